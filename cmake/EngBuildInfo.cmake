@@ -1,0 +1,11 @@
+# A generated header telling the game what it was built from.
+get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
+set(ENG_MODULES_WITH_CODE "")
+foreach(lib IN LISTS libraries)
+    get_property(has_code GLOBAL PROPERTY ENG_HAS_CODE_${lib})
+    if(has_code AND lib MATCHES "^eng_(.+)$" AND NOT lib STREQUAL "eng_testing")
+        list(APPEND ENG_MODULES_WITH_CODE "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+list(JOIN ENG_MODULES_WITH_CODE " " ENG_MODULES_WITH_CODE)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/BuildInfo.h.in" "${PROJECT_BINARY_DIR}/generated/eng/BuildInfo.h" @ONLY)

@@ -1,0 +1,50 @@
+# lint.includes: every #include "…" must stay within what the including library may use.
+# lint.format: the tracked C++ sources must match .clang-format.
+# Each has a self-test that runs it on a small broken tree and expects it to fail.
+
+# Rules: one line per folder, "folder|allowed;allowed;…", longest folder wins.
+get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
+eng_closure_dirs(eng_testing testing_dirs)
+set(rules "")
+set(all_dirs "")
+foreach(lib IN LISTS libraries)
+    get_property(dir GLOBAL PROPERTY ENG_DIR_${lib})
+    list(APPEND all_dirs "${dir}")
+endforeach()
+foreach(lib IN LISTS libraries)
+    get_property(dir GLOBAL PROPERTY ENG_DIR_${lib})
+    eng_closure_dirs(${lib} allowed)
+    list(JOIN allowed ";" allowed_text)
+    string(APPEND rules "${dir}|${allowed_text}\n")
+    # A library's tests may also use the test support.
+    set(test_allowed ${allowed} ${testing_dirs})
+    list(REMOVE_DUPLICATES test_allowed)
+    list(JOIN test_allowed ";" test_allowed_text)
+    string(APPEND rules "tests/${dir}|${test_allowed_text}\n")
+endforeach()
+list(JOIN all_dirs ";" all_dirs_text)
+string(APPEND rules "bench|${all_dirs_text}\n")
+file(WRITE "${PROJECT_BINARY_DIR}/lint/include_rules.txt" "${rules}")
+
+add_executable(lint_includes "${PROJECT_SOURCE_DIR}/tests/lint/LintIncludes.cpp")
+set_target_properties(lint_includes PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+add_test(NAME lint.includes
+    COMMAND lint_includes ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/lint/include_rules.txt)
+add_test(NAME lint.includes.detects
+    COMMAND ${CMAKE_COMMAND} -DWORK=${PROJECT_BINARY_DIR}/lint/includes-selftest
+            -DTOOL=$<TARGET_FILE:lint_includes>
+            -P ${PROJECT_SOURCE_DIR}/tests/lint/IncludesSelfTest.cmake)
+
+find_program(ENG_CLANG_FORMAT NAMES clang-format clang-format-14)
+if(NOT ENG_CLANG_FORMAT)
+    message(FATAL_ERROR "clang-format not found: install the Debian package clang-format (scripts/setup does)")
+endif()
+add_test(NAME lint.format
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DCLANG_FORMAT=${ENG_CLANG_FORMAT}
+            -P ${PROJECT_SOURCE_DIR}/tests/lint/Format.cmake)
+add_test(NAME lint.format.detects
+    COMMAND ${CMAKE_COMMAND} -DWORK=${PROJECT_BINARY_DIR}/lint/format-selftest
+            -DSOURCE=${PROJECT_SOURCE_DIR} -DCLANG_FORMAT=${ENG_CLANG_FORMAT}
+            -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/lint/Format.cmake
+            -P ${PROJECT_SOURCE_DIR}/tests/lint/FormatSelfTest.cmake)
+set_tests_properties(lint.includes lint.includes.detects lint.format lint.format.detects PROPERTIES LABELS lint)

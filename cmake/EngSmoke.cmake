@@ -1,0 +1,13 @@
+# Smoke tests: the headless game, and each benchmark once, briefly (its numbers are not judged).
+add_test(NAME smoke.demo COMMAND platformer --headless)
+set_tests_properties(smoke.demo PROPERTIES LABELS smoke ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
+if(ENG_BUILD_BENCH)
+    foreach(bench IN LISTS ENG_BENCHMARKS)
+        add_test(NAME smoke.${bench} COMMAND ${bench} --benchmark_min_time=0.001)
+        set_tests_properties(smoke.${bench} PROPERTIES LABELS smoke)
+    endforeach()
+endif()
+
+add_test(NAME demo.command_line
+    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:platformer> -P ${PROJECT_SOURCE_DIR}/tests/demo/CommandLine.cmake)
+set_tests_properties(demo.command_line PROPERTIES LABELS demo)

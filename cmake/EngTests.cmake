@@ -1,0 +1,40 @@
+# One test executable per library whose mirror folder under tests/ has sources.
+include(GoogleTest)
+
+get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
+foreach(lib IN LISTS libraries)
+    get_property(dir GLOBAL PROPERTY ENG_DIR_${lib})
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
+    if(NOT test_sources)
+        continue()
+    endif()
+    if(lib MATCHES "^eng_")
+        set(label engine)
+    elseif(lib STREQUAL "demo")
+        set(label demo)
+    else()
+        set(label system)
+    endif()
+    add_executable(test_${lib} ${test_sources})
+    target_link_libraries(test_${lib} PRIVATE ${lib} eng_testing GTest::gtest_main GTest::gmock)
+    set_target_properties(test_${lib} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+    gtest_discover_tests(test_${lib}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
+        PROPERTIES LABELS ${label})
+endforeach()
+
+include(EngLint)
+include(EngSmoke)
+
+# Probes proving the sanitizers are on: each must crash.
+if(ENG_SANITIZE)
+    foreach(probe heap_overflow signed_overflow)
+        add_executable(probe_${probe} "${PROJECT_SOURCE_DIR}/tests/sanitizers/${probe}.cpp")
+        set_target_properties(probe_${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+        add_test(NAME sanitizer.${probe} COMMAND probe_${probe})
+        # Exit with an error status rather than abort, which ctest would not count as the expected failure.
+        set_tests_properties(sanitizer.${probe} PROPERTIES WILL_FAIL TRUE LABELS engine
+            ENVIRONMENT "ASAN_OPTIONS=abort_on_error=0:detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endforeach()
+endif()

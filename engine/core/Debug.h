@@ -1,0 +1,53 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+#include "engine/core/LogSink.h"
+#include "engine/core/runtime/Format.h"
+
+namespace eng {
+
+// The log. Every entry goes to each registered sink in the order they were added; with no sink an
+// entry goes nowhere. Main thread only.
+//
+// A Log call made from inside a sink is dropped: sinks never see entries raised while an entry is
+// being delivered, so a sink that logs cannot loop the log.
+class Debug {
+public:
+    static void Log(std::string_view text, int context = 0);
+    static void LogWarning(std::string_view text, int context = 0);
+    static void LogError(std::string_view text, int context = 0);
+    static void LogAssertion(std::string_view text, int context = 0);
+    // Logs the exception's what() at Exception level.
+    static void LogException(const std::exception& error, int context = 0);
+    // Logs an entry of any type.
+    static void Write(LogType type, std::string_view text, int context = 0);
+
+    template <class... Args>
+    static void LogFormat(FormatPattern<Args...> pattern, const Args&... args) {
+        Write(LogType::Log, Format(pattern, args...));
+    }
+    template <class... Args>
+    static void LogWarningFormat(FormatPattern<Args...> pattern, const Args&... args) {
+        Write(LogType::Warning, Format(pattern, args...));
+    }
+    template <class... Args>
+    static void LogErrorFormat(FormatPattern<Args...> pattern, const Args&... args) {
+        Write(LogType::Error, Format(pattern, args...));
+    }
+
+    // Registers a sink and returns its token for RemoveSink. A sink added while an entry is being
+    // delivered receives entries from the next one on.
+    static int AddSink(LogSink sink);
+    // Unregisters the sink; an unknown token does nothing. Safe from inside a sink.
+    static void RemoveSink(int token);
+};
+
+// Adds the default sink, which writes one tagged line per entry to stderr ("[warning] text").
+// Calling it again while it is installed does nothing.
+void InstallStderrLogSink();
+// Removes the default sink if it is installed.
+void RemoveStderrLogSink();
+
+}  // namespace eng

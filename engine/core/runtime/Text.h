@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace eng {
+
+// The number of UTF-16 code units of the UTF-8 text: one per code point, two for code points above
+// U+FFFF (4-byte sequences). Each byte that is not part of a well-formed sequence (stray
+// continuation bytes, truncated or overlong sequences, encoded surrogates, values above U+10FFFF)
+// counts as one unit.
+int Utf16Length(std::string_view utf8);
+
+}  // namespace eng
