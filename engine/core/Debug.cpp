@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace eng {
 
 namespace {
@@ -84,6 +86,28 @@ void Debug::LogAssertion(std::string_view text, int context) { Write(LogType::As
 
 void Debug::LogException(const std::exception& error, int context) {
     Write(LogType::Exception, error.what(), context);
+}
+
+int detail::LogContextId(const Object* context) { return context != nullptr ? context->GetInstanceID() : 0; }
+
+void Debug::Log(std::string_view text, const Object* context) {
+    Write(LogType::Log, text, detail::LogContextId(context));
+}
+
+void Debug::LogWarning(std::string_view text, const Object* context) {
+    Write(LogType::Warning, text, detail::LogContextId(context));
+}
+
+void Debug::LogError(std::string_view text, const Object* context) {
+    Write(LogType::Error, text, detail::LogContextId(context));
+}
+
+void Debug::LogAssertion(std::string_view text, const Object* context) {
+    Write(LogType::Assert, text, detail::LogContextId(context));
+}
+
+void Debug::LogException(const std::exception& error, const Object* context) {
+    Write(LogType::Exception, error.what(), detail::LogContextId(context));
 }
 
 void Debug::Write(LogType type, std::string_view text, int context) {

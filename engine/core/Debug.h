@@ -8,6 +8,26 @@
 
 namespace eng {
 
+class Object;
+template <class T>
+class Ref;
+template <class T>
+class Pinned;
+
+namespace detail {
+// The instance id a log entry records for an engine object context: 0 for none. A destroyed object
+// keeps its id, so an entry about it still names it.
+int LogContextId(const Object* context);
+template <class T>
+int LogContextId(const Ref<T>& context) {
+    return context.id();
+}
+template <class T>
+int LogContextId(const Pinned<T>& context) {
+    return context.IsSet() ? context.id() : 0;
+}
+}  // namespace detail
+
 // The log. Every entry goes to each registered sink in the order they were added; with no sink an
 // entry goes nowhere. Main thread only.
 //
@@ -23,6 +43,39 @@ public:
     static void LogException(const std::exception& error, int context = 0);
     // Logs an entry of any type.
     static void Write(LogType type, std::string_view text, int context = 0);
+
+    // The same with an engine object as context (its instance id is recorded; 0 for null). A literal
+    // 0 still picks the id forms above.
+    static void Log(std::string_view text, const Object* context);
+    static void LogWarning(std::string_view text, const Object* context);
+    static void LogError(std::string_view text, const Object* context);
+    static void LogAssertion(std::string_view text, const Object* context);
+    static void LogException(const std::exception& error, const Object* context);
+    template <class H>
+    requires requires(const H& h) { detail::LogContextId(h); }
+    static void Log(std::string_view text, const H& context) {
+        Write(LogType::Log, text, detail::LogContextId(context));
+    }
+    template <class H>
+    requires requires(const H& h) { detail::LogContextId(h); }
+    static void LogWarning(std::string_view text, const H& context) {
+        Write(LogType::Warning, text, detail::LogContextId(context));
+    }
+    template <class H>
+    requires requires(const H& h) { detail::LogContextId(h); }
+    static void LogError(std::string_view text, const H& context) {
+        Write(LogType::Error, text, detail::LogContextId(context));
+    }
+    template <class H>
+    requires requires(const H& h) { detail::LogContextId(h); }
+    static void LogAssertion(std::string_view text, const H& context) {
+        Write(LogType::Assert, text, detail::LogContextId(context));
+    }
+    template <class H>
+    requires requires(const H& h) { detail::LogContextId(h); }
+    static void LogException(const std::exception& error, const H& context) {
+        Write(LogType::Exception, error.what(), detail::LogContextId(context));
+    }
 
     template <class... Args>
     static void LogFormat(FormatPattern<Args...> pattern, const Args&... args) {

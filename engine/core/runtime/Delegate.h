@@ -32,16 +32,40 @@ template <class R, class... A>
 struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
 }  // namespace detail
 
-// A multicast delegate of plain callables.
+// Ties a handler to something that can go away, such as an engine object (engine/core/DelegateBinding.h).
+// Once `alive(key)` reads false the handler is skipped, and the next call drops it from the list.
+// A null `alive` means the handler never goes away.
+struct DelegateGuard {
+    std::uint64_t key = 0;
+    bool (*alive)(std::uint64_t key) = nullptr;
+
+    bool IsAlive() const { return alive == nullptr || alive(key); }
+};
+
+// A callable with its guard, as made by Bind(target, &T::Method); added with `+=` or Add like a
+// callable.
+template <class F>
+struct GuardedHandler {
+    F call;
+    DelegateGuard guard;
+};
+
+// A multicast delegate of callables and of engine-object members.
 //
 // Invoke calls the handlers in the order they were added, over the list as it was when the call
 // began: a handler added during a call first runs on the next call, and one removed during a call
 // still runs this time. A handler may invoke, change or destroy the delegate itself. An exception
 // from a handler stops the call and reaches the invoker.
 //
-// The handler list is immutable and shared: invoking only takes a reference to it (no allocation),
-// and changing the delegate while a call, or a copy of the delegate, holds the list builds a new one.
-// Copies of a delegate are independent afterwards.
+// Members of engine objects are bound with `d += Bind(target, &T::Method)` or, equivalently,
+// `d.Add(target, &T::Method)` (both return the token). Bound through a Ref, the handler is skipped
+// once its target is destroyed and dropped at the next call (Count() includes it until then); bound
+// through a Pinned, it keeps being called on the destroyed object, whose plain members still work.
+// An unset or dead target adds nothing and gives the default token.
+//
+// The handler list is immutable and shared: invoking only takes a reference to it (no allocation
+// while the list is unchanged), and changing the delegate while a call, or a copy of the delegate,
+// holds the list builds a new one. Copies of a delegate are independent afterwards.
 template <class... Args>
 class Delegate {
 public:
@@ -59,12 +83,20 @@ public:
                       detail::IsStdFunction<D>::value) {
             if (f == nullptr) return {};
         }
-        const DelegateToken token{detail::NextDelegateTokenId()};
-        Entry entry{token, Handler(std::forward<F>(f))};
-        List& list = Writable(1);
-        list.push_back(std::move(entry));
-        return token;
+        return Append(Handler(std::forward<F>(f)), DelegateGuard{});
     }
+
+    // Adds a guarded handler; one whose guard already reads dead adds nothing.
+    template <class F>
+    requires std::invocable<F&, Args...> DelegateToken Add(GuardedHandler<F> handler) {
+        if (!handler.guard.IsAlive()) return {};
+        return Append(Handler(std::move(handler.call)), handler.guard);
+    }
+
+    // Binds a member of an engine object: the same as Add(Bind(target, method)).
+    template <class Target, class Method>
+    requires requires(const Target& target, Method method) { Bind(target, method); }
+    DelegateToken Add(const Target& target, Method method) { return Add(Bind(target, method)); }
 
     // Removes the handler; false (and nothing changes) if the token names no handler here.
     bool Remove(DelegateToken token) {
@@ -84,18 +116,45 @@ public:
     template <class F>
     requires std::invocable < std::decay_t<F>
     &, Args... > DelegateToken operator+=(F&& f) { return Add(std::forward<F>(f)); }
+    template <class F>
+    requires std::invocable<F&, Args...> DelegateToken operator+=(GuardedHandler<F> handler) {
+        return Add(std::move(handler));
+    }
     Delegate& operator-=(DelegateToken token) {
         Remove(token);
         return *this;
     }
 
     void Invoke(Args... args) const {
+        DropDeadHandlers();
         // Holding the list keeps it alive and unchanged while handlers add, remove or destroy.
         const std::shared_ptr<const List> list = _list;
         if (list == nullptr) return;
-        for (const Entry& entry : *list) entry.handler(args...);
+        for (const Entry& entry : *list) {
+            // A target destroyed by an earlier handler of this call is skipped now, dropped next time.
+            if (entry.guard.IsAlive()) entry.handler(args...);
+        }
     }
     void operator()(Args... args) const { Invoke(args...); }
+
+    // Takes out the handlers whose target is gone (Invoke does it first). Dropping them changes
+    // nothing a caller could see but Count(), so a const call may do it; running calls keep their list.
+    void DropDeadHandlers() const {
+        if (_list == nullptr) return;
+        std::size_t dead = 0;
+        for (const Entry& entry : *_list) dead += entry.guard.IsAlive() ? 0 : 1;
+        if (dead == 0) return;
+        if (dead == _list->size()) {
+            _list = nullptr;
+            return;
+        }
+        auto kept = std::make_shared<List>();
+        kept->reserve(_list->size() - dead);
+        for (const Entry& entry : *_list) {
+            if (entry.guard.IsAlive()) kept->push_back(entry);
+        }
+        _list = std::move(kept);
+    }
 
     int Count() const { return _list == nullptr ? 0 : static_cast<int>(_list->size()); }
     void Clear() { _list = nullptr; }
@@ -103,12 +162,20 @@ public:
     friend bool operator==(const Delegate& d, std::nullptr_t) { return d._list == nullptr; }
 
 private:
-    // A bound member handler will later carry its target here and be dropped once the target is gone.
     struct Entry {
         DelegateToken token;
         Handler handler;
+        DelegateGuard guard;
     };
     using List = std::vector<Entry>;
+
+    DelegateToken Append(Handler handler, DelegateGuard guard) {
+        const DelegateToken token{detail::NextDelegateTokenId()};
+        Entry entry{token, std::move(handler), guard};
+        List& list = Writable(1);
+        list.push_back(std::move(entry));
+        return token;
+    }
 
     std::size_t Position(DelegateToken token) const {
         std::size_t i = 0;
@@ -129,7 +196,10 @@ private:
         return *_list;
     }
 
-    std::shared_ptr<List> _list;  // null when empty; shared with running calls and copies
+    // Null when empty; shared with running calls and copies. Mutable so a call can drop dead handlers.
+    mutable std::shared_ptr<List> _list;
 };
 
 }  // namespace eng
+
+#include "engine/core/DelegateBinding.h"

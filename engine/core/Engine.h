@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+class Component;
+class EngineObserver;
+class GameObject;
+class MonoBehaviour;
+class Object;
+class Transform;
+struct SceneData;
+
+/// The frame phases, in order.
+enum class Phase : int {
+    Clocks = 0,
+    Scenes = 1,
+    Input = 2,
+    FixedSteps = 3,
+    Start = 4,
+    Update = 5,
+    Routines = 6,
+    Animation = 7,
+    Late = 8,
+    Audio = 9,
+    Render = 10,
+    Gui = 11,
+    EndOfFrame = 12,
+    None = 13,  // between frames
+};
+
+/// Owns the object table, the scenes, the dispatch lists and the graveyard. One engine is current at a
+/// time; the static facades (Object::Destroy, GameObject::Find, ...) act on it.
+class Engine {
+public:
+    Engine();
+    /// Frees every object without running messages; Pinned handles then read as unset.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine; raises InvalidOperationError when there is none.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    /// One frame: start, update, late update and end of frame.
+    void Step();
+    void RunStartPhase();
+    void RunUpdatePhase();
+    void RunLateUpdatePhase();
+    void RunFixedUpdatePhase();
+    void RunEndOfFramePhase();
+
+    int frameCount() const { return _frameCount; }
+    Phase phase() const { return _phase; }
+    void SetPhase(Phase phase) { _phase = phase; }
+    void BeginFrame();
+
+    void AddObserver(EngineObserver* observer);
+    void RemoveObserver(EngineObserver* observer);
+
+    // Objects.
+    /// Creates and registers an object of that type (no message runs).
+    Object* CreateObject(const TypeInfo& type);
+    template <class T>
+    T* CreateObject() {
+        return static_cast<T*>(CreateObject(T::StaticType()));
+    }
+    /// Registers an object made elsewhere (the engine takes ownership).
+    Object* Register(std::unique_ptr<Object> object);
+    void Destroy(Object& object);
+    void DestroyImmediate(Object& object);
+    void DontDestroyOnLoad(Object& target);
+    /// Internal: the last pin of a destroyed object went.
+    void ReleaseDestroyed(Object& object);
+    /// Every live object in creation order (valid within one call).
+    void ForEachObject(const std::function<void(Object&)>& visit) const;
+    /// Internal (finds): the same list as raw entries, those of destroyed objects null (valid within one
+    /// call that creates and destroys nothing).
+    const std::vector<Object*>& creationOrder() const;
+    /// Internal (finds): the components of that type or a subclass on objects active in the hierarchy
+    /// (prefab assets never), in creation order; only the first one when firstOnly.
+    void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool firstOnly) const;
+    int liveObjectCount() const;
+
+    // Game objects and components.
+    GameObject* CreateGameObject(std::string name, bool asset = false);
+    Component* AddComponent(GameObject& object, const TypeInfo& type);
+    /// Internal (Instantiate): a new game object as the last child of `parent`, or a root of the active
+    /// scene when null, with that own active flag; no message runs and no observer is told.
+    GameObject* CreateGameObjectIn(std::string name, Transform* parent, bool activeSelf);
+    /// Internal (Instantiate): appends a new component as AddComponent does, without adding required
+    /// components and without waking it.
+    Component* AttachComponent(GameObject& object, const TypeInfo& type);
+    void SetActive(GameObject& object, bool value);
+    void SetEnabled(Component& component, bool value);
+    /// Reparents; runs the activation rules when activeInHierarchy changes.
+    void OnParentChanged(Transform& transform, Transform* oldParent);
+    /// Turns a scene tree into part of a prefab asset: its enabled components get OnDisable first.
+    void MakeAssetTree(GameObject& root);
+    /// Wakes every component of the trees (Awake, OnEnable) in batch order.
+    void WakeTrees(const std::vector<GameObject*>& roots);
+
+    // Scenes (containers of roots).
+    int activeScene() const { return _activeScene; }
+    void SetActiveScene(int handle);
+    int keptScene();
+    int CreateScene(std::string name, int buildIndex);
+    void MoveToScene(GameObject& root, int handle);
+    void SetRootSiblingIndex(GameObject& root, int index);
+
+    struct Internals;
+    Internals& internals() { return *_internals; }
+
+    /// Internal: calls a message on every started, enabled, active behaviour overriding it, in
+    /// (execution order, creation) order, over a snapshot taken now.
+    void Dispatch(Message message, void (*call)(MonoBehaviour&));
+    /// Internal: starts the components whose Start is due (phase 4, and before the first fixed step).
+    void RunPendingStarts();
+    /// Internal: destroys what is pending (phase 12).
+    void RunPendingDestructions();
+    void EmptyGraveyard();
+    SceneData& SceneFor(int handle);
+    SceneData* FindScene(int handle);
+
+private:
+    void Unregister(Object& object);
+    void WakeComponents(std::vector<Component*>& batch);
+    bool IsEnabledFlag(const Component& component) const;
+    void EnableIfActive(Component& component);
+    void DisableIfNotified(Component& component);
+    void QueueStart(MonoBehaviour& behaviour);
+    void UpdateActivation(GameObject& object);
+    void RunDestruction(Object& object);
+    void DestroyComponent(Component& component);
+    void DestroyGameObject(GameObject& root);
+    void Forget(Component& component);
+
+    std::unique_ptr<Internals> _internals;
+    int _frameCount = 0;
+    Phase _phase = Phase::None;
+    int _activeScene = 0;
+};
+
+}  // namespace eng

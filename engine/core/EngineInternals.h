@@ -1,0 +1,77 @@
+#pragma once
+
+// Engine-private state shared by the core's sources. Not for use outside engine/core.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+class Component;
+class GameObject;
+class MonoBehaviour;
+
+// Components overriding one message, sorted by (execution order, creation sequence). Removal only
+// clears an entry, so a walk over a snapshot stays valid; dead entries are compacted later.
+struct DispatchList {
+    struct Entry {
+        int order;
+        int id;
+        Component* component;
+    };
+    std::vector<Entry> entries;
+    int dead = 0;
+
+    void Insert(Component* component, int order, int id);
+    void Remove(Component* component, int order, int id);
+    void Compact();
+};
+
+// A component in creation order, with its type at hand so queries skip it without touching it.
+struct ComponentEntry {
+    int id;
+    const TypeInfo* type;
+    Component* component;  // null once destroyed
+};
+
+struct SceneData {
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    bool loaded = true;
+    std::vector<GameObject*> roots;
+};
+
+struct Engine::Internals {
+    std::vector<detail::TableEntry> table;
+    std::vector<std::uint32_t> freeSlots;
+    // Live objects by creation order (ids only grow); destroyed entries are cleared, then compacted.
+    std::vector<Object*> creationOrder;
+    int deadInCreationOrder = 0;
+    // The components of creationOrder alone (finds by component type).
+    std::vector<ComponentEntry> componentOrder;
+    int deadInComponentOrder = 0;
+
+    std::vector<Object*> pendingDestroy;
+    std::vector<Object*> graveyard;
+    std::vector<Object*> pinnedDead;  // destroyed, kept for their pins
+
+    std::array<DispatchList, static_cast<int>(Message::Count)> dispatch;
+    std::vector<MonoBehaviour*> startQueue;
+    std::vector<Component*> snapshot;  // reused by the phase walks
+
+    std::vector<SceneData> scenes;
+    int keptScene = 0;
+    int nextSceneHandle = 1;
+
+    std::vector<EngineObserver*> observers;
+    int callDepth = 0;
+};
+
+}  // namespace eng

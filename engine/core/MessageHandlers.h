@@ -1,0 +1,105 @@
+#pragma once
+
+// Builds the name-callable handlers listed by ENG_MESSAGES.
+#include <any>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+template <class T>
+class Ref;
+
+namespace detail {
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+
+std::string DescribeArgument(const MessageArg& arg);
+
+// Converts a message argument to the handler's parameter: the same type, int to float, or a handle to a
+// derived object for a handle to its base. Returns false when it does not suit.
+template <class P>
+bool ConvertMessageArg(const MessageArg& arg, P& out) {
+    if (const P* same = std::any_cast<P>(&arg.value)) {
+        out = *same;
+        return true;
+    }
+    if constexpr (std::is_same_v<P, float> || std::is_same_v<P, double>) {
+        if (const int* i = std::any_cast<int>(&arg.value)) {
+            out = static_cast<P>(*i);
+            return true;
+        }
+    }
+    if constexpr (IsRef<P>::value) {
+        using Target = typename IsRef<P>::Target;
+        if (arg.isHandle) {
+            if (arg.object == nullptr) {
+                out = P{};
+                return true;
+            }
+            Target* cast = dynamic_cast<Target*>(arg.object);
+            if (cast != nullptr) {
+                out = P(cast);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class M>
+struct MethodTraits;
+template <class C, class R>
+struct MethodTraits<R (C::*)()> {
+    using Class = C;
+    static constexpr int arity = 0;
+    using Parameter = void;
+};
+template <class C, class R, class A>
+struct MethodTraits<R (C::*)(A)> {
+    using Class = C;
+    static constexpr int arity = 1;
+    using Parameter = std::remove_cvref_t<A>;
+};
+
+// One handler per listed method; the method is a template argument, so each gets its own thunk.
+template <auto Method>
+MessageHandler MakeMessageHandler(const char* name) {
+    using Traits = MethodTraits<decltype(Method)>;
+    using C = typename Traits::Class;
+    MessageHandler handler;
+    handler.name = name;
+    handler.arity = Traits::arity;
+    if constexpr (Traits::arity == 0) {
+        handler.invoke = [](Object& target, const MessageArg*, void*, std::string*) -> bool {
+            (dynamic_cast<C&>(target).*Method)();
+            return true;
+        };
+    } else {
+        using P = typename Traits::Parameter;
+        handler.parameter = &typeid(P);
+        handler.invoke = [](Object& target, const MessageArg* arg, void*, std::string* error) -> bool {
+            P value{};
+            if (arg == nullptr || !ConvertMessageArg(*arg, value)) {
+                if (error != nullptr)
+                    *error = arg == nullptr ? std::string("no argument") : DescribeArgument(*arg);
+                return false;
+            }
+            (dynamic_cast<C&>(target).*Method)(value);
+            return true;
+        };
+    }
+    return handler;
+}
+
+}  // namespace detail
+}  // namespace eng

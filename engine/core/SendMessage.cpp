@@ -1,0 +1,174 @@
+#include "engine/core/SendMessage.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Dispatch.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineInternals.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+namespace {
+
+using detail::MessageReach;
+
+const char* OperationName(MessageReach reach) {
+    switch (reach) {
+        case MessageReach::Self:
+            return "SendMessage";
+        case MessageReach::Descendants:
+            return "BroadcastMessage";
+        case MessageReach::Ancestors:
+            return "SendMessageUpwards";
+    }
+    return "SendMessage";
+}
+
+std::string TypeName(const std::type_info& type) {
+    if (type == typeid(std::string)) return "string";
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+std::string DescribeArgument(const MessageArg* arg) {
+    if (arg == nullptr || !arg->value.has_value()) return "no argument";
+    return "an argument of type " + TypeName(arg->value.type());
+}
+
+// Game code runs below: memory of what it destroys waits for the end of the frame.
+class CallScope {
+public:
+    CallScope() : _internals(Engine::current().internals()) { ++_internals.callDepth; }
+    ~CallScope() { --_internals.callDepth; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Engine::Internals& _internals;
+};
+
+void AddComponents(const GameObject& object, std::vector<Ref<Component>>& out) {
+    for (Component* component : object.components()) out.emplace_back(component);
+}
+
+void AddDescendants(const GameObject& object, bool includeInactive, std::vector<Ref<Component>>& out) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    AddComponents(object, out);
+    for (const Transform* child : object.transform()->children()) {
+        AddDescendants(*child->owner(), includeInactive, out);
+    }
+}
+
+// The receivers' components as the hierarchy stands now, in delivery order.
+std::vector<Ref<Component>> Snapshot(const GameObject& object, MessageReach reach, bool includeInactive) {
+    std::vector<Ref<Component>> components;
+    switch (reach) {
+        case MessageReach::Self:
+            if (includeInactive || object.activeInHierarchy()) AddComponents(object, components);
+            break;
+        case MessageReach::Descendants:
+            AddDescendants(object, includeInactive, components);
+            break;
+        case MessageReach::Ancestors:
+            for (const Transform* t = object.transform().Get(); t != nullptr; t = t->parentUnchecked()) {
+                const GameObject& ancestor = *t->owner();
+                if (includeInactive || ancestor.activeInHierarchy()) AddComponents(ancestor, components);
+            }
+            break;
+    }
+    return components;
+}
+
+void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
+                 const MessageArg* arg) {
+    bool suited = true;
+    std::string error;
+    detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, &error); });
+    if (suited) return;
+    const std::string expected = handler.parameter != nullptr ? TypeName(*handler.parameter) : "nothing";
+    Debug::LogError(std::string(OperationName(reach)) + ": " + handler.name + " of " +
+                        component.GetType().name() + " on '" + component.owner()->name() + "' takes " +
+                        expected + ", not " + DescribeArgument(arg),
+                    &component);
+}
+
+}  // namespace
+
+namespace detail {
+
+void DeliverMessage(GameObject& object, MessageReach reach, std::string_view name, const MessageArg* arg,
+                    SendMessageOptions options) {
+    const bool includeInactive = HasOption(options, SendMessageOptions::IncludeInactive);
+    bool received = false;
+    // A prefab asset never receives messages.
+    if (!object.isAsset()) {
+        const std::vector<Ref<Component>> components = Snapshot(object, reach, includeInactive);
+        const CallScope scope;
+        for (const Ref<Component>& ref : components) {
+            // Skipped when an earlier receiver destroyed it or deactivated its object.
+            Component* component = ref.Get();
+            if (component == nullptr) continue;
+            if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
+            const MessageHandler* handler = component->GetType().FindMessage(name);
+            if (handler == nullptr) continue;
+            received = true;
+            CallHandler(*component, *handler, reach, arg);
+        }
+    }
+    // No game code ran when nothing received it, so the object is still alive here.
+    if (received || HasOption(options, SendMessageOptions::DontRequireReceiver)) return;
+    std::string text = std::string(OperationName(reach)) + ": no handler for '" + std::string(name) +
+                       "' on '" + object.name() + "'";
+    if (reach == MessageReach::Descendants) text += " or below";
+    if (reach == MessageReach::Ancestors) text += " or above";
+    if (object.isAsset()) {
+        text += " (a prefab asset)";
+    } else if (!object.activeInHierarchy() && !includeInactive) {
+        text += " (the object is inactive)";
+    }
+    Debug::LogError(text, &object);
+}
+
+}  // namespace detail
+
+void GameObject::SendMessage(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    detail::DeliverMessage(*this, MessageReach::Self, name, nullptr, options);
+}
+
+void GameObject::BroadcastMessage(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    detail::DeliverMessage(*this, MessageReach::Descendants, name, nullptr, options);
+}
+
+void GameObject::SendMessageUpwards(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    detail::DeliverMessage(*this, MessageReach::Ancestors, name, nullptr, options);
+}
+
+void Component::SendMessage(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    owner()->SendMessage(name, options);
+}
+
+void Component::BroadcastMessage(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    owner()->BroadcastMessage(name, options);
+}
+
+void Component::SendMessageUpwards(std::string_view name, SendMessageOptions options) {
+    CheckAlive();
+    owner()->SendMessageUpwards(name, options);
+}
+
+}  // namespace eng

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/EngineObserver.h"
+#include "engine/core/Errors.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/ScriptableObject.h"
+#include "engine/core/StaticState.h"
+#include "engine/math/Numeric.h"
+#include "tests/engine/core/CoreFixture.h"
+
+namespace eng::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class IDamageable {
+public:
+    virtual ~IDamageable() = default;
+    virtual int Damage() const = 0;
+};
+
+class Body : public MonoBehaviour {
+    ENG_COMPONENT(Body, MonoBehaviour)
+};
+
+class Armour : public MonoBehaviour, public IDamageable {
+    ENG_COMPONENT(Armour, MonoBehaviour)
+    ENG_REQUIRES(Body)
+public:
+    int Damage() const override { return 3; }
+};
+
+class Unique : public MonoBehaviour {
+    ENG_COMPONENT(Unique, MonoBehaviour)
+    ENG_DISALLOW_MULTIPLE
+};
+
+class Settings : public ScriptableObject {
+    ENG_ASSET(Settings, ScriptableObject)
+public:
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+};
+
+using ObjectModel = CoreTest;
+
+TEST_F(ObjectModel, HandlesCompareByIdentityAndCastChecked) {
+    auto object = GameObject::Create();
+    EXPECT_EQ(object->name(), "New Game Object");
+    EXPECT_EQ(object->transform(), object->GetComponent<Transform>());
+    EXPECT_EQ(object->components().front(), object->transform().Get());
+    auto armour = object->AddComponent<Armour>();
+
+    Ref<Component> asComponent = armour;
+    EXPECT_EQ(asComponent, armour);
+    EXPECT_EQ(RefCast<Armour>(asComponent), armour);
+    EXPECT_THROW(RefCast<Body>(asComponent), InvalidCastError);
+    EXPECT_FALSE(RefTryCast<Body>(asComponent).IsSet());
+
+    // An interface handle cross-casts on access.
+    Ref<IDamageable> damageable = object->GetComponent<IDamageable>();
+    ASSERT_TRUE(damageable);
+    EXPECT_EQ(damageable->Damage(), 3);
+    EXPECT_EQ(std::hash<Ref<IDamageable>>{}(damageable), std::hash<Ref<Armour>>{}(armour));
+
+    Ref<GameObject> unset;
+    EXPECT_FALSE(unset.IsSet());
+    EXPECT_TRUE(unset == nullptr);
+    EXPECT_TRUE(!unset);
+    static_assert(sizeof(Ref<GameObject>) == 8 && std::is_trivially_copyable_v<Ref<GameObject>>);
+
+    auto other = GameObject::Create("Other");
+    Object::DestroyImmediate(object);
+    Object::DestroyImmediate(other);
+    EXPECT_TRUE(armour == nullptr);
+    EXPECT_TRUE(Ref<Object>(nullptr) == armour);    // dead equals null
+    EXPECT_TRUE(Ref<GameObject>(other) == object);  // two dead handles are equal
+    EXPECT_FALSE(other.SameObject(object));
+    Object::Destroy(object);  // a dead object: harmless
+    Object::Destroy(unset);
+}
+
+TEST_F(ObjectModel, RequiredComponentsComeFirstAndDisallowedDuplicatesAreNotAdded) {
+    auto object = GameObject::Create("A");
+    auto armour = object->AddComponent<Armour>();
+    ASSERT_EQ(object->components().size(), 3u);
+    EXPECT_EQ(object->components()[1], object->GetComponent<Body>().Get());
+    EXPECT_EQ(object->components()[2], armour.Get());
+
+    auto unique = object->AddComponent<Unique>();
+    log.Expect(LogType::Warning, "Unique");
+    EXPECT_EQ(object->AddComponent<Unique>(), unique);
+    EXPECT_EQ(object->GetComponents<Unique>().size(), 1u);
+}
+
+TEST_F(ObjectModel, DestroyingATransformIsRefused) {
+    auto object = GameObject::Create("A");
+    log.Expect(LogType::Error, "Transform", 2);
+    Object::Destroy(object->transform());
+    Object::DestroyImmediate(object->transform());
+    engine->Step();
+    EXPECT_TRUE(object->transform());
+}
+
+TEST_F(ObjectModel, DestroyingAComponentLeavesItsObject) {
+    auto object = GameObject::Create("A");
+    auto body = object->AddComponent<Body>();
+    Object::Destroy(body);
+    engine->Step();
+    EXPECT_TRUE(body == nullptr);
+    EXPECT_TRUE(object);
+    EXPECT_EQ(object->components().size(), 1u);
+}
+
+TEST_F(ObjectModel, InstanceIdsAreNeverReused) {
+    std::unordered_set<int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        auto object = GameObject::Create("A");
+        EXPECT_TRUE(seen.insert(object->GetInstanceID()).second);
+        EXPECT_TRUE(seen.insert(object->transform()->GetInstanceID()).second);
+        const int id = object->GetInstanceID();
+        Object::DestroyImmediate(object);
+        EXPECT_EQ(object.id(), id);  // a cached id keeps its value
+    }
+    engine->Step();
+    EXPECT_EQ(engine->liveObjectCount(), 0);
+}
+
+TEST_F(ObjectModel, LayersTagsAndHideFlags) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerBit(31), 0x80000000u);
+    EXPECT_FALSE(LayerMask::SetLayerName(3, "Mine"));
+    EXPECT_TRUE(LayerMask::SetLayerName(8, "Player"));
+    EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
+    EXPECT_EQ(LayerMask::GetMask({"Player", "UI", "Nope"}), (1 << 8) | (1 << 5));
+    ResetStaticState();
+    EXPECT_EQ(LayerMask::NameToLayer("Player"), -1);
+
+    auto object = GameObject::Create("A");
+    EXPECT_EQ(object->tag(), "Untagged");
+    object->SetTag("any text at all");
+    EXPECT_TRUE(object->CompareTag("any text at all"));
+    EXPECT_FALSE(object->CompareTag("Any text at all"));
+    object->SetLayer(31);
+    log.Expect(LogType::Error, "layer", 2);
+    object->SetLayer(32);
+    object->SetLayer(-1);
+    EXPECT_EQ(object->layer(), 31);
+    object->SetHideFlags(HideFlags::HideAndDontSave);
+    EXPECT_EQ(static_cast<int>(object->hideFlags()), 61);
+    EXPECT_EQ(static_cast<int>(HideFlags::DontSave), 52);
+}
+
+TEST_F(ObjectModel, DataAssetsRunOnEnableWhenCreated) {
+    auto settings = ScriptableObject::CreateInstance<Settings>();
+    EXPECT_EQ(settings->enables, 1);
+    EXPECT_FALSE(settings->GetType().Overrides(Message::Update));
+    Object::Destroy(settings);
+    engine->Step();
+    EXPECT_TRUE(settings == nullptr);
+}
+
+struct Recorded {
+    std::string what;
+    int id;
+    bool operator==(const Recorded&) const = default;
+    friend void PrintTo(const Recorded& r, std::ostream* os) { *os << r.what << " " << r.id; }
+};
+
+class RecordingObserver : public EngineObserver {
+public:
+    std::vector<Recorded> calls;
+    void OnComponentEnabled(Component& c) override { calls.push_back({"enabled", c.GetInstanceID()}); }
+    void OnComponentDisabled(Component& c) override { calls.push_back({"disabled", c.GetInstanceID()}); }
+    void OnGameObjectActivated(GameObject& o) override { calls.push_back({"activated", o.GetInstanceID()}); }
+    void OnGameObjectDeactivated(GameObject& o) override {
+        calls.push_back({"deactivated", o.GetInstanceID()});
+    }
+    void OnParentChanged(Transform& t) override { calls.push_back({"parent", t.GetInstanceID()}); }
+    void OnObjectDestroying(Object& o) override { calls.push_back({"destroying", o.GetInstanceID()}); }
+};
+
+TEST_F(ObjectModel, ObserversHearEveryChangeOfState) {
+    auto parent = GameObject::Create("P");
+    RecordingObserver observer;
+    engine->AddObserver(&observer);
+    auto object = GameObject::Create("A");
+    auto body = object->AddComponent<Body>();
+    const int o = object->GetInstanceID();
+    const int t = object->transform()->GetInstanceID();
+    const int b = body->GetInstanceID();
+    EXPECT_EQ(observer.calls, (std::vector<Recorded>{{"enabled", t}, {"enabled", b}}));
+    observer.calls.clear();
+
+    body->SetEnabled(false);
+    body->SetEnabled(true);
+    object->SetActive(false);
+    object->SetActive(true);
+    object->transform()->SetParent(parent->transform());
+    EXPECT_EQ(observer.calls, (std::vector<Recorded>{{"disabled", b},
+                                                     {"enabled", b},
+                                                     {"disabled", t},
+                                                     {"disabled", b},
+                                                     {"deactivated", o},
+                                                     {"activated", o},
+                                                     {"enabled", t},
+                                                     {"enabled", b},
+                                                     {"parent", t}}));
+    observer.calls.clear();
+
+    Object::Destroy(object);
+    engine->Step();
+    EXPECT_EQ(
+        observer.calls,
+        (std::vector<Recorded>{
+            {"disabled", t}, {"disabled", b}, {"destroying", t}, {"destroying", b}, {"destroying", o}}));
+    engine->RemoveObserver(&observer);
+}
+
+TEST_F(ObjectModel, StaticStateReturnsToItsDefault) {
+    static StaticState<Ref<GameObject>> instance;
+    static StaticState<int> counter;
+    instance = GameObject::Create("Manager");
+    counter = 5;
+    ResetStaticState();
+    EXPECT_FALSE(instance->IsSet());
+    EXPECT_EQ(*counter, 0);
+}
+
+}  // namespace
+}  // namespace eng::test
