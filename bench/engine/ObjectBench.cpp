@@ -94,7 +94,6 @@ void BM_Instantiate_30Objects60Components_AndDestroy(benchmark::State& state) {
         auto copy = Instantiate(prefab);
         Object::Destroy(copy);
         engine.RunEndOfFramePhase();
-        engine.SetPhase(Phase::None);
     }
 }
 BENCHMARK(BM_Instantiate_30Objects60Components_AndDestroy)->Unit(benchmark::kMicrosecond);

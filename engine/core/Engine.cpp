@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Dispatch.h"
@@ -75,10 +76,13 @@ Engine::Engine() : _internals(std::make_unique<Internals>()) {
     g_current = this;
     detail::g_table = {};
     _activeScene = CreateScene("Main", -1);
+    _internals->routines = std::make_unique<RoutineScheduler>(*this);
 }
 
 Engine::~Engine() {
     Internals& in = *_internals;
+    // Routine frames go first: they may hold pins and handles.
+    in.routines.reset();
     // Handles read null and pins let go before any destructor runs.
     detail::g_table = {};
     std::vector<Object*> all;
@@ -672,15 +676,237 @@ void Engine::RunPendingDestructions() {
 
 // ---- phases ----
 
-void Engine::BeginFrame() { ++_frameCount; }
+void Engine::AddSystem(Phase phase, std::string name, std::function<void()> fn, SystemOrder order) {
+    const int index = static_cast<int>(phase);
+    if (index < 0 || index > static_cast<int>(Phase::EndOfFrame))
+        throw ArgumentError("AddSystem: no such phase");
+    _internals->systems[static_cast<std::size_t>(index)][order == SystemOrder::Before ? 0 : 1].push_back(
+        {std::move(name), std::move(fn)});
+}
 
-void Engine::Step() {
-    BeginFrame();
+void Engine::RunSystems(Phase phase, SystemOrder order) {
+    auto& systems =
+        _internals->systems[static_cast<std::size_t>(phase)][order == SystemOrder::Before ? 0 : 1];
+    // By index: a system may add another, which then runs from the next frame.
+    const std::size_t count = systems.size();
+    for (std::size_t i = 0; i < count; ++i) systems[i].fn();
+}
+
+RoutineScheduler& Engine::routines() { return *_internals->routines; }
+
+void Engine::RestartLevelClock() { _clocks.levelLoadTime = _clocks.time; }
+
+void Engine::ReportPause(bool paused) { _internals->pendingPause.push_back(paused); }
+
+void Engine::ReportFocus(bool focused) { _internals->pendingFocus.push_back(focused); }
+
+void Engine::Step() { Step(1.0 / 64.0); }
+
+void Engine::Step(double dt) {
+    if (_hasQuit) return;
+    struct PhaseReset {
+        Engine& engine;
+        ~PhaseReset() {
+            engine._phase = Phase::None;
+            engine._clocks.inFixedStep = false;
+        }
+    } reset{*this};
+    Clocks& c = _clocks;
+
+    _phase = Phase::Clocks;
+    ++_frameCount;
+    c.frameCount = _frameCount;
+    if (!(dt >= 0.0)) dt = 0.0;  // a negative or NaN step would run the clocks backwards
+    c.unscaledDeltaTime = dt;
+    c.unscaledTime += dt;
+    c.deltaTime = std::min(dt, static_cast<double>(c.maximumDeltaTime)) * c.timeScale;
+    c.time += c.deltaTime;
+    RunSystems(Phase::Clocks, SystemOrder::Before);
+    RunSystems(Phase::Clocks, SystemOrder::After);
+
+    _phase = Phase::Scenes;
+    RunSystems(Phase::Scenes, SystemOrder::Before);
+    RunSystems(Phase::Scenes, SystemOrder::After);
+
+    _phase = Phase::Input;
+    RunSystems(Phase::Input, SystemOrder::Before);
+    DeliverPauseAndFocus();
+    RunSystems(Phase::Input, SystemOrder::After);
+
+    _phase = Phase::FixedSteps;
+    RunFixedSteps();
+
     RunStartPhase();
-    RunUpdatePhase();
-    RunLateUpdatePhase();
-    RunEndOfFramePhase();
-    _phase = Phase::None;
+    RunSystems(Phase::Start, SystemOrder::After);
+
+    _phase = Phase::Update;
+    RunSystems(Phase::Update, SystemOrder::Before);
+    Dispatch(Message::Update, [](MonoBehaviour& b) { b.Update(); });
+    RunSystems(Phase::Update, SystemOrder::After);
+
+    _phase = Phase::Routines;
+    RunSystems(Phase::Routines, SystemOrder::Before);
+    _internals->routines->ResumeFrame();
+    _internals->routines->RunDueInvokes();
+    RunSystems(Phase::Routines, SystemOrder::After);
+
+    for (Phase phase : {Phase::Animation}) {
+        _phase = phase;
+        RunSystems(phase, SystemOrder::Before);
+        RunSystems(phase, SystemOrder::After);
+    }
+
+    _phase = Phase::Late;
+    RunSystems(Phase::Late, SystemOrder::Before);
+    Dispatch(Message::LateUpdate, [](MonoBehaviour& b) { b.LateUpdate(); });
+    RunSystems(Phase::Late, SystemOrder::After);
+
+    for (Phase phase : {Phase::Audio, Phase::Render, Phase::Gui}) {
+        _phase = phase;
+        RunSystems(phase, SystemOrder::Before);
+        RunSystems(phase, SystemOrder::After);
+    }
+
+    _phase = Phase::EndOfFrame;
+    RunSystems(Phase::EndOfFrame, SystemOrder::Before);
+    _internals->routines->ResumeEndOfFrame();
+    RunTimedDestroys();
+    RunPendingDestructions();
+    if (_quitRequested && !_quitting) RunQuitSequence();
+    EmptyGraveyard();
+    RunSystems(Phase::EndOfFrame, SystemOrder::After);
+}
+
+void Engine::RunFixedSteps() {
+    Clocks& c = _clocks;
+    if (c.lockPhysicsToFrames) {
+        if (c.deltaTime > 0.0) RunFixedStep(static_cast<float>(c.deltaTime), true);
+        return;
+    }
+    if (c.timeScale <= 0.0f) return;
+    const double step = c.fixedDeltaTime;
+    const int maxSteps = static_cast<int>(std::ceil(static_cast<double>(c.maximumDeltaTime) / step));
+    c.fixedAccumulator += c.deltaTime;
+    int steps = 0;
+    while (c.fixedAccumulator >= step && steps < maxSteps) {
+        c.fixedAccumulator -= step;
+        RunFixedStep(c.fixedDeltaTime, steps == 0);
+        ++steps;
+    }
+    // What one frame cannot catch up is dropped.
+    if (c.fixedAccumulator >= step) c.fixedAccumulator = std::fmod(c.fixedAccumulator, step);
+}
+
+void Engine::RunFixedStep(float length, bool first) {
+    Clocks& c = _clocks;
+    // Starts come before the first step, on the frame's clock.
+    if (first) RunPendingStarts();
+    c.fixedStepLength = length;
+    c.fixedTime += length;
+    c.inFixedStep = true;
+    RunSystems(Phase::FixedSteps, SystemOrder::Before);
+    Dispatch(Message::FixedUpdate, [](MonoBehaviour& b) { b.FixedUpdate(); });
+    RunSystems(Phase::FixedSteps, SystemOrder::After);
+    _internals->routines->ResumeFixedUpdate();
+    c.inFixedStep = false;
+}
+
+void Engine::DeliverPauseAndFocus() {
+    Internals& in = *_internals;
+    if (in.pendingPause.empty() && in.pendingFocus.empty()) return;
+    std::vector<bool> pauses;
+    std::vector<bool> focuses;
+    pauses.swap(in.pendingPause);
+    focuses.swap(in.pendingFocus);
+    // Creation order over the components of active objects.
+    std::vector<Ref<MonoBehaviour>> receivers;
+    ForEachObject([&](Object& object) {
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(&object);
+        if (behaviour == nullptr || !behaviour->_life.awoken) return;
+        const std::uint64_t mask = behaviour->GetType().messages();
+        if ((mask & (MessageBit(Message::OnApplicationPause) | MessageBit(Message::OnApplicationFocus))) == 0)
+            return;
+        receivers.emplace_back(behaviour);
+    });
+    auto send = [&](Message message, bool value) {
+        for (const Ref<MonoBehaviour>& ref : receivers) {
+            MonoBehaviour* b = ref.Get();
+            if (b == nullptr || b->IsPendingDestroy() || !b->owner()->activeInHierarchy() ||
+                !b->GetType().Overrides(message)) {
+                continue;
+            }
+            detail::GuardedCall(*b, [&] {
+                if (message == Message::OnApplicationPause) {
+                    b->OnApplicationPause(value);
+                } else {
+                    b->OnApplicationFocus(value);
+                }
+            });
+        }
+    };
+    for (bool focused : focuses) send(Message::OnApplicationFocus, focused);
+    for (bool paused : pauses) send(Message::OnApplicationPause, paused);
+}
+
+namespace {
+
+bool LaterDestroy(const Engine::Internals::TimedDestroy& a, const Engine::Internals::TimedDestroy& b) {
+    return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+}
+
+}  // namespace
+
+void Engine::DestroyAfter(Object& object, float delay) {
+    if (!(delay > 0.0f)) {
+        Destroy(object);
+        return;
+    }
+    Internals& in = *_internals;
+    const double now = Time::timeAsDouble();
+    in.timedDestroys.push_back({now + delay, now, delay, in.timedSequence++, Ref<Object>(&object)});
+    std::push_heap(in.timedDestroys.begin(), in.timedDestroys.end(), LaterDestroy);
+}
+
+void Engine::RunTimedDestroys() {
+    Internals& in = *_internals;
+    auto& heap = in.timedDestroys;
+    while (!heap.empty()) {
+        const auto& top = heap.front();
+        if (_clocks.time - top.requested < static_cast<double>(top.delay)) break;
+        const Ref<Object> target = top.target;
+        std::pop_heap(heap.begin(), heap.end(), LaterDestroy);
+        heap.pop_back();
+        if (Object* object = target.Get()) Destroy(*object);
+    }
+}
+
+void Engine::RunQuitSequence() {
+    _quitting = true;
+    std::vector<Ref<MonoBehaviour>> receivers;
+    ForEachObject([&](Object& object) {
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(&object);
+        if (behaviour != nullptr && behaviour->GetType().Overrides(Message::OnApplicationQuit) &&
+            !behaviour->owner()->isAsset()) {
+            receivers.emplace_back(behaviour);
+        }
+    });
+    for (const Ref<MonoBehaviour>& ref : receivers) {
+        if (MonoBehaviour* b = ref.Get()) detail::GuardedCall(*b, [&] { b->OnApplicationQuit(); });
+    }
+    // Then everything goes: every root of every scene, and the data assets.
+    std::vector<Ref<Object>> all;
+    ForEachObject([&](Object& object) {
+        auto* go = dynamic_cast<GameObject*>(&object);
+        if (go != nullptr ? go->_transform->_parent == nullptr
+                          : dynamic_cast<Component*>(&object) == nullptr) {
+            all.emplace_back(&object);
+        }
+    });
+    for (const Ref<Object>& ref : all) {
+        if (Object* object = ref.Get()) Destroy(*object);
+    }
+    RunPendingDestructions();
+    _hasQuit = true;
 }
 
 void Engine::RunStartPhase() {
@@ -746,15 +972,11 @@ void Engine::RunLateUpdatePhase() {
     Dispatch(Message::LateUpdate, [](MonoBehaviour& b) { b.LateUpdate(); });
 }
 
-void Engine::RunFixedUpdatePhase() {
-    _phase = Phase::FixedSteps;
-    Dispatch(Message::FixedUpdate, [](MonoBehaviour& b) { b.FixedUpdate(); });
-}
-
 void Engine::RunEndOfFramePhase() {
     _phase = Phase::EndOfFrame;
     RunPendingDestructions();
     EmptyGraveyard();
+    _phase = Phase::None;
 }
 
 // ---- scenes ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ class EngineObserver;
 class GameObject;
 class MonoBehaviour;
 class Object;
+class RoutineScheduler;
 class Transform;
 struct SceneData;
 
@@ -51,18 +53,41 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
-    /// One frame: start, update, late update and end of frame.
+    /// One frame of phases 0-12 with a frame step of dt seconds (unscaled).
+    void Step(double dt);
+    /// = Step(1/64).
     void Step();
+
+    // The engine's own work of single phases, for benchmarks and focused tests.
     void RunStartPhase();
     void RunUpdatePhase();
     void RunLateUpdatePhase();
-    void RunFixedUpdatePhase();
     void RunEndOfFramePhase();
+
+    /// Where a module's work goes relative to the engine's own work in that phase: the UI event system
+    /// before Update, tweens after it; physics after FixedUpdate; async completions before the routines.
+    enum class SystemOrder { Before, After };
+    /// Adds work to a phase; systems of one phase and position run in registration order.
+    void AddSystem(Phase phase, std::string name, std::function<void()> fn,
+                   SystemOrder order = SystemOrder::After);
 
     int frameCount() const { return _frameCount; }
     Phase phase() const { return _phase; }
-    void SetPhase(Phase phase) { _phase = phase; }
-    void BeginFrame();
+    Clocks& clocks() { return _clocks; }
+    const Clocks& clocks() const { return _clocks; }
+    /// Restarts timeSinceLevelLoad (scene loads call it).
+    void RestartLevelClock();
+    RoutineScheduler& routines();
+
+    /// Ends the frame, then sends OnApplicationQuit to every component, destroys everything and stops.
+    void RequestQuit() { _quitRequested = true; }
+    bool isQuitting() const { return _quitting; }
+    bool hasQuit() const { return _hasQuit; }
+    /// Reported by the backend or a test; phase 2 of the next frame tells the components.
+    void ReportPause(bool paused);
+    void ReportFocus(bool focused);
+    /// Runs OnDrawGizmos of the components of active objects into the gizmo recorder.
+    void DrawGizmos();
 
     void AddObserver(EngineObserver* observer);
     void RemoveObserver(EngineObserver* observer);
@@ -77,6 +102,8 @@ public:
     /// Registers an object made elsewhere (the engine takes ownership).
     Object* Register(std::unique_ptr<Object> object);
     void Destroy(Object& object);
+    /// Destroys at the end of the first frame with at least `delay` scaled seconds since now.
+    void DestroyAfter(Object& object, float delay);
     void DestroyImmediate(Object& object);
     void DontDestroyOnLoad(Object& target);
     /// Internal: the last pin of a destroyed object went.
@@ -144,7 +171,18 @@ private:
     void DestroyGameObject(GameObject& root);
     void Forget(Component& component);
 
+    void RunSystems(Phase phase, SystemOrder order);
+    void RunFixedSteps();
+    void RunFixedStep(float length, bool first);
+    void DeliverPauseAndFocus();
+    void RunTimedDestroys();
+    void RunQuitSequence();
+
     std::unique_ptr<Internals> _internals;
+    Clocks _clocks;
+    bool _quitRequested = false;
+    bool _quitting = false;
+    bool _hasQuit = false;
     int _frameCount = 0;
     Phase _phase = Phase::None;
     int _activeScene = 0;

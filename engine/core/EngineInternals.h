@@ -3,12 +3,14 @@
 // Engine-private state shared by the core's sources. Not for use outside engine/core.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -71,6 +73,27 @@ struct Engine::Internals {
     int nextSceneHandle = 1;
 
     std::vector<EngineObserver*> observers;
+
+    struct System {
+        std::string name;
+        std::function<void()> fn;
+    };
+    // Per phase: [0] before the engine's own work, [1] after it.
+    std::array<std::array<std::vector<System>, 2>, 13> systems;
+
+    struct TimedDestroy {
+        double due;
+        double requested;
+        float delay;
+        std::uint64_t sequence;
+        Ref<Object> target;
+    };
+    std::vector<TimedDestroy> timedDestroys;  // a min-heap on (due, sequence)
+    std::uint64_t timedSequence = 0;
+
+    std::vector<bool> pendingPause;
+    std::vector<bool> pendingFocus;
+    std::unique_ptr<RoutineScheduler> routines;
     int callDepth = 0;
 };
 

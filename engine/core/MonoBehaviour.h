@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
@@ -10,6 +12,9 @@ class Collision2D;
 class Collider;
 class Collision;
 class RenderTexture;
+class Routine;
+class Coroutine;
+struct MessageArg;
 
 /// Base of every scripted component. The engine calls these messages; each is empty here, and only
 /// types that override one (detected by ENG_COMPONENT) enter its dispatch list.
@@ -80,6 +85,24 @@ public:
     // Serialisation.
     virtual void OnBeforeSerialize() {}
     virtual void OnAfterDeserialize() {}
+
+    // Coroutines: started on this component, they live and die with it (see RoutineScheduler).
+    Coroutine StartCoroutine(Routine routine);
+    Coroutine StartCoroutine(std::string_view methodName);
+    template <class A>
+    Coroutine StartCoroutine(std::string_view methodName, A&& argument);
+    Coroutine StartCoroutineByName(std::string_view methodName, const MessageArg* argument);
+    void StopCoroutine(const Coroutine& routine);
+    void StopCoroutine(std::string_view methodName);
+    void StopAllCoroutines();
+
+    // Delayed calls by name, on scaled time.
+    void Invoke(std::string_view methodName, float time);
+    void InvokeRepeating(std::string_view methodName, float time, float repeatRate);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view methodName) const;
+    void CancelInvoke();
+    void CancelInvoke(std::string_view methodName);
 
 protected:
     MonoBehaviour() = default;

@@ -90,6 +90,10 @@ void Object::Destroy(Ref<Object> object) {
     if (Object* target = object.Get()) Engine::current().Destroy(*target);
 }
 
+void Object::Destroy(Ref<Object> object, float t) {
+    if (Object* target = object.Get()) Engine::current().DestroyAfter(*target, t);
+}
+
 void Object::DestroyImmediate(Ref<Object> object) {
     if (Object* target = object.Get()) Engine::current().DestroyImmediate(*target);
 }

@@ -69,6 +69,8 @@ public:
 
     /// Destroys the object at the end of the frame (a game object with its children and components).
     static void Destroy(Ref<Object> object);
+    /// Destroys it at the end of the first frame with at least t scaled seconds since the call.
+    static void Destroy(Ref<Object> object, float t);
     /// Destroys it now; the memory still waits for the end of the frame.
     static void DestroyImmediate(Ref<Object> object);
     /// Moves a root game object (or a component's root) into the kept scene.
