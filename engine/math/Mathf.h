@@ -140,6 +140,9 @@ struct Mathf {
     // velocity alone. Pass Mathf::Infinity as maxSpeed for no speed limit.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
+    // The same over this frame's Time::deltaTime(); defined with the clocks in engine/core/Time.cpp.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float maxSpeed = Infinity);
 
     // t wrapped into [0, length]: Repeat(-1, 360) == 359.
     static float Repeat(float t, float length) {

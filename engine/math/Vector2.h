@@ -123,6 +123,9 @@ struct Vector2 {
     // Rotated a quarter turn counter-clockwise.
     static constexpr Vector2 Perpendicular(const Vector2& v) { return {-v.y, v.x}; }
 
+    // Over this frame's Time::deltaTime(); defined with the clocks in engine/core/Time.cpp.
+    static Vector2 SmoothDamp(const Vector2& current, Vector2 target, Vector2& currentVelocity,
+                              float smoothTime, float maxSpeed = Mathf::Infinity);
     // Vector form of Mathf::SmoothDamp; the speed limit clamps the magnitude of the change.
     static Vector2 SmoothDamp(const Vector2& current, Vector2 target, Vector2& currentVelocity,
                               float smoothTime, float maxSpeed, float deltaTime) {

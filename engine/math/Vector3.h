@@ -160,6 +160,9 @@ struct Vector3 {
                 v.z - planeNormal.z * dot / sqrMag};
     }
 
+    // Over this frame's Time::deltaTime(); defined with the clocks in engine/core/Time.cpp.
+    static Vector3 SmoothDamp(const Vector3& current, Vector3 target, Vector3& currentVelocity,
+                              float smoothTime, float maxSpeed = Mathf::Infinity);
     // Vector form of Mathf::SmoothDamp; the speed limit clamps the magnitude of the change.
     static Vector3 SmoothDamp(const Vector3& current, Vector3 target, Vector3& currentVelocity,
                               float smoothTime, float maxSpeed, float deltaTime) {

@@ -8,6 +8,8 @@
 
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector3.h"
 #include "tests/engine/core/CoreFixture.h"
 
 namespace eng::test {
@@ -208,6 +210,20 @@ TEST_F(Frame, AtScaleZeroOnlyTheUnscaledClocksMove) {
     EXPECT_FLOAT_EQ(last.unscaledTime, 0.75f);
     EXPECT_FLOAT_EQ(realAfter - realBefore, 0.5f);
     EXPECT_EQ(unscaledAfter, unscaledBefore);
+}
+
+TEST_F(Frame, SmoothingWithoutAStepUsesTheFramesDeltaTime) {
+    float value = 0, velocity = 0;
+    Vector3 position, positionVelocity;
+    engine->AddSystem(Phase::Update, "smooth", [&] {
+        value = Mathf::SmoothDamp(0.0f, 10.0f, velocity, 1.0f);
+        position = Vector3::SmoothDamp(Vector3::zero(), {10, 0, 0}, positionVelocity, 1.0f, 2.0f);
+    });
+    engine->Step(0.1);
+    EXPECT_NEAR(value, 0.172634f, 1e-5f);
+    EXPECT_NEAR(velocity, 3.275789f, 1e-5f);
+    EXPECT_NEAR(position.x, 0.034527f, 1e-5f);
+    EXPECT_NEAR(positionVelocity.x, 0.655158f, 1e-5f);
 }
 
 TEST_F(Frame, InvalidTimeScalesAreRefused) {
