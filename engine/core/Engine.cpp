@@ -260,6 +260,10 @@ void Engine::EmptyGraveyard() {
 // ---- game objects and components ----
 
 GameObject* Engine::CreateGameObject(std::string name, bool asset) {
+    return CreateGameObjectImpl(std::move(name), asset, /*wake=*/true);
+}
+
+GameObject* Engine::CreateGameObjectImpl(std::string name, bool asset, bool wake) {
     auto* object = static_cast<GameObject*>(Register(std::make_unique<GameObject>()));
     object->_name = std::move(name);
     object->_asset = asset;
@@ -269,10 +273,18 @@ GameObject* Engine::CreateGameObject(std::string name, bool asset) {
     object->_components.push_back(transform);
     object->_transform = transform;
     if (!asset) {
-        object->_scene = _activeScene;
-        SceneFor(_activeScene).roots.push_back(object);
-        std::vector<Component*> batch{transform};
-        WakeComponents(batch);
+        // While a scene is being built, new roots join it.
+        int scene = _internals->buildingScene;
+        if (scene == 0) {
+            if (_activeScene == 0) _activeScene = CreateScene("Untitled", -1);  // every scene was unloaded
+            scene = _activeScene;
+        }
+        object->_scene = scene;
+        SceneFor(scene).roots.push_back(object);
+        if (wake) {
+            std::vector<Component*> batch{transform};
+            WakeComponents(batch);
+        }
     }
     return object;
 }
@@ -328,7 +340,7 @@ Component* Engine::AttachComponent(GameObject& object, const TypeInfo& type) {
 
 GameObject* Engine::CreateGameObjectIn(std::string name, Transform* parent, bool activeSelf) {
     if (parent == nullptr) {
-        GameObject* object = CreateGameObject(std::move(name));
+        GameObject* object = CreateGameObjectImpl(std::move(name), false, /*wake=*/false);
         object->_activeSelf = activeSelf;
         object->_activeInHierarchy = activeSelf;
         return object;
@@ -357,6 +369,8 @@ void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
 }
 
 void Engine::WakeComponents(std::vector<Component*>& batch) {
+    // A scene under construction wakes as one batch when its builder returns.
+    if (_internals->buildingScene != 0) return;
     std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
         const int oa = a->GetType().execOrder();
         const int ob = b->GetType().execOrder();
@@ -1018,6 +1032,71 @@ void Engine::MoveToScene(GameObject& root, int handle) {
     if (root._scene != 0) std::erase(SceneFor(root._scene).roots, &root);
     root._scene = handle;
     SceneFor(handle).roots.push_back(&root);
+}
+
+void Engine::BeginSceneBuild(int handle) {
+    SceneFor(handle);  // must exist
+    _internals->buildingScene = handle;
+}
+
+void Engine::EndSceneBuild() {
+    const int handle = _internals->buildingScene;
+    _internals->buildingScene = 0;
+    if (handle == 0) return;
+    const std::vector<GameObject*> roots = SceneFor(handle).roots;
+    WakeTrees(roots);
+}
+
+void Engine::UnloadScene(int handle) {
+    SceneData* scene = FindScene(handle);
+    if (scene == nullptr) return;
+    std::vector<GameObject*> objects;
+    for (GameObject* root : scene->roots) CollectPreOrder(*root, objects);
+    std::vector<Component*> components;
+    for (GameObject* object : objects) {
+        object->_state = Object::State::PendingDestroy;
+        for (Component* component : object->_components) {
+            component->_state = Object::State::PendingDestroy;
+            components.push_back(component);
+        }
+    }
+    // Each pass in creation order: OnDisable, the notifications, then OnDestroy.
+    std::sort(components.begin(), components.end(),
+              [](const Component* a, const Component* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    std::sort(objects.begin(), objects.end(), [](const GameObject* a, const GameObject* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    for (Component* component : components) DisableIfNotified(*component);
+    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+        for (Component* component : components) observer->OnObjectDestroying(*component);
+        for (GameObject* object : objects) observer->OnObjectDestroying(*object);
+    }
+    for (Component* component : components) {
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(component);
+        if (behaviour != nullptr && behaviour->_life.awoken &&
+            behaviour->GetType().Overrides(Message::OnDestroy)) {
+            ++_internals->callDepth;
+            detail::GuardedCall(*behaviour, [&] { behaviour->OnDestroy(); });
+            --_internals->callDepth;
+        }
+    }
+    std::erase_if(_internals->pendingDestroy,
+                  [](const Object* o) { return o->_state != Object::State::Alive; });
+    for (Component* component : components) {
+        Forget(*component);
+        Unregister(*component);
+    }
+    for (GameObject* object : objects) Unregister(*object);
+    std::erase_if(_internals->scenes, [handle](const SceneData& s) { return s.handle == handle; });
+    if (_activeScene == handle) _activeScene = 0;
+}
+
+std::vector<int> Engine::loadedScenes() const {
+    std::vector<int> handles;
+    for (const SceneData& scene : _internals->scenes) {
+        if (scene.handle != _internals->keptScene) handles.push_back(scene.handle);
+    }
+    return handles;
 }
 
 void Engine::SetRootSiblingIndex(GameObject& root, int index) {

@@ -143,6 +143,14 @@ public:
     int CreateScene(std::string name, int buildIndex);
     void MoveToScene(GameObject& root, int handle);
     void SetRootSiblingIndex(GameObject& root, int index);
+    /// While a scene is built, new roots join it and nothing wakes; EndSceneBuild wakes the scene as one
+    /// batch (every Awake/OnEnable before any Start).
+    void BeginSceneBuild(int handle);
+    void EndSceneBuild();
+    /// Unloads a scene: OnDisable, then OnDestroy, each in creation order; its objects are gone at once.
+    void UnloadScene(int handle);
+    /// Handles of the loaded scenes but the kept one, in load order.
+    std::vector<int> loadedScenes() const;
 
     struct Internals;
     Internals& internals() { return *_internals; }
@@ -159,6 +167,7 @@ public:
     SceneData* FindScene(int handle);
 
 private:
+    GameObject* CreateGameObjectImpl(std::string name, bool asset, bool wake);
     void Unregister(Object& object);
     void WakeComponents(std::vector<Component*>& batch);
     bool IsEnabledFlag(const Component& component) const;

@@ -70,6 +70,7 @@ struct Engine::Internals {
 
     std::vector<SceneData> scenes;
     int keptScene = 0;
+    int buildingScene = 0;
     int nextSceneHandle = 1;
 
     std::vector<EngineObserver*> observers;
