@@ -1,46 +1,22 @@
-// The game executable: reads the options, sets up the engine and reports what it can do.
+// The game executable: reads the options, sets up the engine, runs the frame loop and reports the run.
 #include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <exception>
+#include <filesystem>
 #include <string>
-#include <string_view>
+#include <system_error>
 
+#include "demo/GameOptions.h"
 #include "eng/BuildInfo.h"
+#include "engine/backend/EngineHost.h"
+#include "engine/core/DataPaths.h"
 #include "engine/core/Debug.h"
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/SecureRandom.h"
 #include "engine/math/Random.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: platformer [--headless] [--seed N]\n"
-    "  --headless   run without a window even when a display is present\n"
-    "  --seed N     seed the random generator with N (default: a fresh random seed)\n";
-
-struct Options {
-    bool headless = false;
-    std::optional<int> seed;
-};
-
-// Returns false on an unknown option or a bad value.
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--seed" && i + 1 < argc) {
-            int seed = 0;
-            if (!eng::TryParseInt(argv[++i], seed)) return false;
-            options.seed = seed;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -50,23 +26,73 @@ bool HasDisplay() {
     return false;
 }
 
+const char* ModeText(const demo::GameOptions& options) {
+    switch (options.mode) {
+        case demo::GameOptions::Mode::Headless:
+            return "headless";
+        case demo::GameOptions::Mode::Windowed:
+            return "headless (windowed asked for; this build opens no window yet)";
+        case demo::GameOptions::Mode::Auto:
+            break;
+    }
+    return HasDisplay() ? "headless (a display is present; this build opens no window yet)" : "headless";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+    demo::GameOptions options;
+    std::string error;
+    if (!demo::ParseGameOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "platformer: %s\n", error.c_str());
+        std::fputs(std::string(demo::GameUsage()).c_str(), stderr);
         return 2;
     }
+    if (options.help) {
+        std::fputs(std::string(demo::GameUsage()).c_str(), stdout);
+        return 0;
+    }
+
     eng::InstallStderrLogSink();
+    // Static: the sink stays registered until the process ends.
+    static int errorsLogged = 0;
+    eng::Debug::AddSink([](const eng::LogEntry& entry) {
+        if (entry.type == eng::LogType::Error || entry.type == eng::LogType::Exception ||
+            entry.type == eng::LogType::Assert) {
+            ++errorsLogged;
+        }
+    });
 
     const int seed = options.seed ? *options.seed : std::bit_cast<int>(eng::SecureRandom::NextUInt32());
     eng::Random::InitState(seed);
+    if (!options.dataDir.empty()) {
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(options.dataDir, ignored);
+        eng::DataPaths::SetRoot(absolute.empty() ? options.dataDir : absolute.string());
+    }
 
-    const bool headless = options.headless || !HasDisplay();
     std::printf("platformer %s\n", eng::build::kVersion);
     std::printf("engine modules: %s\n", eng::build::kModulesWithCode);
-    std::printf("mode: %s\n", headless ? "headless" : "windowed (this build opens no window yet)");
+    std::printf("mode: %s\n", ModeText(options));
     std::printf("seed: %s\n", eng::FormatInt(seed).c_str());
-    return 0;
+    std::printf("data root: %s\n", eng::DataPaths::root().c_str());
+    std::fflush(stdout);
+
+    eng::EngineHost::RunResult result;
+    try {
+        // Every mode runs headless for now: fixed steps of game time, no sleeping.
+        eng::EngineHost host;
+        host.UseFixedStep(options.fixedDeltaTime());
+        host.SetFrameLimit(options.frameLimit());
+        host.SetSecondsLimit(options.seconds);
+        result = host.Run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "platformer: the run stopped: %s\n", failure.what());
+        return 1;
+    }
+
+    std::printf("frames: %d\n", result.frames);
+    std::printf("game time: %s s\n", eng::FormatDouble(result.gameTime).c_str());
+    std::printf("quit: %s\n", result.quit ? "yes" : "no");
+    return errorsLogged > 0 ? 1 : 0;
 }

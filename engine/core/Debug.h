@@ -5,6 +5,8 @@
 
 #include "engine/core/LogSink.h"
 #include "engine/core/runtime/Format.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace eng {
 
@@ -35,6 +37,12 @@ int LogContextId(const Pinned<T>& context) {
 // being delivered, so a sink that logs cannot loop the log.
 class Debug {
 public:
+    /// Debug lines for the frame (duration 0) or for that many seconds of unscaled time; see DebugDraw.
+    static void DrawLine(const Vector3& start, const Vector3& end, const Color& color = Color::white(),
+                         float duration = 0.0f, bool depthTest = true);
+    static void DrawRay(const Vector3& start, const Vector3& direction, const Color& color = Color::white(),
+                        float duration = 0.0f, bool depthTest = true);
+
     static void Log(std::string_view text, int context = 0);
     static void LogWarning(std::string_view text, int context = 0);
     static void LogError(std::string_view text, int context = 0);

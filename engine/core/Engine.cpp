@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/DebugDraw.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/EngineInternals.h"
 #include "engine/core/EngineObserver.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Screen.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 
@@ -368,6 +370,17 @@ void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
     WakeComponents(batch);
 }
 
+// Calls one life-cycle message of a behaviour that overrides it, counted as a callback on the stack.
+void Engine::CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)()) {
+    if (!behaviour.GetType().Overrides(message)) return;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(_internals->callDepth);
+    detail::GuardedCall(behaviour, [&] { (behaviour.*method)(); });
+}
+
 void Engine::WakeComponents(std::vector<Component*>& batch) {
     // A scene under construction wakes as one batch when its builder returns.
     if (_internals->buildingScene != 0) return;
@@ -386,11 +399,7 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
         auto* behaviour = dynamic_cast<MonoBehaviour*>(component);
         if (!component->_life.awoken) {
             component->_life.awoken = true;
-            if (behaviour != nullptr && behaviour->GetType().Overrides(Message::Awake)) {
-                ++_internals->callDepth;
-                detail::GuardedCall(*behaviour, [&] { behaviour->Awake(); });
-                --_internals->callDepth;
-            }
+            if (behaviour != nullptr) CallLifecycle(*behaviour, Message::Awake, &MonoBehaviour::Awake);
         }
         if (ref.Get() == nullptr || component->IsPendingDestroy()) continue;
         EnableIfActive(*component);
@@ -414,11 +423,7 @@ void Engine::EnableIfActive(Component& component) {
     }
     auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
     if (behaviour == nullptr) return;
-    if (behaviour->GetType().Overrides(Message::OnEnable)) {
-        ++_internals->callDepth;
-        detail::GuardedCall(*behaviour, [&] { behaviour->OnEnable(); });
-        --_internals->callDepth;
-    }
+    CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
     QueueStart(*behaviour);
 }
 
@@ -436,11 +441,7 @@ void Engine::DisableIfNotified(Component& component) {
     if (!component._life.enableNotified) return;
     component._life.enableNotified = false;
     auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
-    if (behaviour != nullptr && behaviour->GetType().Overrides(Message::OnDisable)) {
-        ++_internals->callDepth;
-        detail::GuardedCall(*behaviour, [&] { behaviour->OnDisable(); });
-        --_internals->callDepth;
-    }
+    if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
     for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
         observer->OnComponentDisabled(component);
     }
@@ -598,19 +599,20 @@ void Engine::RunDestruction(Object& object) {
     }
 }
 
+void Engine::SendOnDestroy(Component& component) {
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+    if (behaviour != nullptr && behaviour->_life.awoken) {
+        CallLifecycle(*behaviour, Message::OnDestroy, &MonoBehaviour::OnDestroy);
+    }
+}
+
 void Engine::DestroyComponent(Component& component) {
     component._state = Object::State::PendingDestroy;
     DisableIfNotified(component);
     for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
         observer->OnObjectDestroying(component);
     }
-    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
-        behaviour != nullptr && behaviour->_life.awoken &&
-        behaviour->GetType().Overrides(Message::OnDestroy)) {
-        ++_internals->callDepth;
-        detail::GuardedCall(*behaviour, [&] { behaviour->OnDestroy(); });
-        --_internals->callDepth;
-    }
+    SendOnDestroy(component);
     std::erase(component._gameObject->_components, &component);
     Forget(component);
     Unregister(component);
@@ -635,13 +637,7 @@ void Engine::DestroyGameObject(GameObject& root) {
         for (GameObject* object : objects) observer->OnObjectDestroying(*object);
     }
     for (Component* component : components) {
-        auto* behaviour = dynamic_cast<MonoBehaviour*>(component);
-        if (behaviour != nullptr && behaviour->_life.awoken &&
-            behaviour->GetType().Overrides(Message::OnDestroy)) {
-            ++_internals->callDepth;
-            detail::GuardedCall(*behaviour, [&] { behaviour->OnDestroy(); });
-            --_internals->callDepth;
-        }
+        SendOnDestroy(*component);
     }
     // Detach the root from its parent or its scene.
     Transform* transform = root._transform;
@@ -735,6 +731,7 @@ void Engine::Step(double dt) {
     c.unscaledTime += dt;
     c.deltaTime = std::min(dt, static_cast<double>(c.maximumDeltaTime)) * c.timeScale;
     c.time += c.deltaTime;
+    Screen::ApplyPending();  // a size set between frames is seen from now on
     RunSystems(Phase::Clocks, SystemOrder::Before);
     RunSystems(Phase::Clocks, SystemOrder::After);
 
@@ -788,6 +785,7 @@ void Engine::Step(double dt) {
     RunPendingDestructions();
     if (_quitRequested && !_quitting) RunQuitSequence();
     EmptyGraveyard();
+    DebugDraw::EndFrame();
     RunSystems(Phase::EndOfFrame, SystemOrder::After);
 }
 
@@ -945,11 +943,7 @@ void Engine::RunPendingStarts() {
         behaviour->_life.started = true;
         behaviour->_life.queuedForStart = false;
         std::erase(in.startQueue, behaviour);
-        if (behaviour->GetType().Overrides(Message::Start)) {
-            ++in.callDepth;
-            detail::GuardedCall(*behaviour, [&] { behaviour->Start(); });
-            --in.callDepth;
-        }
+        CallLifecycle(*behaviour, Message::Start, &MonoBehaviour::Start);
     }
 }
 
@@ -1072,13 +1066,7 @@ void Engine::UnloadScene(int handle) {
         for (GameObject* object : objects) observer->OnObjectDestroying(*object);
     }
     for (Component* component : components) {
-        auto* behaviour = dynamic_cast<MonoBehaviour*>(component);
-        if (behaviour != nullptr && behaviour->_life.awoken &&
-            behaviour->GetType().Overrides(Message::OnDestroy)) {
-            ++_internals->callDepth;
-            detail::GuardedCall(*behaviour, [&] { behaviour->OnDestroy(); });
-            --_internals->callDepth;
-        }
+        SendOnDestroy(*component);
     }
     std::erase_if(_internals->pendingDestroy,
                   [](const Object* o) { return o->_state != Object::State::Alive; });

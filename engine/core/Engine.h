@@ -169,6 +169,8 @@ public:
 private:
     GameObject* CreateGameObjectImpl(std::string name, bool asset, bool wake);
     void Unregister(Object& object);
+    void CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)());
+    void SendOnDestroy(Component& component);
     void WakeComponents(std::vector<Component*>& batch);
     bool IsEnabledFlag(const Component& component) const;
     void EnableIfActive(Component& component);

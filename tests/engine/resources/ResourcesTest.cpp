@@ -62,7 +62,8 @@ TEST_F(ResourcesTest, LoadAllTakesTheAssetsOfTheFolderInPathOrder) {
     Resources::Register("Items/a", Item(1));
     Resources::Register("Itemsx/z", Item(9));
     Resources::Register("Items/b", Item(2));
-    Resources::Register("Items/sound", [] { return Ref<Object>(ScriptableObject::CreateInstance<SoundAsset>()); });
+    Resources::Register("Items/sound",
+                        [] { return Ref<Object>(ScriptableObject::CreateInstance<SoundAsset>()); });
     std::vector<int> prices;
     for (const auto& item : Resources::LoadAll<ItemAsset>("Items")) prices.push_back(item->price);
     EXPECT_EQ(prices, (std::vector<int>{1, 2, 3}));

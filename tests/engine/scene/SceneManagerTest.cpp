@@ -82,9 +82,10 @@ TEST_F(SceneLoading, ALoadFinishesTheFrameThenSwapsTheScenesInOrder) {
     engine->Step();  // frame 2: the request
     EXPECT_EQ(TakeTrace(), (Strings{"a1.Update@2", "a2.Update@2"}));
     engine->Step();  // frame 3: the switch
-    EXPECT_EQ(TakeTrace(), (Strings{"a1.OnDisable@3", "a2.OnDisable@3", "a1.OnDestroy@3", "a2.OnDestroy@3",
-                                    "b1.Awake@3", "b1.OnEnable@3", "b2.Awake@3", "b2.OnEnable@3", "sceneLoaded@3",
-                                    "b1.Start@3", "b2.Start@3", "b1.Update@3", "b2.Update@3"}));
+    EXPECT_EQ(TakeTrace(),
+              (Strings{"a1.OnDisable@3", "a2.OnDisable@3", "a1.OnDestroy@3", "a2.OnDestroy@3", "b1.Awake@3",
+                       "b1.OnEnable@3", "b2.Awake@3", "b2.OnEnable@3", "sceneLoaded@3", "b1.Start@3",
+                       "b2.Start@3", "b1.Update@3", "b2.Update@3"}));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_EQ(GameObject::Find("a1"), nullptr);

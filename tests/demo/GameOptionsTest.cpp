@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/GameOptions.h"
+
+namespace demo {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+GameOptions Parse(const Args& args) {
+    GameOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseGameOptions(args, options, error)) << error;
+    return options;
+}
+
+TEST(GameOptions, DefaultsRunSixtyFramesAtOneSixtyFourth) {
+    const GameOptions options = Parse({});
+    EXPECT_EQ(options.mode, GameOptions::Mode::Auto);
+    EXPECT_EQ(options.frameLimit(), 60);
+    EXPECT_EQ(options.seconds, std::nullopt);
+    EXPECT_EQ(options.fixedDeltaTime(), 1.0 / 64.0);
+    EXPECT_EQ(options.seed, std::nullopt);
+    EXPECT_TRUE(options.dataDir.empty());
+}
+
+TEST(GameOptions, ReadsEveryOption) {
+    const GameOptions options = Parse({"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64",
+                                       "--seed", "-42", "--data-dir", "/tmp/x"});
+    EXPECT_EQ(options.mode, GameOptions::Mode::Headless);
+    EXPECT_EQ(options.frameLimit(), 120);
+    EXPECT_EQ(options.seconds, 2.5);
+    EXPECT_EQ(options.fixedDeltaTime(), 1.0 / 64.0);
+    EXPECT_EQ(options.seed, -42);
+    EXPECT_EQ(options.dataDir, "/tmp/x");
+    EXPECT_EQ(Parse({"--windowed"}).mode, GameOptions::Mode::Windowed);
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_EQ(Parse({"--seed", "1", "--seed", "2"}).seed, 2) << "the last one wins";
+}
+
+TEST(GameOptions, FrameLimitFollowsFramesThenSeconds) {
+    const struct {
+        Args args;
+        std::optional<int> limit;
+    } rows[] = {
+        {{}, 60},
+        {{"--frames", "5"}, 5},
+        {{"--seconds", "3"}, std::nullopt},
+        {{"--seconds", "3", "--frames", "5"}, 5},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Parse(row.args).frameLimit(), row.limit) << row.args.size();
+}
+
+TEST(GameOptions, StepsAreDecimalsOrFractions) {
+    const struct {
+        const char* text;
+        double seconds;
+    } rows[] = {{"0.25", 0.25}, {"1/64", 1.0 / 64.0}, {"2/0.5", 4.0}, {"1e-3", 0.001}};
+    for (const auto& row : rows) EXPECT_EQ(Parse({"--dt", row.text}).dt, row.seconds) << row.text;
+}
+
+TEST(GameOptions, RejectsBadOptionsWithAReason) {
+    const struct {
+        Args args;
+        const char* reason;
+    } rows[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"headless"}, "unknown option"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "positive whole number"},
+        {{"--frames", "-3"}, "positive whole number"},
+        {{"--frames", "2.5"}, "positive whole number"},
+        {{"--frames", "99999999999"}, "positive whole number"},
+        {{"--seconds", "0"}, "positive number of seconds"},
+        {{"--seconds", "Infinity"}, "positive number of seconds"},
+        {{"--dt", "-0.1"}, "positive number of seconds"},
+        {{"--dt", "1/0"}, "positive number of seconds"},
+        {{"--dt", "1/"}, "positive number of seconds"},
+        {{"--dt", "NaN"}, "positive number of seconds"},
+        {{"--seed", "x12"}, "whole number"},
+        {{"--seed"}, "needs a value"},
+        {{"--data-dir", ""}, "a folder"},
+        {{"--data-dir="}, "a folder"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--headless", "--windowed"}, "exclude each other"},
+    };
+    for (const auto& row : rows) {
+        GameOptions options;
+        options.seed = 7;
+        std::string error;
+        EXPECT_FALSE(ParseGameOptions(row.args, options, error)) << row.reason;
+        EXPECT_NE(error.find(row.reason), std::string::npos)
+            << "'" << error << "' lacks '" << row.reason << "'";
+        EXPECT_EQ(options.seed, 7) << "a failed parse leaves the options alone";
+    }
+}
+
+TEST(GameOptions, UsageNamesEveryOption) {
+    const std::string_view usage = GameUsage();
+    EXPECT_TRUE(usage.starts_with("usage: platformer"));
+    for (const char* option :
+         {"--headless", "--windowed", "--frames", "--seconds", "--dt", "--seed", "--data-dir", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string_view::npos) << option;
+    }
+}
+
+TEST(GameOptions, ReadsArgvAfterTheProgramName) {
+    const char* argv[] = {"platformer", "--frames", "3"};
+    GameOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseGameOptions(3, argv, options, error)) << error;
+    EXPECT_EQ(options.frameLimit(), 3);
+}
+
+}  // namespace
+}  // namespace demo
