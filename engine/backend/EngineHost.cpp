@@ -7,6 +7,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
 
 namespace eng {
 
@@ -34,6 +36,9 @@ EngineHost::EngineHost() : EngineHost(SteadySeconds, SleepSeconds) {}
 EngineHost::EngineHost(Clock clock, Sleeper sleeper)
     : _clock(std::move(clock)), _sleeper(std::move(sleeper)) {
     if (!_clock || !_sleeper) throw std::invalid_argument("EngineHost needs a clock and a sleeper");
+    // The modules above the core add their per-phase work.
+    SceneManager::Install(_engine);
+    Resources::Install(_engine);
 }
 
 void EngineHost::UseFixedStep(double dt) {

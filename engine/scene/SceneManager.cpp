@@ -32,7 +32,7 @@ struct State {
     std::optional<PendingLoad> syncLoad;
     std::vector<PendingLoad> asyncLoads;
     std::vector<PendingUnload> unloads;
-    std::vector<float> script;
+    std::vector<std::pair<std::string, std::vector<float>>> scripts;  // by scene name; "" for all
     Delegate<Scene, LoadSceneMode> sceneLoaded;
     Delegate<Scene> sceneUnloaded;
     Delegate<Scene, Scene> activeSceneChanged;
@@ -105,7 +105,19 @@ bool ValidIndex(int index) {
 
 std::shared_ptr<AsyncOperation> StartAsync(int index, LoadSceneMode mode) {
     auto operation = std::make_shared<AsyncOperation>();
-    PendingLoad load{index, mode, operation, S().script.empty() ? kDefaultSteps : S().script, 0};
+    // A script for this scene, else one for every scene, else the default.
+    const std::string name = SceneRegistry::NameAt(index);
+    const std::vector<float>* steps = &kDefaultSteps;
+    for (const std::string& wanted : {name, std::string()}) {
+        const auto& scripts = S().scripts;
+        const auto it =
+            std::find_if(scripts.begin(), scripts.end(), [&](const auto& e) { return e.first == wanted; });
+        if (it != scripts.end()) {
+            steps = &it->second;
+            break;
+        }
+    }
+    PendingLoad load{index, mode, operation, *steps, 0};
     S().asyncLoads.push_back(std::move(load));
     return operation;
 }
@@ -180,7 +192,11 @@ Delegate<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return S().sceneLo
 Delegate<Scene>& SceneManager::sceneUnloaded() { return S().sceneUnloaded; }
 Delegate<Scene, Scene>& SceneManager::activeSceneChanged() { return S().activeSceneChanged; }
 
-void SceneManager::ScriptProgress(std::vector<float> steps) { S().script = std::move(steps); }
+void SceneManager::ScriptProgress(std::vector<float> steps, std::string sceneName) {
+    auto& scripts = S().scripts;
+    std::erase_if(scripts, [&](const auto& entry) { return entry.first == sceneName; });
+    scripts.emplace_back(std::move(sceneName), std::move(steps));
+}
 
 void SceneManager::RunPhase() {
     Engine& engine = Engine::current();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     static Delegate<Scene>& sceneUnloaded();
     static Delegate<Scene, Scene>& activeSceneChanged();
 
-    /// Test support: the progress values of the next asynchronous loads (default 0.3, 0.6, 0.9).
-    static void ScriptProgress(std::vector<float> steps);
+    /// Test support: the progress values of later asynchronous loads of that scene, or of every scene
+    /// for an empty name (default 0.3, 0.6, 0.9).
+    static void ScriptProgress(std::vector<float> steps, std::string sceneName = {});
 
     /// Internal: the phase 1 work.
     static void RunPhase();

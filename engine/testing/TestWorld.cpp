@@ -13,6 +13,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/scene/SceneManager.h"
 
 namespace eng::test {
 
@@ -61,6 +62,22 @@ TestWorld::~TestWorld() {
     }
     ResetRun();
     RemoveTree(_dataRoot);
+}
+
+void TestWorld::LoadScene(const std::string& name) {
+    SceneManager::LoadScene(name);
+    StepUntil([&] { return SceneManager::GetActiveScene().name() == name; }, 10);
+}
+
+void TestWorld::ScriptSceneLoad(std::string name, std::vector<float> progress) {
+    SceneManager::ScriptProgress(std::move(progress), std::move(name));
+}
+
+void TestWorld::Restart() {
+    _host.reset();
+    ResetRun();
+    DataPaths::SetRoot(_dataRoot);
+    _host.emplace();
 }
 
 void TestWorld::Step() { engine().Step(_dt); }

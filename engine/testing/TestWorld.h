@@ -77,6 +77,15 @@ public:
     /// Runs a gizmo pass and returns what it recorded.
     const std::vector<GizmoRecord>& DrawGizmos();
 
+    // Scenes.
+    /// Requests the scene and steps until it is the active scene (the test fails after 10 frames).
+    void LoadScene(const std::string& name);
+    /// The progress an asynchronous load of that scene reports frame by frame.
+    void ScriptSceneLoad(std::string name, std::vector<float> progress);
+    /// A new engine on the same data root, as on a relaunch: stored files survive, while static state is
+    /// reset (registrations made by the test must be made again).
+    void Restart();
+
     /// This world's data root; persistentDataPath() is inside it.
     const std::string& dataRoot() const { return _dataRoot; }
 
