@@ -83,7 +83,8 @@ Engine::Engine() : _internals(std::make_unique<Internals>()) {
 
 Engine::~Engine() {
     Internals& in = *_internals;
-    // Routine frames go first: they may hold pins and handles.
+    // Routine frames go first, while the engine still stands: they may hold pins and handles.
+    in.routines->Shutdown();
     in.routines.reset();
     // Handles read null and pins let go before any destructor runs.
     detail::g_table = {};

@@ -13,6 +13,7 @@ namespace eng {
 
 template <class T>
 class Ref;
+class Routine;
 
 namespace detail {
 
@@ -61,17 +62,37 @@ struct MethodTraits;
 template <class C, class R>
 struct MethodTraits<R (C::*)()> {
     using Class = C;
+    using Result = R;
     static constexpr int arity = 0;
     using Parameter = void;
 };
 template <class C, class R, class A>
 struct MethodTraits<R (C::*)(A)> {
     using Class = C;
+    using Result = R;
     static constexpr int arity = 1;
     using Parameter = std::remove_cvref_t<A>;
 };
 
-// One handler per listed method; the method is a template argument, so each gets its own thunk.
+// Calls the method; a Routine it returns goes to *result (a Routine*) when given, else is dropped unstarted.
+// A method returning Routine needs Routine complete where the handler is made (MonoBehaviour.h has it).
+template <auto Method, class C, class... P>
+void CallMessageMethod(C& target, void* result, P&... value) {
+    using Result = typename MethodTraits<decltype(Method)>::Result;
+    if constexpr (std::is_same_v<Result, Routine>) {
+        if (result != nullptr) {
+            *static_cast<Result*>(result) = (target.*Method)(value...);
+        } else {
+            (void)(target.*Method)(value...);
+        }
+    } else {
+        (void)result;
+        (target.*Method)(value...);
+    }
+}
+
+// One handler per listed method; the method is a template argument, so each gets its own thunk. A method
+// returning Routine gets returnsRoutine, and StartCoroutine by name starts what it returns.
 template <auto Method>
 MessageHandler MakeMessageHandler(const char* name) {
     using Traits = MethodTraits<decltype(Method)>;
@@ -79,22 +100,23 @@ MessageHandler MakeMessageHandler(const char* name) {
     MessageHandler handler;
     handler.name = name;
     handler.arity = Traits::arity;
+    handler.returnsRoutine = std::is_same_v<typename Traits::Result, Routine>;
     if constexpr (Traits::arity == 0) {
-        handler.invoke = [](Object& target, const MessageArg*, void*, std::string*) -> bool {
-            (dynamic_cast<C&>(target).*Method)();
+        handler.invoke = [](Object& target, const MessageArg*, void* result, std::string*) -> bool {
+            CallMessageMethod<Method>(dynamic_cast<C&>(target), result);
             return true;
         };
     } else {
         using P = typename Traits::Parameter;
         handler.parameter = &typeid(P);
-        handler.invoke = [](Object& target, const MessageArg* arg, void*, std::string* error) -> bool {
+        handler.invoke = [](Object& target, const MessageArg* arg, void* result, std::string* error) -> bool {
             P value{};
             if (arg == nullptr || !ConvertMessageArg(*arg, value)) {
                 if (error != nullptr)
                     *error = arg == nullptr ? std::string("no argument") : DescribeArgument(*arg);
                 return false;
             }
-            (dynamic_cast<C&>(target).*Method)(value);
+            CallMessageMethod<Method>(dynamic_cast<C&>(target), result, value);
             return true;
         };
     }

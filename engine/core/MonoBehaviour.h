@@ -109,3 +109,5 @@ protected:
 };
 
 }  // namespace eng
+
+#include "engine/core/Routine.h"

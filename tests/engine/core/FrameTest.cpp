@@ -37,6 +37,41 @@ public:
     }
 };
 
+// Sets up, in one frame, routines and an invoke that come due in the next.
+class RoutineProbe : public MonoBehaviour {
+    ENG_COMPONENT(RoutineProbe, MonoBehaviour)
+public:
+    bool arm = false;
+    ENG_MESSAGES(M)
+    void M() { Trace().push_back("invoke"); }
+    void Update() override {
+        if (!arm) return;
+        StartCoroutine(AfterFixedStep());
+        StartCoroutine(NextFrame());
+        StartCoroutine(EndOfNextFrame());
+    }
+    void LateUpdate() override {
+        if (!arm) return;
+        arm = false;
+        Invoke("M", 0.0f);
+    }
+
+private:
+    Routine AfterFixedStep() {
+        co_yield WaitForFixedUpdate{};
+        Trace().push_back("fixed step resumption");
+    }
+    Routine NextFrame() {
+        co_yield nullptr;
+        Trace().push_back("routine resumption");
+    }
+    Routine EndOfNextFrame() {
+        co_yield nullptr;
+        co_yield WaitForEndOfFrame{};
+        Trace().push_back("end of frame resumption");
+    }
+};
+
 class Frame : public CoreTest {
 protected:
     Frame() { Trace().clear(); }
@@ -79,7 +114,10 @@ TEST_F(Frame, PhasesRunInTheirOrder) {
     auto timed = Spawn("timed");
     auto pending = Spawn("pending");
     Spawn("c");
+    auto probe = GameObject::Create("probe")->AddComponent<RoutineProbe>();
     engine->Step();  // starts them
+    probe->arm = true;
+    engine->Step();  // arms the routines and the invoke
     Object::Destroy(timed->gameObject(), 1.0f / 128);
     Object::Destroy(pending->gameObject());
     TakeTrace();
@@ -95,12 +133,15 @@ TEST_F(Frame, PhasesRunInTheirOrder) {
                                     "physics",
                                     "collision callbacks",
                                     "trigger callbacks",
+                                    "fixed step resumption",
                                     "UI events",
                                     "timed.Update",
                                     "c.Update",
                                     "new.Update",
                                     "tweens",
                                     "async completions",
+                                    "routine resumption",
+                                    "invoke",
                                     "animation",
                                     "timed.LateUpdate",
                                     "c.LateUpdate",
@@ -108,6 +149,7 @@ TEST_F(Frame, PhasesRunInTheirOrder) {
                                     "audio",
                                     "render",
                                     "GUI",
+                                    "end of frame resumption",
                                     "timed.OnDisable",
                                     "timed.OnDestroy",
                                     "pending.OnDisable",
