@@ -62,3 +62,32 @@ void BM_RefFieldRead_10000(benchmark::State& state) {
 BENCHMARK(BM_RefFieldRead_10000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+class UpdateAndLate : public eng::MonoBehaviour {
+    ENG_COMPONENT(UpdateAndLate, eng::MonoBehaviour)
+public:
+    void Update() override { benchmark::ClobberMemory(); }
+    void LateUpdate() override { benchmark::ClobberMemory(); }
+};
+
+// A whole frame with nothing to do.
+void BM_EmptyStep(benchmark::State& state) {
+    eng::ResetStaticState();
+    eng::Engine engine;
+    for (auto _ : state) engine.Step(1.0 / 64);
+}
+BENCHMARK(BM_EmptyStep);
+
+// A whole frame with 2,000 components overriding Update and LateUpdate.
+void BM_Frame_2000Components(benchmark::State& state) {
+    eng::ResetStaticState();
+    eng::Engine engine;
+    for (int i = 0; i < 2000; ++i) eng::GameObject::Create("U")->AddComponent<UpdateAndLate>();
+    engine.Step(1.0 / 64);
+    for (auto _ : state) engine.Step(1.0 / 64);
+}
+BENCHMARK(BM_Frame_2000Components)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/core/MonoBehaviour.h"
 #include "engine/core/ScriptableObject.h"
+#include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/core/CoreFixture.h"
 
@@ -19,6 +21,22 @@ public:
 
 class SoundAsset : public ScriptableObject {
     ENG_ASSET(SoundAsset, ScriptableObject)
+};
+
+class Loader : public MonoBehaviour {
+    ENG_COMPONENT(Loader, MonoBehaviour)
+public:
+    int resumedAt = 0;
+    int price = 0;
+    void Begin() { StartCoroutine(Load()); }
+
+private:
+    Routine Load() {
+        auto request = Resources::LoadAsync("Items/Sword");
+        co_yield std::shared_ptr<AsyncOperationBase>(request);
+        resumedAt = Time::frameCount();
+        price = RefCast<ItemAsset>(request->asset())->price;
+    }
 };
 
 Resources::Factory Item(int price, int* made = nullptr) {
@@ -80,6 +98,17 @@ TEST_F(ResourcesTest, AnAsyncLoadIsDoneInTheNextFrame) {
     EXPECT_TRUE(request->isDone());
     EXPECT_EQ(RefCast<ItemAsset>(request->asset())->price, 10);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ResourcesTest, ARoutineWaitingOnAnAsyncLoadResumesInTheNextFrameWithTheAsset) {
+    Resources::Register("Items/Sword", Item(10));
+    auto loader = GameObject::Create("L")->AddComponent<Loader>();
+    engine->Step();
+    const int requestedAt = Time::frameCount();
+    loader->Begin();
+    engine->Step();
+    EXPECT_EQ(loader->resumedAt, requestedAt + 1);
+    EXPECT_EQ(loader->price, 10);
 }
 
 TEST_F(ResourcesTest, BuiltinsAndRegistrationsGoWithTheStaticReset) {

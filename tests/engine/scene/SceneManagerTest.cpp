@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,31 @@ public:
 private:
     void Note(const std::string& what) {
         Trace().push_back(label + "." + what + "@" + std::to_string(Time::frameCount()));
+    }
+};
+
+// Waits on an operation, and ticks every frame until stopped.
+class Waiter : public MonoBehaviour {
+    ENG_COMPONENT(Waiter, MonoBehaviour)
+public:
+    std::shared_ptr<AsyncOperationBase> operation;
+    int resumedAt = 0;
+    int ticks = 0;
+    void Begin() {
+        StartCoroutine(Wait());
+        StartCoroutine(Tick());
+    }
+
+private:
+    Routine Wait() {
+        co_yield operation;
+        resumedAt = Time::frameCount();
+    }
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_yield nullptr;
+        }
     }
 };
 
@@ -137,15 +163,30 @@ TEST_F(SceneLoading, AnAsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_FALSE(operation->isDone());
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "A");
 
+    // A routine waiting on the load, kept across it; another ticking on the old scene.
+    auto keeper = GameObject::Create("Keeper");
+    Object::DontDestroyOnLoad(keeper);
+    auto waiter = keeper->AddComponent<Waiter>();
+    waiter->operation = operation;
+    waiter->Begin();
+    auto old = GameObject::Find("a1")->AddComponent<Waiter>();
+    old->operation = operation;
+    old->Begin();
+    engine->Step();
+    const int oldTicks = old->ticks;
+
     operation->SetAllowSceneActivation(true);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "A");
     engine->Step();
+    EXPECT_EQ(waiter->resumedAt, Time::frameCount());
+    EXPECT_TRUE(old == nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
     EXPECT_TRUE(operation->isDone());
     EXPECT_FLOAT_EQ(operation->progress(), 1.0f);
     EXPECT_EQ(completions, 1);
     engine->Step();
     EXPECT_EQ(completions, 1);
+    EXPECT_GT(oldTicks, 0);
 
     log.Expect(LogType::Error, "Nope");
     EXPECT_EQ(SceneManager::LoadSceneAsync("Nope"), nullptr);
