@@ -298,8 +298,17 @@ Component* Engine::AddComponent(GameObject& object, const TypeInfo& type) {
         throw ArgumentError("AddComponent: " + type.name() + " is not a component");
     }
     if (type.IsSubclassOf(Transform::StaticType())) {
-        Debug::LogWarning("A game object already has a Transform", object.GetInstanceID());
-        return object._transform;
+        // A plain Transform gives way to a specialised one (a RectTransform); anything else is a duplicate.
+        if (&object._transform->GetType() != &Transform::StaticType() || &type == &Transform::StaticType()) {
+            Debug::LogWarning("A game object already has a Transform", object.GetInstanceID());
+            return object._transform;
+        }
+        Transform* replacement = ReplaceTransform(object, type);
+        if (!object._asset && object._activeInHierarchy) {
+            std::vector<Component*> batch{replacement};
+            WakeComponents(batch);
+        }
+        return replacement;
     }
     if (type.disallowMultiple()) {
         for (Component* existing : object._components) {
@@ -324,6 +333,38 @@ Component* Engine::AddComponent(GameObject& object, const TypeInfo& type) {
         WakeComponents(batch);
     }
     return component;
+}
+
+Transform* Engine::ReplaceTransform(GameObject& object, const TypeInfo& type) {
+    Transform* old = object._transform;
+    auto* replacement = static_cast<Transform*>(CreateObject(type));
+    replacement->_gameObject = &object;
+    replacement->_localPosition = old->_localPosition;
+    replacement->_localRotation = old->_localRotation;
+    replacement->_localScale = old->_localScale;
+    replacement->_parent = old->_parent;
+    replacement->_children = old->_children;
+    replacement->_changeCount = old->_changeCount + 1;
+    if (Transform* parent = old->_parent)
+        std::replace(parent->_children.begin(), parent->_children.end(), old, replacement);
+    for (Transform* child : replacement->_children) child->_parent = replacement;
+    object._components[0] = replacement;
+    object._transform = replacement;
+    // The old transform leaves quietly: observers hear of it, handles to it read null.
+    old->_parent = nullptr;
+    old->_children.clear();
+    old->_state = Object::State::PendingDestroy;
+    if (old->_life.enableNotified) {
+        old->_life.enableNotified = false;
+        for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+            observer->OnComponentDisabled(*old);
+        }
+    }
+    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+        observer->OnObjectDestroying(*old);
+    }
+    Unregister(*old);
+    return replacement;
 }
 
 Component* Engine::AttachComponent(GameObject& object, const TypeInfo& type) {

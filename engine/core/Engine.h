@@ -124,6 +124,9 @@ public:
     /// Internal (Instantiate): a new game object as the last child of `parent`, or a root of the active
     /// scene when null, with that own active flag; no message runs and no observer is told.
     GameObject* CreateGameObjectIn(std::string name, Transform* parent, bool activeSelf);
+    /// Internal: swaps the object's plain Transform for one of a Transform subclass (pose, parent and
+    /// children carried over) without waking it; the old one leaves quietly.
+    Transform* ReplaceTransform(GameObject& object, const TypeInfo& type);
     /// Internal (Instantiate): appends a new component as AddComponent does, without adding required
     /// components and without waking it.
     Component* AttachComponent(GameObject& object, const TypeInfo& type);

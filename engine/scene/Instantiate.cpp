@@ -88,6 +88,9 @@ void CreateCopies(Engine& engine, std::vector<Node>& nodes, Transform* parent, c
         copy.SetHideFlags(source.hideFlags());
 
         const Transform& sourceTransform = TransformOf(source);
+        if (&sourceTransform.GetType() != &Transform::StaticType()) {
+            engine.ReplaceTransform(copy, sourceTransform.GetType());  // a RectTransform, say
+        }
         Transform& copyTransform = TransformOf(copy);
         if (root) {
             PlaceRoot(sourceTransform, copyTransform, parent, placement);

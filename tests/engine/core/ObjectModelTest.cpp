@@ -48,7 +48,39 @@ public:
     void OnEnable() override { ++enables; }
 };
 
+// A specialised transform, as the interface's rectangle transform is.
+class WideTransform : public Transform {
+    ENG_OBJECT(WideTransform, Transform)
+public:
+    float width = 0;
+    ENG_FIELDS(width)
+};
+
 using ObjectModel = CoreTest;
+
+TEST_F(ObjectModel, AddingATransformSubclassReplacesThePlainTransform) {
+    auto parent = GameObject::Create("P");
+    auto object = GameObject::Create("A");
+    auto child = GameObject::Create("C");
+    object->transform()->SetParent(parent->transform());
+    child->transform()->SetParent(object->transform());
+    object->transform()->SetLocalPosition({1, 2, 3});
+    auto plain = object->transform();
+
+    auto wide = object->AddComponent<WideTransform>();
+    ASSERT_TRUE(wide);
+    EXPECT_TRUE(plain == nullptr);
+    EXPECT_EQ(object->transform(), Ref<Transform>(wide));
+    EXPECT_EQ(object->components().size(), 1u);
+    EXPECT_EQ(wide->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(wide->parent(), parent->transform());
+    EXPECT_EQ(parent->transform()->GetChild(0), Ref<Transform>(wide));
+    EXPECT_EQ(child->transform()->parent(), Ref<Transform>(wide));
+
+    log.Expect(LogType::Warning, "already has a Transform", 2);
+    EXPECT_EQ(object->AddComponent<WideTransform>(), wide);
+    EXPECT_EQ(object->AddComponent<Transform>(), Ref<Transform>(wide));
+}
 
 TEST_F(ObjectModel, HandlesCompareByIdentityAndCastChecked) {
     auto object = GameObject::Create();
