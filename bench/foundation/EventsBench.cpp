@@ -174,7 +174,8 @@ void BM_StateMachine_DirectListenerCall(benchmark::State& state) {
     eng::Engine engine;
     Ref<GameObject> owner = GameObject::Create("Owner");
     Ref<PoseWatcher> watcher = owner->AddComponent<PoseWatcher>();
-    // Reached through the handle, so the call stays virtual (DoNotOptimize on a pointer miscompiles with g++).
+    // Reached through the handle, so the call stays virtual (DoNotOptimize on a pointer miscompiles with
+    // g++).
     IEventListener<SWStateChangeEvent<Pose>>* listener = watcher.Get();
     StateMachine<Pose> machine(owner, false);
     bool running = false;

@@ -1,6 +1,7 @@
 # Fails when a C++ source of ROOT differs from what clang-format makes of it.
 # The files are git's tracked ones, or every source below ROOT outside a git checkout.
 # Usage: cmake -DROOT=dir -DCLANG_FORMAT=clang-format -P Format.cmake
+cmake_policy(SET CMP0007 NEW)
 execute_process(COMMAND git -C "${ROOT}" rev-parse --show-toplevel
     RESULT_VARIABLE not_git OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(NOT not_git AND top STREQUAL ROOT)
