@@ -1,4 +1,5 @@
-# One Google Benchmark program per folder of bench/ (bench/engine gives bench_engine).
+# One Google Benchmark program per folder of bench/ (bench/engine gives bench_engine), each with the
+# shared allocation counter.
 file(GLOB bench_dirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/bench/*")
 set(ENG_BENCHMARKS "")
 foreach(dir IN LISTS bench_dirs)
@@ -10,7 +11,7 @@ foreach(dir IN LISTS bench_dirs)
         continue()
     endif()
     get_filename_component(name "${dir}" NAME)
-    add_executable(bench_${name} ${sources})
+    add_executable(bench_${name} ${sources} "${PROJECT_SOURCE_DIR}/bench/AllocCounter.cpp")
     target_link_libraries(bench_${name} PRIVATE demo benchmark::benchmark_main)
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
     list(APPEND ENG_BENCHMARKS bench_${name})

@@ -5,7 +5,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
-#include "engine/core/StaticState.h"
+#include "foundation/SingletonSlot.h"
 
 namespace foundation {
 
@@ -18,23 +18,13 @@ class PersistentSingleton : public eng::MonoBehaviour {
 public:
     /// The recorded instance; else the first active T in creation order (then recorded); else a new
     /// game object carrying a new T. Never null.
-    static eng::Ref<T> Instance() {
-        if (FindInstance() == nullptr) {
-            eng::Ref<eng::GameObject> created = eng::GameObject::Create();
-            Slot() = eng::Pinned<T>(created->AddComponent<T>());
-        }
-        return Slot().ref();
-    }
+    static eng::Ref<T> Instance() { return SingletonSlot<T>::FindOrCreate(); }
 
     /// Whether `Instance` would return an existing object; creates nothing.
     static bool HasInstance() { return FindInstance() != nullptr; }
 
     /// The recorded instance, else the first active T (then recorded), else null; creates nothing.
-    static eng::Ref<T> FindInstance() {
-        eng::Pinned<T>& slot = Slot();
-        if (slot == nullptr) slot = eng::Pinned<T>(eng::Object::FindObjectOfType<T>());
-        return slot.ref();
-    }
+    static eng::Ref<T> FindInstance() { return SingletonSlot<T>::Find(); }
 
 protected:
     PersistentSingleton() = default;
@@ -61,10 +51,7 @@ protected:
     bool _enabled = false;
 
     /// The per-run static instance of this class, emptied by the static-state reset.
-    static eng::Pinned<T>& Slot() {
-        static eng::StaticState<eng::Pinned<T>> instance;
-        return instance.get();
-    }
+    static eng::Pinned<T>& Slot() { return SingletonSlot<T>::Get(); }
 
 private:
     void Keep() {

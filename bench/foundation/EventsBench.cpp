@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/foundation/AllocCounter.h"
+#include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
@@ -68,11 +68,11 @@ void BM_Events_Raise8Components(benchmark::State& state) {
     const std::vector<HitCounter*> counters = MakeCounters(kListeners);
     for (HitCounter* counter : counters) EventManager::AddListener<Hit>(*counter);
     int amount = 0;
-    const std::size_t before = foundation::bench::AllocationCount();
+    const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         EventManager::TriggerEvent(Hit{++amount & 7, 1.0f, 2.0f});
     }
-    state.counters["allocs"] = static_cast<double>(foundation::bench::AllocationCount() - before);
+    state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
     benchmark::DoNotOptimize(counters.front()->total);
     state.SetItemsProcessed(state.iterations() * kListeners);
     eng::ResetStaticState();
@@ -157,12 +157,12 @@ void BM_StateMachine_ChangeState1Listener(benchmark::State& state) {
     EventManager::AddListener<SWStateChangeEvent<Pose>>(*watcher);
     StateMachine<Pose> machine(owner, true);
     bool running = false;
-    const std::size_t before = foundation::bench::AllocationCount();
+    const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         running = !running;
         machine.ChangeState(running ? Pose::Running : Pose::Idle);
     }
-    state.counters["allocs"] = static_cast<double>(foundation::bench::AllocationCount() - before);
+    state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
     benchmark::DoNotOptimize(watcher->total);
     eng::ResetStaticState();
 }

@@ -1,10 +1,12 @@
-#include "bench/foundation/AllocCounter.h"
+// Counting replacements of the global allocation functions, compiled into every benchmark program so
+// benchmarks can show that a path allocates nothing.
+#include "bench/AllocCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// Counting replacements of the global allocation functions, forwarding to malloc and free.
+// They forward to malloc and free.
 namespace {
 
 std::atomic<std::size_t> gAllocations{0};
@@ -26,7 +28,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-std::size_t foundation::bench::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+std::size_t eng::bench::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
     if (void* p = Allocate(size)) return p;

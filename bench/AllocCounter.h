@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-namespace foundation::bench {
+namespace eng::bench {
 
 // The number of global operator new calls (every form) made so far by this program. The counting
-// operators live in AllocCounter.cpp, the one file of bench_foundation that replaces them.
+// operators live in bench/AllocCounter.cpp, which every benchmark program includes.
 std::size_t AllocationCount();
 
-}  // namespace foundation::bench
+}  // namespace eng::bench
