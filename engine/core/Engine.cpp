@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Debug.h"
 #include "engine/core/DebugDraw.h"
@@ -1110,8 +1111,10 @@ void Engine::UnloadScene(int handle) {
     for (Component* component : components) {
         SendOnDestroy(*component);
     }
-    std::erase_if(_internals->pendingDestroy,
-                  [](const Object* o) { return o->_state != Object::State::Alive; });
+    // Destroy requests for what goes with the scene are void; those elsewhere stay.
+    std::unordered_set<const Object*> gone(objects.begin(), objects.end());
+    gone.insert(components.begin(), components.end());
+    std::erase_if(_internals->pendingDestroy, [&](const Object* o) { return gone.count(o) > 0; });
     for (Component* component : components) {
         Forget(*component);
         Unregister(*component);

@@ -137,12 +137,17 @@ TEST_F(SceneLoading, TheLastRequestWinsAndUnknownScenesChangeNothing) {
 TEST_F(SceneLoading, KeptObjectsSurviveSingleLoads) {
     auto kept = GameObject::Create("Kept");
     Object::DontDestroyOnLoad(kept);
+    // A destroy requested for a kept object in the frame of the load still happens.
+    auto doomed = GameObject::Create("Doomed");
+    Object::DontDestroyOnLoad(doomed);
+    Object::Destroy(doomed);
     SceneManager::LoadScene("B");
     engine->Step();
     EXPECT_TRUE(kept);
     EXPECT_EQ(GameObject::Find("Kept"), kept);
     EXPECT_EQ(kept->scene().name(), "DontDestroyOnLoad");
     EXPECT_EQ(kept->scene().buildIndex(), -1);
+    EXPECT_FALSE(doomed);
 }
 
 TEST_F(SceneLoading, AnAsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
