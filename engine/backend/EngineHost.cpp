@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 
@@ -39,6 +40,7 @@ EngineHost::EngineHost(Clock clock, Sleeper sleeper)
     // The modules above the core add their per-phase work.
     SceneManager::Install(_engine);
     Resources::Install(_engine);
+    Physics2D::Install(_engine);
 }
 
 void EngineHost::UseFixedStep(double dt) {

@@ -1,0 +1,208 @@
+#pragma once
+
+// The solver-facing side of 2D physics; only the physics2d sources include it.
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineObserver.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/physics2d/QueryFilter2D.h"
+#include "engine/physics2d/RaycastHit2D.h"
+
+namespace eng {
+class Collider2D;
+class Engine;
+class MonoBehaviour;
+class Rigidbody2D;
+class Transform;
+}  // namespace eng
+
+namespace eng::detail {
+
+class World2D;
+
+// One convex piece, circle or segment in its body's frame.
+struct Piece2D {
+    enum class Kind { Circle, Polygon, Edge };
+    Kind kind = Kind::Polygon;
+    b2Vec2 v[8];
+    int count = 0;
+    float radius = 0.0f;
+};
+
+struct BodyProxy2D {
+    Rigidbody2D* rb = nullptr;
+    b2Body* body = nullptr;
+    std::uint64_t seenChange = 0;
+    bool massDirty = true;
+    bool hasMove = false;
+    b2Vec2 moveTarget{0.0f, 0.0f};
+    bool hasRotate = false;
+    float rotateTarget = 0.0f;  // radians
+    b2Vec2 savedVelocity{0.0f, 0.0f};
+    float savedAngular = 0.0f;
+    World2D* world = nullptr;
+
+    bool nonStatic() const;
+    void ApplySettings();
+    void ApplyMass();
+};
+
+struct ColliderProxy2D {
+    Collider2D* collider = nullptr;
+    int id = 0;
+    BodyProxy2D* body = nullptr;
+    b2Body* host = nullptr;  // the body the fixtures live on
+    std::vector<b2Fixture*> fixtures;
+    std::vector<Piece2D> pieces;
+    std::uint64_t seenChange = ~std::uint64_t{0};
+    bool shapeDirty = true;
+    bool warned = false;
+    int layer = 0;
+    std::uint32_t stamp = 0;
+    int hitIndex = -1;
+    Vector3 scale = Vector3::one();
+
+    bool trigger() const;
+    bool eligible() const;
+    bool nonStatic() const { return body != nullptr && body->nonStatic(); }
+    b2Transform xf() const;
+};
+
+struct Settings2D {
+    b2Vec2 gravity{0.0f, -9.81f};
+    bool startInColliders = true;
+    bool hitTriggers = true;
+    std::uint32_t ignore[32] = {};
+    int version = 0;
+};
+Settings2D& Settings();
+
+class World2D final : public EngineObserver, public b2ContactFilter {
+public:
+    explicit World2D(Engine& engine);
+    ~World2D() override;
+
+    Engine& engine() { return _engine; }
+    b2World& solver() { return *_world; }
+
+    // EngineObserver.
+    void OnComponentEnabled(Component& component) override;
+    void OnComponentDisabled(Component& component) override;
+    void OnParentChanged(Transform& transform) override;
+    void OnObjectDestroying(Object& object) override;
+    // b2ContactFilter.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    void Sync();
+    /// Stepping also refreshes layers for the contact filter.
+    void Sync(bool stepping);
+    void Step(float dt);
+    /// Exits (collision, then trigger) for every pair of these colliders, delivered now.
+    void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies);
+    void MarkBodyDirty() { _structureDirty = true; }
+    /// Delivers one message to `self`'s receivers (collision may be null for trigger kinds).
+    void Inject(Message kind, Collider2D& self, const Ref<Collider2D>& other, const Collision2D* collision);
+
+    // Queries.
+    struct Query {
+        int mask = -1;
+        bool hitTriggers = true;
+        bool startIn = true;
+        std::span<const Ref<Collider2D>> ignore;
+    };
+    Query MakeQuery(int mask, const QueryFilter2D& filter) const;
+    /// all=false: at most one hit (the closest). Hits sorted nearest first, ties by creation order.
+    void Ray(const Vector2& origin, const Vector2& direction, float distance, const Query& q, bool all,
+             std::vector<RaycastHit2D>& out);
+    /// Cast of a convex shape (world vertices at the origin, radius for circles).
+    void Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin, const Vector2& direction,
+              float distance, const Query& q, bool all, std::vector<RaycastHit2D>& out);
+    /// Colliders touching the convex shape, in creation order (only the first when !all).
+    void Overlap(const b2Vec2* verts, int count, float radius, const Query& q, bool all,
+                 std::vector<Ref<Collider2D>>& out);
+    bool PieceTouches(const ColliderProxy2D& proxy, const b2Vec2* verts, int count, float radius) const;
+    Bounds BoundsOf(const ColliderProxy2D& proxy) const;
+
+private:
+    friend struct BodyProxy2D;
+    struct Pair {
+        ColliderProxy2D* a = nullptr;
+        ColliderProxy2D* b = nullptr;
+        Ref<Collider2D> ra;
+        Ref<Collider2D> rb;
+        std::uint32_t seen = 0;
+        bool fresh = true;
+        std::vector<ContactPoint2D> points;  // normals from a to b
+        b2Vec2 velocityA{0.0f, 0.0f};
+        b2Vec2 velocityB{0.0f, 0.0f};
+    };
+    struct Event {
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        std::uint64_t key = 0;
+        Message kind = Message::OnTriggerEnter2D;
+        bool collision = false;
+        std::vector<ContactPoint2D> points;
+        b2Vec2 velocityA{0.0f, 0.0f};
+        b2Vec2 velocityB{0.0f, 0.0f};
+    };
+
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    BodyProxy2D* FindBody(Collider2D& collider) const;
+    void Rebuild(ColliderProxy2D& proxy, bool force);
+    void DestroyFixtures(ColliderProxy2D& proxy);
+    void CollectContacts(std::vector<Event>& events);
+    void CollectTriggers(std::vector<Event>& events);
+    void ConsiderTrigger(ColliderProxy2D* p, ColliderProxy2D* q);
+    void DeliverAll(std::vector<Event>& events);
+    void Deliver(const Event& event);
+    void DeliverSide(Collider2D& self, Collider2D& other, const Event& event, bool sideA,
+                     const Collision2D* given = nullptr);
+    bool Candidate(ColliderProxy2D& proxy, const Query& q) const;
+    bool ContainsPoint(const ColliderProxy2D& proxy, const b2Vec2& point) const;
+    bool PairOverlaps(const ColliderProxy2D& a, const ColliderProxy2D& b) const;
+    bool WorldExtent(b2AABB& out);
+    void RemovePairsOf(ColliderProxy2D* proxy, std::vector<Event>& exits);
+
+    Engine& _engine;
+    std::unique_ptr<b2World> _world;
+    b2Body* _ground = nullptr;
+    std::vector<std::unique_ptr<ColliderProxy2D>> _colliders;
+    std::vector<std::unique_ptr<BodyProxy2D>> _bodies;
+    std::unordered_map<std::uint64_t, Pair> _contacts;
+    std::unordered_map<std::uint64_t, Pair> _triggers;
+    std::vector<Event> _events;
+    std::vector<ColliderProxy2D*> _scratchProxies;
+    std::vector<ColliderProxy2D*> _triggerSources;
+    std::deque<std::vector<Ref<MonoBehaviour>>> _receiverPool;  // stable on growth
+    int _deliverDepth = 0;
+    std::vector<ColliderProxy2D*> _moverSources;
+    std::uint32_t _stamp = 0;
+    std::uint32_t _step = 0;
+    int _settingsVersion = -1;
+    bool _structureDirty = true;
+    bool _extentDirty = true;
+    bool _hasExtent = false;
+    b2AABB _extent{};
+    bool _syncing = false;
+};
+
+/// The current engine's world, or null when physics is not installed on it.
+World2D* CurrentWorld2D();
+World2D* WorldOf(const Engine& engine);
+
+}  // namespace eng::detail
