@@ -10,6 +10,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UISystems.h"
 
 namespace eng {
 
@@ -41,6 +42,7 @@ EngineHost::EngineHost(Clock clock, Sleeper sleeper)
     SceneManager::Install(_engine);
     Resources::Install(_engine);
     Physics2D::Install(_engine);
+    UISystems::Install(_engine);
 }
 
 void EngineHost::UseFixedStep(double dt) {

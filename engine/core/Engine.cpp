@@ -345,7 +345,8 @@ Transform* Engine::ReplaceTransform(GameObject& object, const TypeInfo& type) {
     replacement->_localScale = old->_localScale;
     replacement->_parent = old->_parent;
     replacement->_children = old->_children;
-    replacement->_changeCount = old->_changeCount + 1;
+    replacement->_changeCount = old->_changeCount;
+    replacement->MarkChanged();
     if (Transform* parent = old->_parent)
         std::replace(parent->_children.begin(), parent->_children.end(), old, replacement);
     for (Transform* child : replacement->_children) child->_parent = replacement;

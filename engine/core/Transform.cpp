@@ -48,7 +48,16 @@ Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-void Transform::MarkChanged() { ++_changeCount; }
+namespace {
+std::uint64_t g_anyChange = 0;  // process-wide and only rising, so no reset is needed
+}  // namespace
+
+void Transform::MarkChanged() {
+    ++_changeCount;
+    ++g_anyChange;
+}
+
+std::uint64_t Transform::anyChangeCount() { return g_anyChange; }
 
 std::uint64_t Transform::changeCount() const {
     std::uint64_t sum = 0;
@@ -233,6 +242,7 @@ void Transform::SetParent(Ref<Transform> newParentRef, bool worldPositionStays) 
     }
     // Keeps the change count rising whatever the new ancestors' counts are.
     _changeCount += oldSum + 1;
+    ++g_anyChange;
 
     if (worldPositionStays) {
         if (newParent == nullptr) {

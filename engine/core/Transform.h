@@ -93,6 +93,9 @@ public:
     /// Bumped by every change of this transform's pose or of an ancestor's, so other modules can sync
     /// lazily.
     std::uint64_t changeCount() const;
+    /// Bumped by every change of any transform (pose, parent, layer), so a module can tell in O(1) that
+    /// nothing moved since it last looked.
+    static std::uint64_t anyChangeCount();
 
     /// Internal: parent and children (valid within one call).
     Transform* parentUnchecked() const { return _parent; }

@@ -30,6 +30,7 @@ void Collider2D::MarkShapeChanged() {
     if (_proxy != nullptr) {
         _proxy->shapeDirty = true;
         _proxy->warned = false;
+        detail::NoteShapeChanged2D();
     }
 }
 

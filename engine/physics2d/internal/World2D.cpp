@@ -125,6 +125,10 @@ World2D* CurrentWorld2D() {
     return engine != nullptr ? WorldOf(*engine) : nullptr;
 }
 
+void NoteShapeChanged2D() {
+    if (World2D* world = CurrentWorld2D()) world->NoteShapeChanged();
+}
+
 // ---- proxies ----
 
 bool BodyProxy2D::nonStatic() const { return rb->bodyType() != RigidbodyType2D::Static && rb->simulated(); }
@@ -196,6 +200,7 @@ bool World2D::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 void World2D::OnComponentEnabled(Component& component) {
+    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
         AddCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&component)) {
@@ -204,6 +209,7 @@ void World2D::OnComponentEnabled(Component& component) {
 }
 
 void World2D::OnComponentDisabled(Component& component) {
+    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
         RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&component)) {
@@ -214,6 +220,7 @@ void World2D::OnComponentDisabled(Component& component) {
 void World2D::OnParentChanged(Transform& /*transform*/) { _structureDirty = true; }
 
 void World2D::OnObjectDestroying(Object& object) {
+    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&object)) {
         if (collider->proxy() != nullptr) RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&object)) {
@@ -437,8 +444,13 @@ void World2D::Sync() { Sync(false); }
 
 void World2D::Sync(bool stepping) {
     if (_syncing) return;
-    _syncing = true;
     Settings2D& settings = Settings();
+    const std::uint64_t anyChange = Transform::anyChangeCount();
+    if (!stepping && !_structureDirty && !_shapesDirty && _settingsVersion == settings.version &&
+        anyChange == _seenAnyChange) {
+        return;  // nothing to push: a query on a still world costs no walk
+    }
+    _syncing = true;
     if (_settingsVersion != settings.version) {
         _world->SetGravity(settings.gravity);
     }
@@ -494,6 +506,8 @@ void World2D::Sync(bool stepping) {
     for (auto& b : _bodies) {
         if (b->massDirty) b->ApplyMass();
     }
+    _seenAnyChange = anyChange;
+    _shapesDirty = false;
     _syncing = false;
 }
 

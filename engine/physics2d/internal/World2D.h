@@ -199,10 +199,20 @@ private:
     bool _hasExtent = false;
     b2AABB _extent{};
     bool _syncing = false;
+    // Nothing moved, was reshaped or restructured since the last full sync: queries may skip it.
+    bool _shapesDirty = true;
+    std::uint64_t _seenAnyChange = ~std::uint64_t{0};
+
+public:
+    void NoteShapeChanged() { _shapesDirty = true; }
+
+private:
 };
 
 /// The current engine's world, or null when physics is not installed on it.
 World2D* CurrentWorld2D();
+/// A collider's shape changed: the next query must sync.
+void NoteShapeChanged2D();
 World2D* WorldOf(const Engine& engine);
 
 }  // namespace eng::detail

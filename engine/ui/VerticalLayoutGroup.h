@@ -1,0 +1,4 @@
+#pragma once
+
+// Declared with its siblings.
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
