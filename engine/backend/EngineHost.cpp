@@ -10,6 +10,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/tween/Tweens.h"
 #include "engine/ui/UISystems.h"
 
 namespace eng {
@@ -43,6 +44,7 @@ EngineHost::EngineHost(Clock clock, Sleeper sleeper)
     Resources::Install(_engine);
     Physics2D::Install(_engine);
     UISystems::Install(_engine);
+    Tweens::Install(_engine);
 }
 
 void EngineHost::UseFixedStep(double dt) {
