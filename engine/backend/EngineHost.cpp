@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/physics2d/Physics2D.h"
@@ -45,6 +46,7 @@ EngineHost::EngineHost(Clock clock, Sleeper sleeper)
     Physics2D::Install(_engine);
     UISystems::Install(_engine);
     Tweens::Install(_engine);
+    Animation::Install(_engine);
 }
 
 void EngineHost::UseFixedStep(double dt) {
