@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,11 +57,39 @@ int BitmapIndex(std::uint32_t codepoint) {
     return 95;
 }
 
+// One face of a family; `info` points into `bytes`, so a face never moves once read.
+struct FontFace {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+};
+
+enum class FaceError { None, Outside, Unreadable, NotAFont };
+
+FaceError ReadFace(const std::string& path, std::filesystem::path& canonical, FontFace& face) {
+    std::error_code error;
+    canonical = std::filesystem::weakly_canonical(path, error);
+    if (error || !(IsUnder(canonical, Font::systemFontFolder()) || IsUnder(canonical, ResourceFolder()))) {
+        return FaceError::Outside;
+    }
+    const auto size = std::filesystem::file_size(canonical, error);
+    if (error || size == 0 || size > kMaxFontFileBytes) return FaceError::Unreadable;
+    std::ifstream in(canonical, std::ios::binary);
+    face.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (face.bytes.size() != size || !LooksLikeFont(face.bytes)) return FaceError::NotAFont;
+    const int offset = stbtt_GetFontOffsetForIndex(face.bytes.data(), 0);
+    if (offset < 0 || stbtt_InitFont(&face.info, face.bytes.data(), offset) == 0) return FaceError::NotAFont;
+    return FaceError::None;
+}
+
+constexpr int kBoldBit = 1;
+constexpr int kItalicBit = 2;
+
 }  // namespace
 
 struct Font::TrueTypeData {
-    std::vector<unsigned char> bytes;
-    stbtt_fontinfo info{};
+    // Indexed by style: regular, bold, italic, bold italic; only the regular face is always there.
+    std::unique_ptr<FontFace> faces[4];
+    const stbtt_fontinfo& regular() const { return faces[0]->info; }
     // Shelf packing state of the atlas.
     int penX = 1;
     int penY = 1;
@@ -89,28 +118,44 @@ const std::string& Font::systemFontFolder() {
 }
 
 Ref<Font> Font::LoadTrueType(const std::string& path) {
-    std::error_code error;
-    const auto canonical = std::filesystem::weakly_canonical(path, error);
-    if (error || !(IsUnder(canonical, systemFontFolder()) || IsUnder(canonical, ResourceFolder()))) {
-        Debug::LogWarning("Font: " + path + " is outside the font folders; using the built-in font");
-        return builtin();
+    std::filesystem::path canonical;
+    auto regular = std::make_unique<FontFace>();
+    switch (ReadFace(path, canonical, *regular)) {
+        case FaceError::None:
+            break;
+        case FaceError::Outside:
+            Debug::LogWarning("Font: " + path + " is outside the font folders; using the built-in font");
+            return builtin();
+        case FaceError::Unreadable:
+            Debug::LogWarning("Font: cannot read " + path + "; using the built-in font");
+            return builtin();
+        case FaceError::NotAFont:
+            Debug::LogWarning("Font: " + path + " is not a TrueType font; using the built-in font");
+            return builtin();
     }
-    const auto size = std::filesystem::file_size(canonical, error);
-    if (error || size == 0 || size > kMaxFontFileBytes) {
-        Debug::LogWarning("Font: cannot read " + path + "; using the built-in font");
-        return builtin();
-    }
-    std::ifstream in(canonical, std::ios::binary);
     auto data = std::make_unique<TrueTypeData>();
-    data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data->bytes.size() != size || !LooksLikeFont(data->bytes)) {
-        Debug::LogWarning("Font: " + path + " is not a TrueType font; using the built-in font");
-        return builtin();
+    data->faces[0] = std::move(regular);
+    // Style faces sit beside the regular one; a family without them synthesises the styles.
+    std::string base = canonical.stem().string();
+    for (const char* suffix : {"-Regular", "-Roman", "-Book"}) {
+        if (base.ends_with(suffix)) {
+            base.resize(base.size() - std::string_view(suffix).size());
+            break;
+        }
     }
-    const int offset = stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
-    if (offset < 0 || stbtt_InitFont(&data->info, data->bytes.data(), offset) == 0) {
-        Debug::LogWarning("Font: " + path + " is not a TrueType font; using the built-in font");
-        return builtin();
+    static const std::vector<const char*> kStyleSuffixes[4] = {
+        {}, {"-Bold"}, {"-Oblique", "-Italic"}, {"-BoldOblique", "-BoldItalic"}};
+    for (int style = 1; style < 4; ++style) {
+        for (const char* suffix : kStyleSuffixes[style]) {
+            const auto sibling = canonical.parent_path() / (base + suffix + canonical.extension().string());
+            std::error_code error;
+            if (!std::filesystem::exists(sibling, error)) continue;
+            std::filesystem::path ignored;
+            auto face = std::make_unique<FontFace>();
+            if (ReadFace(sibling.string(), ignored, *face) != FaceError::None) continue;
+            data->faces[style] = std::move(face);
+            break;
+        }
     }
     Font* font = Engine::current().CreateObject<Font>();
     font->SetName(canonical.stem().string());
@@ -134,22 +179,22 @@ float Font::lineHeight(int fontSize) const {
 float Font::ascent(int fontSize) const {
     if (isBitmap()) return static_cast<float>((kCellSize - 1) * BitmapScale(fontSize));
     int ascender = 0, descender = 0, gap = 0;
-    stbtt_GetFontVMetrics(&_trueType->info, &ascender, &descender, &gap);
+    stbtt_GetFontVMetrics(&_trueType->regular(), &ascender, &descender, &gap);
     return static_cast<float>(ascender) *
-           stbtt_ScaleForPixelHeight(&_trueType->info, static_cast<float>(fontSize));
+           stbtt_ScaleForPixelHeight(&_trueType->regular(), static_cast<float>(fontSize));
 }
 
 float Font::descent(int fontSize) const {
     if (isBitmap()) return static_cast<float>(BitmapScale(fontSize));
     int ascender = 0, descender = 0, gap = 0;
-    stbtt_GetFontVMetrics(&_trueType->info, &ascender, &descender, &gap);
+    stbtt_GetFontVMetrics(&_trueType->regular(), &ascender, &descender, &gap);
     return -static_cast<float>(descender) *
-           stbtt_ScaleForPixelHeight(&_trueType->info, static_cast<float>(fontSize));
+           stbtt_ScaleForPixelHeight(&_trueType->regular(), static_cast<float>(fontSize));
 }
 
 bool Font::HasCharacter(std::uint32_t codepoint) const {
     if (isBitmap()) return codepoint >= 32 && codepoint <= 126;
-    return stbtt_FindGlyphIndex(&_trueType->info, static_cast<int>(codepoint)) != 0;
+    return stbtt_FindGlyphIndex(&_trueType->regular(), static_cast<int>(codepoint)) != 0;
 }
 
 void Font::BuildBitmapAtlas() {
@@ -174,8 +219,14 @@ void Font::BuildBitmapAtlas() {
     }
 }
 
-GlyphInfo Font::GetGlyph(std::uint32_t codepoint, int fontSize) {
-    if (!isBitmap()) return TrueTypeGlyph(codepoint, fontSize);
+bool Font::HasStyleFace(bool bold, bool italic) const {
+    return !isBitmap() && _trueType->faces[(bold ? kBoldBit : 0) | (italic ? kItalicBit : 0)] != nullptr;
+}
+
+GlyphInfo Font::GetGlyph(std::uint32_t codepoint, int fontSize, bool bold, bool italic) {
+    if (!isBitmap()) {
+        return TrueTypeGlyph(codepoint, fontSize, (bold ? kBoldBit : 0) | (italic ? kItalicBit : 0));
+    }
     const int index = BitmapIndex(codepoint);
     const float s = static_cast<float>(BitmapScale(fontSize));
     const float cell = static_cast<float>(kCellSize);
@@ -191,17 +242,40 @@ GlyphInfo Font::GetGlyph(std::uint32_t codepoint, int fontSize) {
     return info;
 }
 
-GlyphInfo Font::TrueTypeGlyph(std::uint32_t codepoint, int fontSize) {
+GlyphInfo Font::TrueTypeGlyph(std::uint32_t codepoint, int fontSize, int style) {
     if (fontSize < 1) fontSize = 1;
-    const std::uint64_t key =
-        (static_cast<std::uint64_t>(codepoint) << 16) | static_cast<std::uint64_t>(fontSize & 0xFFFF);
+    const std::uint64_t key = (static_cast<std::uint64_t>(style) << 40) |
+                              (static_cast<std::uint64_t>(codepoint) << 16) |
+                              static_cast<std::uint64_t>(fontSize & 0xFFFF);
     if (auto found = _cache.find(key); found != _cache.end()) return found->second.info;
-    int glyph = stbtt_FindGlyphIndex(&_trueType->info, static_cast<int>(codepoint));
+    // The closest face that holds the glyph: the style's own, then one with part of the style, then
+    // the regular face; whatever part of the style the face lacks is synthesised.
+    static constexpr int kCandidates[4][4] = {{0, -1, -1, -1}, {1, 0, -1, -1}, {2, 0, -1, -1}, {3, 1, 2, 0}};
+    int face = 0;
+    int glyph = 0;
+    for (const int candidate : kCandidates[style]) {
+        if (candidate < 0) break;
+        if (_trueType->faces[candidate] == nullptr) continue;
+        glyph = stbtt_FindGlyphIndex(&_trueType->faces[candidate]->info, static_cast<int>(codepoint));
+        if (glyph != 0) {
+            face = candidate;
+            break;
+        }
+    }
+    if ((style & kItalicBit) != 0 && (face & kItalicBit) == 0) {
+        // A synthesised italic is the upright glyph slanted: it shares that glyph's atlas place.
+        GlyphInfo info = TrueTypeGlyph(codepoint, fontSize, style & ~kItalicBit);
+        info.shear = kSyntheticShear;
+        _cache[key] = CachedGlyph{info};
+        return info;
+    }
     const bool present = glyph != 0;
-    if (!present) glyph = stbtt_FindGlyphIndex(&_trueType->info, static_cast<int>(kReplacementCharacter));
+    if (!present)
+        glyph = stbtt_FindGlyphIndex(&_trueType->regular(), static_cast<int>(kReplacementCharacter));
+    const bool widen = (style & kBoldBit) != 0 && (face & kBoldBit) == 0;
     GlyphInfo info;
     info.found = present;
-    if (!PackTrueTypeGlyph(glyph, fontSize, info)) {
+    if (!PackTrueTypeGlyph(face, glyph, fontSize, widen, info)) {
         // The atlas is full: start it again; glyphs handed out earlier must be fetched anew.
         _cache.clear();
         std::fill(_atlas->rawDataForWrite().begin(), _atlas->rawDataForWrite().end(), std::uint8_t{0});
@@ -209,21 +283,24 @@ GlyphInfo Font::TrueTypeGlyph(std::uint32_t codepoint, int fontSize) {
         _trueType->penY = 1;
         _trueType->shelfHeight = 0;
         ++_atlasGeneration;
-        PackTrueTypeGlyph(glyph, fontSize, info);
+        PackTrueTypeGlyph(face, glyph, fontSize, widen, info);
     }
     _cache[key] = CachedGlyph{info};
     return info;
 }
 
-bool Font::PackTrueTypeGlyph(int glyphIndex, int fontSize, GlyphInfo& info) {
-    const stbtt_fontinfo& font = _trueType->info;
+bool Font::PackTrueTypeGlyph(int face, int glyphIndex, int fontSize, bool widen, GlyphInfo& info) {
+    const stbtt_fontinfo& font = _trueType->faces[face]->info;
     const float scale = stbtt_ScaleForPixelHeight(&font, static_cast<float>(fontSize));
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font, glyphIndex, &advance, &bearing);
-    info.advance = static_cast<float>(advance) * scale;
+    // Synthetic bold smears the coverage one pixel right, so the glyph and its advance grow by one.
+    const int extra = widen ? 1 : 0;
+    info.advance = static_cast<float>(advance) * scale + static_cast<float>(extra);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&font, glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0;
+    const int drawn = x1 - x0;
+    const int w = drawn > 0 ? drawn + extra : drawn;
     const int h = y1 - y0;
     info.bounds =
         Rect(static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(w), static_cast<float>(h));
@@ -241,7 +318,13 @@ bool Font::PackTrueTypeGlyph(int glyphIndex, int fontSize, GlyphInfo& info) {
     }
     if (data.penY + h + 1 > size) return false;
     std::vector<unsigned char> bitmap(static_cast<std::size_t>(w * h));
-    stbtt_MakeGlyphBitmap(&font, bitmap.data(), w, h, w, scale, scale, glyphIndex);
+    stbtt_MakeGlyphBitmap(&font, bitmap.data(), drawn, h, w, scale, scale, glyphIndex);
+    if (widen) {
+        for (int row = 0; row < h; ++row) {
+            unsigned char* line = bitmap.data() + static_cast<std::size_t>(row * w);
+            for (int col = w - 1; col > 0; --col) line[col] = std::max(line[col], line[col - 1]);
+        }
+    }
     auto& pixels = _atlas->rawDataForWrite();
     for (int row = 0; row < h; ++row) {
         const int atlasRow = data.penY + h - 1 - row;

@@ -24,6 +24,9 @@ struct GlyphInfo {
     Rect bounds;
     /// The quad's texture coordinates in the atlas (v = 0 at the bottom).
     Rect uv;
+    /// Slant to give the quad: each corner's x moves by (y − baseline) × shear. Nonzero only when an
+    /// italic glyph is synthesised from an upright face.
+    float shear = 0.0f;
 };
 
 /// Glyph metrics and an alpha atlas to draw text from.
@@ -34,8 +37,13 @@ struct GlyphInfo {
 /// descent s), and each glyph's quad is the whole 8s × 8s cell from (pen.x, baseline − s).
 ///
 /// TrueType fonts rasterise glyphs on demand at the requested pixel size into their own atlas; a code
-/// point the font lacks draws the replacement glyph. Fonts load only from the system font folder and
-/// the project's resource folder (the rasteriser is not hardened against hostile files).
+/// point the font lacks draws the replacement glyph. Bold and italic glyphs come from the family's
+/// style faces (files beside the regular one named Name-Bold, Name-Oblique or Name-Italic,
+/// Name-BoldOblique or Name-BoldItalic) when they exist and hold the glyph; otherwise they are
+/// synthesised: bold widens the glyph's coverage one pixel to the right (quad and advance one pixel
+/// wider), italic slants the quad by kSyntheticShear. The built-in font draws every style plain. Fonts load
+/// only from the system font folder and the project's resource folder (the rasteriser is not hardened against
+/// hostile files).
 class Font : public Object {
     ENG_OBJECT(Font, Object)
 public:
@@ -44,6 +52,8 @@ public:
 
     static constexpr int kCellSize = 8;
     static constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+    /// Slant of a synthesised italic glyph (x offset per unit of height above the baseline).
+    static constexpr float kSyntheticShear = 0.2f;
 
     /// The built-in bitmap font (one per engine).
     static Ref<Font> builtin();
@@ -64,7 +74,9 @@ public:
     float descent(int fontSize) const;
     /// Metrics and atlas place of a code point at a size; a missing code point gives the replacement
     /// glyph with `found` false.
-    GlyphInfo GetGlyph(std::uint32_t codepoint, int fontSize);
+    GlyphInfo GetGlyph(std::uint32_t codepoint, int fontSize, bool bold = false, bool italic = false);
+    /// Whether the family has its own face for the style (false for the built-in font).
+    bool HasStyleFace(bool bold, bool italic) const;
     bool HasCharacter(std::uint32_t codepoint) const;
 
     /// Alpha-8 atlas holding the glyphs handed out so far.
@@ -83,8 +95,8 @@ private:
     };
 
     void BuildBitmapAtlas();
-    GlyphInfo TrueTypeGlyph(std::uint32_t codepoint, int fontSize);
-    bool PackTrueTypeGlyph(int glyphIndex, int fontSize, GlyphInfo& info);
+    GlyphInfo TrueTypeGlyph(std::uint32_t codepoint, int fontSize, int style);
+    bool PackTrueTypeGlyph(int face, int glyphIndex, int fontSize, bool widen, GlyphInfo& info);
 
     Ref<Texture2D> _atlas;
     std::uint64_t _atlasGeneration = 0;

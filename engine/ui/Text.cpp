@@ -128,7 +128,20 @@ Ref<Texture2D> Text::mainTexture() const { return ActiveFont().atlas(); }
 
 void Text::OnPopulateMesh(VertexHelper& vh) const {
     for (const TextGlyph& g : layout().glyphs()) {
-        vh.AddQuad(g.rect.min(), g.rect.max(), g.uv.min(), g.uv.max(), g.color);
+        if (g.shear == 0.0f) {
+            vh.AddQuad(g.rect.min(), g.rect.max(), g.uv.min(), g.uv.max(), g.color);
+            continue;
+        }
+        // Slanted quad of a synthesised italic: the bottom edge shifts left of the baseline, the top right.
+        const float bottom = (g.rect.yMin() - g.baseline) * g.shear;
+        const float top = (g.rect.yMax() - g.baseline) * g.shear;
+        const int start = vh.currentVertCount();
+        vh.AddVert({g.rect.xMin() + bottom, g.rect.yMin(), 0.0f}, g.color, {g.uv.xMin(), g.uv.yMin()});
+        vh.AddVert({g.rect.xMin() + top, g.rect.yMax(), 0.0f}, g.color, {g.uv.xMin(), g.uv.yMax()});
+        vh.AddVert({g.rect.xMax() + top, g.rect.yMax(), 0.0f}, g.color, {g.uv.xMax(), g.uv.yMax()});
+        vh.AddVert({g.rect.xMax() + bottom, g.rect.yMin(), 0.0f}, g.color, {g.uv.xMax(), g.uv.yMin()});
+        vh.AddTriangle(start, start + 1, start + 2);
+        vh.AddTriangle(start + 2, start + 3, start);
     }
 }
 

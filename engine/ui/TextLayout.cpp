@@ -199,7 +199,7 @@ void TextLayout::Parse(std::string_view text, bool richText, const Color& color,
 
 float TextLayout::Advance(const Char& c, Font& font) const {
     if (c.codepoint == '\n') return 0.0f;
-    return font.GetGlyph(c.codepoint, c.size).advance;
+    return font.GetGlyph(c.codepoint, c.size, c.bold, c.italic).advance;
 }
 
 void TextLayout::BreakLines(const TextSettings& settings) {
@@ -285,7 +285,7 @@ void TextLayout::Layout(std::string_view text, const TextSettings& settings) {
         float pen = r.xMin() + (r.width - line.width) * h;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const Char& c = _chars[k];
-            const GlyphInfo glyph = font.GetGlyph(c.codepoint, c.size);
+            const GlyphInfo glyph = font.GetGlyph(c.codepoint, c.size, c.bold, c.italic);
             if (!IsSpace(c.codepoint) && glyph.bounds.width > 0.0f) {
                 TextGlyph out;
                 out.codepoint = c.codepoint;
@@ -295,6 +295,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& settings) {
                 out.color = c.color;
                 out.bold = c.bold;
                 out.italic = c.italic;
+                out.shear = glyph.shear;
+                out.baseline = baseline;
                 _glyphs.push_back(out);
             }
             pen += glyph.advance;

@@ -39,6 +39,9 @@ struct TextGlyph {
     Color color;
     bool bold = false;
     bool italic = false;
+    /// A synthesised italic slants the quad: each corner's x moves by (y − baseline) × shear.
+    float shear = 0.0f;
+    float baseline = 0.0f;
 };
 
 /// Lays text out in a rectangle: UTF-8 in (invalid bytes read as U+FFFD), glyph quads out.
@@ -48,7 +51,8 @@ struct TextGlyph {
 /// font line height on the line × lineSpacing. Lines align by the anchor; with truncation, lines that
 /// do not fit entirely below the top are dropped. Rich text reads <color=name|#RRGGBB|#RRGGBBAA>, <b>,
 /// <i> and <size=n> with their closing tags; anything else in angle brackets, and a closing tag that
-/// does not close the innermost open tag, is drawn as text.
+/// does not close the innermost open tag, is drawn as text. Bold and italic glyphs come from the font
+/// (its style faces or synthesised; the built-in font draws them plain).
 class TextLayout {
 public:
     /// Lays out `text`; reuses this object's buffers.
