@@ -466,26 +466,18 @@ void RoutineScheduler::ResumeFrame() {
     due.clear();
 }
 
-void RoutineScheduler::ResumeFixedUpdate() {
-    const CallScope scope(_engine);
-    std::vector<Parked>& due = _scratchFixed;
-    due.clear();
-    for (const Parked& parked : _fixedUpdate) {
-        if (IsParked(parked, Wait::FixedUpdate)) due.push_back(parked);
-    }
-    _fixedUpdate.clear();
-    ResumeInStartOrder(due);
-    due.clear();
-}
+void RoutineScheduler::ResumeFixedUpdate() { ResumeList(_fixedUpdate, Wait::FixedUpdate, _scratchFixed); }
 
-void RoutineScheduler::ResumeEndOfFrame() {
+void RoutineScheduler::ResumeEndOfFrame() { ResumeList(_endOfFrame, Wait::EndOfFrame, _scratchEnd); }
+
+// Resumes, in start order, the routines of one wait list that still wait there.
+void RoutineScheduler::ResumeList(std::vector<Parked>& list, Wait wait, std::vector<Parked>& due) {
     const CallScope scope(_engine);
-    std::vector<Parked>& due = _scratchEnd;
     due.clear();
-    for (const Parked& parked : _endOfFrame) {
-        if (IsParked(parked, Wait::EndOfFrame)) due.push_back(parked);
+    for (const Parked& parked : list) {
+        if (IsParked(parked, wait)) due.push_back(parked);
     }
-    _endOfFrame.clear();
+    list.clear();
     ResumeInStartOrder(due);
     due.clear();
 }

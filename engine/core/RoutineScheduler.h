@@ -198,6 +198,7 @@ private:
     void FinishTask(std::uint32_t slot, bool ended);
     void StopHost(int hostId);
     void ResumeInStartOrder(std::vector<Parked>& due);
+    void ResumeList(std::vector<Parked>& list, Wait wait, std::vector<Parked>& due);
     bool TestWait(std::uint32_t slot, bool& failed);
 
     void PushTimer(std::vector<Timer>& heap, double due, const Parked& parked);
