@@ -1,0 +1,75 @@
+#include "engine/render/raster/Framebuffer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace eng::raster {
+
+Framebuffer::Framebuffer(int width, int height, bool withDepth) { Resize(width, height, withDepth); }
+
+void Framebuffer::Resize(int width, int height, bool withDepth) {
+    _width = std::max(width, 0);
+    _height = std::max(height, 0);
+    const std::size_t count = static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height);
+    _pixels.assign(count * 4, 0);
+    if (withDepth) {
+        _depth.assign(count, 1.0f);
+    } else {
+        _depth.clear();
+        _depth.shrink_to_fit();
+    }
+}
+
+void Framebuffer::Clear(const Color32& color) { ClearRect(0, 0, _width, _height, color); }
+
+void Framebuffer::ClearRect(int x, int y, int width, int height, const Color32& color) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, _width), y1 = std::min(y + height, _height);
+    for (int py = y0; py < y1; ++py) {
+        std::uint8_t* row = _pixels.data() + (static_cast<std::size_t>(py) * _width + x0) * 4;
+        for (int px = x0; px < x1; ++px, row += 4) {
+            row[0] = color.r;
+            row[1] = color.g;
+            row[2] = color.b;
+            row[3] = color.a;
+        }
+    }
+}
+
+void Framebuffer::ClearDepth(float depth) { std::fill(_depth.begin(), _depth.end(), depth); }
+
+void Framebuffer::ClearDepthRect(int x, int y, int width, int height, float depth) {
+    if (_depth.empty()) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, _width), y1 = std::min(y + height, _height);
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) _depth[static_cast<std::size_t>(py) * _width + px] = depth;
+    }
+}
+
+Color32 Framebuffer::GetPixel(int x, int y) const {
+    if (!Contains(x, y)) return {};
+    const std::uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Framebuffer::SetPixel(int x, int y, const Color32& color) {
+    if (!Contains(x, y)) return;
+    std::uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * 4;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+float Framebuffer::GetDepth(int x, int y) const {
+    if (_depth.empty() || !Contains(x, y)) return 1.0f;
+    return _depth[static_cast<std::size_t>(y) * _width + x];
+}
+
+void Framebuffer::SetDepth(int x, int y, float depth) {
+    if (_depth.empty() || !Contains(x, y)) return;
+    _depth[static_cast<std::size_t>(y) * _width + x] = depth;
+}
+
+}  // namespace eng::raster

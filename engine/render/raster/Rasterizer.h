@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "engine/math/Color.h"
+#include "engine/math/RectInt.h"
+#include "engine/render/raster/Framebuffer.h"
+#include "engine/render/raster/Sampler.h"
+
+namespace eng::raster {
+
+enum class BlendMode { Opaque, Alpha, Additive, Multiply, Premultiplied };
+
+/// A vertex in screen space: x, y in pixels (origin bottom-left), z the depth (0 near .. 1 far), w the
+/// clip-space w used for perspective-correct interpolation (1 for flat 2D drawing; must be > 0).
+struct Vertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    float u = 0.0f, v = 0.0f;
+    Color color = Color::white();
+};
+
+/// Maps a clip-space vertex (x, y, z, w as produced by a projection matrix, -1..1 after the divide) to
+/// screen space inside the viewport: x, y to pixels, z from -1..1 to 0..1, w kept.
+Vertex ClipToScreen(const Vertex& clip, const RectInt& viewport);
+
+/// What the fragment callback receives: interpolated attributes at the pixel centre.
+struct Fragment {
+    int x = 0, y = 0;
+    float u = 0.0f, v = 0.0f;
+    float depth = 0.0f;
+    Color color;
+};
+
+/// Returns the straight-alpha source colour that is then blended.
+using FragmentFunction = std::function<Color(const Fragment&)>;
+
+struct DrawState {
+    BlendMode blend = BlendMode::Alpha;
+    /// Sampled and multiplied by the vertex colour; null draws the vertex colour alone.
+    const ImageView* texture = nullptr;
+    /// Replaces the fixed texture × colour stage when set.
+    FragmentFunction fragment;
+    /// Depth test passes when the fragment's depth is <= the stored one. Both need a depth buffer.
+    bool depthTest = false;
+    bool depthWrite = false;
+};
+
+/// Blends a straight-alpha source over a destination in float and rounds to nearest.
+Color32 Blend(BlendMode mode, const Color& source, const Color32& destination);
+
+/// Draws triangles into a framebuffer. Positions snap to 28.4 fixed point; a pixel is covered when
+/// its centre (+0.5) is inside, with the top-left rule on edges, so triangles sharing an edge cover
+/// each pixel exactly once. Both windings draw.
+class Rasterizer {
+public:
+    explicit Rasterizer(Framebuffer& target);
+
+    Framebuffer& target() { return *_target; }
+    /// Limits drawing to the rectangle (intersected with the framebuffer).
+    void SetScissor(const RectInt& rect);
+    void ResetScissor();
+    RectInt scissor() const { return _scissor; }
+
+    void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state);
+    /// Triangles from a vertex list, three indices each (a trailing partial triangle is ignored).
+    void DrawIndexed(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                     std::size_t indexCount, const DrawState& state);
+    /// A quad from four corners in order (two triangles: 0-1-2 and 0-2-3).
+    void DrawQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
+                  const DrawState& state);
+
+private:
+    Framebuffer* _target;
+    RectInt _scissor;
+};
+
+}  // namespace eng::raster
