@@ -6,60 +6,17 @@
 #include <vector>
 
 #include "engine/core/StaticState.h"
-#include "engine/persist/nrbf/ClassInfo.h"
 #include "engine/persist/nrbf/Decode.h"
 #include "engine/persist/nrbf/Encode.h"
 #include "engine/persist/nrbf/Registry.h"
+#include "tests/engine/persist/nrbf/TestRecords.h"
 
 namespace bench_nrbf {
 
-struct GameSaveRecord {
-    std::int32_t bankedPoints = 0;
-    std::int32_t bankedPointsBefore = 0;
-    std::int32_t bestScore = 0;
-    std::int32_t lastScore = 0;
-    std::int32_t gradingIndex = 0;
-    float mixerVolume = -3.0f;
-    std::int32_t cameraEffects = 1;
-    std::int32_t modeScore = 0;
-    std::int32_t bestModeScore = 0;
-    std::int32_t haptics = 1;
-};
-ENG_NRBF_RECORD(GameSaveRecord, "GameSaveRecord", NRBF_MEMBER("bankedPoints", &GameSaveRecord::bankedPoints),
-                NRBF_MEMBER("bankedPointsBefore", &GameSaveRecord::bankedPointsBefore),
-                NRBF_MEMBER("bestScore", &GameSaveRecord::bestScore),
-                NRBF_MEMBER("lastScore", &GameSaveRecord::lastScore),
-                NRBF_MEMBER("gradingIndex", &GameSaveRecord::gradingIndex),
-                NRBF_MEMBER("mixerVolume", &GameSaveRecord::mixerVolume),
-                NRBF_MEMBER("cameraEffects", &GameSaveRecord::cameraEffects),
-                NRBF_MEMBER("modeScore", &GameSaveRecord::modeScore),
-                NRBF_MEMBER("bestModeScore", &GameSaveRecord::bestModeScore),
-                NRBF_MEMBER("haptics", &GameSaveRecord::haptics));
-
-struct WorldMapScene {
-    eng::nrbf::String SceneName;
-    bool LevelComplete = false;
-    bool LevelUnlocked = false;
-    eng::nrbf::Array<bool> CollectedStars;
-};
-ENG_NRBF_RECORD(WorldMapScene, "WorldMapScene", NRBF_MEMBER("SceneName", &WorldMapScene::SceneName),
-                NRBF_MEMBER("LevelComplete", &WorldMapScene::LevelComplete),
-                NRBF_MEMBER("LevelUnlocked", &WorldMapScene::LevelUnlocked),
-                NRBF_MEMBER("CollectedStars", &WorldMapScene::CollectedStars));
-
-struct WorldMapProgress {
-    std::int32_t InitialMaximumLives = 3;
-    std::int32_t InitialCurrentLives = 3;
-    std::int32_t MaximumLives = 3;
-    std::int32_t CurrentLives = 3;
-    eng::nrbf::RecordArray<WorldMapScene> Scenes;
-};
-ENG_NRBF_RECORD(WorldMapProgress, "WorldMapProgress",
-                NRBF_MEMBER("InitialMaximumLives", &WorldMapProgress::InitialMaximumLives),
-                NRBF_MEMBER("InitialCurrentLives", &WorldMapProgress::InitialCurrentLives),
-                NRBF_MEMBER("MaximumLives", &WorldMapProgress::MaximumLives),
-                NRBF_MEMBER("CurrentLives", &WorldMapProgress::CurrentLives),
-                NRBF_MEMBER("Scenes", &WorldMapProgress::Scenes));
+// The same record shapes the format's tests and the interoperability harness use.
+using eng::test::GameSaveRecord;
+using eng::test::WorldMapProgress;
+using eng::test::WorldMapScene;
 
 namespace {
 
