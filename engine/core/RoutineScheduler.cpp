@@ -158,6 +158,28 @@ Coroutine RoutineScheduler::StartByName(MonoBehaviour& host, std::string_view na
     return Start(host, std::move(routine), handler->name);
 }
 
+// Runs game code inside a task's frame with the frame marked busy, so a stop during it waits for it to
+// return. Returns false when a script error ended it (logged with the host); anything else is a bug and
+// leaves the frame after the task is finished.
+template <class F>
+bool RoutineScheduler::RunInFrame(std::uint32_t slot, MonoBehaviour& host, F&& fn) {
+    Task& task = _tasks[slot];
+    task.running = true;
+    bool completed = false;
+    try {
+        detail::GuardedCall(host, [&] {
+            fn();
+            completed = true;
+        });
+    } catch (...) {
+        task.running = false;
+        FinishTask(slot, /*ended=*/false);
+        throw;
+    }
+    task.running = false;
+    return completed;
+}
+
 void RoutineScheduler::Step(std::uint32_t slot) {
     Task& task = _tasks[slot];  // a deque: stays in place while the step starts other routines
     MonoBehaviour* host = task.host.Get();
@@ -168,21 +190,8 @@ void RoutineScheduler::Step(std::uint32_t slot) {
     }
     task.wait = Wait::None;
     ++task.token;
-    task.running = true;
     bool more = false;
-    bool threw = true;
-    try {
-        detail::GuardedCall(*host, [&] {
-            more = task.routine.MoveNext();
-            threw = false;
-        });
-    } catch (...) {
-        // Not a script error: a bug, on its way out of the frame.
-        task.running = false;
-        FinishTask(slot, /*ended=*/false);
-        throw;
-    }
-    task.running = false;
+    const bool threw = !RunInFrame(slot, *host, [&] { more = task.routine.MoveNext(); });
     if (task.stopped) {
         FinishTask(slot, /*ended=*/false);
     } else if (threw || !more) {
@@ -381,25 +390,14 @@ bool RoutineScheduler::TestWait(std::uint32_t slot, bool& failed) {
     MonoBehaviour* host = task.host.Get();
     if (host == nullptr || host->IsPendingDestroy()) return true;  // Step stops it
     bool result = false;
-    bool threw = true;
     // The predicate lives in the frame: a stop while it runs waits for it.
-    task.running = true;
-    try {
-        detail::GuardedCall(*host, [&] {
-            if (const auto* until = std::get_if<WaitUntil>(&yielded)) {
-                result = until->predicate();
-            } else {
-                result = !std::get<WaitWhile>(yielded).predicate();
-            }
-            threw = false;
-        });
-    } catch (...) {
-        task.running = false;
-        FinishTask(slot, /*ended=*/false);
-        throw;
-    }
-    task.running = false;
-    failed = threw;
+    failed = !RunInFrame(slot, *host, [&] {
+        if (const auto* until = std::get_if<WaitUntil>(&yielded)) {
+            result = until->predicate();
+        } else {
+            result = !std::get<WaitWhile>(yielded).predicate();
+        }
+    });
     return result;
 }
 

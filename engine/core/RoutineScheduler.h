@@ -200,6 +200,8 @@ private:
     void ResumeInStartOrder(std::vector<Parked>& due);
     void ResumeList(std::vector<Parked>& list, Wait wait, std::vector<Parked>& due);
     bool TestWait(std::uint32_t slot, bool& failed);
+    template <class F>
+    bool RunInFrame(std::uint32_t slot, MonoBehaviour& host, F&& fn);
 
     void PushTimer(std::vector<Timer>& heap, double due, const Parked& parked);
     void CollectDueTimers(std::vector<Timer>& heap, double now, std::vector<Parked>& out);
