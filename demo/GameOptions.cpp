@@ -12,12 +12,14 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: platformer [options]\n"
     "  --headless        run without a window even when a display is present\n"
-    "  --windowed        ask for a window (this build has none yet and runs headless)\n"
+    "  --windowed        open a window even without DISPLAY or WAYLAND_DISPLAY (headless if none opens)\n"
+    "  --scale N         show each screen pixel as N x N window pixels (default: 2)\n"
     "  --frames N        stop after N frames (default: 60, none with --seconds)\n"
     "  --seconds S       stop after S seconds of game time\n"
     "  --dt S            step S seconds of game time a frame, e.g. 0.02 or 1/64 (default: 1/64)\n"
     "  --seed N          seed the random generator with N (default: a fresh random seed)\n"
     "  --data-dir DIR    keep saves and preferences in DIR (default: the per-user data folder)\n"
+    "  --screenshot FILE write the last frame as a PNG (headless default: screenshot.png)\n"
     "  --help            print this text\n";
 
 bool ParsePositiveInt(std::string_view text, int& out) {
@@ -100,6 +102,11 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             if (!value(text)) return false;
             if (!ParsePositiveInt(text, frames)) return bad(text, "a positive whole number");
             parsed.frames = frames;
+        } else if (name == "--scale") {
+            int scale = 0;
+            if (!value(text)) return false;
+            if (!ParsePositiveInt(text, scale)) return bad(text, "a positive whole number");
+            parsed.scale = scale;
         } else if (name == "--seconds" || name == "--dt") {
             double seconds = 0.0;
             if (!value(text)) return false;
@@ -114,6 +121,10 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a folder");
             parsed.dataDir = std::string(text);
+        } else if (name == "--screenshot") {
+            if (!value(text)) return false;
+            if (text.empty()) return bad(text, "a file name");
+            parsed.screenshot = std::string(text);
         } else {
             error = "unknown option " + Quoted(args[i]);
             return false;

@@ -13,13 +13,17 @@ struct GameOptions {
 
     static constexpr int kDefaultFrames = 60;
     static constexpr double kDefaultDeltaTime = 1.0 / 64.0;
+    static constexpr int kDefaultScale = 2;
+    static constexpr const char* kDefaultScreenshot = "screenshot.png";
 
     Mode mode = Mode::Auto;
     std::optional<int> frames;      // --frames N
     std::optional<double> seconds;  // --seconds S: unscaled seconds of game time
     std::optional<double> dt;       // --dt S: fixed steps of game time
     std::optional<int> seed;        // --seed N
+    int scale = kDefaultScale;      // --scale N: window pixels per back-buffer pixel
     std::string dataDir;            // --data-dir DIR; empty for the per-user default
+    std::string screenshot;         // --screenshot FILE; empty: kDefaultScreenshot when headless
     bool help = false;              // --help
 
     /// --frames when given; else no frame limit with --seconds; else kDefaultFrames.

@@ -1,7 +1,6 @@
 // The game executable: reads the options, sets up the engine, runs the frame loop and reports the run.
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -15,27 +14,33 @@
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/SecureRandom.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
 
 namespace {
 
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-const char* ModeText(const demo::GameOptions& options) {
+eng::EngineHost::Settings HostSettings(const demo::GameOptions& options) {
+    eng::EngineHost::Settings settings;
     switch (options.mode) {
         case demo::GameOptions::Mode::Headless:
-            return "headless";
+            settings.display = eng::DisplayMode::Headless;
+            break;
         case demo::GameOptions::Mode::Windowed:
-            return "headless (windowed asked for; this build opens no window yet)";
+            settings.display = eng::DisplayMode::Windowed;
+            break;
         case demo::GameOptions::Mode::Auto:
+            settings.display = eng::DisplayMode::Auto;
             break;
     }
-    return HasDisplay() ? "headless (a display is present; this build opens no window yet)" : "headless";
+    settings.scale = options.scale;
+    return settings;
+}
+
+std::string ModeText(const demo::GameOptions& options, bool windowed) {
+    if (windowed) return "windowed (scale " + eng::FormatInt(options.scale) + ")";
+    if (options.mode == demo::GameOptions::Mode::Windowed)
+        return "headless (windowed asked for; no window opened)";
+    return "headless";
 }
 
 }  // namespace
@@ -73,19 +78,30 @@ int main(int argc, char** argv) {
 
     std::printf("platformer %s\n", eng::build::kVersion);
     std::printf("engine modules: %s\n", eng::build::kModulesWithCode);
-    std::printf("mode: %s\n", ModeText(options));
     std::printf("seed: %s\n", eng::FormatInt(seed).c_str());
     std::printf("data root: %s\n", eng::DataPaths::root().c_str());
     std::fflush(stdout);
 
     eng::EngineHost::RunResult result;
+    std::string screenshot;
     try {
-        // Every mode runs headless for now: fixed steps of game time, no sleeping.
-        eng::EngineHost host;
+        // Every mode steps fixed amounts of game time for now; a window shows the frames as they come.
+        eng::EngineHost host(HostSettings(options));
+        std::printf("mode: %s\n", ModeText(options, host.windowed()).c_str());
+        std::fflush(stdout);
         host.UseFixedStep(options.fixedDeltaTime());
         host.SetFrameLimit(options.frameLimit());
         host.SetSecondsLimit(options.seconds);
         result = host.Run();
+        // A headless run leaves a picture of its last frame; a windowed one only when asked.
+        screenshot = options.screenshot;
+        if (screenshot.empty() && !host.windowed()) screenshot = demo::GameOptions::kDefaultScreenshot;
+        if (!screenshot.empty()) {
+            const eng::raster::Framebuffer& frame = eng::RenderSystem::screen();
+            if (eng::ScreenCapture::CaptureScreenshot(screenshot)) {
+                std::printf("screenshot: %s (%dx%d)\n", screenshot.c_str(), frame.width(), frame.height());
+            }
+        }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "platformer: the run stopped: %s\n", failure.what());
         return 1;

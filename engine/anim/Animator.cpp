@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/runtime/Format.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace eng {
 
@@ -486,7 +487,11 @@ void Animator::ApplyClips() {
     const std::vector<Component*>& components = object->components();
     for (std::size_t c = 0; c < components.size(); ++c) {
         if (shown != nullptr) {
-            if (auto* target = dynamic_cast<ISpriteTarget*>(components[c])) target->SetSprite(shown->sprite);
+            if (auto* target = dynamic_cast<ISpriteTarget*>(components[c])) {
+                target->SetSprite(shown->sprite);
+            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(components[c])) {
+                sr->SetSprite(shown->sprite);
+            }
         }
         if (!anyCurves) continue;
         auto* floats = dynamic_cast<IAnimatedFloats*>(components[c]);

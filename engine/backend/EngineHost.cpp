@@ -1,13 +1,21 @@
 #include "engine/backend/EngineHost.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/backend/SdlAudioDevice.h"
+#include "engine/backend/SdlInputBackend.h"
+#include "engine/backend/SdlWindow.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
@@ -27,6 +35,14 @@ void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::dur
 // Sums of float steps rarely land exactly on a decimal limit (ten steps of 0.1 are just below 1).
 constexpr double kLimitTolerance = 1e-9;
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
 // The step of the first real frame, which has no previous frame to measure from.
 double NominalPeriod() {
     const int fps = Application::targetFrameRate();
@@ -35,18 +51,76 @@ double NominalPeriod() {
 
 }  // namespace
 
-EngineHost::EngineHost() : EngineHost(SteadySeconds, SleepSeconds) {}
+EngineHost::EngineHost() : EngineHost(Settings{}) {}
+
+EngineHost::EngineHost(const Settings& settings) : EngineHost(settings, SteadySeconds, SleepSeconds) {}
 
 EngineHost::EngineHost(Clock clock, Sleeper sleeper)
-    : _clock(std::move(clock)), _sleeper(std::move(sleeper)) {
+    : EngineHost(Settings{}, std::move(clock), std::move(sleeper)) {}
+
+EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
+    : _settings(settings), _clock(std::move(clock)), _sleeper(std::move(sleeper)) {
     if (!_clock || !_sleeper) throw std::invalid_argument("EngineHost needs a clock and a sleeper");
+    if (_settings.scale < 1) throw std::invalid_argument("EngineHost: the scale must be 1 or more");
     // The modules above the core add their per-phase work.
     SceneManager::Install(_engine);
     Resources::Install(_engine);
     Physics2D::Install(_engine);
     UISystems::Install(_engine);
+    InputSystem::Install(_engine);
+    InputSystem::SetPointerPicker(PickColliderUnderPointer);
     Tweens::Install(_engine);
     Animation::Install(_engine);
+    Audio::Install(_engine);
+    RenderSystem::Install(_engine, _settings.rendering);
+    OpenWindow();
+    // A player hears the game; headless runs and tests keep the virtual device.
+    if (_window) SdlAudioDevice::Use(_engine);
+}
+
+EngineHost::~EngineHost() {
+    InputSystem::SetDeviceBackend(nullptr);
+    _inputConsumer = nullptr;
+    _sdlInput.reset();
+}
+
+void EngineHost::OpenWindow() {
+    switch (_settings.display) {
+        case DisplayMode::Headless:
+            return;
+        case DisplayMode::Auto:
+            if (!HasDisplay()) {
+                Debug::Log("Display: none found (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+                return;
+            }
+            break;
+        case DisplayMode::Windowed:
+            break;
+    }
+    _window = SdlWindow::Open(Screen::width(), Screen::height(), _settings.scale, Application::productName());
+    if (!_window) return;
+    // Keyboard, mouse, controllers and touches come from the window's events.
+    _sdlInput = std::make_shared<SdlInputBackend>([this] {
+        const Presenter& p = _window->presenter();
+        return ScreenMapping{p.scale(),        p.offsetX(),      p.offsetY(),      p.bufferWidth(),
+                             p.bufferHeight(), _window->width(), _window->height()};
+    });
+    SetInputConsumer(_sdlInput.get());
+    InputSystem::SetDeviceBackend(_sdlInput);
+    // The window's events come before the engine's own input work; the present after everything else of
+    // the frame, composition included.
+    _engine.AddSystem(
+        Phase::Input, "window.events",
+        [this] {
+            if (_window) _window->PumpEvents(_engine, _inputConsumer);
+        },
+        Engine::SystemOrder::Before);
+    _engine.AddSystem(
+        Phase::EndOfFrame, "window.present",
+        [this] {
+            if (_window) _window->Present(RenderSystem::screen());
+        },
+        Engine::SystemOrder::After);
 }
 
 void EngineHost::UseFixedStep(double dt) {

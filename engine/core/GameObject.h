@@ -91,6 +91,8 @@ public:
     const std::vector<Component*>& components() const { return _components; }
     /// Internal: a prefab asset tree in no scene; it never receives messages.
     bool isAsset() const { return _asset; }
+    /// Internal: the transform without the liveness check (valid within one call), for hot loops.
+    Transform* transformUnchecked() const { return _transform; }
 
 private:
     friend class Engine;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <span>
 
 #include "engine/math/Bounds.h"
@@ -19,6 +20,14 @@ struct GeometryUtility {
         std::array<Plane, 6> planes;
         CalculateFrustumPlanes(worldToClip, planes);
         return planes;
+    }
+    // Any view with a world-to-clip matrix, such as a camera.
+    template <class View>
+    requires requires(const View& v) {
+        { v.worldToClipMatrix() } -> std::convertible_to<Matrix4x4>;
+    }
+    static std::array<Plane, 6> CalculateFrustumPlanes(const View& view) {
+        return CalculateFrustumPlanes(view.worldToClipMatrix());
     }
 
     // True when the box is inside or crosses every plane, i.e. no plane has the whole box on its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Declare.h"
@@ -8,10 +9,13 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 namespace eng {
 
-enum class TextureFormat { RGBA32 = 4, Alpha8 = 1 };
+/// ARGB32 keeps the same byte order as RGBA32 (r, g, b, a); only the name differs.
+enum class TextureFormat { Alpha8 = 1, RGBA32 = 4, ARGB32 = 5 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
 
@@ -25,9 +29,21 @@ public:
     /// A new texture filled with transparent black. A size below 1 is refused with ArgumentError.
     static Ref<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
+    /// Small shared textures, made on first use in each run: opaque white, opaque black, mid grey
+    /// (128, 128, 128, 255) and a flat normal (128, 128, 255, 255). Shader defaults name them.
+    static Ref<Texture2D> whiteTexture();
+    static Ref<Texture2D> blackTexture();
+    static Ref<Texture2D> grayTexture();
+    static Ref<Texture2D> normalTexture();
+
+    /// Largest width and height LoadImage accepts.
+    static constexpr int kMaxImageSize = 8192;
+
     int width() const { return _width; }
     int height() const { return _height; }
     TextureFormat format() const { return _format; }
+    /// (1 / width, 1 / height).
+    Vector2 texelSize() const;
     FilterMode filterMode() const { return _filterMode; }
     void SetFilterMode(FilterMode mode) { _filterMode = mode; }
     TextureWrapMode wrapMode() const { return _wrapMode; }
@@ -46,6 +62,23 @@ public:
     /// Rows bottom-up, width × height entries; a wrong length raises ArgumentError.
     void SetPixels32(const std::vector<Color32>& pixels);
     std::vector<Color32> GetPixels32() const;
+    /// As the 32-bit forms, in float colours (written values are clamped to 0..1 and quantised).
+    void SetPixels(const std::vector<Color>& pixels);
+    std::vector<Color> GetPixels() const;
+    /// Pixels are used straight from memory, so there is nothing to upload; marks them changed.
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+
+    /// Replaces size and pixels with a decoded PNG (format RGBA32, or kept when ARGB32). Data that is
+    /// not a PNG, a size over kMaxImageSize or a corrupt image returns false with one warning and
+    /// leaves the texture unchanged.
+    bool LoadImage(std::span<const std::uint8_t> data);
+    /// The pixels as PNG bytes (top row first, as PNG stores it; alpha-8 as white with that alpha).
+    std::vector<std::uint8_t> EncodeToPNG() const;
+    /// Copies the pixels of `source` (pixels of the active render target, origin bottom-left; the
+    /// fractions are dropped) to this texture with its bottom-left at (destX, destY). With no active
+    /// target an error is logged and nothing changes; the parts of the rectangle outside the target or
+    /// the texture are skipped with one warning.
+    void ReadPixels(const Rect& source, int destX, int destY);
 
     /// Raw bytes, rows bottom-up (4 or 1 bytes a pixel).
     const std::vector<std::uint8_t>& rawData() const { return _data; }
@@ -53,7 +86,7 @@ public:
         ++_version;
         return _data;
     }
-    int bytesPerPixel() const { return static_cast<int>(_format); }
+    int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
 
 private:
     int Wrap(int coordinate, int size) const;

@@ -7,13 +7,19 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/device/VirtualAudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/DataPaths.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/InputDriver.h"
 
 namespace eng::test {
 
@@ -27,6 +33,14 @@ constexpr double kTimeTolerance = 1e-9;
 void ResetRun() {
     ResetStaticState();
     Random::InitState(1);
+}
+
+// Never a window; rendering as asked (culling only unless the test rasterises).
+EngineHost::Settings HostSettings(RenderingMode rendering) {
+    EngineHost::Settings settings;
+    settings.display = DisplayMode::Headless;
+    settings.rendering = rendering;
+    return settings;
 }
 
 void RemoveTree(const std::string& root) {
@@ -52,9 +66,10 @@ std::string TestWorld::PrepareRun() {
     return pattern;
 }
 
-TestWorld::TestWorld() : _dataRoot(PrepareRun()) { _host.emplace(); }
+TestWorld::TestWorld() : _dataRoot(PrepareRun()) { _host.emplace(HostSettings(RenderingMode::CullOnly)); }
 
 TestWorld::~TestWorld() {
+    _input.reset();
     _host.reset();
     EXPECT_TRUE(_log.Verify());
     for (const LogEntry& entry : _log.Unexpected()) {
@@ -74,11 +89,15 @@ void TestWorld::ScriptSceneLoad(std::string name, std::vector<float> progress) {
 }
 
 void TestWorld::Restart() {
+    const RenderingMode rendering = RenderSystem::mode();
+    _input.reset();
     _host.reset();
     ResetRun();
     DataPaths::SetRoot(_dataRoot);
-    _host.emplace();
+    _host.emplace(HostSettings(rendering));
 }
+
+void TestWorld::EnableRasterisation() { RenderSystem::SetMode(RenderingMode::Full); }
 
 void TestWorld::Step() { engine().Step(_dt); }
 
@@ -163,5 +182,18 @@ const std::vector<GizmoRecord>& TestWorld::DrawGizmos() {
     engine().DrawGizmos();
     return Gizmos::Recorded();
 }
+
+bool TestWorld::Capture(const std::string& path) { return ScreenCapture::CaptureScreenshot(path); }
+
+void TestWorld::ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible) {
+    RenderSystem::ForceVisibility(renderer, visible);
+}
+
+InputDriver& TestWorld::input() {
+    if (!_input) _input = std::make_unique<InputDriver>(*this);
+    return *_input;
+}
+
+VirtualAudioDevice& TestWorld::audio() { return Audio::virtualDevice(engine()); }
 
 }  // namespace eng::test

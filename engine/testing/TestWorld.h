@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,14 @@
 #include "engine/math/Rect.h"
 #include "engine/testing/LogCapture.h"
 
+namespace eng {
+class Renderer;
+class VirtualAudioDevice;
+}  // namespace eng
+
 namespace eng::test {
+
+class InputDriver;
 
 /// The standard test fixture: a headless engine owned by the test, stepped at a chosen dt (1/64 s by
 /// default) on the test clock.
@@ -58,6 +66,19 @@ public:
     /// wake with their fields already set. To keep it inactive, deactivate the returned object.
     Ref<GameObject> Spawn(std::string name, const std::function<void(GameObject&)>& build = {});
 
+    /// Rasterises every frame into the back buffer from now on; a world only culls until then (cameras,
+    /// callbacks and visibility messages run either way). A Restart keeps the choice.
+    void EnableRasterisation();
+    /// The last composited frame as a PNG file (see ScreenCapture); false, with an error logged, when it
+    /// cannot be written.
+    bool Capture(const std::string& path);
+    /// Decides a renderer's visibility instead of the cameras (none: the cameras decide again).
+    void ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible);
+    /// The audio output of this world: a virtual device that tests read and whose clock they set.
+    VirtualAudioDevice& audio();
+    /// Scripted input: attach a script, or press, release and move controls from code.
+    InputDriver& input();
+
     /// Work of a module that does not exist yet (or a recording fake of one) in a phase.
     void AddSystem(Phase phase, std::string name, std::function<void()> fn,
                    Engine::SystemOrder order = Engine::SystemOrder::After);
@@ -97,6 +118,7 @@ private:
     LogCapture _log;
     std::string _dataRoot;
     std::optional<EngineHost> _host;
+    std::unique_ptr<InputDriver> _input;  // after the host: it goes first
     double _dt = kDefaultDeltaTime;
     std::vector<bool> _pauseReports;
     std::vector<bool> _focusReports;

@@ -8,6 +8,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/CameraCanvasAdapter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ComponentKind.h"
 #include "engine/ui/Graphic.h"
@@ -150,6 +151,8 @@ void Canvas::SetWorldCamera(std::shared_ptr<CanvasCamera> camera) {
     _worldCamera = std::move(camera);
     _dirty = true;
 }
+
+void Canvas::SetWorldCamera(Ref<Camera> camera) { SetWorldCamera(CanvasCameraOf(camera)); }
 
 void Canvas::SetPlaneDistance(float distance) {
     _planeDistance = distance;

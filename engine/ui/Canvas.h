@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace eng {
 
+class Camera;
 class Graphic;
 class RectTransform;
 
@@ -45,6 +47,10 @@ public:
     /// The camera of a camera canvas, and the event camera of a world canvas.
     std::shared_ptr<CanvasCamera> worldCamera() const { return _worldCamera; }
     void SetWorldCamera(std::shared_ptr<CanvasCamera> camera);
+    /// Shows the canvas through a scene camera, followed while it lives (see CameraCanvasAdapter).
+    void SetWorldCamera(Ref<Camera> camera);
+    /// No camera (keeps `SetWorldCamera(nullptr)` unambiguous between the two above).
+    void SetWorldCamera(std::nullptr_t) { SetWorldCamera(std::shared_ptr<CanvasCamera>()); }
     float planeDistance() const { return _planeDistance; }
     void SetPlaneDistance(float distance);
     int sortingLayerID() const { return _sortingLayerID; }

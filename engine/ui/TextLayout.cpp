@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/runtime/Text.h"
 #include "engine/render/Font.h"
 
 namespace eng {
@@ -11,50 +12,6 @@ namespace eng {
 namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at `i`; invalid or truncated sequences give U+FFFD and skip one byte.
-std::uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char first = byte(i);
-    if (first < 0x80) {
-        ++i;
-        return first;
-    }
-    int length = 0;
-    std::uint32_t cp = 0;
-    if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        cp = first & 0x1Fu;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        cp = first & 0x0Fu;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        cp = first & 0x07u;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + static_cast<std::size_t>(length) > s.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (next & 0x3Fu);
-    }
-    static constexpr std::uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += static_cast<std::size_t>(length);
-    return cp;
-}
 
 bool IsSpace(std::uint32_t c) { return c == ' ' || c == '\t'; }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/StaticState.h"
+#include "engine/ui/InputUISource.h"
 
 namespace eng {
 
@@ -20,7 +21,8 @@ bool ValidButton(int button) { return button >= 0 && button < 3; }
 
 UIInputSource& UIInputSource::current() {
     std::shared_ptr<UIInputSource>& source = CurrentSource();
-    if (source == nullptr) source = std::make_shared<ScriptedUIInputSource>();
+    // By default the interface reads the engine's input.
+    if (source == nullptr) source = std::make_shared<InputUISource>();
     return *source;
 }
 

@@ -53,7 +53,7 @@ public:
     /// The frame has been read: forget what was only true for this frame.
     virtual void EndFrame() {}
 
-    /// The source the interface reads (a scripted one unless a backend installed another; reset with the
+    /// The source the interface reads (the engine's input unless another was installed; reset with the
     /// static state).
     static UIInputSource& current();
     static void SetCurrent(std::shared_ptr<UIInputSource> source);

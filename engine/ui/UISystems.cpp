@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineInternals.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIInputSource.h"
@@ -32,6 +34,9 @@ void UISystems::Install(Engine& engine) {
         },
         Engine::SystemOrder::Before);
     InstallLayout(engine);
+    // The render phase draws the root canvases after the layout pass has rebuilt them.
+    RenderSystem::SetCanvasSource(
+        [](std::vector<const CanvasDrawList*>& out) { Canvas::GetRootDrawLists(out); });
     engine.AddSystem(Phase::Gui, "ui.gui", [&engine] { GUI::RunPasses(engine); });
     // After the GUI has read this frame's presses too.
     engine.AddSystem(

@@ -55,7 +55,7 @@ file(REMOVE_RECURSE "${WORK}")
 
 foreach(bad "--bogus" "--seed;x12" "--seed" "--frames;0" "--frames;-3" "--frames;1.5" "--frames"
             "--dt;0" "--dt;-0.5" "--dt;1/0" "--dt;nan" "--seconds;Infinity" "--data-dir" "--data-dir="
-            "--headless;--windowed" "--headless=yes")
+            "--headless;--windowed" "--headless=yes" "--scale;0" "--scale;x" "--screenshot")
     run_game(rc text ${bad})
     if(NOT rc EQUAL 2)
         message(FATAL_ERROR "'${bad}' exited with ${rc} instead of 2")

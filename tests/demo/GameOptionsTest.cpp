@@ -27,17 +27,22 @@ TEST(GameOptions, DefaultsRunSixtyFramesAtOneSixtyFourth) {
     EXPECT_EQ(options.fixedDeltaTime(), 1.0 / 64.0);
     EXPECT_EQ(options.seed, std::nullopt);
     EXPECT_TRUE(options.dataDir.empty());
+    EXPECT_EQ(options.scale, 2);
+    EXPECT_TRUE(options.screenshot.empty());
 }
 
 TEST(GameOptions, ReadsEveryOption) {
-    const GameOptions options = Parse({"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64",
-                                       "--seed", "-42", "--data-dir", "/tmp/x"});
+    const GameOptions options =
+        Parse({"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64", "--seed", "-42",
+               "--data-dir", "/tmp/x", "--scale", "3", "--screenshot", "shot.png"});
     EXPECT_EQ(options.mode, GameOptions::Mode::Headless);
     EXPECT_EQ(options.frameLimit(), 120);
     EXPECT_EQ(options.seconds, 2.5);
     EXPECT_EQ(options.fixedDeltaTime(), 1.0 / 64.0);
     EXPECT_EQ(options.seed, -42);
     EXPECT_EQ(options.dataDir, "/tmp/x");
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_EQ(options.screenshot, "shot.png");
     EXPECT_EQ(Parse({"--windowed"}).mode, GameOptions::Mode::Windowed);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--seed", "1", "--seed", "2"}).seed, 2) << "the last one wins";
@@ -70,6 +75,10 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
         const char* reason;
     } rows[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "0"}, "positive whole number"},
+        {{"--scale", "1.5"}, "positive whole number"},
+        {{"--screenshot"}, "--screenshot needs a value"},
         {{"headless"}, "unknown option"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "0"}, "positive whole number"},
@@ -103,8 +112,8 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
 TEST(GameOptions, UsageNamesEveryOption) {
     const std::string_view usage = GameUsage();
     EXPECT_TRUE(usage.starts_with("usage: platformer"));
-    for (const char* option :
-         {"--headless", "--windowed", "--frames", "--seconds", "--dt", "--seed", "--data-dir", "--help"}) {
+    for (const char* option : {"--headless", "--windowed", "--scale", "--frames", "--seconds", "--dt",
+                               "--seed", "--data-dir", "--screenshot", "--help"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/LogCapture.h"
 
 namespace eng {
@@ -36,7 +37,10 @@ protected:
         sleeps.clear();
         frameStarts.clear();
         frameDts.clear();
+        EngineHost::Settings headless;
+        headless.display = DisplayMode::Headless;
         host.emplace(
+            headless,
             [this] {
                 ++clockReads;
                 return now;
@@ -196,6 +200,35 @@ TEST_F(EngineHostTest, RefusesAStepThatIsNotPositive) {
     EngineHost& h = NewHost();
     for (double dt : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(h.UseFixedStep(dt), std::invalid_argument) << dt;
+}
+
+TEST_F(EngineHostTest, InstallsRenderingInTheModeAsked) {
+    for (RenderingMode mode : {RenderingMode::Full, RenderingMode::CullOnly}) {
+        host.reset();
+        EngineHost::Settings settings;
+        settings.display = DisplayMode::Headless;
+        settings.rendering = mode;
+        host.emplace(settings);
+        EXPECT_TRUE(RenderSystem::IsInstalled(host->engine()));
+        EXPECT_EQ(RenderSystem::mode(), mode);
+        host->UseFixedStep(1.0 / 64.0);
+        host->SetFrameLimit(1);
+        host->Run();
+        EXPECT_EQ(RenderSystem::screen().width(), 640) << "the render phase runs";
+    }
+}
+
+TEST_F(EngineHostTest, RefusesAScaleBelowOne) {
+    for (int scale : {0, -1, std::numeric_limits<int>::min()}) {
+        EngineHost::Settings settings;
+        settings.display = DisplayMode::Headless;
+        settings.scale = scale;
+        EXPECT_THROW(EngineHost{settings}, std::invalid_argument) << scale;
+    }
+    EngineHost::Settings settings;
+    settings.display = DisplayMode::Headless;
+    settings.scale = 1;
+    EXPECT_NO_THROW(EngineHost{settings});
 }
 
 }  // namespace

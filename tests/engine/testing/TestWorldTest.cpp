@@ -14,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/TestWorld.h"
 
 namespace eng::test {
@@ -269,6 +270,15 @@ TEST(TestWorldServices, RecordersAreReadThroughTheWorld) {
     EXPECT_TRUE(world.DrawGizmos().empty()) << "a gizmo pass replaces what was drawn before it";
     world.Step();
     EXPECT_EQ(Screen::safeArea().height, 560.0f);
+}
+
+TEST(TestWorld, CullsUntilRasterisationIsEnabled) {
+    TestWorld world;
+    EXPECT_EQ(RenderSystem::mode(), RenderingMode::CullOnly);
+    world.EnableRasterisation();
+    EXPECT_EQ(RenderSystem::mode(), RenderingMode::Full);
+    world.Restart();
+    EXPECT_EQ(RenderSystem::mode(), RenderingMode::Full) << "a restart keeps the choice";
 }
 
 }  // namespace

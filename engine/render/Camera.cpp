@@ -1,0 +1,265 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineObserver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector4.h"
+
+namespace eng {
+
+namespace {
+
+// The enabled cameras on active objects of one engine, sorted by instance id (creation order), kept
+// up to date by the engine's enable, disable and destruction notices.
+class CameraRegistry final : public EngineObserver {
+public:
+    explicit CameraRegistry(const Engine& engine) : _engine(engine) {}
+
+    const Engine& engine() const { return _engine; }
+    const std::vector<Ref<Camera>>& cameras() const { return _cameras; }
+
+    void Add(Camera& camera) {
+        const int id = camera.GetInstanceID();
+        const auto at = Position(id);
+        if (at != _cameras.end() && at->id() == id) return;
+        _cameras.insert(at, Ref<Camera>(&camera));
+    }
+
+    void OnComponentEnabled(Component& component) override {
+        if (auto* camera = dynamic_cast<Camera*>(&component)) Add(*camera);
+    }
+    void OnComponentDisabled(Component& component) override {
+        if (dynamic_cast<Camera*>(&component) != nullptr) Remove(component.GetInstanceID());
+    }
+    void OnObjectDestroying(Object& object) override {
+        if (dynamic_cast<Camera*>(&object) != nullptr) Remove(object.GetInstanceID());
+    }
+
+private:
+    std::vector<Ref<Camera>>::iterator Position(int id) {
+        return std::lower_bound(_cameras.begin(), _cameras.end(), id,
+                                [](const Ref<Camera>& c, int value) { return c.id() < value; });
+    }
+    void Remove(int id) {
+        const auto at = Position(id);
+        if (at != _cameras.end() && at->id() == id) _cameras.erase(at);
+    }
+
+    const Engine& _engine;
+    std::vector<Ref<Camera>> _cameras;
+};
+
+// Registries of the engines that asked for cameras; each is owned by its engine's system list and
+// leaves this list when that engine goes.
+std::vector<CameraRegistry*>& Registries() {
+    static std::vector<CameraRegistry*> registries;
+    return registries;
+}
+
+struct RegistryOwner {
+    std::unique_ptr<CameraRegistry> registry;
+    explicit RegistryOwner(const Engine& engine) : registry(std::make_unique<CameraRegistry>(engine)) {
+        Registries().push_back(registry.get());
+    }
+    ~RegistryOwner() { std::erase(Registries(), registry.get()); }
+    RegistryOwner(const RegistryOwner&) = delete;
+    RegistryOwner& operator=(const RegistryOwner&) = delete;
+};
+
+// The registry of the current engine, made on first use; null without an engine.
+const CameraRegistry* CurrentRegistry() {
+    Engine* engine = Engine::currentOrNull();
+    if (engine == nullptr) return nullptr;
+    for (const CameraRegistry* registry : Registries()) {
+        if (&registry->engine() == engine) return registry;
+    }
+    auto owner = std::make_shared<RegistryOwner>(*engine);
+    CameraRegistry* registry = owner->registry.get();
+    engine->AddObserver(registry);
+    // Cameras enabled before anyone asked join now; from here on the notices keep the list.
+    engine->ForEachObject([registry](Object& object) {
+        auto* camera = dynamic_cast<Camera*>(&object);
+        if (camera == nullptr || camera->owner() == nullptr || camera->owner()->isAsset()) return;
+        if (camera->isActiveAndEnabled()) registry->Add(*camera);
+    });
+    // The engine's system list keeps the registry as long as the engine lives. The phase is one that
+    // is not running now, so the list being walked does not grow under its running system.
+    const Phase phase = engine->phase() == Phase::Clocks ? Phase::Scenes : Phase::Clocks;
+    engine->AddSystem(
+        phase, "camera registry", [owner] {}, Engine::SystemOrder::Before);
+    return registry;
+}
+
+struct CameraStatics {
+    Ref<Camera> current;
+    Delegate<Ref<Camera>> onPreCull;
+    Delegate<Ref<Camera>> onPreRender;
+    Delegate<Ref<Camera>> onPostRender;
+};
+
+StaticState<CameraStatics> gStatics;
+
+}  // namespace
+
+float Camera::aspect() const {
+    if (_aspect) return *_aspect;
+    const Rect pixels = pixelRect();
+    return pixels.height > 0.0f ? pixels.width / pixels.height : 1.0f;
+}
+
+void Camera::SetRect(const Rect& rect) {
+    const float xMin = Mathf::Clamp01(rect.xMin());
+    const float yMin = Mathf::Clamp01(rect.yMin());
+    const float xMax = Mathf::Clamp01(rect.xMax());
+    const float yMax = Mathf::Clamp01(rect.yMax());
+    _rect = Rect(xMin, yMin, std::max(0.0f, xMax - xMin), std::max(0.0f, yMax - yMin));
+}
+
+Rect Camera::pixelRect() const {
+    const auto width = static_cast<float>(Screen::width());
+    const auto height = static_cast<float>(Screen::height());
+    return {_rect.x * width, _rect.y * height, _rect.width * width, _rect.height * height};
+}
+
+void Camera::SetPixelRect(const Rect& pixels) {
+    const auto width = static_cast<float>(Screen::width());
+    const auto height = static_cast<float>(Screen::height());
+    SetRect({pixels.x / width, pixels.y / height, pixels.width / width, pixels.height / height});
+}
+
+int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
+int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
+
+Matrix4x4 Camera::projectionMatrix() const {
+    if (_projectionOverride) return *_projectionOverride;
+    const float a = aspect();
+    if (_orthographic) {
+        const float halfWidth = _orthographicSize * a;
+        return Matrix4x4::Ortho(-halfWidth, halfWidth, -_orthographicSize, _orthographicSize, _nearClipPlane,
+                                _farClipPlane);
+    }
+    return Matrix4x4::Perspective(_fieldOfView, a, _nearClipPlane, _farClipPlane);
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform& t = *transform();
+    const Matrix4x4 pose = Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one());
+    return Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f)) * pose.inverse();
+}
+
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+    const Transform& t = *transform();
+    return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()) *
+           Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f));
+}
+
+Matrix4x4 Camera::worldToClipMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& worldPoint) const {
+    const Vector3 c = worldToCameraMatrix().MultiplyPoint3x4(worldPoint);
+    const Vector4 clip = projectionMatrix() * Vector4(c.x, c.y, c.z, 1.0f);
+    return {(clip.x / clip.w + 1.0f) * 0.5f, (clip.y / clip.w + 1.0f) * 0.5f, -c.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& worldPoint) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(worldPoint));
+}
+
+Vector3 Camera::ViewportToCameraPoint(float x, float y, float distance) const {
+    // Solves clip.x / clip.w = nx and clip.y / clip.w = ny for camera-space x and y on the plane
+    // z = -distance: two linear equations (row r - n × row 3) · (x, y, z, 1) = 0, whatever the
+    // projection matrix is.
+    const Matrix4x4 p = projectionMatrix();
+    const double z = -static_cast<double>(distance);
+    const double nx = 2.0 * static_cast<double>(x) - 1.0;
+    const double ny = 2.0 * static_cast<double>(y) - 1.0;
+    const auto coefficient = [&p](int r, int column, double n) {
+        return static_cast<double>(p(r, column)) - n * static_cast<double>(p(3, column));
+    };
+    const double a0 = coefficient(0, 0, nx), b0 = coefficient(0, 1, nx);
+    const double c0 = -(coefficient(0, 2, nx) * z + coefficient(0, 3, nx));
+    const double a1 = coefficient(1, 0, ny), b1 = coefficient(1, 1, ny);
+    const double c1 = -(coefficient(1, 2, ny) * z + coefficient(1, 3, ny));
+    const double det = a0 * b1 - b0 * a1;
+    if (det == 0.0) return {0.0f, 0.0f, static_cast<float>(z)};  // a degenerate projection
+    return {static_cast<float>((c0 * b1 - b0 * c1) / det), static_cast<float>((a0 * c1 - c0 * a1) / det),
+            static_cast<float>(z)};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewportPoint) const {
+    const Vector3 c = ViewportToCameraPoint(viewportPoint.x, viewportPoint.y, viewportPoint.z);
+    return cameraToWorldMatrix().MultiplyPoint3x4(c);
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screenPoint));
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screenPoint) const {
+    const Rect pixels = pixelRect();
+    return {(screenPoint.x - pixels.x) / pixels.width, (screenPoint.y - pixels.y) / pixels.height,
+            screenPoint.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& viewportPoint) const {
+    const Rect pixels = pixelRect();
+    return {pixels.x + viewportPoint.x * pixels.width, pixels.y + viewportPoint.y * pixels.height,
+            viewportPoint.z};
+}
+
+Ray Camera::ViewportPointToRay(const Vector3& viewportPoint) const {
+    const Vector3 nearPoint = ViewportToWorldPoint({viewportPoint.x, viewportPoint.y, _nearClipPlane});
+    const Vector3 farPoint = ViewportToWorldPoint({viewportPoint.x, viewportPoint.y, _farClipPlane});
+    return Ray(nearPoint, farPoint - nearPoint);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screenPoint));
+}
+
+Ref<Camera> Camera::main() {
+    const CameraRegistry* registry = CurrentRegistry();
+    if (registry == nullptr) return {};
+    for (const Ref<Camera>& camera : registry->cameras()) {
+        const Camera* c = camera.Get();
+        if (c != nullptr && c->CompareTag("MainCamera")) return camera;
+    }
+    return {};
+}
+
+std::vector<Ref<Camera>> Camera::allCameras() {
+    const CameraRegistry* registry = CurrentRegistry();
+    if (registry == nullptr) return {};
+    return registry->cameras();
+}
+
+void Camera::GetAllCameras(std::vector<Ref<Camera>>& cameras) {
+    const CameraRegistry* registry = CurrentRegistry();
+    if (registry == nullptr) {
+        cameras.clear();
+        return;
+    }
+    cameras.assign(registry->cameras().begin(), registry->cameras().end());
+}
+
+int Camera::allCamerasCount() {
+    const CameraRegistry* registry = CurrentRegistry();
+    return registry == nullptr ? 0 : static_cast<int>(registry->cameras().size());
+}
+
+Ref<Camera> Camera::current() { return gStatics->current; }
+void Camera::SetCurrent(Ref<Camera> camera) { gStatics->current = camera; }
+
+Delegate<Ref<Camera>>& Camera::onPreCull() { return gStatics->onPreCull; }
+Delegate<Ref<Camera>>& Camera::onPreRender() { return gStatics->onPreRender; }
+Delegate<Ref<Camera>>& Camera::onPostRender() { return gStatics->onPostRender; }
+
+}  // namespace eng

@@ -1,0 +1,171 @@
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+namespace {
+
+// Unit length, or zero for a zero vector; in double, so tiny triangles still give a direction.
+Vector3 UnitOrZero(const Vector3& v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0)) return Vector3::zero();
+    return Vector3(static_cast<float>(x / length), static_cast<float>(y / length),
+                   static_cast<float>(z / length));
+}
+
+template <class T>
+void ResizeIfUsed(std::vector<T>& channel, std::size_t count, const T& fill) {
+    if (!channel.empty()) channel.resize(count, fill);
+}
+
+}  // namespace
+
+Ref<Mesh> Mesh::Create() { return Ref<Mesh>(Engine::current().CreateObject<Mesh>()); }
+
+Ref<Mesh> Mesh::Create(const Mesh& source) {
+    auto* mesh = Engine::current().CreateObject<Mesh>();
+    mesh->SetName(source.name());
+    mesh->_vertices = source._vertices;
+    mesh->_indices = source._indices;
+    mesh->_uv = source._uv;
+    mesh->_colors = source._colors;
+    mesh->_normals = source._normals;
+    mesh->_tangents = source._tangents;
+    mesh->_bounds = source._bounds;
+    return Ref<Mesh>(mesh);
+}
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    if (vertices.size() > static_cast<std::size_t>(kMaxVertices)) {
+        Debug::LogError("Mesh.vertices: " + std::to_string(vertices.size()) + " vertices are more than the " +
+                            std::to_string(kMaxVertices) + " a mesh can index; the mesh is unchanged",
+                        this);
+        return;
+    }
+    for (std::uint16_t index : _indices) {
+        if (index >= vertices.size()) {
+            Debug::LogError("Mesh.vertices: " + std::to_string(vertices.size()) +
+                                " vertices are fewer than the triangles use; the mesh is unchanged",
+                            this);
+            return;
+        }
+    }
+    const std::size_t count = vertices.size();
+    _vertices = std::move(vertices);
+    ResizeIfUsed(_uv, count, Vector2::zero());
+    ResizeIfUsed(_colors, count, Color32(255, 255, 255, 255));
+    ResizeIfUsed(_normals, count, Vector3::zero());
+    ResizeIfUsed(_tangents, count, Vector4::zero());
+}
+
+std::vector<int> Mesh::triangles() const { return std::vector<int>(_indices.begin(), _indices.end()); }
+
+std::vector<int> Mesh::GetTriangles(int submesh) const {
+    if (submesh != 0) {
+        Debug::LogError("Mesh.GetTriangles: submesh " + std::to_string(submesh) + " does not exist", this);
+        return {};
+    }
+    return triangles();
+}
+
+void Mesh::SetTriangles(const std::vector<int>& triangles, int submesh, bool calculateBounds) {
+    if (submesh != 0) {
+        Debug::LogError("Mesh.SetTriangles: submesh " + std::to_string(submesh) + " does not exist", this);
+        return;
+    }
+    if (triangles.size() % 3 != 0) {
+        Debug::LogError("Mesh.triangles: " + std::to_string(triangles.size()) +
+                            " indices are not a whole number of triangles; the mesh is unchanged",
+                        this);
+        return;
+    }
+    const int count = vertexCount();
+    for (int index : triangles) {
+        if (index < 0 || index >= count) {
+            Debug::LogError("Mesh.triangles: index " + std::to_string(index) + " is outside the " +
+                                std::to_string(count) + " vertices; the mesh is unchanged",
+                            this);
+            return;
+        }
+    }
+    _indices.assign(triangles.begin(), triangles.end());
+    if (calculateBounds) RecalculateBounds();
+}
+
+bool Mesh::ChannelFits(std::size_t count, const char* channel) const {
+    if (count == 0 || count == _vertices.size()) return true;
+    Debug::LogError(std::string("Mesh.") + channel + ": " + std::to_string(count) + " entries for " +
+                        std::to_string(_vertices.size()) + " vertices; the mesh is unchanged",
+                    this);
+    return false;
+}
+
+void Mesh::SetUv(std::vector<Vector2> uv) {
+    if (ChannelFits(uv.size(), "uv")) _uv = std::move(uv);
+}
+
+void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
+    if (channel != 0) {
+        Debug::LogError("Mesh.SetUVs: only UV channel 0 exists, not " + std::to_string(channel), this);
+        return;
+    }
+    SetUv(std::move(uvs));
+}
+
+void Mesh::SetColors32(std::vector<Color32> colors) {
+    if (ChannelFits(colors.size(), "colors32")) _colors = std::move(colors);
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+    if (ChannelFits(normals.size(), "normals")) _normals = std::move(normals);
+}
+
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+    if (ChannelFits(tangents.size(), "tangents")) _tangents = std::move(tangents);
+}
+
+void Mesh::RecalculateBounds() {
+    if (_vertices.empty()) {
+        _bounds = Bounds();
+        return;
+    }
+    Vector3 lo = _vertices[0];
+    Vector3 hi = _vertices[0];
+    for (const Vector3& v : _vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    _bounds.SetMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> sums(_vertices.size(), Vector3::zero());
+    for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
+        const std::uint16_t a = _indices[i], b = _indices[i + 1], c = _indices[i + 2];
+        // Twice the area, facing the side from which a-b-c runs clockwise.
+        const Vector3 face = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
+        sums[a] += face;
+        sums[b] += face;
+        sums[c] += face;
+    }
+    for (Vector3& n : sums) n = UnitOrZero(n);
+    _normals = std::move(sums);
+}
+
+void Mesh::Clear() {
+    _vertices.clear();
+    _indices.clear();
+    _uv.clear();
+    _colors.clear();
+    _normals.clear();
+    _tangents.clear();
+    _bounds = Bounds();
+}
+
+}  // namespace eng

@@ -1,0 +1,325 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Dispatch.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineObserver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Transform.h"
+#include "engine/math/GeometryUtility.h"
+#include "engine/math/Numeric.h"
+#include "engine/render/ActiveRenderTarget.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasDrawList.h"
+#include "engine/render/GuiDrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/internal/FrameDrawer.h"
+
+namespace eng {
+
+namespace {
+
+// One engine's rendering state; the engine's system list owns it.
+struct PipelineState final : EngineObserver {
+    explicit PipelineState(Engine& e) : engine(e) {}
+    ~PipelineState() override {
+        if (ActiveRenderTarget() == &screen) SetActiveRenderTarget(nullptr);
+    }
+    PipelineState(const PipelineState&) = delete;
+    PipelineState& operator=(const PipelineState&) = delete;
+
+    Engine& engine;
+    RenderingMode mode = RenderingMode::Full;
+    raster::Framebuffer screen;
+    // Enabled renderers on active objects; sorted by creation when `activeDirty`.
+    std::vector<Ref<Renderer>> active;
+    bool activeDirty = false;
+    // Bumped by every change of `active`, so the frame's snapshot can follow changes made in callbacks.
+    std::uint64_t activeVersion = 0;
+    std::uint64_t snapshotVersion = ~std::uint64_t{0};
+    // Renderers seen by some camera after the last render phase, by instance id.
+    std::unordered_map<int, Ref<Renderer>> visible;
+    std::unordered_map<int, bool> forced;
+    RenderSystem::CameraImageHook imageHook;
+    // Reused every frame so a frame allocates nothing once warm.
+    std::vector<Ref<Renderer>> activeSnapshot;
+    std::vector<Renderer*> culled;
+    std::unordered_set<int> seenNow;
+    std::vector<Ref<Renderer>> seenList;  // seenNow's renderers, in the order first seen
+    std::vector<const CanvasDrawList*> canvases;
+    std::vector<Ref<Renderer>> changed;
+    std::vector<Ref<Camera>> cameras;
+    detail::FrameDrawer drawer;
+
+    void OnComponentEnabled(Component& component) override {
+        auto* renderer = dynamic_cast<Renderer*>(&component);
+        if (renderer == nullptr || renderer->owner()->isAsset()) return;
+        active.emplace_back(renderer);
+        activeDirty = true;
+        ++activeVersion;
+    }
+    void OnComponentDisabled(Component& component) override {
+        if (auto* renderer = dynamic_cast<Renderer*>(&component)) Remove(*renderer);
+    }
+    void OnObjectDestroying(Object& object) override {
+        auto* renderer = dynamic_cast<Renderer*>(&object);
+        if (renderer == nullptr) return;
+        Remove(*renderer);
+        visible.erase(renderer->GetInstanceID());
+        forced.erase(renderer->GetInstanceID());
+        for (const Ref<Material>& owned : renderer->ownedMaterials()) {
+            if (owned != nullptr) Object::Destroy(owned);
+        }
+    }
+    void Remove(Renderer& renderer) {
+        const int id = renderer.GetInstanceID();
+        if (std::erase_if(active, [id](const Ref<Renderer>& r) { return r.id() == id; }) > 0) ++activeVersion;
+    }
+    // The enabled renderers on active objects as they are now, in creation order.
+    void TakeSnapshot() {
+        if (snapshotVersion == activeVersion) return;
+        SortActive();
+        activeSnapshot.assign(active.begin(), active.end());
+        snapshotVersion = activeVersion;
+    }
+    void SortActive() {
+        if (!activeDirty) return;
+        std::sort(active.begin(), active.end(),
+                  [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+        activeDirty = false;
+    }
+};
+
+StaticState<std::weak_ptr<PipelineState>> gPipeline;
+
+// Set once by the interface module; it outlives the engines.
+RenderSystem::CanvasSource& CanvasSourceSlot() {
+    static RenderSystem::CanvasSource source;
+    return source;
+}
+
+std::shared_ptr<PipelineState> Current() { return gPipeline->lock(); }
+
+template <class F>
+void SendToBehaviours(GameObject& object, bool enabledOnly, F&& call) {
+    std::vector<Ref<MonoBehaviour>> receivers;
+    for (Component* component : object.components()) {
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(component)) receivers.emplace_back(behaviour);
+    }
+    for (const Ref<MonoBehaviour>& ref : receivers) {
+        MonoBehaviour* behaviour = ref.Get();
+        if (behaviour == nullptr || behaviour->IsPendingDestroy()) continue;
+        if (enabledOnly && !behaviour->isActiveAndEnabled()) continue;
+        detail::GuardedCall(*behaviour, [&] { call(*behaviour); });
+    }
+}
+
+bool Drawable(const Renderer* renderer) {
+    return renderer != nullptr && !renderer->IsPendingDestroy() && renderer->enabled() &&
+           renderer->owner()->activeInHierarchy();
+}
+
+void RenderCamera(PipelineState& s, Camera& camera, bool full) {
+    Ref<Camera> ref(&camera);
+    Camera::SetCurrent(ref);
+    if (GameObject* object = camera.owner()) {
+        SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPreCull(); });
+    }
+    Camera::onPreCull().Invoke(ref);
+    if (ref == nullptr || !camera.isActiveAndEnabled()) {
+        Camera::SetCurrent({});
+        return;
+    }
+
+    // Cull. The snapshot holds exactly the enabled renderers on active objects.
+    s.TakeSnapshot();
+    const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
+    const int mask = camera.cullingMask();
+    s.culled.clear();
+    for (const Ref<Renderer>& r : s.activeSnapshot) {
+        Renderer* renderer = r.Get();
+        if (renderer == nullptr || !InMask(mask, renderer->owner()->layer())) continue;
+        if (!GeometryUtility::TestPlanesAABB(planes, renderer->bounds())) continue;
+        s.culled.push_back(renderer);
+        if (s.seenNow.insert(renderer->GetInstanceID()).second) s.seenList.emplace_back(renderer);
+    }
+
+    if (GameObject* object = camera.owner()) {
+        SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPreRender(); });
+    }
+    Camera::onPreRender().Invoke(ref);
+    {
+        std::vector<Ref<Renderer>> will(s.culled.begin(), s.culled.end());
+        for (const Ref<Renderer>& r : will) {
+            if (Renderer* renderer = r.Get()) {
+                SendToBehaviours(*renderer->owner(), true, [](MonoBehaviour& b) { b.OnWillRenderObject(); });
+            }
+        }
+    }
+
+    if (full && ref != nullptr) {
+        // Renderers are read now, so changes made in the callbacks above show in this image.
+        std::erase_if(s.culled, [](Renderer* r) { return !Drawable(r); });
+        s.drawer.DrawCamera(s.screen, camera, s.culled, s.canvases);
+        if (s.imageHook) s.imageHook(camera, s.screen);
+    }
+
+    if (ref != nullptr) {
+        if (GameObject* object = camera.owner()) {
+            SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPostRender(); });
+        }
+    }
+    Camera::onPostRender().Invoke(ref);
+    Camera::SetCurrent({});
+}
+
+void UpdateVisibility(PipelineState& s) {
+    for (const auto& [id, value] : s.forced) {
+        if (value) {
+            if (s.seenNow.insert(id).second) {
+                for (const Ref<Renderer>& r : s.activeSnapshot) {
+                    if (r.id() == id) s.seenList.push_back(r);
+                }
+            }
+        } else {
+            s.seenNow.erase(id);
+        }
+    }
+    // Became invisible: seen before, not now (also disabled or deactivated ones).
+    s.changed.clear();
+    for (const auto& [id, ref] : s.visible) {
+        if (!s.seenNow.contains(id)) s.changed.push_back(ref);
+    }
+    std::sort(s.changed.begin(), s.changed.end(),
+              [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+    for (const Ref<Renderer>& ref : s.changed) {
+        s.visible.erase(ref.id());
+        Renderer* renderer = ref.Get();
+        if (renderer == nullptr) continue;
+        renderer->SetVisible(false);
+        SendToBehaviours(*renderer->owner(), false, [](MonoBehaviour& b) { b.OnBecameInvisible(); });
+    }
+    // Became visible, in creation order.
+    s.changed.clear();
+    for (const Ref<Renderer>& ref : s.seenList) {
+        const int id = ref.id();
+        if (s.seenNow.contains(id) && !s.visible.contains(id)) s.changed.push_back(ref);
+    }
+    std::sort(s.changed.begin(), s.changed.end(),
+              [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+    for (const Ref<Renderer>& ref : s.changed) {
+        Renderer* renderer = ref.Get();
+        if (renderer == nullptr) continue;
+        s.visible.emplace(ref.id(), ref);
+        renderer->SetVisible(true);
+        SendToBehaviours(*renderer->owner(), false, [](MonoBehaviour& b) { b.OnBecameVisible(); });
+    }
+}
+
+void RenderFrame(PipelineState& s) {
+    const bool full = s.mode == RenderingMode::Full;
+    if (s.screen.width() != Screen::width() || s.screen.height() != Screen::height() ||
+        !s.screen.hasDepth()) {
+        s.screen.Resize(Screen::width(), Screen::height(), true);
+    }
+    // ReadPixels and immediate drawing read the back buffer.
+    SetActiveRenderTarget(full ? &s.screen : nullptr);
+    s.TakeSnapshot();
+    s.seenNow.clear();
+    s.seenList.clear();
+    s.canvases.clear();
+    if (full && CanvasSourceSlot()) CanvasSourceSlot()(s.canvases);
+
+    // Areas no camera covers stay black.
+    if (full) s.screen.Clear(Color32(0, 0, 0, 255));
+
+    Camera::GetAllCameras(s.cameras);
+    // By depth, ties in creation order (ids grow with creation).
+    std::sort(s.cameras.begin(), s.cameras.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) {
+        const float da = a->depth(), db = b->depth();
+        return da != db ? da < db : a.id() < b.id();
+    });
+    for (const Ref<Camera>& camera : s.cameras) {
+        if (Camera* c = camera.Get(); c != nullptr && c->isActiveAndEnabled()) RenderCamera(s, *c, full);
+    }
+    if (full) s.drawer.DrawOverlayCanvases(s.screen, s.canvases);
+    UpdateVisibility(s);
+}
+
+void DrawGui(PipelineState& s) {
+    if (s.mode != RenderingMode::Full) return;
+    s.drawer.DrawGui(s.screen, GuiDrawList::current().commands());
+}
+
+const raster::Framebuffer& EmptyScreen() {
+    static const raster::Framebuffer empty;
+    return empty;
+}
+
+}  // namespace
+
+void RenderSystem::Install(Engine& engine, RenderingMode mode) {
+    if (std::shared_ptr<PipelineState> state = Current(); state && &state->engine == &engine) {
+        state->mode = mode;
+        return;
+    }
+    auto state = std::make_shared<PipelineState>(engine);
+    state->mode = mode;
+    engine.AddObserver(state.get());
+    *gPipeline = state;
+    engine.AddSystem(Phase::Render, "render", [state] { RenderFrame(*state); });
+    engine.AddSystem(Phase::Gui, "render.gui", [state] { DrawGui(*state); });
+}
+
+bool RenderSystem::IsInstalled(const Engine& engine) {
+    std::shared_ptr<PipelineState> state = Current();
+    return state && &state->engine == &engine;
+}
+
+RenderingMode RenderSystem::mode() {
+    std::shared_ptr<PipelineState> state = Current();
+    return state ? state->mode : RenderingMode::CullOnly;
+}
+
+void RenderSystem::SetMode(RenderingMode mode) {
+    if (std::shared_ptr<PipelineState> state = Current()) state->mode = mode;
+}
+
+const raster::Framebuffer& RenderSystem::screen() {
+    std::shared_ptr<PipelineState> state = Current();
+    return state ? state->screen : EmptyScreen();
+}
+
+void RenderSystem::SetCanvasSource(CanvasSource source) { CanvasSourceSlot() = std::move(source); }
+
+void RenderSystem::SetCameraImageHook(CameraImageHook hook) {
+    if (std::shared_ptr<PipelineState> state = Current()) state->imageHook = std::move(hook);
+}
+
+void RenderSystem::ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible) {
+    std::shared_ptr<PipelineState> state = Current();
+    if (!state || renderer == nullptr) return;
+    if (visible) {
+        state->forced[renderer.id()] = *visible;
+    } else {
+        state->forced.erase(renderer.id());
+    }
+}
+
+std::vector<Ref<Renderer>> RenderSystem::activeRenderers() {
+    std::shared_ptr<PipelineState> state = Current();
+    if (!state) return {};
+    state->SortActive();
+    return state->active;  // sorted copy
+}
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/raster/Framebuffer.h"
+
+namespace eng {
+
+class Camera;
+class Engine;
+class Renderer;
+struct CanvasDrawList;
+
+enum class RenderingMode {
+    /// Every camera, canvas and immediate-mode command is rasterised into the back buffer.
+    Full,
+    /// Cameras cull and send their callbacks and visibility messages; nothing is drawn.
+    CullOnly,
+};
+
+/// The frame's drawing, in the render phase: cameras by depth (ties by creation), each with its
+/// callbacks, culling, clearing and sorted renderers; then overlay canvases; the immediate-mode commands
+/// after the GUI phase. Everything lands in one back buffer of the screen's size.
+class RenderSystem {
+public:
+    /// Adds the render and GUI phase work to the engine (once; a second call only changes the mode).
+    static void Install(Engine& engine, RenderingMode mode);
+    static bool IsInstalled(const Engine& engine);
+    static RenderingMode mode();
+    static void SetMode(RenderingMode mode);
+    /// The composited back buffer of the last frame (Screen::width() × Screen::height()).
+    static const raster::Framebuffer& screen();
+
+    /// Where the interface module hands over its root canvases' draw lists (overlay last).
+    using CanvasSource = std::function<void(std::vector<const CanvasDrawList*>&)>;
+    static void SetCanvasSource(CanvasSource source);
+    /// Runs after each camera's drawing, where the camera's image effects go (none: nothing happens).
+    using CameraImageHook = std::function<void(Camera&, raster::Framebuffer&)>;
+    static void SetCameraImageHook(CameraImageHook hook);
+
+    /// Tests: a renderer's visibility decided by the test instead of the cameras (none: the cameras
+    /// decide again).
+    static void ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible);
+    /// Enabled renderers on active objects, in creation order.
+    static std::vector<Ref<Renderer>> activeRenderers();
+};
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Declare.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/render/ShaderProperty.h"
+#include "engine/render/raster/Rasterizer.h"
+
+namespace eng {
+
+class MaterialView;
+
+/// A pixel program: the straight-alpha colour of one fragment, reading the material through the view.
+using FragmentProgram = std::function<Color(const raster::Fragment&, const MaterialView&)>;
+
+/// One way of drawing the geometry; a shader draws its passes in order.
+struct ShaderPass {
+    std::string name;
+    raster::BlendMode blend = raster::BlendMode::Alpha;
+    bool zTest = false;
+    bool zWrite = false;
+    /// Empty: the standard stage, _MainTex sampled × vertex colour × _Color (see StandardFragment).
+    FragmentProgram fragment;
+};
+
+/// Everything a shader is made of; Shader::Register turns it into the named shader.
+struct ShaderDesc {
+    std::string name;
+    std::vector<ShaderProperty> properties;
+    std::vector<ShaderPass> passes;
+    std::vector<std::string> keywords;
+    bool isSupported = true;
+};
+
+/// A named shader from the process-wide registry: its declared properties with their defaults, its
+/// passes and the keywords it knows. Shaders are C++ descriptions registered by name; the built-ins
+/// ("Engine/Sprite", "Engine/Unlit", "Engine/UI", "Engine/Line") appear on first use.
+class Shader : public Object {
+    ENG_OBJECT(Shader, Object)
+public:
+    Shader() = default;
+    ~Shader() override;
+
+    /// Registers the shader under desc.name. A shader of that name is updated in place, so materials
+    /// that use it see the new description. An empty name raises ArgumentError.
+    static Ref<Shader> Register(ShaderDesc desc);
+    /// The registered shader of that name, or null when there is none.
+    static Ref<Shader> Find(std::string_view name);
+    /// A number for the property name, the same for the whole process whatever the shader.
+    static int PropertyToID(std::string_view name);
+
+    bool isSupported() const { return _desc.isSupported; }
+    const std::vector<ShaderProperty>& properties() const { return _desc.properties; }
+    /// The declared property with that id, or null.
+    const ShaderProperty* FindProperty(int id) const;
+    const ShaderProperty* FindProperty(std::string_view name) const {
+        return FindProperty(PropertyToID(name));
+    }
+    bool HasProperty(int id) const { return FindProperty(id) != nullptr; }
+    bool HasProperty(std::string_view name) const { return HasProperty(PropertyToID(name)); }
+    const std::vector<std::string>& keywords() const { return _desc.keywords; }
+
+    int passCount() const { return static_cast<int>(_desc.passes.size()); }
+    /// Raises ArgumentOutOfRangeError outside 0 .. passCount() - 1.
+    const ShaderPass& pass(int index) const;
+    const ShaderDesc& desc() const { return _desc; }
+
+private:
+    void Assign(ShaderDesc desc);
+
+    ShaderDesc _desc;
+    std::vector<int> _propertyIds;  // parallel to _desc.properties
+};
+
+namespace detail {
+
+/// For a "<texture>_TexelSize" property id, the id of <texture>; -1 for any other id.
+int TexelSizeTextureID(int id);
+
+}  // namespace detail
+
+}  // namespace eng

@@ -1,0 +1,405 @@
+#include "engine/render/internal/FrameDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/runtime/Text.h"
+#include "engine/math/Numeric.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasDrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MaterialView.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/raster/Sampler.h"
+
+namespace eng::detail {
+
+namespace {
+
+int MainTexId() {
+    static const int id = Shader::PropertyToID("_MainTex");
+    return id;
+}
+int ColorId() {
+    static const int id = Shader::PropertyToID("_Color");
+    return id;
+}
+int PixelSnapId() {
+    static const int id = Shader::PropertyToID("PixelSnap");
+    return id;
+}
+
+int RoundPixel(float v) { return FloatToInt(std::floor(v + 0.5f)); }
+
+RectInt ToPixels(const Rect& r) {
+    const int x0 = RoundPixel(r.xMin()), y0 = RoundPixel(r.yMin());
+    const int x1 = RoundPixel(r.xMax()), y1 = RoundPixel(r.yMax());
+    return RectInt(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
+RectInt Intersect(const RectInt& a, const RectInt& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return RectInt(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
+Matrix4x4 FromColumnMajor(const float (&m)[16]) {
+    Matrix4x4 result;
+    for (int i = 0; i < 16; ++i) result[i] = m[i];
+    return result;
+}
+
+// Screen pixels (origin bottom-left) to clip space over the whole target.
+Matrix4x4 ScreenToClip(const raster::Framebuffer& target) {
+    return Matrix4x4::Ortho(0.0f, static_cast<float>(target.width()), 0.0f,
+                            static_cast<float>(target.height()), -100000.0f, 100000.0f);
+}
+
+bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
+    if (i + 6 > indices.size()) return false;
+    const std::uint32_t b = indices[i];
+    return indices[i + 1] == b + 1 && indices[i + 2] == b + 2 && indices[i + 3] == b &&
+           indices[i + 4] == b + 2 && indices[i + 5] == b + 3;
+}
+
+}  // namespace
+
+void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry& geometry,
+                               const Matrix4x4& worldToClip, const RectInt& viewport, const RectInt& scissor,
+                               const Material& material, const MaterialPropertyBlock* block, bool depth,
+                               Texture2D* mainTexture) {
+    const Shader* shader = material.shader().Get();
+    if (shader == nullptr || geometry.indices.empty()) return;
+    const MaterialView view(material, block);
+    const bool snap = view.IsKeywordEnabled("PIXELSNAP_ON") ||
+                      (shader->HasProperty(PixelSnapId()) && view.GetFloat(PixelSnapId()) > 0.0f);
+
+    const std::size_t count = geometry.vertices.size();
+    _screen.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RenderVertex& source = geometry.vertices[i];
+        const Vector4 clip =
+            worldToClip * Vector4(source.position.x, source.position.y, source.position.z, 1.0f);
+        raster::Vertex v;
+        v.x = clip.x;
+        v.y = clip.y;
+        v.z = clip.z;
+        v.w = clip.w;
+        v.u = source.uv.x;
+        v.v = source.uv.y;
+        v.color = source.color;
+        // Vertices behind the eye keep w <= 0, which the rasteriser refuses.
+        if (clip.w > 0.0f) {
+            v = raster::ClipToScreen(v, viewport);
+            if (snap) {
+                v.x = std::floor(v.x + 0.5f);
+                v.y = std::floor(v.y + 0.5f);
+            }
+        }
+        _screen[i] = v;
+    }
+
+    raster::Rasterizer rasterizer(target);
+    rasterizer.SetScissor(scissor);
+    for (int p = 0; p < shader->passCount(); ++p) {
+        const ShaderPass& pass = shader->pass(p);
+        raster::DrawState state;
+        state.blend = pass.blend;
+        state.depthTest = depth && pass.zTest && target.hasDepth();
+        state.depthWrite = depth && pass.zWrite && target.hasDepth();
+        raster::ImageView image;
+        std::vector<raster::Vertex>* vertices = &_screen;
+        if (pass.fragment) {
+            state.fragment = [&pass, &view](const raster::Fragment& f) { return pass.fragment(f, view); };
+        } else {
+            Texture2D* texture = mainTexture != nullptr ? mainTexture : view.GetTexture(MainTexId()).Get();
+            if (texture != nullptr) {
+                image = raster::ImageView::Of(*texture);
+                state.texture = &image;
+            }
+            const Color tint = shader->HasProperty(ColorId()) ? view.GetColor(ColorId()) : Color::white();
+            if (tint != Color::white()) {
+                _tinted.assign(_screen.begin(), _screen.end());
+                for (raster::Vertex& v : _tinted) v.color = v.color * tint;
+                vertices = &_tinted;
+            }
+        }
+        const std::vector<raster::Vertex>& vs = *vertices;
+        const std::vector<std::uint32_t>& indices = geometry.indices;
+        std::size_t i = 0;
+        while (i + 3 <= indices.size()) {
+            if (IsQuadAt(indices, i) && indices[i] + 3 < count) {
+                const std::uint32_t b = indices[i];
+                rasterizer.DrawQuad(vs[b], vs[b + 1], vs[b + 2], vs[b + 3], state);
+                i += 6;
+                continue;
+            }
+            const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < count && b < count && c < count) rasterizer.DrawTriangle(vs[a], vs[b], vs[c], state);
+            i += 3;
+        }
+    }
+}
+
+void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
+                             const std::vector<const CanvasDrawList*>& canvases) {
+    const RectInt viewport =
+        Intersect(ToPixels(camera.pixelRect()), RectInt(0, 0, target.width(), target.height()));
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            target.ClearRect(viewport.x, viewport.y, viewport.width, viewport.height,
+                             Color32(camera.backgroundColor()));
+            target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
+            break;
+        case CameraClearFlags::Depth:
+            target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    const Transform& eye = *camera.transform();
+    const Vector3 eyePosition = eye.position();
+    const Vector3 forward = eye.forward();
+    // Sorting layer, order in layer, farther first, creation order.
+    _keys.clear();
+    for (Renderer* r : renderers) {
+        _keys.push_back(Key{SortingLayer::GetLayerValueFromID(r->sortingLayerID()), r->sortingOrder(),
+                            Vector3::Dot(r->bounds().center() - eyePosition, forward), r->GetInstanceID(), r,
+                            nullptr});
+    }
+    // Camera and world canvases this camera shows sort among its renderers.
+    const int cameraId = camera.GetInstanceID();
+    for (const CanvasDrawList* list : canvases) {
+        if (list->mode == CanvasDrawMode::ScreenSpaceOverlay || list->cameraId != cameraId) continue;
+        const Matrix4x4 canvasToWorld = FromColumnMajor(list->localToWorld);
+        const Vector3 origin = canvasToWorld.MultiplyPoint(Vector3::zero());
+        _keys.push_back(Key{SortingLayer::GetLayerValueFromID(list->sortingLayerID), list->sortingOrder,
+                            Vector3::Dot(origin - eyePosition, forward), list->canvasId, nullptr, list});
+    }
+    std::sort(_keys.begin(), _keys.end(), [](const Key& a, const Key& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.id < b.id;
+    });
+
+    const Matrix4x4 worldToClip = camera.worldToClipMatrix();
+    const RenderView view{eyePosition, forward, camera.orthographic()};
+    for (const Key& key : _keys) {
+        if (key.canvas != nullptr) {
+            DrawCanvas(target, *key.canvas, worldToClip * FromColumnMajor(key.canvas->localToWorld), viewport,
+                       false);
+            continue;
+        }
+        Renderer* renderer = key.renderer;
+        const Ref<Material> material = renderer->sharedMaterial();
+        if (material == nullptr) continue;
+        _geometry.Clear();
+        renderer->BuildGeometry(view, _geometry);
+        // A sprite draws its own texture and never uses depth.
+        Texture2D* texture = nullptr;
+        bool depth = renderer->usesDepth();
+        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(renderer)) {
+            if (sprite->sprite() != nullptr) texture = sprite->sprite()->texture().Get();
+            depth = false;
+        }
+        DrawGeometry(target, _geometry, worldToClip, viewport, viewport, *material, renderer->propertyBlock(),
+                     depth, texture);
+    }
+}
+
+void FrameDrawer::DrawOverlayCanvases(raster::Framebuffer& target,
+                                      const std::vector<const CanvasDrawList*>& canvases) {
+    const RectInt whole(0, 0, target.width(), target.height());
+    const Matrix4x4 toClip = ScreenToClip(target);
+    for (const CanvasDrawList* list : canvases) {
+        if (list->mode != CanvasDrawMode::ScreenSpaceOverlay) continue;
+        DrawCanvas(target, *list, toClip * FromColumnMajor(list->localToWorld), whole, true);
+    }
+}
+
+void FrameDrawer::DrawCanvas(raster::Framebuffer& target, const CanvasDrawList& list,
+                             const Matrix4x4& canvasToClip, const RectInt& viewport, bool screenSpace) {
+    if (_uiMaterial == nullptr) {
+        if (Ref<Shader> shader = Shader::Find("Engine/UI"); shader != nullptr)
+            _uiMaterial = Material::Create(shader);
+    }
+    const Ref<Material> fallback = _uiMaterial;
+    const Matrix4x4 canvasToWorld = FromColumnMajor(list.localToWorld);
+    for (const CanvasDrawItem& item : list.items) {
+        Ref<Material> material = item.material != nullptr ? item.material : fallback;
+        if (material == nullptr || item.indices.empty()) continue;
+        _geometry.Clear();
+        for (const UIVertex& v : item.vertices)
+            _geometry.vertices.push_back(RenderVertex{v.position, v.uv, v.color});
+        _geometry.indices.assign(item.indices.begin(), item.indices.end());
+        RectInt scissor = viewport;
+        if (item.clipped && screenSpace) {
+            const Vector3 a =
+                canvasToWorld.MultiplyPoint(Vector3(item.clipRect.xMin(), item.clipRect.yMin(), 0.0f));
+            const Vector3 b =
+                canvasToWorld.MultiplyPoint(Vector3(item.clipRect.xMax(), item.clipRect.yMax(), 0.0f));
+            Rect clip;
+            clip.x = std::min(a.x, b.x);
+            clip.y = std::min(a.y, b.y);
+            clip.width = std::abs(b.x - a.x);
+            clip.height = std::abs(b.y - a.y);
+            scissor = Intersect(viewport, ToPixels(clip));
+        }
+        _block.Clear();
+        if (item.texture != nullptr) _block.SetTexture(MainTexId(), item.texture);
+        DrawGeometry(target, _geometry, canvasToClip, viewport, scissor, *material,
+                     _block.isEmpty() ? nullptr : &_block, false);
+    }
+}
+
+void FrameDrawer::FillRect(raster::Framebuffer& target, const Rect& rect, const Color& color) {
+    raster::Rasterizer rasterizer(target);
+    raster::DrawState state;
+    state.blend = raster::BlendMode::Alpha;
+    raster::Vertex v0, v1, v2, v3;
+    v0.x = rect.xMin();
+    v0.y = rect.yMin();
+    v1.x = rect.xMax();
+    v1.y = rect.yMin();
+    v2.x = rect.xMax();
+    v2.y = rect.yMax();
+    v3.x = rect.xMin();
+    v3.y = rect.yMax();
+    for (raster::Vertex* v : {&v0, &v1, &v2, &v3}) v->color = color;
+    rasterizer.DrawQuad(v0, v1, v2, v3, state);
+}
+
+void FrameDrawer::DrawText(raster::Framebuffer& target, const GuiDrawCommand& command, const Rect& rect) {
+    if (command.text.empty()) return;
+    Font* font = Font::builtin().Get();
+    if (font == nullptr) return;
+    const int size = command.fontSize > 0 ? command.fontSize : 8;
+    const bool bold = command.fontStyle == 1 || command.fontStyle == 3;
+    const bool italic = command.fontStyle == 2 || command.fontStyle == 3;
+
+    // Lines of code points, wrapped at spaces when asked.
+    struct Line {
+        std::vector<std::uint32_t> text;
+        float width = 0.0f;
+    };
+    std::vector<Line> lines(1);
+    std::size_t i = 0;
+    while (i < command.text.size()) {
+        const std::uint32_t cp = DecodeUtf8(command.text, i);
+        if (cp == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        const float advance = font->GetGlyph(cp, size, bold, italic).advance;
+        Line& line = lines.back();
+        if (command.wordWrap && line.width + advance > rect.width && !line.text.empty() && cp != ' ') {
+            // Move the unfinished word to a new line.
+            const auto space =
+                std::find(line.text.rbegin(), line.text.rend(), static_cast<std::uint32_t>(' '));
+            Line next;
+            if (space != line.text.rend()) {
+                next.text.assign(space.base(), line.text.end());
+                line.text.erase(space.base() - 1, line.text.end());
+            }
+            line.width = 0.0f;
+            for (std::uint32_t c : line.text) line.width += font->GetGlyph(c, size, bold, italic).advance;
+            for (std::uint32_t c : next.text) next.width += font->GetGlyph(c, size, bold, italic).advance;
+            lines.push_back(std::move(next));
+        }
+        lines.back().text.push_back(cp);
+        lines.back().width += advance;
+    }
+
+    Texture2D* atlas = font->atlas().Get();
+    if (atlas == nullptr) return;
+    const raster::ImageView image = raster::ImageView::Of(*atlas);
+    raster::DrawState state;
+    state.blend = raster::BlendMode::Alpha;
+    state.texture = &image;
+    raster::Rasterizer rasterizer(target);
+    const Color color = command.textColor * command.contentColor;
+
+    const float lineHeight = font->lineHeight(size);
+    const float total = lineHeight * static_cast<float>(lines.size());
+    const int column = command.alignment % 3, row = command.alignment / 3;
+    float top = rect.yMax();
+    if (row == 1) top = rect.yMax() - (rect.height - total) * 0.5f;
+    if (row == 2) top = rect.yMin() + total;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        float pen = rect.xMin();
+        if (column == 1) pen += (rect.width - line.width) * 0.5f;
+        if (column == 2) pen += rect.width - line.width;
+        const float baseline = top - static_cast<float>(l) * lineHeight - font->ascent(size);
+        for (std::uint32_t cp : line.text) {
+            const GlyphInfo glyph = font->GetGlyph(cp, size, bold, italic);
+            const Rect& b = glyph.bounds;
+            const Rect& uv = glyph.uv;
+            raster::Vertex v[4];
+            const float xs[4] = {b.xMin(), b.xMax(), b.xMax(), b.xMin()};
+            const float ys[4] = {b.yMin(), b.yMin(), b.yMax(), b.yMax()};
+            const float us[4] = {uv.xMin(), uv.xMax(), uv.xMax(), uv.xMin()};
+            const float vv[4] = {uv.yMin(), uv.yMin(), uv.yMax(), uv.yMax()};
+            for (int k = 0; k < 4; ++k) {
+                v[k].x = std::floor(pen + xs[k] + (ys[k] * glyph.shear) + 0.5f);
+                v[k].y = std::floor(baseline + ys[k] + 0.5f);
+                v[k].u = us[k];
+                v[k].v = vv[k];
+                v[k].color = color;
+            }
+            rasterizer.DrawQuad(v[0], v[1], v[2], v[3], state);
+            pen += glyph.advance;
+        }
+    }
+}
+
+void FrameDrawer::DrawGui(raster::Framebuffer& target, const std::vector<GuiDrawCommand>& commands) {
+    const float height = static_cast<float>(target.height());
+    for (const GuiDrawCommand& command : commands) {
+        // Commands measure from the top-left, y down.
+        const Rect rect(command.rect.x, height - command.rect.y - command.rect.height, command.rect.width,
+                        command.rect.height);
+        const Color tint = command.backgroundColor;
+        switch (command.kind) {
+            case GuiDrawCommand::Kind::Box:
+            case GuiDrawCommand::Kind::Button: {
+                const bool button = command.kind == GuiDrawCommand::Kind::Button;
+                const Color fill =
+                    button ? Color(0.32f, 0.32f, 0.36f, 0.9f) : Color(0.12f, 0.12f, 0.14f, 0.8f);
+                const Color border(0.7f, 0.7f, 0.75f, 1.0f);
+                FillRect(target, rect, fill * tint);
+                FillRect(target, Rect(rect.x, rect.y, rect.width, 1.0f), border * tint);
+                FillRect(target, Rect(rect.x, rect.yMax() - 1.0f, rect.width, 1.0f), border * tint);
+                FillRect(target, Rect(rect.x, rect.y + 1.0f, 1.0f, rect.height - 2.0f), border * tint);
+                FillRect(target, Rect(rect.xMax() - 1.0f, rect.y + 1.0f, 1.0f, rect.height - 2.0f),
+                         border * tint);
+                DrawText(target, command, rect);
+                break;
+            }
+            case GuiDrawCommand::Kind::Label:
+                DrawText(target, command, rect);
+                break;
+            case GuiDrawCommand::Kind::SliderTrack: {
+                const float y = rect.y + rect.height * 0.5f - 2.0f;
+                FillRect(target, Rect(rect.x, y, rect.width, 4.0f), Color(0.2f, 0.2f, 0.22f, 0.9f) * tint);
+                break;
+            }
+            case GuiDrawCommand::Kind::SliderThumb:
+                FillRect(target, rect, Color(0.75f, 0.75f, 0.8f, 1.0f) * tint);
+                break;
+        }
+    }
+}
+
+}  // namespace eng::detail
