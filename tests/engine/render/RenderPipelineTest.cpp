@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/MonoBehaviour.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -184,6 +185,23 @@ TEST_F(RenderPipeline, RenderersAreReadWhenDrawn) {
     world.Step();
     EXPECT_EQ(Pixel(3, 3), kBlack);
     EXPECT_EQ(Pixel(41, 21), kRed);
+}
+
+TEST_F(RenderPipeline, ProjectionOverrideMovesPixelsAndConversions) {
+    Ref<Camera> camera = AddCamera();
+    AddSprite("Sprite", SolidSprite(kRed, 4, 4), Vector3(30.0f, 16.0f, 0.0f));
+    // The same view shifted 10 units to the right: the sprite lands 10 pixels further left.
+    camera->SetProjectionMatrix(Matrix4x4::Ortho(-22.0f, 42.0f, -18.0f, 18.0f, 0.3f, 1000.0f));
+    world.Step();
+    EXPECT_EQ(Pixel(21, 17), kRed);
+    EXPECT_EQ(Pixel(31, 17), kBlack);
+    EXPECT_NEAR(camera->WorldToScreenPoint(Vector3(30.0f, 16.0f, 0.0f)).x, 20.0f, 1e-3f);
+
+    camera->ResetProjectionMatrix();
+    world.Step();
+    EXPECT_EQ(Pixel(31, 17), kRed);
+    EXPECT_EQ(Pixel(21, 17), kBlack);
+    EXPECT_NEAR(camera->WorldToScreenPoint(Vector3(30.0f, 16.0f, 0.0f)).x, 30.0f, 1e-3f);
 }
 
 TEST_F(RenderPipeline, MaterialInstanceTintsOnlyItsRenderer) {
