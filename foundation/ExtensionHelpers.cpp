@@ -37,13 +37,10 @@ bool ExtensionHelpers::LayerInLayerMask(eng::Ref<eng::GameObject> object, eng::L
 
 eng::Ref<eng::Component> ExtensionHelpers::GetComponentNoAlloc(eng::Ref<eng::GameObject> object,
                                                                const eng::TypeInfo& type) {
-    std::vector<eng::Ref<eng::Component>>& list = SharedComponentList();
     for (eng::Component* component : object->components()) {
-        if (component->GetType().IsSubclassOf(type)) list.emplace_back(component);
+        if (component->GetType().IsSubclassOf(type)) return eng::Ref<eng::Component>(component);
     }
-    const eng::Ref<eng::Component> first = list.empty() ? eng::Ref<eng::Component>() : list.front();
-    list.clear();
-    return first;
+    return {};
 }
 
 eng::Vector2 ExtensionHelpers::Rotate(const eng::Vector2& vector, float angle) {

@@ -30,7 +30,7 @@ public:
     static bool LayerInLayerMask(eng::Ref<eng::GameObject> object, eng::LayerMask mask);
 
     /// The object's first component of that type (component order, disabled ones included), or none.
-    /// Looked up through one shared list, so it allocates nothing once the list has grown.
+    /// It allocates nothing: the walk stops at the first match.
     static eng::Ref<eng::Component> GetComponentNoAlloc(eng::Ref<eng::GameObject> object,
                                                         const eng::TypeInfo& type);
     /// The same for the type T (a component class or an interface components implement).
@@ -48,13 +48,11 @@ public:
 
 template <class T>
 eng::Ref<T> ExtensionHelpers::GetFirstComponent(eng::Ref<eng::GameObject> object) {
-    std::vector<eng::Ref<eng::Component>>& list = SharedComponentList();
+    // The first match is the answer, so the walk stops there; the shared list stays empty.
     for (eng::Component* component : object->components()) {
-        if (eng::detail::MatchComponent<T>(component) != nullptr) list.emplace_back(component);
+        if (T* match = eng::detail::MatchComponent<T>(component)) return eng::Ref<T>(match);
     }
-    T* first = list.empty() ? nullptr : eng::detail::MatchComponent<T>(list.front().Get());
-    list.clear();
-    return eng::Ref<T>(first);
+    return {};
 }
 
 }  // namespace foundation
