@@ -67,39 +67,72 @@ float DistanceGain(const AudioSource& source, float distance) {
     return minDistance / std::min(distance, maxDistance);
 }
 
+// One resampled frame with the edge rules: positions before the start read the first frame, the frame
+// after the last is the first again when looping, silence otherwise.
+template <int Channels>
+void AccumulateEdge(const float* data, int frames, bool loop, float scale, float* out, double p) {
+    if (p < 0.0) p = 0.0;
+    int i0 = static_cast<int>(p);
+    double frac = p - i0;
+    if (i0 >= frames) {
+        i0 = frames - 1;
+        frac = 0.0;
+    }
+    int i1 = i0 + 1;
+    if (i1 >= frames) i1 = loop ? 0 : -1;
+    const auto a = static_cast<float>(1.0 - frac);
+    const auto b = static_cast<float>(frac);
+    const std::size_t at0 = static_cast<std::size_t>(i0) * Channels;
+    if constexpr (Channels == 1) {
+        const float s1 = i1 >= 0 ? data[static_cast<std::size_t>(i1)] : 0.0f;
+        const float v = data[at0] * a + s1 * b;
+        out[0] += v * scale;
+        out[1] += v * scale;
+    } else {
+        const std::size_t at1 = static_cast<std::size_t>(i1 >= 0 ? i1 : 0) * 2;
+        const float l1 = i1 >= 0 ? data[at1] : 0.0f;
+        const float r1 = i1 >= 0 ? data[at1 + 1] : 0.0f;
+        out[0] += (data[at0] * a + l1 * b) * scale;
+        out[1] += (data[at0 + 1] * a + r1 * b) * scale;
+    }
+}
+
+template <int Channels>
+void AccumulateFrames(const float* data, int frames, bool loop, float scale, float* out, int count,
+                      double position, double step) {
+    // Positions in [0, frames - 1) have both neighbours inside the clip: no edge rules needed there.
+    const double interiorEnd = static_cast<double>(frames - 1);
+    for (int k = 0; k < count; ++k) {
+        const double p = position + step * k;
+        float* o = out + 2 * k;
+        if (!(p >= 0.0 && p < interiorEnd)) {
+            AccumulateEdge<Channels>(data, frames, loop, scale, o, p);
+            continue;
+        }
+        const int i0 = static_cast<int>(p);
+        const double frac = p - i0;
+        const auto a = static_cast<float>(1.0 - frac);
+        const auto b = static_cast<float>(frac);
+        const float* s = data + static_cast<std::size_t>(i0) * Channels;
+        if constexpr (Channels == 1) {
+            const float v = s[0] * a + s[1] * b;
+            o[0] += v * scale;
+            o[1] += v * scale;
+        } else {
+            o[0] += (s[0] * a + s[2] * b) * scale;
+            o[1] += (s[1] * a + s[3] * b) * scale;
+        }
+    }
+}
+
 // Adds `count` resampled frames of the clip into the stereo buffer at `out`.
 void Accumulate(const AudioClip& clip, bool loop, float scale, float* out, int count, double position,
                 double step) {
-    const std::vector<float>& data = clip.data();
-    const int frames = clip.samples();
-    const int channels = clip.channels();
-    for (int k = 0; k < count; ++k) {
-        double p = position + step * k;
-        if (p < 0.0) p = 0.0;
-        int i0 = static_cast<int>(p);
-        double frac = p - i0;
-        if (i0 >= frames) {
-            i0 = frames - 1;
-            frac = 0.0;
-        }
-        int i1 = i0 + 1;
-        if (i1 >= frames) i1 = loop ? 0 : -1;
-        const auto a = static_cast<float>(1.0 - frac);
-        const auto b = static_cast<float>(frac);
-        float left, right;
-        if (channels == 1) {
-            const float s0 = data[static_cast<std::size_t>(i0)];
-            const float s1 = i1 >= 0 ? data[static_cast<std::size_t>(i1)] : 0.0f;
-            left = right = s0 * a + s1 * b;
-        } else {
-            const std::size_t at0 = static_cast<std::size_t>(i0) * 2;
-            const float l1 = i1 >= 0 ? data[static_cast<std::size_t>(i1) * 2] : 0.0f;
-            const float r1 = i1 >= 0 ? data[static_cast<std::size_t>(i1) * 2 + 1] : 0.0f;
-            left = data[at0] * a + l1 * b;
-            right = data[at0 + 1] * a + r1 * b;
-        }
-        out[2 * k] += left * scale;
-        out[2 * k + 1] += right * scale;
+    const float* data = clip.data().data();
+    if (clip.channels() == 1) {
+        AccumulateFrames<1>(data, clip.samples(), loop, scale, out, count, position, step);
+    } else {
+        AccumulateFrames<2>(data, clip.samples(), loop, scale, out, count, position, step);
     }
 }
 
