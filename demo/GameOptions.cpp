@@ -20,6 +20,7 @@ constexpr std::string_view kUsage =
     "  --seed N          seed the random generator with N (default: a fresh random seed)\n"
     "  --data-dir DIR    keep saves and preferences in DIR (default: the per-user data folder)\n"
     "  --screenshot FILE write the last frame as a PNG (headless default: screenshot.png)\n"
+    "  --input FILE      replay the scripted input of FILE (lines of: FRAME COMMAND ARGS)\n"
     "  --help            print this text\n";
 
 bool ParsePositiveInt(std::string_view text, int& out) {
@@ -121,6 +122,10 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a folder");
             parsed.dataDir = std::string(text);
+        } else if (name == "--input") {
+            if (!value(text)) return false;
+            if (text.empty()) return bad(text, "a file name");
+            parsed.input = std::string(text);
         } else if (name == "--screenshot") {
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a file name");

@@ -24,6 +24,7 @@ struct GameOptions {
     int scale = kDefaultScale;      // --scale N: window pixels per back-buffer pixel
     std::string dataDir;            // --data-dir DIR; empty for the per-user default
     std::string screenshot;         // --screenshot FILE; empty: kDefaultScreenshot when headless
+    std::string input;              // --input FILE: a scripted input run
     bool help = false;              // --help
 
     /// --frames when given; else no frame limit with --seconds; else kDefaultFrames.

@@ -13,6 +13,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/SecureRandom.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
         eng::EngineHost host(HostSettings(options));
         std::printf("mode: %s\n", ModeText(options, host.windowed()).c_str());
         std::fflush(stdout);
+        // The script file is checked whole before the run; a bad one is a bad option.
+        if (!options.input.empty() && !eng::InputSystem::AttachScriptFile(options.input)) return 2;
         host.UseFixedStep(options.fixedDeltaTime());
         host.SetFrameLimit(options.frameLimit());
         host.SetSecondsLimit(options.seconds);

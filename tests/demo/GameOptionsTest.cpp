@@ -43,6 +43,7 @@ TEST(GameOptions, ReadsEveryOption) {
     EXPECT_EQ(options.dataDir, "/tmp/x");
     EXPECT_EQ(options.scale, 3);
     EXPECT_EQ(options.screenshot, "shot.png");
+    EXPECT_EQ(options.input, "run.txt");
     EXPECT_EQ(Parse({"--windowed"}).mode, GameOptions::Mode::Windowed);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--seed", "1", "--seed", "2"}).seed, 2) << "the last one wins";
@@ -79,6 +80,7 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
         {{"--scale", "0"}, "positive whole number"},
         {{"--scale", "1.5"}, "positive whole number"},
         {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--input"}, "--input needs a value"},
         {{"headless"}, "unknown option"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "0"}, "positive whole number"},
