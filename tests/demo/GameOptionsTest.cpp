@@ -34,7 +34,7 @@ TEST(GameOptions, DefaultsRunSixtyFramesAtOneSixtyFourth) {
 TEST(GameOptions, ReadsEveryOption) {
     const GameOptions options =
         Parse({"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64", "--seed", "-42",
-               "--data-dir", "/tmp/x", "--scale", "3", "--screenshot", "shot.png"});
+               "--data-dir", "/tmp/x", "--scale", "3", "--screenshot", "shot.png", "--input", "run.txt"});
     EXPECT_EQ(options.mode, GameOptions::Mode::Headless);
     EXPECT_EQ(options.frameLimit(), 120);
     EXPECT_EQ(options.seconds, 2.5);
