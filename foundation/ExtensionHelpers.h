@@ -9,6 +9,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "foundation/animation/AnimatorHelpers.h"
 
 namespace eng {
 class Camera;
@@ -41,6 +42,12 @@ public:
     static eng::Vector2 Rotate(const eng::Vector2& vector, float angle);
     /// The angle in [0, 360).
     static float WrapAngle(float angle);
+
+    /// Whether the animator has a parameter of exactly that name (ordinal) and type code (1, 3, 4, 9).
+    static bool AnimatorHasParameterOfType(eng::Ref<eng::Animator> animator, std::string_view name,
+                                           int type) {
+        return foundation::AnimatorHasParameterOfType(animator, name, type);
+    }
 
     /// The list both lookups fill and empty again; empty between calls.
     static std::vector<eng::Ref<eng::Component>>& SharedComponentList();

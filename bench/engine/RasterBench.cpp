@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/AllocCounter.h"
 #include "engine/render/raster/Framebuffer.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/render/raster/Sampler.h"
@@ -35,31 +37,56 @@ Vertex Corner(float x, float y, float u, float v) {
     return out;
 }
 
-// 2,000 alpha-blended 16 × 16 point-sampled sprites from one texture into a 640 × 360 frame.
-void BM_Raster_2000AlphaSprites(benchmark::State& state) {
+// Allocations per iteration, so a frame that should allocate nothing shows it.
+void CountAllocations(benchmark::State& state, std::size_t before) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(eng::bench::AllocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// 2,000 alpha-blended 16 × 16 sprites from one texture into a 640 × 360 frame; `turn` rotates each
+// about its centre, which takes them off the rectangle span path.
+void DrawSprites(benchmark::State& state, SampleFilter filter, float turn) {
     const std::vector<std::uint8_t> texels = MakeTexels(64);
-    const ImageView image{texels.data(), 64, 64, 4, SampleFilter::Point, SampleWrap::Clamp};
+    const ImageView image{texels.data(), 64, 64, 4, filter, SampleWrap::Clamp};
     Framebuffer fb(640, 360);
     Rasterizer raster(fb);
     DrawState draw;
     draw.blend = BlendMode::Alpha;
     draw.texture = &image;
+    const float c = std::cos(turn) * 8.0f, s = std::sin(turn) * 8.0f;
+    const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         fb.Clear(eng::Color32(30, 40, 50, 255));
         for (int i = 0; i < 2000; ++i) {
             // Spread over the frame at fractional positions; each sprite uses a 16 × 16 cell of the atlas.
-            const float x = static_cast<float>((i * 37) % 624) + 0.25f;
-            const float y = static_cast<float>((i * 53) % 344) + 0.5f;
+            const float x = static_cast<float>((i * 37) % 624) + 8.25f;
+            const float y = static_cast<float>((i * 53) % 344) + 8.5f;
             const float u0 = static_cast<float>(i % 4) * 0.25f, v0 = static_cast<float>((i / 4) % 4) * 0.25f;
-            raster.DrawQuad(Corner(x, y, u0, v0), Corner(x + 16, y, u0 + 0.25f, v0),
-                            Corner(x + 16, y + 16, u0 + 0.25f, v0 + 0.25f), Corner(x, y + 16, u0, v0 + 0.25f),
-                            draw);
+            raster.DrawQuad(Corner(x - c + s, y - s - c, u0, v0),
+                            Corner(x + c + s, y + s - c, u0 + 0.25f, v0),
+                            Corner(x + c - s, y + s + c, u0 + 0.25f, v0 + 0.25f),
+                            Corner(x - c - s, y - s + c, u0, v0 + 0.25f), draw);
         }
         benchmark::DoNotOptimize(fb.pixels().data());
         benchmark::ClobberMemory();
     }
+    CountAllocations(state, before);
 }
+
+// Point-sampled, as pixel art is drawn.
+void BM_Raster_2000AlphaSprites(benchmark::State& state) { DrawSprites(state, SampleFilter::Point, 0.0f); }
 BENCHMARK(BM_Raster_2000AlphaSprites)->Unit(benchmark::kMillisecond);
+
+void BM_Raster_2000AlphaSpritesBilinear(benchmark::State& state) {
+    DrawSprites(state, SampleFilter::Bilinear, 0.0f);
+}
+BENCHMARK(BM_Raster_2000AlphaSpritesBilinear)->Unit(benchmark::kMillisecond);
+
+// The same sprites turned by 30°: general triangles with edge functions.
+void BM_Raster_2000TurnedAlphaSprites(benchmark::State& state) {
+    DrawSprites(state, SampleFilter::Point, 0.5235988f);
+}
+BENCHMARK(BM_Raster_2000TurnedAlphaSprites)->Unit(benchmark::kMillisecond);
 
 // One bilinear textured quad over the whole 640 × 360 frame.
 void BM_Raster_FullScreenBilinearQuad(benchmark::State& state) {
@@ -70,13 +97,51 @@ void BM_Raster_FullScreenBilinearQuad(benchmark::State& state) {
     DrawState draw;
     draw.blend = BlendMode::Opaque;
     draw.texture = &image;
+    const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         raster.DrawQuad(Corner(0, 0, 0, 0), Corner(640, 0, 3, 0), Corner(640, 360, 3, 2),
                         Corner(0, 360, 0, 2), draw);
         benchmark::DoNotOptimize(fb.pixels().data());
         benchmark::ClobberMemory();
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_Raster_FullScreenBilinearQuad)->Unit(benchmark::kMillisecond);
+
+// A frame in which nothing reaches a pixel: clears, then draws that are off screen, scissored away,
+// degenerate or wholly behind the eye, through every shading stage. It must not allocate.
+void BM_Raster_EmptyFrame(benchmark::State& state) {
+    const std::vector<std::uint8_t> texels = MakeTexels(64);
+    const ImageView image{texels.data(), 64, 64, 4, SampleFilter::Point, SampleWrap::Clamp};
+    Framebuffer fb(640, 360, true);
+    Rasterizer raster(fb);
+    DrawState textured;
+    textured.texture = &image;
+    DrawState shaded;
+    shaded.fragment = [](const Fragment& f) { return f.color; };
+    Vertex behind[3] = {Corner(0, 0, 0, 0), Corner(50, 0, 1, 0), Corner(0, 50, 0, 1)};
+    for (Vertex& v : behind) v.w = -1.0f;
+    const std::size_t before = eng::bench::AllocationCount();
+    for (auto _ : state) {
+        fb.Clear(eng::Color32(0, 0, 0, 255));
+        fb.ClearDepth();
+        for (const DrawState* draw : {&textured, &shaded}) {
+            raster.ResetScissor();
+            raster.DrawQuad(Corner(700, 10, 0, 0), Corner(716, 10, 1, 0), Corner(716, 26, 1, 1),
+                            Corner(700, 26, 0, 1), *draw);
+            raster.DrawTriangle(Corner(5, 5, 0, 0), Corner(25, 25, 1, 1), Corner(45, 45, 0, 1), *draw);
+            raster.DrawTriangle(behind[0], behind[1], behind[2], *draw);
+            raster.SetScissor(eng::RectInt(0, 0, 0, 0));
+            raster.DrawQuad(Corner(10, 10, 0, 0), Corner(26, 10, 1, 0), Corner(26, 26, 1, 1),
+                            Corner(10, 26, 0, 1), *draw);
+        }
+        benchmark::DoNotOptimize(fb.pixels().data());
+        benchmark::ClobberMemory();
+    }
+    const bool allocated = eng::bench::AllocationCount() != before;
+    CountAllocations(state, before);
+    if (allocated) state.SkipWithError("a frame that draws nothing allocated");
+}
+BENCHMARK(BM_Raster_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -72,7 +72,13 @@ void Screen::ApplyPending() {
     state.pending.reset();
 }
 
-bool SystemInfo::supportsImageEffects() { return true; }
+namespace {
+// Set by tests to run the paths of a machine without image effects.
+StaticState<bool> gNoImageEffects;
+}  // namespace
+
+bool SystemInfo::supportsImageEffects() { return !gNoImageEffects.get(); }
+void SystemInfo::SetSupportsImageEffects(bool supported) { gNoImageEffects.get() = !supported; }
 
 std::string SystemInfo::deviceModel() {
     std::ifstream in("/sys/class/dmi/id/product_name");

@@ -40,6 +40,8 @@ public:
 class SystemInfo {
 public:
     static bool supportsImageEffects();
+    /// Tests: pretend the machine has no image effects (reset with the static state).
+    static void SetSupportsImageEffects(bool supported);
     /// The machine's product name when the firmware tells it, else its architecture.
     static std::string deviceModel();
     /// Kernel name, release and architecture ("Linux 6.1.0 x86_64").

@@ -11,7 +11,10 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/targets/RenderTexture.h"
 
 namespace eng {
 
@@ -123,15 +126,27 @@ void Camera::SetRect(const Rect& rect) {
     _rect = Rect(xMin, yMin, std::max(0.0f, xMax - xMin), std::max(0.0f, yMax - yMin));
 }
 
+namespace {
+
+// The size of what the camera draws into.
+Vector2 TargetSize(const RenderTexture* target) {
+    if (target != nullptr) return {static_cast<float>(target->width()), static_cast<float>(target->height())};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+}  // namespace
+
+void Camera::Render() { RenderSystem::RenderCamera(*this); }
+
 Rect Camera::pixelRect() const {
-    const auto width = static_cast<float>(Screen::width());
-    const auto height = static_cast<float>(Screen::height());
+    const Vector2 size = TargetSize(_targetTexture.Get());
+    const float width = size.x, height = size.y;
     return {_rect.x * width, _rect.y * height, _rect.width * width, _rect.height * height};
 }
 
 void Camera::SetPixelRect(const Rect& pixels) {
-    const auto width = static_cast<float>(Screen::width());
-    const auto height = static_cast<float>(Screen::height());
+    const Vector2 size = TargetSize(_targetTexture.Get());
+    const float width = size.x, height = size.y;
     SetRect({pixels.x / width, pixels.y / height, pixels.width / width, pixels.height / height});
 }
 

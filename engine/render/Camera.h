@@ -15,6 +15,8 @@
 
 namespace eng {
 
+class RenderTexture;
+
 /// What a camera does to its pixel rect before drawing. The sky mode clears like SolidColor.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -57,7 +59,7 @@ public:
     /// Normalised over the screen, (0, 0, 1, 1) by default. Setting it clips it to the unit square.
     Rect rect() const { return _rect; }
     void SetRect(const Rect& rect);
-    /// rect × the screen size (Screen::width(), Screen::height()).
+    /// rect × the size of the target: targetTexture's when set, else the screen's.
     Rect pixelRect() const;
     /// Sets rect to the pixel rectangle over the current screen size.
     void SetPixelRect(const Rect& pixels);
@@ -76,6 +78,13 @@ public:
     /// Bit n draws layer n; -1 (the default) draws every layer, 0 nothing.
     int cullingMask() const { return _cullingMask; }
     void SetCullingMask(int mask) { _cullingMask = mask; }
+    /// Where the camera draws: this target instead of the back buffer (none: the back buffer). The
+    /// pixel rect and the aspect follow the target's size.
+    Ref<RenderTexture> targetTexture() const { return _targetTexture; }
+    void SetTargetTexture(Ref<RenderTexture> target) { _targetTexture = target; }
+    /// Runs this camera's whole sequence now (callbacks, cull, draw, post-render, image effects), with
+    /// current() set to it, whether or not the camera is enabled. Draws nothing in the cull-only mode.
+    void Render();
 
     // Matrices.
     /// The override when one is set, else built from the projection settings and aspect().
@@ -143,6 +152,7 @@ private:
     // Run-time state, not copied by Instantiate.
     std::optional<float> _aspect;
     std::optional<Matrix4x4> _projectionOverride;
+    Ref<RenderTexture> _targetTexture;
 };
 
 }  // namespace eng

@@ -22,7 +22,9 @@
 #include "engine/render/GuiDrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/effects/ImageEffectChain.h"
 #include "engine/render/internal/FrameDrawer.h"
+#include "engine/render/targets/RenderTexture.h"
 
 namespace eng {
 
@@ -59,6 +61,7 @@ struct PipelineState final : EngineObserver {
     std::vector<Ref<Renderer>> changed;
     std::vector<Ref<Camera>> cameras;
     detail::FrameDrawer drawer;
+    detail::ImageEffectChain chain;
 
     void OnComponentEnabled(Component& component) override {
         auto* renderer = dynamic_cast<Renderer*>(&component);
@@ -128,15 +131,31 @@ bool Drawable(const Renderer* renderer) {
            renderer->owner()->activeInHierarchy();
 }
 
-void RenderCamera(PipelineState& s, Camera& camera, bool full) {
+void EnsureScreen(PipelineState& s) {
+    if (s.screen.width() != Screen::width() || s.screen.height() != Screen::height() ||
+        !s.screen.hasDepth()) {
+        s.screen.Resize(Screen::width(), Screen::height(), true);
+    }
+}
+
+// The pixels the camera draws into: its target texture or the back buffer.
+raster::Framebuffer& TargetOf(PipelineState& s, Camera& camera) {
+    if (RenderTexture* target = camera.targetTexture().Get()) return target->framebuffer();
+    return s.screen;
+}
+
+// `manual`: Camera::Render, which draws a disabled camera too and restores the current camera.
+void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false) {
     Ref<Camera> ref(&camera);
+    const Ref<Camera> previous = Camera::current();
+    const auto done = [&] { Camera::SetCurrent(manual ? previous : Ref<Camera>()); };
     Camera::SetCurrent(ref);
     if (GameObject* object = camera.owner()) {
         SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPreCull(); });
     }
     Camera::onPreCull().Invoke(ref);
-    if (ref == nullptr || !camera.isActiveAndEnabled()) {
-        Camera::SetCurrent({});
+    if (ref == nullptr || (!manual && !camera.isActiveAndEnabled())) {
+        done();
         return;
     }
 
@@ -166,11 +185,19 @@ void RenderCamera(PipelineState& s, Camera& camera, bool full) {
         }
     }
 
+    bool effects = false;
+    raster::Framebuffer* target = nullptr;
     if (full && ref != nullptr) {
         // Renderers are read now, so changes made in the callbacks above show in this image.
         std::erase_if(s.culled, [](Renderer* r) { return !Drawable(r); });
-        s.drawer.DrawCamera(s.screen, camera, s.culled, s.canvases);
-        if (s.imageHook) s.imageHook(camera, s.screen);
+        target = &TargetOf(s, camera);
+        effects = s.chain.Collect(camera, *target);
+        if (effects) {
+            s.drawer.DrawCamera(s.chain.Source(), camera, s.culled, s.canvases, s.chain.sourceViewport());
+        } else {
+            s.drawer.DrawCamera(*target, camera, s.culled, s.canvases);
+            if (RenderTexture* texture = camera.targetTexture().Get()) texture->MarkWritten();
+        }
     }
 
     if (ref != nullptr) {
@@ -179,7 +206,10 @@ void RenderCamera(PipelineState& s, Camera& camera, bool full) {
         }
     }
     Camera::onPostRender().Invoke(ref);
-    Camera::SetCurrent({});
+    // The effects come after the post-render callbacks, which may still change what they read.
+    if (effects) s.chain.Run(camera);
+    if (target != nullptr && ref != nullptr && s.imageHook) s.imageHook(camera, TargetOf(s, camera));
+    done();
 }
 
 void UpdateVisibility(PipelineState& s) {
@@ -227,10 +257,7 @@ void UpdateVisibility(PipelineState& s) {
 
 void RenderFrame(PipelineState& s) {
     const bool full = s.mode == RenderingMode::Full;
-    if (s.screen.width() != Screen::width() || s.screen.height() != Screen::height() ||
-        !s.screen.hasDepth()) {
-        s.screen.Resize(Screen::width(), Screen::height(), true);
-    }
+    EnsureScreen(s);
     // ReadPixels and immediate drawing read the back buffer.
     SetActiveRenderTarget(full ? &s.screen : nullptr);
     s.TakeSnapshot();
@@ -249,7 +276,7 @@ void RenderFrame(PipelineState& s) {
         return da != db ? da < db : a.id() < b.id();
     });
     for (const Ref<Camera>& camera : s.cameras) {
-        if (Camera* c = camera.Get(); c != nullptr && c->isActiveAndEnabled()) RenderCamera(s, *c, full);
+        if (Camera* c = camera.Get(); c != nullptr && c->isActiveAndEnabled()) RunCamera(s, *c, full);
     }
     if (full) s.drawer.DrawOverlayCanvases(s.screen, s.canvases);
     UpdateVisibility(s);
@@ -297,6 +324,28 @@ void RenderSystem::SetMode(RenderingMode mode) {
 const raster::Framebuffer& RenderSystem::screen() {
     std::shared_ptr<PipelineState> state = Current();
     return state ? state->screen : EmptyScreen();
+}
+
+raster::Framebuffer* RenderSystem::backBuffer() {
+    std::shared_ptr<PipelineState> state = Current();
+    if (!state || state->mode != RenderingMode::Full) return nullptr;
+    EnsureScreen(*state);
+    return &state->screen;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    std::shared_ptr<PipelineState> state = Current();
+    if (!state) return;
+    const bool full = state->mode == RenderingMode::Full;
+    if (full) EnsureScreen(*state);
+    // A camera rendered from inside another camera's callbacks keeps that camera's lists intact.
+    std::vector<Renderer*> culled;
+    culled.swap(state->culled);
+    detail::ImageEffectChain chain = std::move(state->chain);
+    state->chain = detail::ImageEffectChain();
+    RunCamera(*state, camera, full, true);
+    state->culled.swap(culled);
+    state->chain = std::move(chain);
 }
 
 void RenderSystem::SetCanvasSource(CanvasSource source) { CanvasSourceSlot() = std::move(source); }

@@ -33,11 +33,17 @@ public:
     static void SetMode(RenderingMode mode);
     /// The composited back buffer of the last frame (Screen::width() × Screen::height()).
     static const raster::Framebuffer& screen();
+    /// The back buffer to draw into: null when nothing is drawn (cull-only, or not installed).
+    static raster::Framebuffer* backBuffer();
+    /// One camera's whole sequence at once (Camera::Render): callbacks, cull, draw, post-render and
+    /// image effects, with Camera::current() set to it. Nothing draws in the cull-only mode.
+    static void RenderCamera(Camera& camera);
 
     /// Where the interface module hands over its root canvases' draw lists (overlay last).
     using CanvasSource = std::function<void(std::vector<const CanvasDrawList*>&)>;
     static void SetCanvasSource(CanvasSource source);
-    /// Runs after each camera's drawing, where the camera's image effects go (none: nothing happens).
+    /// Runs after each camera's drawing, its post-render callbacks and its image effects, with the
+    /// pixels it drew into (none: nothing happens).
     using CameraImageHook = std::function<void(Camera&, raster::Framebuffer&)>;
     static void SetCameraImageHook(CameraImageHook hook);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -66,6 +67,8 @@ public:
     void SetLightProbeUsage(LightProbeUsage usage) { _lightProbeUsage = usage; }
     ReflectionProbeUsage reflectionProbeUsage() const { return _reflectionProbeUsage; }
     void SetReflectionProbeUsage(ReflectionProbeUsage usage) { _reflectionProbeUsage = usage; }
+    Ref<Transform> probeAnchor() const { return _probeAnchor; }
+    void SetProbeAnchor(Ref<Transform> anchor) { _probeAnchor = anchor; }
 
     // For the render phase.
     /// Appends the world-space triangles to draw for that camera.
@@ -92,7 +95,7 @@ protected:
 public:
     // Public so the field lists of subclasses can chain to it.
     ENG_FIELDS(_materials, _propertyBlock, _sortingLayerID, _sortingOrder, _shadowCastingMode,
-               _receiveShadows, _lightProbeUsage, _reflectionProbeUsage)
+               _receiveShadows, _lightProbeUsage, _reflectionProbeUsage, _probeAnchor)
 
 private:
     std::vector<Ref<Material>> _materials;
@@ -111,6 +114,7 @@ private:
     bool _receiveShadows = true;
     LightProbeUsage _lightProbeUsage = LightProbeUsage::BlendProbes;
     ReflectionProbeUsage _reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
+    Ref<Transform> _probeAnchor;
 };
 
 }  // namespace eng

@@ -1,15 +1,18 @@
 #include "engine/render/Shader.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/runtime/Comparers.h"
 #include "engine/core/runtime/OrderedMap.h"
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/targets/BlitShader.h"
 
 namespace eng {
 
@@ -42,6 +45,8 @@ struct Registry {
     };
     OrderedMap<std::string, Entry, Ordinal> entries;
     bool builtinsRegistered = false;
+    // Names of the unsupported shaders already warned about.
+    std::vector<std::string> warnedUnsupported;
 };
 
 Registry& R() {
@@ -54,6 +59,7 @@ void EnsureBuiltins() {
     if (registry.builtinsRegistered) return;
     registry.builtinsRegistered = true;  // first, so the registrations below do not come back here
     RegisterBuiltinShaders();
+    RegisterBlitShader();
 }
 
 }  // namespace
@@ -77,6 +83,17 @@ int detail::TexelSizeTextureID(int id) {
     const std::vector<int>& texelSizeOf = Names().texelSizeOf;
     if (id < 0 || static_cast<std::size_t>(id) >= texelSizeOf.size()) return -1;
     return texelSizeOf[static_cast<std::size_t>(id)];
+}
+
+bool detail::CheckSupported(const Shader& shader) {
+    if (shader.isSupported()) return true;
+    std::vector<std::string>& warned = R().warnedUnsupported;
+    if (std::find(warned.begin(), warned.end(), shader.name()) == warned.end()) {
+        warned.push_back(shader.name());
+        Debug::LogWarning("Shader " + shader.name() + " is not supported here, so nothing draws with it",
+                          &shader);
+    }
+    return false;
 }
 
 Ref<Shader> Shader::Register(ShaderDesc desc) {

@@ -15,6 +15,21 @@
 namespace eng {
 
 class MaterialView;
+class Shader;
+class Texture2D;
+
+/// One run of a pass: a blit, or one renderer's draw. Valid within the call that receives it.
+struct PassRun {
+    const Shader* shader = nullptr;
+    int pass = 0;
+    /// The values the program reads.
+    const MaterialView* view = nullptr;
+    /// What _MainTex is bound to for the run (null: none).
+    const Texture2D* source = nullptr;
+    /// The pixels drawn into and the part of them the run covers.
+    const raster::Framebuffer* destination = nullptr;
+    RectInt area;
+};
 
 /// A pixel program: the straight-alpha colour of one fragment, reading the material through the view.
 using FragmentProgram = std::function<Color(const raster::Fragment&, const MaterialView&)>;
@@ -27,6 +42,8 @@ struct ShaderPass {
     bool zWrite = false;
     /// Empty: the standard stage, _MainTex sampled × vertex colour × _Color (see StandardFragment).
     FragmentProgram fragment;
+    /// Told of every run of the pass before its pixels are drawn (the test recording shader uses it).
+    std::function<void(const PassRun&)> onRun;
 };
 
 /// Everything a shader is made of; Shader::Register turns it into the named shader.
@@ -82,6 +99,9 @@ namespace detail {
 
 /// For a "<texture>_TexelSize" property id, the id of <texture>; -1 for any other id.
 int TexelSizeTextureID(int id);
+
+/// True when the shader may draw; for an unsupported one logs one warning per shader and run.
+bool CheckSupported(const Shader& shader);
 
 }  // namespace detail
 

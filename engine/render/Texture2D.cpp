@@ -85,9 +85,36 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
     _width = width;
     _height = height;
     _format = format;
-    _data.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                     static_cast<std::size_t>(bytesPerPixel()),
-                 0);
+    if (_framebuffer != nullptr) {
+        _format = TextureFormat::ARGB32;
+        _framebuffer->Resize(width, height, _framebuffer->hasDepth());
+    } else {
+        _data.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                         static_cast<std::size_t>(bytesPerPixel()),
+                     0);
+    }
+    ++_version;
+}
+
+std::vector<std::uint8_t>& Texture2D::Data() {
+    return _framebuffer != nullptr ? _framebuffer->pixels() : _data;
+}
+
+const std::vector<std::uint8_t>& Texture2D::Data() const {
+    return _framebuffer != nullptr ? _framebuffer->pixels() : _data;
+}
+
+void Texture2D::AttachFramebuffer(raster::Framebuffer* buffer) {
+    _framebuffer = buffer;
+    if (buffer != nullptr) {
+        _width = buffer->width();
+        _height = buffer->height();
+        _format = TextureFormat::ARGB32;
+    } else {
+        _width = 0;
+        _height = 0;
+        std::vector<std::uint8_t>().swap(_data);
+    }
     ++_version;
 }
 
@@ -117,8 +144,9 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     if (_width == 0) return {};
     const std::size_t index = static_cast<std::size_t>(Wrap(y, _height)) * static_cast<std::size_t>(_width) +
                               static_cast<std::size_t>(Wrap(x, _width));
-    if (_format == TextureFormat::Alpha8) return {255, 255, 255, _data[index]};
-    const std::uint8_t* p = &_data[index * 4];
+    const std::vector<std::uint8_t>& data = Data();
+    if (_format == TextureFormat::Alpha8) return {255, 255, 255, data[index]};
+    const std::uint8_t* p = &data[index * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -131,11 +159,12 @@ void Texture2D::SetPixel32(int x, int y, const Color32& color) {
     const std::size_t index =
         static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
     ++_version;
+    std::vector<std::uint8_t>& data = Data();
     if (_format == TextureFormat::Alpha8) {
-        _data[index] = color.a;
+        data[index] = color.a;
         return;
     }
-    std::uint8_t* p = &_data[index * 4];
+    std::uint8_t* p = &data[index * 4];
     p[0] = color.r;
     p[1] = color.g;
     p[2] = color.b;
@@ -212,7 +241,8 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
     _width = decoded.width();
     _height = decoded.height();
     if (_format != TextureFormat::ARGB32) _format = TextureFormat::RGBA32;
-    _data = std::move(decoded.pixels());
+    if (_framebuffer != nullptr) _framebuffer->Resize(_width, _height, _framebuffer->hasDepth());
+    Data() = std::move(decoded.pixels());
     ++_version;
     return true;
 }
@@ -224,7 +254,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
             for (int x = 0; x < _width; ++x) image.SetPixel(x, y, GetPixel32(x, y));
         }
     } else {
-        image.pixels() = _data;
+        image.pixels() = Data();
     }
     return raster::EncodePng(image);
 }
@@ -255,10 +285,11 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
                                                                  4;
         const std::size_t to = static_cast<std::size_t>(row + dy) * static_cast<std::size_t>(_width) +
                                static_cast<std::size_t>(columns.begin + dx);
+        std::vector<std::uint8_t>& data = Data();
         if (_format == TextureFormat::Alpha8) {
-            for (std::size_t i = 0; i < count; ++i) _data[to + i] = from[i * 4 + 3];
+            for (std::size_t i = 0; i < count; ++i) data[to + i] = from[i * 4 + 3];
         } else {
-            std::memcpy(_data.data() + to * 4, from, count * 4);
+            std::memmove(data.data() + to * 4, from, count * 4);  // the texture may be the target
         }
     }
     ++_version;

@@ -14,6 +14,10 @@
 
 namespace eng {
 
+namespace raster {
+class Framebuffer;
+}
+
 /// ARGB32 keeps the same byte order as RGBA32 (r, g, b, a); only the name differs.
 enum class TextureFormat { Alpha8 = 1, RGBA32 = 4, ARGB32 = 5 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
@@ -81,15 +85,25 @@ public:
     void ReadPixels(const Rect& source, int destX, int destY);
 
     /// Raw bytes, rows bottom-up (4 or 1 bytes a pixel).
-    const std::vector<std::uint8_t>& rawData() const { return _data; }
+    const std::vector<std::uint8_t>& rawData() const { return Data(); }
     std::vector<std::uint8_t>& rawDataForWrite() {
         ++_version;
-        return _data;
+        return Data();
     }
     int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
 
+protected:
+    /// Render targets keep their pixels in a framebuffer the rasteriser draws into: from now on this
+    /// texture reads and writes that buffer's colour bytes, with its size and format ARGB32 (null: its
+    /// own storage again, emptied). Call again after the buffer is resized or freed.
+    void AttachFramebuffer(raster::Framebuffer* buffer);
+    /// Marks the pixels changed without touching them (drawing into the attached framebuffer).
+    void MarkChanged() { ++_version; }
+
 private:
     int Wrap(int coordinate, int size) const;
+    std::vector<std::uint8_t>& Data();
+    const std::vector<std::uint8_t>& Data() const;
 
     int _width = 0;
     int _height = 0;
@@ -97,6 +111,7 @@ private:
     FilterMode _filterMode = FilterMode::Bilinear;
     TextureWrapMode _wrapMode = TextureWrapMode::Repeat;
     std::vector<std::uint8_t> _data;
+    raster::Framebuffer* _framebuffer = nullptr;  // not owned: the render target that derives from this
     std::uint64_t _version = 0;
 };
 

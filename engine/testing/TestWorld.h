@@ -13,6 +13,7 @@
 #include "engine/core/Gizmos.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
+#include "engine/render/effects/RecordingShader.h"
 #include "engine/testing/LogCapture.h"
 
 namespace eng {
@@ -76,6 +77,8 @@ public:
     void ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible);
     /// The audio output of this world: a virtual device that tests read and whose clock they set.
     VirtualAudioDevice& audio();
+    /// Every blit pass the recording shader ran, in order.
+    const std::vector<ShaderRecord>& shaderLog() const { return RecordingShader::log(); }
     /// Scripted input: attach a script, or press, release and move controls from code.
     InputDriver& input();
 

@@ -63,6 +63,13 @@ Matrix4x4 ScreenToClip(const raster::Framebuffer& target) {
                             static_cast<float>(target.height()), -100000.0f, 100000.0f);
 }
 
+bool HasProgram(const Shader& shader) {
+    for (int p = 0; p < shader.passCount(); ++p) {
+        if (shader.pass(p).fragment) return true;
+    }
+    return false;
+}
+
 bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
     if (i + 6 > indices.size()) return false;
     const std::uint32_t b = indices[i];
@@ -78,6 +85,17 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
                                Texture2D* mainTexture) {
     const Shader* shader = material.shader().Get();
     if (shader == nullptr || geometry.indices.empty()) return;
+    if (!CheckSupported(*shader)) return;
+    // Pixel programs read the sprite's texture as _MainTex, as the standard stage draws it.
+    if (mainTexture != nullptr && HasProgram(*shader)) {
+        if (block != nullptr) {
+            _passBlock = *block;
+        } else {
+            _passBlock.Clear();
+        }
+        _passBlock.SetTexture(MainTexId(), Ref<Texture2D>(mainTexture));
+        block = &_passBlock;
+    }
     const MaterialView view(material, block);
     const bool snap = view.IsKeywordEnabled("PIXELSNAP_ON") ||
                       (shader->HasProperty(PixelSnapId()) && view.GetFloat(PixelSnapId()) > 0.0f);
@@ -96,13 +114,12 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
         v.u = source.uv.x;
         v.v = source.uv.y;
         v.color = source.color;
-        // Vertices behind the eye keep w <= 0, which the rasteriser refuses.
-        if (clip.w > 0.0f) {
-            v = raster::ClipToScreen(v, viewport);
-            if (snap) {
-                v.x = std::floor(v.x + 0.5f);
-                v.y = std::floor(v.y + 0.5f);
-            }
+        // Vertices behind the eye (w < 0) go to screen space too: the rasteriser clips their triangles
+        // against the near plane. Only vertices in front snap.
+        v = raster::ClipToScreen(v, viewport);
+        if (snap && clip.w > 0.0f) {
+            v.x = std::floor(v.x + 0.5f);
+            v.y = std::floor(v.y + 0.5f);
         }
         _screen[i] = v;
     }
@@ -111,6 +128,16 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
     rasterizer.SetScissor(scissor);
     for (int p = 0; p < shader->passCount(); ++p) {
         const ShaderPass& pass = shader->pass(p);
+        if (pass.onRun) {
+            PassRun run;
+            run.shader = shader;
+            run.pass = p;
+            run.view = &view;
+            run.source = mainTexture != nullptr ? mainTexture : view.GetTexture(MainTexId()).Get();
+            run.destination = &target;
+            run.area = viewport;
+            pass.onRun(run);
+        }
         raster::DrawState state;
         state.blend = pass.blend;
         state.depthTest = depth && pass.zTest && target.hasDepth();
@@ -149,10 +176,17 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
     }
 }
 
+RectInt FrameDrawer::ViewportOf(const Camera& camera, const raster::Framebuffer& target) {
+    return Intersect(ToPixels(camera.pixelRect()), RectInt(0, 0, target.width(), target.height()));
+}
+
 void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
                              const std::vector<const CanvasDrawList*>& canvases) {
-    const RectInt viewport =
-        Intersect(ToPixels(camera.pixelRect()), RectInt(0, 0, target.width(), target.height()));
+    DrawCamera(target, camera, renderers, canvases, ViewportOf(camera, target));
+}
+
+void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
+                             const std::vector<const CanvasDrawList*>& canvases, const RectInt& viewport) {
     switch (camera.clearFlags()) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor:

@@ -29,6 +29,11 @@ public:
     /// camera and world canvases shown by this camera.
     void DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
                     const std::vector<const CanvasDrawList*>& canvases);
+    /// As above into that viewport of the target instead of the camera's own (an effect chain's source).
+    void DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
+                    const std::vector<const CanvasDrawList*>& canvases, const RectInt& viewport);
+    /// The camera's pixel rect in whole pixels, inside the target.
+    static RectInt ViewportOf(const Camera& camera, const raster::Framebuffer& target);
     void DrawOverlayCanvases(raster::Framebuffer& target, const std::vector<const CanvasDrawList*>& canvases);
     void DrawGui(raster::Framebuffer& target, const std::vector<GuiDrawCommand>& commands);
 
@@ -60,6 +65,7 @@ private:
     std::vector<raster::Vertex> _tinted;
     std::vector<Key> _keys;
     MaterialPropertyBlock _block;
+    MaterialPropertyBlock _passBlock;  // a renderer's block with its sprite texture, for pixel programs
     Ref<Material> _uiMaterial;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace eng::raster {
 
@@ -25,14 +26,14 @@ void Framebuffer::Clear(const Color32& color) { ClearRect(0, 0, _width, _height,
 void Framebuffer::ClearRect(int x, int y, int width, int height, const Color32& color) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + width, _width), y1 = std::min(y + height, _height);
-    for (int py = y0; py < y1; ++py) {
-        std::uint8_t* row = _pixels.data() + (static_cast<std::size_t>(py) * _width + x0) * 4;
-        for (int px = x0; px < x1; ++px, row += 4) {
-            row[0] = color.r;
-            row[1] = color.g;
-            row[2] = color.b;
-            row[3] = color.a;
-        }
+    if (x0 >= x1 || y0 >= y1) return;
+    // Fill the first row, then copy it to the others.
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+    std::uint8_t* first = _pixels.data() + (static_cast<std::size_t>(y0) * _width + x0) * 4;
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+    for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(first + i, bytes, 4);
+    for (int py = y0 + 1; py < y1; ++py) {
+        std::memcpy(_pixels.data() + (static_cast<std::size_t>(py) * _width + x0) * 4, first, rowBytes);
     }
 }
 

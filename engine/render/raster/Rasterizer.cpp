@@ -3,171 +3,266 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/Numeric.h"
+#include "engine/render/raster/ScanPipeline.h"
 
 namespace eng::raster {
 
 namespace {
 
-constexpr int kSubBits = 4;
-constexpr int kSub = 1 << kSubBits;
-constexpr float kMaxCoordinate = 1048576.0f;
+using namespace detail;
 
-std::int64_t ToFixed(float value) {
-    return FloatToInt64(std::floor(value * static_cast<float>(kSub) + 0.5f));
-}
+// The clip plane that keeps w positive when a projection's near plane does not.
+constexpr float kMinW = 1e-6f;
 
-// Floor division for a positive divisor.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
+// ---- Triangles -------------------------------------------------------------------------------------
 
-std::uint8_t Quantise(float value) {
-    // min/max compile to branch-free instructions; NaN stays NaN and FloatToInt makes it 0.
-    const float clamped = std::min(std::max(value, 0.0f), 1.0f);
-    return static_cast<std::uint8_t>(FloatToInt(clamped * 255.0f + 0.5f));
-}
+// The run of pixels a triangle covers on each row, as offsets [first, last] from the box's left
+// column. Each edge bounds the run from one side where it crosses the row; the crossing is a rational
+// function of the row, tracked exactly, so the runs hold the same pixels as testing every edge at every
+// pixel would.
+class RowSpans {
+public:
+    RowSpans(const Edge (&edges)[3], std::int64_t x0, std::int64_t y0, std::int64_t width) : _width(width) {
+        for (const Edge& e : edges) {
+            // Pixel x0 + k is inside when a + stepX * k >= 0.
+            const std::int64_t a = e.At(x0, y0) + e.bias;
+            if (e.stepX > 0) {
+                // k >= ceil(-a / stepX)
+                _lower[_lowers++] = {FloorDivide(-a + e.stepX - 1, e.stepX), FloorDivide(-e.stepY, e.stepX),
+                                     e.stepX};
+            } else if (e.stepX < 0) {
+                // k <= floor(a / -stepX)
+                _upper[_uppers++] = {FloorDivide(a, -e.stepX), FloorDivide(e.stepY, -e.stepX), -e.stepX};
+            } else {
+                _level[_levels] = a;
+                _levelStep[_levels++] = e.stepY;
+            }
+        }
+    }
 
-Color ToFloat(const Color32& c) {
-    return {detail::kUnit.values[c.r], detail::kUnit.values[c.g], detail::kUnit.values[c.b],
-            detail::kUnit.values[c.a]};
-}
+    // Empty when first > last.
+    void Current(std::int64_t& first, std::int64_t& last) const {
+        first = 0;
+        last = _width;
+        for (int i = 0; i < _lowers; ++i) first = std::max(first, Value(_lower[i].at));
+        for (int i = 0; i < _uppers; ++i) last = std::min(last, Value(_upper[i].at));
+        for (int i = 0; i < _levels; ++i) {
+            if (_level[i] < 0) last = -1;
+        }
+    }
 
-// An edge a -> b as an integer function of the sample point, with the top-left bias folded in.
-struct Edge {
-    std::int64_t stepX = 0, stepY = 0, origin = 0;  // value = origin + stepX * px + stepY * py
-    std::int64_t bias = 0;                          // 0 on top/left edges, -1 elsewhere
+    void NextRow() {
+        for (int i = 0; i < _lowers; ++i) Advance(_lower[i].at, _lower[i].step, _lower[i].divisor);
+        for (int i = 0; i < _uppers; ++i) Advance(_upper[i].at, _upper[i].step, _upper[i].divisor);
+        for (int i = 0; i < _levels; ++i) _level[i] += _levelStep[i];
+    }
+
+private:
+    struct Bound {
+        Dda at, step;
+        std::int64_t divisor;
+    };
+    Bound _lower[3], _upper[3];
+    std::int64_t _level[3], _levelStep[3];
+    int _lowers = 0, _uppers = 0, _levels = 0;
+    std::int64_t _width;
 };
 
-// For counter-clockwise triangles (y up) the interior is where (b - a) x (p - a) > 0.
-Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
-    const std::int64_t dx = bx - ax, dy = by - ay;
-    Edge e;
-    // E(p) = dx * (py - ay) - dy * (px - ax), with p at pixel centres 16 * i + 8.
-    e.stepX = -dy * kSub;
-    e.stepY = dx * kSub;
-    e.origin = dx * (kSub / 2 - ay) - dy * (kSub / 2 - ax);
-    // Left edges run downward; top edges run horizontally leftward.
-    const bool topLeft = dy < 0 || (dy == 0 && dx < 0);
-    e.bias = topLeft ? 0 : -1;
-    return e;
-}
-
-inline Color32 BlendPixel(BlendMode mode, const Color& s, const Color32& destination) {
-    if (mode == BlendMode::Opaque) return {Quantise(s.r), Quantise(s.g), Quantise(s.b), Quantise(s.a)};
-    const Color d = ToFloat(destination);
-    Color o;
-    switch (mode) {
-        case BlendMode::Alpha: {
-            const float k = 1.0f - s.a;
-            o = {s.r * s.a + d.r * k, s.g * s.a + d.g * k, s.b * s.a + d.b * k, s.a + d.a * k};
-            break;
-        }
-        case BlendMode::Additive:
-            o = {d.r + s.r * s.a, d.g + s.g * s.a, d.b + s.b * s.a, d.a + s.a};
-            break;
-        case BlendMode::Multiply:
-            o = {s.r * d.r, s.g * d.g, s.b * d.b, s.a * d.a};
-            break;
-        case BlendMode::Premultiplied: {
-            const float k = 1.0f - s.a;
-            o = {s.r + d.r * k, s.g + d.g * k, s.b + d.b * k, s.a + d.a * k};
-            break;
-        }
-        case BlendMode::Opaque:
-            o = s;
-            break;
+// Moves a plane reading by `count` pixels along x (either way).
+void Walk(Dda& at, const Dda& step, std::int64_t count, std::int64_t area) {
+    for (; count > 0; --count) Advance(at, step, area);
+    for (; count < 0; ++count) {
+        at.r -= step.r;
+        const bool borrow = at.r < 0;
+        at.r += borrow ? area : 0;
+        at.q -= step.q + static_cast<std::uint64_t>(borrow);
     }
-    return {Quantise(o.r), Quantise(o.g), Quantise(o.b), Quantise(o.a)};
 }
 
-template <BlendMode Mode, typename Shade>
-void Scan(Framebuffer& fb, const RectInt& clip, const Vertex* v[3], const std::int64_t fx[3],
-          const std::int64_t fy[3], const DrawState& state, Shade&& shade) {
-    const std::int64_t minX = std::min({fx[0], fx[1], fx[2]}), maxX = std::max({fx[0], fx[1], fx[2]});
-    const std::int64_t minY = std::min({fy[0], fy[1], fy[2]}), maxY = std::max({fy[0], fy[1], fy[2]});
-    // Pixels whose centres lie inside the box.
-    std::int64_t x0 = FloorDiv(minX - kSub / 2 + kSub - 1, kSub), x1 = FloorDiv(maxX - kSub / 2, kSub);
-    std::int64_t y0 = FloorDiv(minY - kSub / 2 + kSub - 1, kSub), y1 = FloorDiv(maxY - kSub / 2, kSub);
-    x0 = std::max<std::int64_t>(x0, clip.x);
-    y0 = std::max<std::int64_t>(y0, clip.y);
-    x1 = std::min<std::int64_t>(x1, static_cast<std::int64_t>(clip.x) + clip.width - 1);
-    y1 = std::min<std::int64_t>(y1, static_cast<std::int64_t>(clip.y) + clip.height - 1);
-    if (x0 > x1 || y0 > y1) return;
+// Pixels whose centres lie inside the triangle's bounding box and the clip; false when there are none.
+struct PixelBox {
+    std::int64_t x0, x1, y0, y1;
+};
 
-    // Edge i is opposite vertex i, so its value is vertex i's barycentric weight times the area.
-    const Edge e0 = MakeEdge(fx[1], fy[1], fx[2], fy[2]);
-    const Edge e1 = MakeEdge(fx[2], fy[2], fx[0], fy[0]);
-    const Edge e2 = MakeEdge(fx[0], fy[0], fx[1], fy[1]);
-    const std::int64_t area = (fx[1] - fx[0]) * (fy[2] - fy[0]) - (fy[1] - fy[0]) * (fx[2] - fx[0]);
-    const float invArea = 1.0f / static_cast<float>(area);
+bool MakeBox(const Setup& s, const RectInt& clip, PixelBox& box) {
+    const std::int64_t minX = std::min({s.fx[0], s.fx[1], s.fx[2]});
+    const std::int64_t maxX = std::max({s.fx[0], s.fx[1], s.fx[2]});
+    const std::int64_t minY = std::min({s.fy[0], s.fy[1], s.fy[2]});
+    const std::int64_t maxY = std::max({s.fy[0], s.fy[1], s.fy[2]});
+    box.x0 = std::max<std::int64_t>(FloorDiv(minX - kSub / 2 + kSub - 1, kSub), clip.x);
+    box.y0 = std::max<std::int64_t>(FloorDiv(minY - kSub / 2 + kSub - 1, kSub), clip.y);
+    box.x1 = std::min<std::int64_t>(FloorDiv(maxX - kSub / 2, kSub),
+                                    static_cast<std::int64_t>(clip.x) + clip.width - 1);
+    box.y1 = std::min<std::int64_t>(FloorDiv(maxY - kSub / 2, kSub),
+                                    static_cast<std::int64_t>(clip.y) + clip.height - 1);
+    return box.x0 <= box.x1 && box.y0 <= box.y1;
+}
 
-    const float iw[3] = {1.0f / v[0]->w, 1.0f / v[1]->w, 1.0f / v[2]->w};
-    // Local copies: the byte stores below may alias anything, which would force reloads through pointers.
-    const Vertex a = *v[0], b = *v[1], c = *v[2];
-    const float z0 = a.z, z1 = b.z, z2 = c.z;
-    const bool depthTest = state.depthTest && fb.hasDepth();
-    const bool depthWrite = state.depthWrite && fb.hasDepth();
-    const int width = fb.width();
-    std::uint8_t* pixels = fb.pixels().data();
-    float* depth = fb.hasDepth() ? fb.depth().data() : nullptr;
+// Depth, colour and (for perspective) UV of a triangle at a pixel, from its edge values. Local copies
+// of the vertices: the byte stores of the pixel loop may alias anything, which would force reloads.
+template <bool Affine>
+class Varyings {
+public:
+    explicit Varyings(const Setup& s)
+        : _a(*s.v[0]),
+          _b(*s.v[1]),
+          _c(*s.v[2]),
+          _invArea(1.0f / static_cast<float>(s.area)),
+          _iw{1.0f / _a.w, 1.0f / _b.w, 1.0f / _c.w},
+          _c0(ToF4(_a.color)),
+          _c1(ToF4(_b.color)),
+          _c2(ToF4(_c.color)),
+          _flatColor(SameColor(_a.color, _b.color) && SameColor(_a.color, _c.color)),
+          _flatDepth(_a.z == _b.z && _a.z == _c.z) {}
 
-    for (std::int64_t py = y0; py <= y1; ++py) {
-        std::int64_t w0 = e0.origin + e0.stepX * x0 + e0.stepY * py;
-        std::int64_t w1 = e1.origin + e1.stepX * x0 + e1.stepY * py;
-        std::int64_t w2 = e2.origin + e2.stepX * x0 + e2.stepY * py;
-        for (std::int64_t px = x0; px <= x1; ++px, w0 += e0.stepX, w1 += e1.stepX, w2 += e2.stepX) {
-            if ((w0 + e0.bias) < 0 || (w1 + e1.bias) < 0 || (w2 + e2.bias) < 0) continue;
-            const float l0 = static_cast<float>(w0) * invArea;
-            const float l1 = static_cast<float>(w1) * invArea;
-            const float l2 = static_cast<float>(w2) * invArea;
-            const std::size_t index =
-                static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px);
-            // Depth after the divide is affine in screen space.
-            const float z = l0 * z0 + l1 * z1 + l2 * z2;
-            if (depthTest && z > depth[index]) continue;
+    // The pixel before any weights: the first vertex's colour and depth.
+    void Start(Pixel& p) const {
+        p.color = _c0;
+        p.depth = _a.z;
+    }
+
+    // Screen-space barycentric weights; depth after the divide is affine in screen space.
+    void Weigh(Pixel& p, std::int64_t w0, std::int64_t w1, std::int64_t w2, float l[3]) const {
+        l[0] = static_cast<float>(w0) * _invArea;
+        l[1] = static_cast<float>(w1) * _invArea;
+        l[2] = static_cast<float>(w2) * _invArea;
+        if (!_flatDepth) p.depth = l[0] * _a.z + l[1] * _b.z + l[2] * _c.z;
+    }
+
+    void Interpolate(Pixel& p, const float l[3]) const {
+        if constexpr (Affine) {
+            if (!_flatColor) p.color = _c0 * l[0] + _c1 * l[1] + _c2 * l[2];
+        } else {
             // Perspective-correct weights: interpolate attribute / w and 1 / w, then divide.
-            const float p0 = l0 * iw[0], p1 = l1 * iw[1], p2 = l2 * iw[2];
+            const float p0 = l[0] * _iw[0], p1 = l[1] * _iw[1], p2 = l[2] * _iw[2];
             const float norm = 1.0f / (p0 + p1 + p2);
             const float q0 = p0 * norm, q1 = p1 * norm, q2 = p2 * norm;
-            Fragment f;
-            f.x = static_cast<int>(px);
-            f.y = static_cast<int>(py);
-            f.depth = z;
-            f.u = q0 * a.u + q1 * b.u + q2 * c.u;
-            f.v = q0 * a.v + q1 * b.v + q2 * c.v;
-            f.color = {q0 * a.color.r + q1 * b.color.r + q2 * c.color.r,
-                       q0 * a.color.g + q1 * b.color.g + q2 * c.color.g,
-                       q0 * a.color.b + q1 * b.color.b + q2 * c.color.b,
-                       q0 * a.color.a + q1 * b.color.a + q2 * c.color.a};
-            const Color source = shade(f);
-            std::uint8_t* p = pixels + index * 4;
-            const Color32 out = BlendPixel(Mode, source, Color32(p[0], p[1], p[2], p[3]));
-            p[0] = out.r;
-            p[1] = out.g;
-            p[2] = out.b;
-            p[3] = out.a;
-            if (depthWrite) depth[index] = z;
+            p.fu = q0 * _a.u + q1 * _b.u + q2 * _c.u;
+            p.fv = q0 * _a.v + q1 * _b.v + q2 * _c.v;
+            if (!_flatColor) p.color = _c0 * q0 + _c1 * q1 + _c2 * q2;
+        }
+    }
+
+private:
+    const Vertex _a, _b, _c;
+    const float _invArea;
+    const float _iw[3];
+    const F4 _c0, _c1, _c2;
+    const bool _flatColor, _flatDepth;
+};
+
+// Weights: whether the pixels need barycentric weights (perspective, or colour or depth that vary);
+// without them the loop carries only the exact UV planes.
+template <BlendMode Mode, bool Affine, bool Weights, class Shader>
+void ScanTriangle(const Target& target, const RectInt& clip, const Setup& s, const Shader& shader) {
+    static_assert(Affine || Weights, "perspective interpolation needs the weights");
+    PixelBox box;
+    if (!MakeBox(s, clip, box)) return;
+    const Varyings<Affine> varyings(s);
+    const std::int64_t area = s.area;
+    constexpr bool kExactUv = Affine && Shader::kUsesUv;
+    Plane pu{}, pv{};
+    if constexpr (kExactUv) {
+        const std::int64_t us[3] = {ToFixedUv(s.v[0]->u), ToFixedUv(s.v[1]->u), ToFixedUv(s.v[2]->u)};
+        const std::int64_t vs[3] = {ToFixedUv(s.v[0]->v), ToFixedUv(s.v[1]->v), ToFixedUv(s.v[2]->v)};
+        pu = MakePlane(s, us, box.x0, box.y0);
+        pv = MakePlane(s, vs, box.x0, box.y0);
+    }
+
+    RowSpans spans(s.e, box.x0, box.y0, box.x1 - box.x0);
+    std::int64_t planeX = box.x0;  // where pu.start and pv.start read, on the current row
+    Pixel p;
+    varyings.Start(p);
+    for (std::int64_t py = box.y0; py <= box.y1; ++py, spans.NextRow()) {
+        std::int64_t first, last;
+        spans.Current(first, last);
+        if (first <= last) {
+            const std::int64_t xs = box.x0 + first, xe = box.x0 + last;
+            if constexpr (kExactUv) {
+                Walk(pu.start, pu.stepX, xs - planeX, area);
+                Walk(pv.start, pv.stepX, xs - planeX, area);
+                planeX = xs;
+            }
+            std::int64_t w0 = s.e[0].At(xs, py), w1 = s.e[1].At(xs, py), w2 = s.e[2].At(xs, py);
+            Dda u = pu.start, v = pv.start;
+            const std::size_t row = static_cast<std::size_t>(py) * target.width;
+            p.y = static_cast<int>(py);
+            for (std::int64_t px = xs; px <= xe; ++px) {
+                const std::size_t index = row + static_cast<std::size_t>(px);
+                float l[3];
+                if constexpr (Weights) varyings.Weigh(p, w0, w1, w2, l);
+                if (!(target.depthTest && p.depth > target.depth[index])) {
+                    p.x = static_cast<int>(px);
+                    p.u = Value(u);
+                    p.v = Value(v);
+                    if constexpr (Weights) varyings.Interpolate(p, l);
+                    Put<Mode>(target.pixels + index * 4, shader.template Shade<Affine>(p));
+                    if (target.depthWrite) target.depth[index] = p.depth;
+                }
+                if constexpr (Weights) {
+                    w0 += s.e[0].stepX;
+                    w1 += s.e[1].stepX;
+                    w2 += s.e[2].stepX;
+                }
+                if constexpr (kExactUv) {
+                    Advance(u, pu.stepX, area);
+                    Advance(v, pv.stepX, area);
+                }
+            }
+        }
+        if constexpr (kExactUv) {
+            Advance(pu.start, pu.stepY, area);
+            Advance(pv.start, pv.stepY, area);
         }
     }
 }
 
-template <typename Shade>
-void ScanBlended(Framebuffer& fb, const RectInt& clip, const Vertex* v[3], const std::int64_t fx[3],
-                 const std::int64_t fy[3], const DrawState& state, Shade&& shade) {
-    switch (state.blend) {
-        case BlendMode::Opaque:
-            return Scan<BlendMode::Opaque>(fb, clip, v, fx, fy, state, shade);
-        case BlendMode::Alpha:
-            return Scan<BlendMode::Alpha>(fb, clip, v, fx, fy, state, shade);
-        case BlendMode::Additive:
-            return Scan<BlendMode::Additive>(fb, clip, v, fx, fy, state, shade);
-        case BlendMode::Multiply:
-            return Scan<BlendMode::Multiply>(fb, clip, v, fx, fy, state, shade);
-        case BlendMode::Premultiplied:
-            return Scan<BlendMode::Premultiplied>(fb, clip, v, fx, fy, state, shade);
+// ---- Near clipping ---------------------------------------------------------------------------------
+
+// A vertex in homogeneous screen space (x·w, y·w, z·w, w), where attributes are linear along any line
+// of clip space.
+struct ClipVertex {
+    float h[4];
+    float u, v;
+    F4 color;
+};
+
+ClipVertex Lift(const Vertex& p) { return {{p.x * p.w, p.y * p.w, p.z * p.w, p.w}, p.u, p.v, ToF4(p.color)}; }
+
+Vertex Lower(const ClipVertex& p) {
+    Vertex out;
+    const float w = p.h[3];
+    out.x = p.h[0] / w;
+    out.y = p.h[1] / w;
+    out.z = p.h[2] / w;
+    out.w = w;
+    out.u = p.u;
+    out.v = p.v;
+    out.color = detail::ToColor(p.color);
+    return out;
+}
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    ClipVertex out;
+    for (int i = 0; i < 4; ++i) out.h[i] = a.h[i] + (b.h[i] - a.h[i]) * t;
+    out.u = a.u + (b.u - a.u) * t;
+    out.v = a.v + (b.v - a.v) * t;
+    out.color = a.color + (b.color - a.color) * t;
+    return out;
+}
+
+// Clips a convex polygon to where distance(p) >= 0; returns the new vertex count.
+template <class Distance>
+int ClipPolygon(const ClipVertex* in, int count, ClipVertex* out, Distance distance) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % count];
+        const float da = distance(a), db = distance(b);
+        if (da >= 0.0f) out[n++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f)) out[n++] = Lerp(a, b, da / (da - db));
     }
+    return n;
 }
 
 }  // namespace
@@ -184,7 +279,9 @@ Vertex ClipToScreen(const Vertex& clip, const RectInt& viewport) {
 }
 
 Color32 Blend(BlendMode mode, const Color& source, const Color32& destination) {
-    return BlendPixel(mode, source, destination);
+    std::uint8_t bytes[4] = {destination.r, destination.g, destination.b, destination.a};
+    WithBlend(mode, [&](auto blend) { Put<decltype(blend)::value>(bytes, ToF4(source)); });
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
 Rasterizer::Rasterizer(Framebuffer& target) : _target(&target) { ResetScissor(); }
@@ -197,40 +294,61 @@ void Rasterizer::SetScissor(const RectInt& rect) {
 
 void Rasterizer::ResetScissor() { _scissor = RectInt(0, 0, _target->width(), _target->height()); }
 
-void Rasterizer::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state) {
+RectInt Rasterizer::Clip() const {
     // Keep the scissor inside the framebuffer even if the buffer was resized since it was set.
-    const RectInt clip(_scissor.x, _scissor.y, std::min(_scissor.width, _target->width() - _scissor.x),
-                       std::min(_scissor.height, _target->height() - _scissor.y));
+    return RectInt(_scissor.x, _scissor.y, std::min(_scissor.width, _target->width() - _scissor.x),
+                   std::min(_scissor.height, _target->height() - _scissor.y));
+}
+
+void Rasterizer::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state) {
+    if (a.w > 0.0f && b.w > 0.0f && c.w > 0.0f) return DrawFront(a, b, c, state);
+    const Vertex* corners[3] = {&a, &b, &c};
+    for (const Vertex* v : corners) {
+        if (!(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z) && std::isfinite(v->w)))
+            return;
+    }
+    // Near plane z·w >= 0, then w >= kMinW for projections whose near plane does not exclude w <= 0.
+    ClipVertex polygon[5], clipped[5];
+    for (int i = 0; i < 3; ++i) polygon[i] = Lift(*corners[i]);
+    int count = ClipPolygon(polygon, 3, clipped, [](const ClipVertex& p) { return p.h[2]; });
+    count = ClipPolygon(clipped, count, polygon, [](const ClipVertex& p) { return p.h[3] - kMinW; });
+    if (count < 3) return;
+    Vertex fan[5];
+    for (int i = 0; i < count; ++i) {
+        fan[i] = Lower(polygon[i]);
+        // Rounding with extreme w can leave a new corner on the wrong side; draw nothing then.
+        if (!(fan[i].w > 0.0f)) return;
+    }
+    for (int i = 1; i + 1 < count; ++i) DrawFront(fan[0], fan[i], fan[i + 1], state);
+}
+
+void Rasterizer::DrawFront(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state) {
+    const RectInt clip = Clip();
     if (clip.width <= 0 || clip.height <= 0) return;
-    if (!(a.w > 0.0f && b.w > 0.0f && c.w > 0.0f)) return;
-    const Vertex* v[3] = {&a, &b, &c};
+    const Vertex* const corners[3] = {&a, &b, &c};
     std::int64_t fx[3], fy[3];
     for (int i = 0; i < 3; ++i) {
-        // Beyond this range the fixed-point products could overflow; such triangles are not clipped.
-        if (!(std::fabs(v[i]->x) <= kMaxCoordinate && std::fabs(v[i]->y) <= kMaxCoordinate)) return;
-        fx[i] = ToFixed(v[i]->x);
-        fy[i] = ToFixed(v[i]->y);
+        if (!Snap(*corners[i], fx[i], fy[i])) return;
     }
-    std::int64_t area = (fx[1] - fx[0]) * (fy[2] - fy[0]) - (fy[1] - fy[0]) * (fx[2] - fx[0]);
-    if (area == 0) return;
-    if (area < 0) {
-        // No face culling: a clockwise triangle is drawn as its counter-clockwise twin.
-        std::swap(v[1], v[2]);
-        std::swap(fx[1], fx[2]);
-        std::swap(fy[1], fy[2]);
-    }
-    Framebuffer& fb = *_target;
-    if (state.fragment) {
-        ScanBlended(fb, clip, v, fx, fy, state, [&](const Fragment& f) { return state.fragment(f); });
-    } else if (state.texture != nullptr && !state.texture->empty()) {
-        const ImageView image = *state.texture;
-        ScanBlended(fb, clip, v, fx, fy, state, [image](const Fragment& f) {
-            const Color t = Sample(image, f.u, f.v);
-            return Color(t.r * f.color.r, t.g * f.color.g, t.b * f.color.b, t.a * f.color.a);
-        });
-    } else {
-        ScanBlended(fb, clip, v, fx, fy, state, [](const Fragment& f) { return f.color; });
-    }
+    Setup setup;
+    if (!MakeSetup(corners, fx, fy, setup)) return;
+    ++_stats.triangles;
+    const Target target(*_target, state);
+    const bool affine = a.w == b.w && a.w == c.w;
+    // Depth that varies matters only where it is tested, written or handed to a fragment function.
+    const bool depthMatters = target.depthTest || target.depthWrite || state.fragment;
+    const bool weights = !(SameColor(a.color, b.color) && SameColor(a.color, c.color)) ||
+                         (depthMatters && !(a.z == b.z && a.z == c.z));
+    WithPipeline(state, [&](const auto& shader, auto blend) {
+        constexpr BlendMode kMode = decltype(blend)::value;
+        if (!affine) {
+            ScanTriangle<kMode, false, true>(target, clip, setup, shader);
+        } else if (weights) {
+            ScanTriangle<kMode, true, true>(target, clip, setup, shader);
+        } else {
+            ScanTriangle<kMode, true, false>(target, clip, setup, shader);
+        }
+    });
 }
 
 void Rasterizer::DrawIndexed(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
@@ -244,6 +362,8 @@ void Rasterizer::DrawIndexed(const Vertex* vertices, std::size_t vertexCount, co
 
 void Rasterizer::DrawQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                           const DrawState& state) {
+    const Vertex corners[4] = {v0, v1, v2, v3};
+    if (DrawRect(corners, state)) return;
     DrawTriangle(v0, v1, v2, state);
     DrawTriangle(v0, v2, v3, state);
 }

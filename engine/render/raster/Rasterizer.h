@@ -14,7 +14,8 @@ namespace eng::raster {
 enum class BlendMode { Opaque, Alpha, Additive, Multiply, Premultiplied };
 
 /// A vertex in screen space: x, y in pixels (origin bottom-left), z the depth (0 near .. 1 far), w the
-/// clip-space w used for perspective-correct interpolation (1 for flat 2D drawing; must be > 0).
+/// clip-space w used for perspective-correct interpolation (1 for flat 2D drawing; w <= 0 is behind the
+/// eye, see DrawTriangle).
 struct Vertex {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
     float u = 0.0f, v = 0.0f;
@@ -53,8 +54,22 @@ Color32 Blend(BlendMode mode, const Color& source, const Color32& destination);
 /// Draws triangles into a framebuffer. Positions snap to 28.4 fixed point; a pixel is covered when
 /// its centre (+0.5) is inside, with the top-left rule on edges, so triangles sharing an edge cover
 /// each pixel exactly once. Both windings draw.
+///
+/// Interpolation: where a triangle's three w are equal its attributes are affine in screen space and
+/// UVs are interpolated exactly, as the rational plane through the vertices' fixed-point UVs (see
+/// ToFixedUv) rounded down; colour and depth that are equal at all vertices are used as given. This makes
+/// the result independent of how an area is split into triangles, which lets DrawQuad fill screen-aligned
+/// rectangles span by span with the same pixels. Other triangles interpolate perspective-correctly in float.
 class Rasterizer {
 public:
+    /// Work counters since construction or ResetStats(), for tests and benchmarks.
+    struct Stats {
+        /// Triangles set up for edge-function scanning (after near clipping).
+        std::uint64_t triangles = 0;
+        /// Quads drawn by the rectangle span path instead of as two triangles.
+        std::uint64_t spanQuads = 0;
+    };
+
     explicit Rasterizer(Framebuffer& target);
 
     Framebuffer& target() { return *_target; }
@@ -63,17 +78,30 @@ public:
     void ResetScissor();
     RectInt scissor() const { return _scissor; }
 
+    /// A triangle with any w <= 0 (a vertex behind the eye) is clipped against the near plane
+    /// (screen z >= 0) and drawn as the remaining polygon; vertices must then come from ClipToScreen
+    /// with w != 0 and finite coordinates, otherwise nothing is drawn.
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state);
     /// Triangles from a vertex list, three indices each (a trailing partial triangle is ignored).
     void DrawIndexed(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
                      std::size_t indexCount, const DrawState& state);
-    /// A quad from four corners in order (two triangles: 0-1-2 and 0-2-3).
+    /// A quad from four corners in order (two triangles: 0-1-2 and 0-2-3). A screen-aligned rectangle
+    /// with equal w, colour and depth at its corners and affine UVs is filled span by span; the pixels
+    /// are those of the two triangles.
     void DrawQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                   const DrawState& state);
 
+    const Stats& stats() const { return _stats; }
+    void ResetStats() { _stats = {}; }
+
 private:
+    RectInt Clip() const;
+    void DrawFront(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state);
+    bool DrawRect(const Vertex* corners, const DrawState& state);
+
     Framebuffer* _target;
     RectInt _scissor;
+    Stats _stats;
 };
 
 }  // namespace eng::raster

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "engine/math/Color.h"
 #include "engine/math/Numeric.h"
+#include "engine/render/raster/PixelOps.h"
 
 namespace eng {
 class Texture2D;
@@ -32,11 +32,26 @@ struct ImageView {
     bool empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
 };
 
+/// Texture coordinates in fixed point, as the rasteriser interpolates them: 1.0 is 1 << kUvBits.
+inline constexpr int kUvBits = 24;
+inline constexpr std::int64_t kUvOne = std::int64_t{1} << kUvBits;
+
+/// Rounds u × 2^24 to the nearest integer (halves up); NaN gives 0 and the magnitude saturates at 2^47,
+/// where a float has no fraction left anyway.
+inline std::int64_t ToFixedUv(float u) {
+    constexpr double kLimit = 140737488355328.0;  // 2^47
+    double scaled = static_cast<double>(u) * static_cast<double>(kUvOne);
+    if (!(scaled >= -kLimit && scaled <= kLimit))
+        scaled = scaled > 0.0 ? kLimit : (scaled < 0.0 ? -kLimit : 0.0);
+    // Floor by truncation, one step down below a negative fraction.
+    const double rounded = scaled + 0.5;
+    const auto t = static_cast<std::int64_t>(rounded);
+    return static_cast<double>(t) > rounded ? t - 1 : t;
+}
+
 namespace detail {
 
-constexpr float kInv255 = 1.0f / 255.0f;
-
-// Byte -> 0..1 by lookup: cheaper in the pixel loops than converting and multiplying.
+// Byte -> 0..1 by lookup, for scalar code.
 struct UnitTable {
     float values[256];
     constexpr UnitTable() : values() {
@@ -44,12 +59,6 @@ struct UnitTable {
     }
 };
 inline constexpr UnitTable kUnit;
-
-// Floor without a library call; the saturated minimum is left alone so it cannot overflow.
-inline int FloorToInt(float value) {
-    const int t = FloatToInt(value);
-    return (t != std::numeric_limits<int>::min() && static_cast<float>(t) > value) ? t - 1 : t;
-}
 
 inline int WrapCoordinate(int i, int size, SampleWrap wrap) {
     if (static_cast<unsigned>(i) < static_cast<unsigned>(size)) return i;
@@ -61,12 +70,57 @@ inline int WrapCoordinate(int i, int size, SampleWrap wrap) {
     return m < 0 ? m + size : m;
 }
 
-[[gnu::always_inline]] inline Color Load(const ImageView& image, int x, int y) {
+[[gnu::always_inline]] inline F4 LoadTexel(const ImageView& image, int x, int y) {
     const std::size_t index =
         static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
-    if (image.channels == 1) return {1.0f, 1.0f, 1.0f, kUnit.values[image.pixels[index]]};
-    const std::uint8_t* p = image.pixels + index * 4;
-    return {kUnit.values[p[0]], kUnit.values[p[1]], kUnit.values[p[2]], kUnit.values[p[3]]};
+    if (image.channels == 1) return F4{1.0f, 1.0f, 1.0f, kUnit.values[image.pixels[index]]};
+    return Unpack(image.pixels + index * 4);
+}
+
+inline Color ToColor(F4 c) { return {c[0], c[1], c[2], c[3]}; }
+
+// One axis of a point sample: the texel whose span holds the coordinate, after the wrap.
+[[gnu::always_inline]] inline int PointTexel(std::int64_t u, int size, SampleWrap wrap) {
+    // Repeat keeps the fraction (the mask is the positive remainder); clamp pins to [0, 1).
+    u = wrap == SampleWrap::Repeat ? (u & (kUvOne - 1)) : (u < 0 ? 0 : (u >= kUvOne ? kUvOne - 1 : u));
+    return static_cast<int>((u * size) >> kUvBits);
+}
+
+// One axis of a bilinear sample: the two texels and the weight of the second. Texel centres sit at
+// (i + 0.5) / size, so the coordinate moves back by half a texel first.
+struct BilinearTaps {
+    int i0, i1;
+    float t;
+};
+[[gnu::always_inline]] inline BilinearTaps BilinearAxis(std::int64_t u, int size, SampleWrap wrap) {
+    constexpr std::int64_t kClampLimit = std::int64_t{1} << 31;  // u of ±128: far beyond either edge
+    u = wrap == SampleWrap::Repeat ? (u & (kUvOne - 1))
+                                   : (u < -kClampLimit ? -kClampLimit : (u > kClampLimit ? kClampLimit : u));
+    const std::int64_t s = u * size - kUvOne / 2;
+    const std::int64_t i = s >> kUvBits;
+    const float t = static_cast<float>(s & (kUvOne - 1)) * (1.0f / static_cast<float>(kUvOne));
+    const std::int64_t last = size - 1;
+    if (wrap == SampleWrap::Repeat) {
+        // The fraction keeps i in [-1, size - 1].
+        return {static_cast<int>(i < 0 ? last : i), static_cast<int>(i + 1 > last ? 0 : i + 1), t};
+    }
+    const std::int64_t i0 = i < 0 ? 0 : (i > last ? last : i);
+    const std::int64_t i1 = i + 1 < 0 ? 0 : (i + 1 > last ? last : i + 1);
+    return {static_cast<int>(i0), static_cast<int>(i1), t};
+}
+
+[[gnu::always_inline]] inline F4 SamplePoint(const ImageView& image, std::int64_t u, std::int64_t v) {
+    return LoadTexel(image, PointTexel(u, image.width, image.wrap), PointTexel(v, image.height, image.wrap));
+}
+
+[[gnu::always_inline]] inline F4 SampleBilinear(const ImageView& image, std::int64_t u, std::int64_t v) {
+    const BilinearTaps x = BilinearAxis(u, image.width, image.wrap);
+    const BilinearTaps y = BilinearAxis(v, image.height, image.wrap);
+    const F4 a = LoadTexel(image, x.i0, y.i0), b = LoadTexel(image, x.i1, y.i0);
+    const F4 c = LoadTexel(image, x.i0, y.i1), d = LoadTexel(image, x.i1, y.i1);
+    const float w00 = (1.0f - x.t) * (1.0f - y.t), w10 = x.t * (1.0f - y.t);
+    const float w01 = (1.0f - x.t) * y.t, w11 = x.t * y.t;
+    return a * w00 + b * w10 + c * w01 + d * w11;
 }
 
 }  // namespace detail
@@ -74,32 +128,22 @@ inline int WrapCoordinate(int i, int size, SampleWrap wrap) {
 /// One texel, with the coordinates wrapped by the image's wrap mode.
 inline Color FetchTexel(const ImageView& image, int x, int y) {
     if (image.empty()) return Color::white();
-    return detail::Load(image, detail::WrapCoordinate(x, image.width, image.wrap),
-                        detail::WrapCoordinate(y, image.height, image.wrap));
+    return detail::ToColor(detail::LoadTexel(image, detail::WrapCoordinate(x, image.width, image.wrap),
+                                             detail::WrapCoordinate(y, image.height, image.wrap)));
 }
 
-/// Samples at (u, v) with texel i's centre at (i + 0.5) / width and v = 0 at the bottom row. An empty
-/// image samples as opaque white. Inline so the rasteriser's pixel loop can fold it in.
-[[gnu::always_inline]] inline Color Sample(const ImageView& image, float u, float v) {
-    using namespace detail;
+/// Samples at fixed-point (u, v) (see ToFixedUv) with texel i's centre at (i + 0.5) / width and v = 0 at
+/// the bottom row. An empty image samples as opaque white. The rasteriser's texture stage samples with
+/// the same arithmetic.
+inline Color SampleFixed(const ImageView& image, std::int64_t u, std::int64_t v) {
     if (image.empty()) return Color::white();
-    const float x = u * static_cast<float>(image.width);
-    const float y = v * static_cast<float>(image.height);
-    if (image.filter == SampleFilter::Point) return FetchTexel(image, FloorToInt(x), FloorToInt(y));
-    // Shift by half a texel so integer coordinates land on texel centres.
-    const float sx = x - 0.5f, sy = y - 0.5f;
-    const int ix = FloorToInt(sx), iy = FloorToInt(sy);
-    const float tx = sx - static_cast<float>(ix), ty = sy - static_cast<float>(iy);
-    const int x0 = WrapCoordinate(ix, image.width, image.wrap);
-    const int x1 = WrapCoordinate(WrapAdd(ix, 1), image.width, image.wrap);
-    const int y0 = WrapCoordinate(iy, image.height, image.wrap);
-    const int y1 = WrapCoordinate(WrapAdd(iy, 1), image.height, image.wrap);
-    const Color a = Load(image, x0, y0), b = Load(image, x1, y0);
-    const Color c = Load(image, x0, y1), d = Load(image, x1, y1);
-    const float w00 = (1.0f - tx) * (1.0f - ty), w10 = tx * (1.0f - ty);
-    const float w01 = (1.0f - tx) * ty, w11 = tx * ty;
-    return {a.r * w00 + b.r * w10 + c.r * w01 + d.r * w11, a.g * w00 + b.g * w10 + c.g * w01 + d.g * w11,
-            a.b * w00 + b.b * w10 + c.b * w01 + d.b * w11, a.a * w00 + b.a * w10 + c.a * w01 + d.a * w11};
+    return detail::ToColor(image.filter == SampleFilter::Point ? detail::SamplePoint(image, u, v)
+                                                               : detail::SampleBilinear(image, u, v));
+}
+
+/// Samples at (u, v), first rounded to the fixed-point grid of ToFixedUv.
+inline Color Sample(const ImageView& image, float u, float v) {
+    return SampleFixed(image, ToFixedUv(u), ToFixedUv(v));
 }
 
 }  // namespace eng::raster

@@ -222,6 +222,42 @@ TEST(RasterizerInterpolation, PerspectiveCorrectAttributesAndAffineDepth) {
     }
 }
 
+TEST(RasterizerInterpolation, EqualWInterpolatesEveryAttributeAlongThePlaneOfTheCorners) {
+    // w = 2 everywhere: attributes are affine in screen space. Each varies along its own direction so a
+    // mixed-up vertex or weight shows.
+    constexpr int kSize = 16;
+    Framebuffer fb(kSize, kSize, true);
+    Rasterizer r(fb);
+    auto corner = [](float x, float y) {
+        Vertex v = At(x, y, Color(x / 16.0f, y / 16.0f, (x + y) / 32.0f, 1.0f - x / 32.0f));
+        v.w = 2.0f;
+        v.u = 0.125f * x - 0.5f;
+        v.v = 3.0f - 0.25f * y;
+        v.z = 0.02f * x + 0.03f * y;
+        return v;
+    };
+    std::vector<Fragment> seen;
+    DrawState state;
+    state.depthTest = true;
+    state.fragment = [&](const Fragment& f) {
+        seen.push_back(f);
+        return f.color;
+    };
+    r.DrawTriangle(corner(0, 0), corner(16, 0), corner(0, 16), state);
+    r.DrawTriangle(corner(16, 0), corner(16, 16), corner(0, 16), state);
+    ASSERT_EQ(seen.size(), std::size_t{kSize * kSize});
+    for (const Fragment& f : seen) {
+        const float x = f.x + 0.5f, y = f.y + 0.5f;
+        EXPECT_NEAR(f.color.r, x / 16.0f, 1e-5f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.color.g, y / 16.0f, 1e-5f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.color.b, (x + y) / 32.0f, 1e-5f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.color.a, 1.0f - x / 32.0f, 1e-5f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.u, 0.125f * x - 0.5f, 1e-6f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.v, 3.0f - 0.25f * y, 1e-6f) << f.x << "," << f.y;
+        EXPECT_NEAR(f.depth, 0.02f * x + 0.03f * y, 1e-5f) << f.x << "," << f.y;
+    }
+}
+
 TEST(RasterizerInterpolation, ClipToScreenMapsNdcIntoTheViewport) {
     Vertex clip;
     clip.x = 0.5f * 2.0f;
@@ -233,6 +269,94 @@ TEST(RasterizerInterpolation, ClipToScreenMapsNdcIntoTheViewport) {
     EXPECT_FLOAT_EQ(s.y, 20.0f);
     EXPECT_FLOAT_EQ(s.z, 0.5f);
     EXPECT_FLOAT_EQ(s.w, 2.0f);
+}
+
+TEST(RasterizerClip, TrianglesReachingBehindTheEyeDrawWhatLiesBeyondTheNearPlane) {
+    // Perspective with a 90° field of view, near 1, far 100, into a 32 × 32 viewport. The triangles lie
+    // on the floor y = -1 and carry their eye-space x and z as u and v, so every fragment can be checked
+    // against the floor point its pixel centre sees. Corners and near-plane crossings project onto the
+    // 1/16 pixel grid, so snapping does not blur the comparison.
+    constexpr int kSize = 32;
+    constexpr float kNear = 1.0f, kFar = 100.0f;
+    struct Point {
+        float x, z;
+    };
+    struct Case {
+        const char* name;
+        Point p[3];
+        bool drawsSomething;
+    };
+    const Case cases[] = {
+        {"one corner behind", {{-2, -4}, {2, -4}, {0, 2}}, true},
+        {"two corners behind", {{-3, 2}, {0, -4}, {3, 2}}, true},
+        {"clockwise", {{2, -4}, {-2, -4}, {0, 2}}, true},
+        {"wholly behind", {{-2, 1}, {2, 1}, {0, 3}}, false},
+        {"behind but inside the near plane", {{-2, -0.5f}, {2, -0.5f}, {0, 2}}, false},
+    };
+    const RectInt viewport(0, 0, kSize, kSize);
+    auto project = [&](Point p) {
+        Vertex clip;
+        clip.x = p.x;
+        clip.y = -1.0f;
+        clip.z = (kFar + kNear) / (kNear - kFar) * p.z + 2.0f * kFar * kNear / (kNear - kFar);
+        clip.w = -p.z;
+        clip.u = p.x;
+        clip.v = p.z;
+        return ClipToScreen(clip, viewport);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Framebuffer fb(kSize, kSize);
+        Rasterizer r(fb);
+        std::vector<Fragment> seen;
+        DrawState state;
+        state.blend = BlendMode::Opaque;
+        state.fragment = [&](const Fragment& f) {
+            seen.push_back(f);
+            return Color::white();
+        };
+        r.DrawTriangle(project(c.p[0]), project(c.p[1]), project(c.p[2]), state);
+        std::vector<bool> drawn(kSize * kSize, false);
+        for (const Fragment& f : seen) {
+            ASSERT_FALSE(drawn[f.y * kSize + f.x]) << "twice at " << f.x << "," << f.y;
+            drawn[f.y * kSize + f.x] = true;
+        }
+        EXPECT_EQ(!seen.empty(), c.drawsSomething);
+        const float area =
+            (c.p[1].x - c.p[0].x) * (c.p[2].z - c.p[0].z) - (c.p[1].z - c.p[0].z) * (c.p[2].x - c.p[0].x);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                // The floor point seen through this pixel centre, if any.
+                const float nx = (x + 0.5f) / (kSize / 2) - 1.0f, ny = (y + 0.5f) / (kSize / 2) - 1.0f;
+                if (ny >= -0.05f) {
+                    EXPECT_FALSE(drawn[y * kSize + x]) << "above the horizon at " << x << "," << y;
+                    continue;
+                }
+                const float t = -1.0f / ny;
+                const Point hit{nx * t, -t};
+                // Signed distances to the three edges (positive inside) and to the near plane.
+                float margin = -hit.z - kNear;
+                for (int i = 0; i < 3; ++i) {
+                    const Point a = c.p[i], b = c.p[(i + 1) % 3];
+                    const float cross = (b.x - a.x) * (hit.z - a.z) - (b.z - a.z) * (hit.x - a.x);
+                    margin = std::min(margin, (area > 0 ? cross : -cross) / std::hypot(b.x - a.x, b.z - a.z));
+                }
+                if (margin > 0.05f) {
+                    EXPECT_TRUE(drawn[y * kSize + x]) << "missing at " << x << "," << y;
+                } else if (margin < -0.05f) {
+                    EXPECT_FALSE(drawn[y * kSize + x]) << "stray at " << x << "," << y;
+                }
+            }
+        }
+        for (const Fragment& f : seen) {
+            const float nx = (f.x + 0.5f) / (kSize / 2) - 1.0f, ny = (f.y + 0.5f) / (kSize / 2) - 1.0f;
+            const float t = -1.0f / ny;
+            EXPECT_NEAR(f.u, nx * t, 1e-4f * t) << f.x << "," << f.y;
+            EXPECT_NEAR(f.v, -t, 1e-4f * t) << f.x << "," << f.y;
+            EXPECT_GE(f.depth, -1e-5f) << f.x << "," << f.y;
+            EXPECT_LE(f.depth, 1.0f) << f.x << "," << f.y;
+        }
+    }
 }
 
 TEST(RasterizerScissor, LimitsDrawingToTheRectangleInsideTheBuffer) {
@@ -291,6 +415,31 @@ TEST_F(DepthFixture, WithoutWriteOrTestTheBufferIsNeitherUpdatedNorConsulted) {
     Square(0.9f, Color::blue(), false, false);
     EXPECT_EQ(Probe().b, 255);
     EXPECT_FLOAT_EQ(fb.GetDepth(1, 1), 0.5f);
+}
+
+TEST(RasterizerDepth, DepthVaryingAcrossFlatColouredQuadsDecidesEachPixel) {
+    // Red runs from near on the left to far on the right, blue the other way; drawn second under the
+    // depth test, blue wins only where it is nearer.
+    constexpr int kWidth = 16;
+    Framebuffer fb(kWidth, 2, true);
+    Rasterizer r(fb);
+    DrawState state;
+    state.blend = BlendMode::Opaque;
+    state.depthTest = true;
+    state.depthWrite = true;
+    auto quad = [&](Color color, float zLeft, float zRight) {
+        Vertex v[4] = {At(0, 0, color), At(kWidth, 0, color), At(kWidth, 2, color), At(0, 2, color)};
+        v[0].z = v[3].z = zLeft;
+        v[1].z = v[2].z = zRight;
+        r.DrawQuad(v[0], v[1], v[2], v[3], state);
+    };
+    quad(Color::red(), 0.0f, 1.0f);
+    quad(Color::blue(), 1.0f, 0.0f);
+    for (int x = 0; x < kWidth; ++x) {
+        const bool blue = x >= kWidth / 2;
+        EXPECT_EQ(fb.GetPixel(x, 1).b, blue ? 255 : 0) << x;
+        EXPECT_NEAR(fb.GetDepth(x, 1), blue ? 1.0f - (x + 0.5f) / kWidth : (x + 0.5f) / kWidth, 1e-5f) << x;
+    }
 }
 
 TEST(RasterizerDepth, TestIsIgnoredWithoutADepthBuffer) {

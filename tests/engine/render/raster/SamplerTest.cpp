@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/render/Texture2D.h"
@@ -64,6 +65,39 @@ TEST(Sampler, FiltersWrapsAndTexelCentres) {
         const ImageView image{kQuad, 2, 2, 4, c.filter, c.wrap};
         ExpectColor(Sample(image, c.u, c.v), c.expected, c.name);
     }
+}
+
+TEST(Sampler, FixedPointCoordinatesRoundHalvesUpAndSaturate) {
+    struct Case {
+        float u;
+        std::int64_t expected;
+    };
+    constexpr std::int64_t kOne = kUvOne, kLimit = std::int64_t{1} << 47;
+    const Case cases[] = {
+        {0.0f, 0},
+        {1.0f, kOne},
+        {-0.25f, -kOne / 4},
+        {1000.75f, 1000 * kOne + 3 * kOne / 4},
+        {0.5f / static_cast<float>(kOne), 1},   // half a step rounds up
+        {-0.5f / static_cast<float>(kOne), 0},  // also towards +infinity below zero
+        {1e20f, kLimit},
+        {-1e20f, -kLimit},
+        {INFINITY, kLimit},
+        {NAN, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ToFixedUv(c.u), c.expected) << c.u;
+
+    // Far from the origin the fraction still picks the texel; a clamped coordinate far past an edge
+    // reads the edge texel with either filter.
+    const Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+    ExpectColor(Sample(ImageView{kQuad, 2, 2, 4, SampleFilter::Point, SampleWrap::Repeat}, 1000.75f, 0.25f),
+                green, "point repeat far away");
+    ExpectColor(Sample(ImageView{kQuad, 2, 2, 4, SampleFilter::Point, SampleWrap::Repeat}, -1000.25f, 0.25f),
+                green, "point repeat far below");
+    ExpectColor(Sample(ImageView{kQuad, 2, 2, 4, SampleFilter::Bilinear, SampleWrap::Clamp}, 1e6f, 0.25f),
+                green, "bilinear clamp far right");
+    ExpectColor(Sample(ImageView{kQuad, 2, 2, 4, SampleFilter::Bilinear, SampleWrap::Clamp}, -1e6f, 0.25f),
+                red, "bilinear clamp far left");
 }
 
 TEST(Sampler, AlphaImagesReadAsWhiteAndEmptyImagesAsOpaqueWhite) {

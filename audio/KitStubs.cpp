@@ -1,0 +1,57 @@
+// The stubbed operations of SoundPrefs, AudioResourceLoader and AmbientFollowerHelper: each calls its
+// forward hook when set, else gives its empty result.
+#include "audio/AmbientFollowerHelper.h"
+#include "audio/AudioResourceLoader.h"
+#include "audio/ForwardCalls.h"
+#include "audio/SoundPrefs.h"
+
+namespace audio {
+
+// Filled by the package "Playlist control, sound preferences and custom events".
+std::optional<float> SoundPrefs::LoadGroupVolume(std::string_view groupName) {
+    const auto& hook = ForwardCalls::Get().loadGroupVolume;
+    return hook ? hook(groupName) : std::nullopt;
+}
+
+std::optional<float> SoundPrefs::LoadBusVolume(std::string_view busName) {
+    const auto& hook = ForwardCalls::Get().loadBusVolume;
+    return hook ? hook(busName) : std::nullopt;
+}
+
+void SoundPrefs::ApplySavedSettings() {
+    if (const auto& hook = ForwardCalls::Get().applySavedSettings) hook();
+}
+
+// Filled by the package "Audio clip loading, run-time voice changes, playlist player".
+void AudioResourceLoader::AddResourceSource(std::string_view resourcePath,
+                                            eng::Ref<eng::AudioSource> source) {
+    if (const auto& hook = ForwardCalls::Get().addResourceSource) hook(resourcePath, source);
+}
+
+void AudioResourceLoader::AddAddressSource(std::string_view address, eng::Ref<eng::AudioSource> source) {
+    if (const auto& hook = ForwardCalls::Get().addAddressSource) hook(address, source);
+}
+
+std::string AudioResourceLoader::GetLocalizedPath(std::string_view resourcePath) {
+    const auto& hook = ForwardCalls::Get().localizedPath;
+    return hook ? hook(resourcePath) : std::string(resourcePath);
+}
+
+void AudioResourceLoader::ClearCaches() {
+    if (const auto& hook = ForwardCalls::Get().clearCaches) hook();
+}
+
+void AudioResourceLoader::ReleaseResourceClip(std::string_view address) {
+    if (const auto& hook = ForwardCalls::Get().releaseResourceClip) hook(address);
+}
+
+// Filled by the package "Ambient sounds and run-time sound groups".
+void AmbientFollowerHelper::InitListenerFollower() {
+    if (const auto& hook = ForwardCalls::Get().initListenerFollower) hook();
+}
+
+void AmbientFollowerHelper::RemoveFollowerChildren() {
+    if (const auto& hook = ForwardCalls::Get().removeFollowerChildren) hook();
+}
+
+}  // namespace audio

@@ -1,0 +1,275 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "audio/DirectorSettings.h"
+#include "audio/GroupInfo.h"
+#include "audio/PlaySoundOutcome.h"
+#include "audio/SoundBus.h"
+#include "audio/SoundloomScriptOrder.h"
+#include "engine/core/Application.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/runtime/Comparers.h"
+#include "engine/core/runtime/Delegate.h"
+#include "engine/core/runtime/OrderedMap.h"
+
+namespace eng {
+class AudioSource;
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace audio {
+
+class PlaylistPlayer;
+class SoundGroup;
+class SoundVariation;
+
+/// Name-keyed registry of the manager: names compare ordinally ignoring letter case, and lookups take a
+/// string_view without building a key.
+template <class V>
+using NameMap = eng::OrderedMap<std::string, V, eng::OrdinalIgnoreCase>;
+
+/// The audio kit's central manager. It sits on a scene object whose children are the sound groups
+/// (SoundGroup) and whose grandchildren are their voices (SoundVariation). Its Awake turns that
+/// hierarchy into registries, plays the first group once silently and then serves every other part
+/// of the kit and the game through static operations.
+///
+/// One manager at a time: a manager that wakes while another exists removes its own object in Awake,
+/// so a manager kept from the previous scene wins over the next scene's. Two managers placed in one
+/// scene therefore remove each other (each finds the other); a scene holds one.
+///
+/// The accessor never creates a manager: without one, Instance() logs an error (while playing) and
+/// returns null, and the play, stop and query operations do nothing.
+class SoundDirector : public eng::MonoBehaviour {
+    // The kit's earliest value: the manager must be ready before any other kit component's OnEnable
+    // or Start.
+    ENG_COMPONENT(SoundDirector, eng::MonoBehaviour, eng::ExecOrder(SoundloomScriptOrder::kDirector))
+public:
+    // Settings.
+    bool groupsMuted = false;
+    bool musicMuted = false;
+    /// 0 the device language, 1 `specificLanguage`, 2 the stored language preference.
+    int languageMode = 0;
+    eng::SystemLanguage specificLanguage = eng::SystemLanguage::English;
+    eng::SystemLanguage defaultLanguage = eng::SystemLanguage::English;
+    std::vector<eng::SystemLanguage> supportedLanguages{eng::SystemLanguage::English};
+    bool keepPausedResourceClips = false;
+    bool loadResourceClipsAsync = true;
+    bool persistAcrossScenes = false;
+    bool logDestroyedDuplicates = false;
+    eng::Ref<eng::GameObject> groupTemplate;
+    eng::Ref<eng::GameObject> voiceTemplate;
+    std::vector<SoundBus> buses;
+    bool drawGizmoIcons = true;
+    int musicSpatialBlendRule = 0;
+    float musicSpatialBlend = 0.0f;
+    /// 0 all voices 2D, 1 all 3D, 2 `fixedSpatialBlend` for all, other values per group.
+    int spatialBlendRule = 1;
+    float fixedSpatialBlend = 1.0f;
+    std::vector<Playlist> playlists{Playlist{"Default Playlist", {}}};
+    float masterVolume = 1.0f;
+    bool useSpatializer = false;
+    bool spatializePostEffects = false;
+    bool useRealtimeWaits = false;
+    bool scheduleSongsGapless = false;
+    bool useVoicePriorities = false;
+    int priorityRefreshSetting = 1;
+    bool occlusionOn = false;
+    float occludedCutoff = 0.0f;
+    float unoccludedCutoff = 22000.0f;
+    float cutoffFadeTime = 0.0f;
+    /// 1 per group or bus, else every voice.
+    int occlusionSelection = 0;
+    int maxOcclusionRaysPerFrame = 4;
+    float rayOriginOffset = 0.0f;
+    bool useOcclusionLayerMask = false;
+    int occlusionLayerMask = 0;
+    bool drawOcclusionRays = true;
+    int raycastMode = 0;
+    bool queriesStartInColliders = true;
+    bool queriesHitTriggers = true;
+    bool listenerFollowerRigidbody = true;
+    int updaterMode = 0;
+    bool stopGroupAtZeroFade = false;
+    bool stopBusAtZeroFade = false;
+    bool stopMusicAtZeroFade = false;
+    float stolenVoiceFadeTime = 0.3f;
+    bool usePlayedTimePriorityForAll = false;
+    bool logOutOfVoices = true;
+    bool logAllSounds = false;
+    bool logCustomEvents = false;
+    /// Silences the switchable warnings, errors and the sound log.
+    bool disableLogging = false;
+    bool duckingOn = true;
+    std::vector<GroupDuckSetting> duckGroups;
+    float songCrossfadeSeconds = 1.0f;
+    float musicMasterVolume = 1.0f;
+    std::vector<CustomEventDefinition> customEvents;
+    std::vector<CustomEventCategory> customEventCategories{CustomEventCategory{}};
+    ENG_FIELDS(groupsMuted, musicMuted, languageMode, specificLanguage, defaultLanguage, supportedLanguages,
+               keepPausedResourceClips, loadResourceClipsAsync, persistAcrossScenes, logDestroyedDuplicates,
+               groupTemplate, voiceTemplate, buses, drawGizmoIcons, musicSpatialBlendRule, musicSpatialBlend,
+               spatialBlendRule, fixedSpatialBlend, playlists, masterVolume, useSpatializer,
+               spatializePostEffects, useRealtimeWaits, scheduleSongsGapless, useVoicePriorities,
+               priorityRefreshSetting, occlusionOn, occludedCutoff, unoccludedCutoff, cutoffFadeTime,
+               occlusionSelection, maxOcclusionRaysPerFrame, rayOriginOffset, useOcclusionLayerMask,
+               occlusionLayerMask, drawOcclusionRays, raycastMode, queriesStartInColliders,
+               queriesHitTriggers, listenerFollowerRigidbody, updaterMode, stopGroupAtZeroFade,
+               stopBusAtZeroFade, stopMusicAtZeroFade, stolenVoiceFadeTime, usePlayedTimePriorityForAll,
+               logOutOfVoices, logAllSounds, logCustomEvents, disableLogging, duckingOn, duckGroups,
+               songCrossfadeSeconds, musicMasterVolume, customEvents, customEventCategories)
+
+    SoundDirector();
+
+    // Instance and state.
+    /// The manager: the cached one, else the first found (then cached). None: an error while playing
+    /// (on every call) and null. Never creates one.
+    static eng::Ref<SoundDirector> Instance();
+    /// Instance() without the error.
+    static eng::Ref<SoundDirector> InstanceNoLog();
+    static bool InstanceExists() { return InstanceNoLog() != nullptr; }
+    /// Start-up has finished on a live manager.
+    static bool IsReady();
+    /// The start-up warm-up play is running.
+    static bool IsWarming();
+    static bool IsQuitting();
+    static void SetIsQuitting(bool quitting);
+    /// The transform of the last listener active in the hierarchy (cached while it stays active).
+    static eng::Ref<eng::Transform> ListenerTransform();
+    /// The two placeholder texts, which never name a real group.
+    static std::vector<std::string> ReservedNames();
+    /// The stored language; a missing or empty preference stores Unknown first. Text that is not a
+    /// language's name counts as Unknown.
+    static eng::SystemLanguage LanguagePreference();
+
+    eng::Ref<eng::Transform> CachedTransform() const;
+    std::vector<SoundBus>& Buses() { return buses; }
+    /// Null below 2, else the bus at index - 2; past the end raises IndexOutOfRangeError. The pointer
+    /// is valid until the bus list changes.
+    SoundBus* GetBusByIndex(int index);
+    bool UseRealtimeWaits() const { return useRealtimeWaits; }
+    bool DuckingOn() const { return duckingOn; }
+    void MarkChanged() { _listsChanged = true; }
+    bool ListsChanged() const { return _listsChanged; }
+    int FrameCounter() const { return _frameCounter; }
+
+    // Logging.
+    /// Warning and error unless the manager's `disableLogging` is set.
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+    /// An information line: prefix, the game time, separator, text; silenced by `disableLogging`.
+    static void LogSoundEvent(std::string_view text);
+    /// Whether this group's play decisions are logged.
+    static bool ShouldLogGroup(const SoundGroup& group);
+    static bool LogOutOfVoices();
+
+    // Groups and buses.
+    /// The registered group. Unknown: an error when asked, null. A destroyed group object is replaced
+    /// by a same-named child of the manager; an empty voice list is filled from the group's children.
+    static eng::Ref<SoundGroup> FindGroup(std::string_view name, bool logWhenMissing = true);
+    static bool GroupExists(std::string_view name);
+    /// The group's volume; 0 (after FindGroup's error) for an unknown group.
+    static float GetGroupVolume(std::string_view name);
+    /// List index + 2 of the first bus of that name; -1 (with a switchable warning when asked) if none.
+    static int GetBusIndex(std::string_view name, bool warn = true);
+    /// The first bus of that name, or null.
+    static SoundBus* FindBus(std::string_view name);
+    /// The bus volume of the group; 1 without a bus (an index below 2 or past the end).
+    static float GetBusVolumeFactor(const SoundGroup& group);
+    /// Stores the group volume and rescales the group's voices; nothing while quitting or for an
+    /// unknown group.
+    static void ApplyGroupVolume(std::string_view name, float volume);
+    /// Stores the bus volume and recomputes every group's playing voices; an unknown bus logs an error.
+    static void ApplyBusVolume(std::string_view name, float volume);
+    static void SetBusVolume(SoundBus& bus, float volume);
+    /// The one volume rule: bus factor × group volume × effective base × master × volume percentage.
+    static float VoiceVolume(const SoundGroup& group, const VoiceInfo& voice);
+
+    /// The manager's record of a registered group, or null.
+    GroupInfo* FindGroupInfo(std::string_view name);
+    const NameMap<GroupInfo>& Groups() const { return _groups; }
+    const NameMap<std::vector<int>>& RandomQueues() const { return _randomQueues; }
+    const NameMap<std::vector<int>>& AllIndices() const { return _allIndices; }
+    const NameMap<std::vector<int>>& RemainingIndices() const { return _remainingIndices; }
+    const NameMap<std::vector<int>>& UsedIndices() const { return _usedIndices; }
+    const NameMap<eng::Ref<PlaylistPlayer>>& PlaylistPlayers() const { return _playlistPlayers; }
+    const NameMap<GroupDuckSetting>& DuckByGroup() const { return _duckByGroup; }
+    const std::vector<eng::Ref<SoundGroup>>& SoloedGroups() const { return _soloedGroups; }
+
+    // Registry of the kit's audio sources.
+    static void RegisterGroup(std::string_view name, GroupInfo info);
+    /// Adds each source not yet present; raises the sources-changed event when any was added.
+    static void AddAudioSourcesToRegistry(const std::vector<eng::Ref<eng::AudioSource>>& sources);
+    /// Removes each listed source present; nothing while quitting or without a manager.
+    static void RemoveAudioSourcesFromRegistry(const std::vector<eng::Ref<eng::AudioSource>>& sources);
+    const std::vector<eng::Ref<eng::AudioSource>>& AudioSourceRegistry() const { return _audioSources; }
+    /// Raised whenever the audio-source registry changes.
+    static eng::Delegate<>& SourcesChanged();
+
+    // Play surface: declared for the callers; each is a stub returning its no-manager result until its
+    // package fills it (see ForwardCalls).
+    /// Package "Sound voices and the play decision".
+    static std::optional<PlaySoundOutcome> PlaySoundAtTransform(
+        std::string_view groupName, eng::Ref<eng::Transform> at, float volume = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
+        std::optional<double> scheduledTime = std::nullopt);
+    /// Package "Sound voices and the play decision".
+    static std::optional<PlaySoundOutcome> PlaySoundFollowingTransform(
+        std::string_view groupName, eng::Ref<eng::Transform> follow, float volume = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
+        std::optional<double> scheduledTime = std::nullopt);
+    /// Plays in 2D; whether it played or was scheduled. Package "Sound voices and the play decision".
+    static bool PlaySoundAndCheck(std::string_view groupName, float volume = 1.0f,
+                                  std::optional<float> pitch = std::nullopt, float delay = 0.0f,
+                                  std::string_view variationName = {});
+    /// Package "Voice updater effects, … group, bus and voice commands".
+    static void StopSoundGroup(std::string_view groupName);
+    /// Package "Playlist control, sound preferences and custom events".
+    static void BeginPlaylist(std::string_view playlistName);
+    /// Package "Voice updater effects, … group, bus and voice commands".
+    static void MuteSoundGroup(std::string_view groupName, bool refreshSolo = true);
+    /// Package "Voice updater effects, … group, bus and voice commands".
+    static void RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus);
+    /// Package "Playlist control, sound preferences and custom events".
+    static void FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    bool RemovedAsDuplicate();
+    void RememberInstance();
+    void RegisterPlaylistPlayers();
+    void RegisterGroups(std::vector<eng::Ref<SoundVariation>>& allVoices,
+                        std::vector<std::string>& mutedNames, std::string& firstGroupName);
+    void BuildChoiceQueues(std::string_view name, int count, bool random);
+    void RemoveSources(const std::vector<eng::Ref<eng::AudioSource>>& sources);
+
+    NameMap<GroupDuckSetting> _duckByGroup;
+    int _frameCounter = 0;
+    NameMap<GroupInfo> _groups;
+    NameMap<std::vector<int>> _randomQueues;
+    NameMap<std::vector<int>> _allIndices;
+    NameMap<std::vector<int>> _remainingIndices;
+    NameMap<std::vector<int>> _usedIndices;
+    std::vector<eng::Ref<SoundGroup>> _soloedGroups;
+    std::vector<eng::Ref<eng::AudioSource>> _audioSources;
+    NameMap<eng::Ref<PlaylistPlayer>> _playlistPlayers;
+    std::vector<std::string> _timerScratch;
+    bool _listsChanged = false;
+    mutable eng::Ref<eng::Transform> _cachedTransform;
+    bool _isReady = false;
+    bool _isWarming = false;
+};
+
+}  // namespace audio

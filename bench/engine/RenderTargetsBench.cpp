@@ -1,0 +1,160 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/AllocCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialView.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/targets/Graphics.h"
+#include "engine/render/targets/RenderTexture.h"
+#include "engine/services/grading/GradingEffect.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+struct BenchEngine {
+    BenchEngine() {
+        ResetStaticState();
+        engine = std::make_unique<Engine>();
+        RenderSystem::Install(*engine, RenderingMode::Full);
+    }
+    ~BenchEngine() {
+        engine.reset();
+        ResetStaticState();
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+Ref<RenderTexture> Patterned() {
+    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 0);
+    raster::Framebuffer& pixels = target->framebuffer();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            pixels.SetPixel(x, y,
+                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                    static_cast<std::uint8_t>(x ^ y), 255));
+    }
+    return target;
+}
+
+// One pass sampling _MainTex once, bilinear.
+Ref<Material> OneSampleMaterial() {
+    ShaderDesc desc;
+    desc.name = "Bench/OneSample";
+    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
+    ShaderPass pass;
+    pass.blend = raster::BlendMode::Opaque;
+    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
+        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
+    };
+    desc.passes = {pass};
+    return Material::Create(Shader::Register(desc));
+}
+
+void BM_BlitCopy640x360(benchmark::State& state) {
+    BenchEngine bench;
+    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    for (auto _ : state) Graphics::Blit(source, destination);
+}
+BENCHMARK(BM_BlitCopy640x360)->Unit(benchmark::kMillisecond);
+
+void BM_BlitOneBilinearSample640x360(benchmark::State& state) {
+    BenchEngine bench;
+    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    Ref<Material> material = OneSampleMaterial();
+    for (auto _ : state) Graphics::Blit(source, destination, material);
+}
+BENCHMARK(BM_BlitOneBilinearSample640x360)->Unit(benchmark::kMillisecond);
+
+// Seven one-sample passes between two ping-pong targets, as a CRT-style look does.
+class PingPongLook : public MonoBehaviour {
+    ENG_COMPONENT(PingPongLook, MonoBehaviour)
+public:
+    Ref<Material> material;
+
+protected:
+    void OnRenderImage(Ref<RenderTexture> source, Ref<RenderTexture> destination) override {
+        Ref<RenderTexture> a = RenderTexture::GetTemporary(source->width(), source->height());
+        Ref<RenderTexture> b = RenderTexture::GetTemporary(source->width(), source->height());
+        Graphics::Blit(source, a);
+        for (int i = 0; i < 7; ++i) {
+            Graphics::Blit(a, b, material);
+            std::swap(a, b);
+        }
+        Graphics::Blit(a, destination);
+        RenderTexture::ReleaseTemporary(a);
+        RenderTexture::ReleaseTemporary(b);
+    }
+};
+
+struct CameraScene : BenchEngine {
+    CameraScene() {
+        Screen::SetSize(kWidth, kHeight);
+        camera = GameObject::Create("Camera");
+        camera->transform()->SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+        Ref<Camera> c = camera->AddComponent<Camera>();
+        c->SetOrthographic(true);
+        c->SetClearFlags(CameraClearFlags::SolidColor);
+    }
+    Ref<GameObject> camera;
+};
+
+void BM_CrtStyleChainFrame640x360(benchmark::State& state) {
+    CameraScene scene;
+    scene.camera->AddComponent<PingPongLook>()->material = OneSampleMaterial();
+    for (int i = 0; i < 3; ++i) scene.engine->Step(1.0 / 64.0);  // warm the pool and scratch buffers
+    const std::size_t before = bench::AllocationCount();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        scene.engine->Step(1.0 / 64.0);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CrtStyleChainFrame640x360)->Unit(benchmark::kMillisecond);
+
+// A camera frame whose one effect is the grading in the middle of a blend between two lookups; compare
+// with BM_PlainCameraFrame640x360 for the cost of the pass itself.
+void BM_GradingFrame640x360(benchmark::State& state) {
+    CameraScene scene;
+    Ref<GradingEffect> grading = scene.camera->AddComponent<GradingEffect>();
+    Ref<Texture2D> lut = Texture2D::Create(1024, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 1024; ++x)
+            lut->SetPixel32(x, y,
+                            Color32(static_cast<std::uint8_t>((x % 32) * 8), static_cast<std::uint8_t>(y * 8),
+                                    static_cast<std::uint8_t>((x / 32) * 8), 255));
+    }
+    grading->BlendTo(lut, 0.0f);
+    scene.engine->Step(1.0 / 64.0);
+    grading->BlendTo(lut, 1.0e6f);
+    for (int i = 0; i < 2; ++i) scene.engine->Step(1.0 / 64.0);
+    for (auto _ : state) scene.engine->Step(1.0 / 64.0);
+}
+BENCHMARK(BM_GradingFrame640x360)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCameraFrame640x360(benchmark::State& state) {
+    CameraScene scene;
+    scene.engine->Step(1.0 / 64.0);
+    for (auto _ : state) scene.engine->Step(1.0 / 64.0);
+}
+BENCHMARK(BM_PlainCameraFrame640x360)->Unit(benchmark::kMillisecond);
+
+}  // namespace

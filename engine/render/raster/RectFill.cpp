@@ -1,0 +1,260 @@
+// DrawQuad's fast path: screen-aligned rectangles filled span by span, with the pixels of the two
+// triangles they stand for.
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "engine/render/raster/Rasterizer.h"
+#include "engine/render/raster/ScanPipeline.h"
+
+namespace eng::raster {
+
+namespace {
+
+using namespace detail;
+
+// Fills pixels [x0, x1] × [y0, y1] of an affine, flat-coloured, flat-depth rectangle.
+template <BlendMode Mode, class Shader>
+void ScanRect(const Target& target, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+              Plane pu, Plane pv, std::int64_t area, const Pixel& flat, const Shader& shader) {
+    Pixel p = flat;
+    const float depth = flat.depth;
+    for (std::int64_t py = y0; py <= y1; ++py) {
+        Dda u = pu.start, v = pv.start;
+        p.y = static_cast<int>(py);
+        std::size_t index = static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(x0);
+        for (std::int64_t px = x0; px <= x1; ++px, ++index) {
+            if (!(target.depthTest && depth > target.depth[index])) {
+                if constexpr (Shader::kUsesUv) {
+                    p.x = static_cast<int>(px);
+                    p.u = Value(u);
+                    p.v = Value(v);
+                }
+                Put<Mode>(target.pixels + index * 4, shader.template Shade<true>(p));
+                if (target.depthWrite) target.depth[index] = depth;
+            }
+            if constexpr (Shader::kUsesUv) {
+                Advance(u, pu.stepX, area);
+                Advance(v, pv.stepX, area);
+            }
+        }
+        if constexpr (Shader::kUsesUv) {
+            Advance(pu.start, pu.stepY, area);
+            Advance(pv.start, pv.stepY, area);
+        }
+    }
+}
+
+// Textured rectangles whose u follows x alone and v follows y alone (any sprite that is not turned):
+// the texel columns are worked out once per column and the texel rows once per row. Columns go in
+// chunks so the tables stay small; each pixel is still drawn once with the sampler's arithmetic.
+struct RectSpan {
+    std::int64_t x0, x1, y0, y1;
+    Plane u, v;
+    std::int64_t area;
+};
+
+constexpr std::int64_t kChunk = 256;
+
+template <int Channels>
+[[gnu::always_inline]] inline F4 Texel(const std::uint8_t* p) {
+    if constexpr (Channels == 1) {
+        return F4{1.0f, 1.0f, 1.0f, detail::kUnit.values[*p]};
+    } else {
+        return detail::Unpack(p);
+    }
+}
+
+template <BlendMode Mode, int Channels, bool Depth>
+void ScanRectPoint(const Target& target, const RectSpan& span, F4 tint, float depth, const ImageView& image) {
+    std::int32_t column[kChunk];  // byte offset of each pixel's texel in its row
+    const std::size_t stride = static_cast<std::size_t>(image.width) * Channels;
+    Dda u = span.u.start;
+    for (std::int64_t cx = span.x0; cx <= span.x1; cx += kChunk) {
+        const std::int64_t count = std::min(kChunk, span.x1 - cx + 1);
+        for (std::int64_t i = 0; i < count; ++i, Advance(u, span.u.stepX, span.area)) {
+            column[i] = detail::PointTexel(Value(u), image.width, image.wrap) * Channels;
+        }
+        Dda v = span.v.start;
+        for (std::int64_t py = span.y0; py <= span.y1; ++py, Advance(v, span.v.stepY, span.area)) {
+            const std::size_t first =
+                static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx);
+            std::uint8_t* out = target.pixels + first * 4;
+            float* z = Depth ? target.depth + first : nullptr;
+            const std::uint8_t* row =
+                image.pixels +
+                static_cast<std::size_t>(detail::PointTexel(Value(v), image.height, image.wrap)) * stride;
+            for (std::int64_t i = 0; i < count; ++i, out += 4) {
+                if (Depth && target.depthTest && depth > z[i]) continue;
+                Put<Mode>(out, Texel<Channels>(row + column[i]) * tint);
+                if (Depth && target.depthWrite) z[i] = depth;
+            }
+        }
+    }
+}
+
+// Bilinear: when a chunk reads no more texel columns than it has pixels (magnified or 1:1), the two
+// texel rows it needs are unpacked once into a small cache instead of four texels per pixel.
+template <BlendMode Mode, int Channels, bool Depth>
+void ScanRectBilinear(const Target& target, const RectSpan& span, F4 tint, float depth,
+                      const ImageView& image) {
+    std::int32_t col0[kChunk], col1[kChunk];  // texel columns, relative to `low` when cached
+    F4 wx[kChunk];                            // (1 - t, t, 1 - t, t) of each column
+    F4 top[kChunk + 1], bottom[kChunk + 1];
+    const std::size_t stride = static_cast<std::size_t>(image.width) * Channels;
+    Dda u = span.u.start;
+    for (std::int64_t cx = span.x0; cx <= span.x1; cx += kChunk) {
+        const std::int64_t count = std::min(kChunk, span.x1 - cx + 1);
+        std::int32_t low = image.width, high = -1;
+        for (std::int64_t i = 0; i < count; ++i, Advance(u, span.u.stepX, span.area)) {
+            const detail::BilinearTaps taps = detail::BilinearAxis(Value(u), image.width, image.wrap);
+            col0[i] = taps.i0;
+            col1[i] = taps.i1;
+            wx[i] = F4{1.0f - taps.t, taps.t, 1.0f - taps.t, taps.t};
+            low = std::min({low, taps.i0, taps.i1});
+            high = std::max({high, taps.i0, taps.i1});
+        }
+        const std::int32_t cached = high - low + 1 <= count + 1 ? high - low + 1 : 0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            col0[i] = cached != 0 ? col0[i] - low : col0[i] * Channels;
+            col1[i] = cached != 0 ? col1[i] - low : col1[i] * Channels;
+        }
+        std::int32_t cachedRows[2] = {-1, -1};
+        Dda v = span.v.start;
+        for (std::int64_t py = span.y0; py <= span.y1; ++py, Advance(v, span.v.stepY, span.area)) {
+            const std::size_t first =
+                static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx);
+            std::uint8_t* out = target.pixels + first * 4;
+            float* z = Depth ? target.depth + first : nullptr;
+            const detail::BilinearTaps taps = detail::BilinearAxis(Value(v), image.height, image.wrap);
+            const std::uint8_t* row0 = image.pixels + static_cast<std::size_t>(taps.i0) * stride;
+            const std::uint8_t* row1 = image.pixels + static_cast<std::size_t>(taps.i1) * stride;
+            const F4 wy{1.0f - taps.t, 1.0f - taps.t, taps.t, taps.t};
+            if (cached != 0 && (taps.i0 != cachedRows[0] || taps.i1 != cachedRows[1])) {
+                for (std::int32_t j = 0; j < cached; ++j) {
+                    top[j] = Texel<Channels>(row0 + static_cast<std::size_t>(low + j) * Channels);
+                    bottom[j] = Texel<Channels>(row1 + static_cast<std::size_t>(low + j) * Channels);
+                }
+                cachedRows[0] = taps.i0;
+                cachedRows[1] = taps.i1;
+            }
+            for (std::int64_t i = 0; i < count; ++i, out += 4) {
+                if (Depth && target.depthTest && depth > z[i]) continue;
+                F4 a, b, c, d;
+                if (cached != 0) {
+                    a = top[col0[i]];
+                    b = top[col1[i]];
+                    c = bottom[col0[i]];
+                    d = bottom[col1[i]];
+                } else {
+                    a = Texel<Channels>(row0 + col0[i]);
+                    b = Texel<Channels>(row0 + col1[i]);
+                    c = Texel<Channels>(row1 + col0[i]);
+                    d = Texel<Channels>(row1 + col1[i]);
+                }
+                // (w00, w10, w01, w11), each product as the sampler forms it.
+                const F4 w = wx[i] * wy;
+                Put<Mode>(out, (a * w[0] + b * w[1] + c * w[2] + d * w[3]) * tint);
+                if (Depth && target.depthWrite) z[i] = depth;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Draws the quad as one rectangle when that gives exactly the pixels of its two triangles: corners
+// around a screen-aligned rectangle in fixed point (so both triangles cover it once under the top-left
+// rule), equal w (both affine), equal colour and, where used, depth (both take them as given), and UVs
+// whose fixed-point values are affine over the corners (both triangles lie on one exact plane).
+// Returns false to leave the quad to the triangle path.
+bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
+    const float w = q[0].w;
+    if (!(w > 0.0f) || q[1].w != w || q[2].w != w || q[3].w != w) return false;
+    for (int i = 1; i < 4; ++i) {
+        if (!SameColor(q[i].color, q[0].color)) return false;
+    }
+    const bool depthUsed = _target->hasDepth() && (state.depthTest || state.depthWrite);
+    if ((depthUsed || state.fragment) && (q[1].z != q[0].z || q[2].z != q[0].z || q[3].z != q[0].z)) {
+        return false;
+    }
+    std::int64_t fx[4], fy[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!Snap(q[i], fx[i], fy[i])) return false;
+    }
+    const bool bottomFirst = fy[0] == fy[1] && fx[1] == fx[2] && fy[2] == fy[3] && fx[3] == fx[0];
+    const bool sideFirst = fx[0] == fx[1] && fy[1] == fy[2] && fx[2] == fx[3] && fy[3] == fy[0];
+    if (!(bottomFirst || sideFirst)) return false;
+    const std::int64_t us[4] = {ToFixedUv(q[0].u), ToFixedUv(q[1].u), ToFixedUv(q[2].u), ToFixedUv(q[3].u)};
+    const std::int64_t vs[4] = {ToFixedUv(q[0].v), ToFixedUv(q[1].v), ToFixedUv(q[2].v), ToFixedUv(q[3].v)};
+    const bool usesUv = state.fragment || (state.texture != nullptr && !state.texture->empty());
+    if (usesUv && (us[0] + us[2] != us[1] + us[3] || vs[0] + vs[2] != vs[1] + vs[3])) return false;
+
+    ++_stats.spanQuads;
+    const RectInt clip = Clip();
+    Setup setup;
+    // A rectangle of zero width or height draws nothing either way.
+    const Vertex* const first[3] = {&q[0], &q[1], &q[2]};
+    if (clip.width <= 0 || clip.height <= 0 || !MakeSetup(first, fx, fy, setup)) return true;
+    const std::int64_t left = std::min(fx[0], fx[2]), right = std::max(fx[0], fx[2]);
+    const std::int64_t bottom = std::min(fy[0], fy[2]), top = std::max(fy[0], fy[2]);
+    // Centres 16 i + 8 with left <= c < right and bottom < c <= top: the top-left rule on the outline.
+    const std::int64_t x0 = std::max<std::int64_t>(FloorDiv(left - kSub / 2 + kSub - 1, kSub), clip.x);
+    const std::int64_t x1 = std::min<std::int64_t>(FloorDiv(right - kSub / 2 - 1, kSub),
+                                                   static_cast<std::int64_t>(clip.x) + clip.width - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(FloorDiv(bottom - kSub / 2, kSub) + 1, clip.y);
+    const std::int64_t y1 = std::min<std::int64_t>(FloorDiv(top - kSub / 2, kSub),
+                                                   static_cast<std::int64_t>(clip.y) + clip.height - 1);
+    if (x0 > x1 || y0 > y1) return true;
+
+    // The plane through corners 0, 1, 2 as the first triangle would set it up.
+    std::int64_t tu[3], tv[3];
+    for (int i = 0; i < 3; ++i) {
+        const int k = static_cast<int>(setup.v[i] - q);
+        tu[i] = us[k];
+        tv[i] = vs[k];
+    }
+    const Plane pu = usesUv ? MakePlane(setup, tu, x0, y0) : Plane{};
+    const Plane pv = usesUv ? MakePlane(setup, tv, x0, y0) : Plane{};
+    Pixel flat;
+    flat.color = ToF4(q[0].color);
+    flat.depth = q[0].z;
+    const Target target(*_target, state);
+    const bool separable = pu.stepY.q == 0 && pu.stepY.r == 0 && pv.stepX.q == 0 && pv.stepX.r == 0;
+    const RectSpan span{x0, x1, y0, y1, pu, pv, setup.area};
+    WithPipeline(state, [&](const auto& shader, auto blend) {
+        using Shader = std::remove_cvref_t<decltype(shader)>;
+        constexpr BlendMode kMode = decltype(blend)::value;
+        if constexpr (IsTextureShader<Shader>::value) {
+            if (separable) {
+                constexpr bool kPoint = IsTextureShader<Shader>::kFilter == SampleFilter::Point;
+                // Depth, channels and filter as compile-time choices keep per-pixel tests out of the loops.
+                auto scan = [&](auto depth, auto channels) {
+                    constexpr bool kDepth = decltype(depth)::value;
+                    constexpr int kChannels = decltype(channels)::value;
+                    if constexpr (kPoint) {
+                        ScanRectPoint<kMode, kChannels, kDepth>(target, span, flat.color, flat.depth,
+                                                                shader.image);
+                    } else {
+                        ScanRectBilinear<kMode, kChannels, kDepth>(target, span, flat.color, flat.depth,
+                                                                   shader.image);
+                    }
+                };
+                using One = std::integral_constant<int, 1>;
+                using Four = std::integral_constant<int, 4>;
+                const bool alpha = shader.image.channels == 1;
+                if (target.depthTest || target.depthWrite) {
+                    alpha ? scan(std::true_type{}, One{}) : scan(std::true_type{}, Four{});
+                } else {
+                    alpha ? scan(std::false_type{}, One{}) : scan(std::false_type{}, Four{});
+                }
+                return;
+            }
+        }
+        ScanRect<kMode>(target, x0, x1, y0, y1, pu, pv, setup.area, flat, shader);
+    });
+    return true;
+}
+
+}  // namespace eng::raster

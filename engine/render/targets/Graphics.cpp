@@ -1,0 +1,215 @@
+#include "engine/render/targets/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Errors.h"
+#include "engine/core/StaticState.h"
+#include "engine/math/Numeric.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MaterialView.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/raster/Rasterizer.h"
+#include "engine/render/raster/Sampler.h"
+#include "engine/render/targets/RenderTexture.h"
+
+namespace eng {
+
+namespace {
+
+struct BlitState {
+    std::uint64_t viewportWrites = 0;
+    // Reused so steady-state blits allocate nothing.
+    MaterialPropertyBlock binding;
+    Ref<Texture2D> snapshot;
+};
+
+BlitState& Blits() {
+    static StaticState<BlitState> state;
+    return state.get();
+}
+
+RectInt Intersect(const RectInt& a, const RectInt& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return RectInt(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
+int RoundPixel(float v) { return FloatToInt(std::floor(v + 0.5f)); }
+
+// The destination's pixels and area; marks it written.
+detail::BlitTarget Resolve(RenderTexture* destination) {
+    if (destination != nullptr) {
+        raster::Framebuffer& pixels = destination->framebuffer();
+        destination->MarkWritten();
+        return {&pixels, RectInt(0, 0, pixels.width(), pixels.height())};
+    }
+    ++Blits().viewportWrites;
+    return detail::ViewportTarget();
+}
+
+void EnsureCreated(Texture2D* texture) {
+    if (auto* target = dynamic_cast<RenderTexture*>(texture)) target->Create();
+}
+
+void RunPass(const Shader& shader, int index, Material& material, const Texture2D* source,
+             const detail::BlitTarget& target) {
+    const ShaderPass& pass = shader.pass(index);
+    const MaterialView view(material, &Blits().binding);
+    if (pass.onRun) {
+        PassRun run;
+        run.shader = &shader;
+        run.pass = index;
+        run.view = &view;
+        run.source = source;
+        run.destination = target.pixels;
+        run.area = target.area;
+        pass.onRun(run);
+    }
+    const RectInt& a = target.area;
+    if (a.width <= 0 || a.height <= 0) return;
+    raster::Rasterizer rasterizer(*target.pixels);
+    rasterizer.SetScissor(a);
+    raster::DrawState state;
+    state.blend = pass.blend;
+    state.fragment = [&pass, &view](const raster::Fragment& f) {
+        return pass.fragment ? pass.fragment(f, view) : StandardFragment(f, view);
+    };
+    raster::Vertex v[4];
+    const float x0 = static_cast<float>(a.x), x1 = static_cast<float>(a.x + a.width);
+    const float y0 = static_cast<float>(a.y), y1 = static_cast<float>(a.y + a.height);
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) {
+        v[k].x = xs[k];
+        v[k].y = ys[k];
+        v[k].u = us[k];
+        v[k].v = vs[k];
+    }
+    rasterizer.DrawQuad(v[0], v[1], v[2], v[3], state);
+}
+
+void MaterialBlit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material, int pass) {
+    Material* m = material.Get();
+    if (m == nullptr) throw ArgumentError("Graphics.Blit: the material is null");
+    const Shader* shader = m->shader().Get();
+    if (shader == nullptr) throw ArgumentError("Graphics.Blit: the material has no shader");
+    if (pass >= 0) static_cast<void>(shader->pass(pass));  // raises for a pass it does not have
+    if (!detail::CheckSupported(*shader)) return;
+
+    Texture2D* src = source.Get();
+    EnsureCreated(src);
+    BlitState& state = Blits();
+    Ref<Texture2D> bound = source;
+    if (src != nullptr && destination != nullptr && source.id() == destination.id()) {
+        // The passes read what the destination held before the blit.
+        if (state.snapshot == nullptr) {
+            state.snapshot = Texture2D::Create(src->width(), src->height());
+            state.snapshot->SetHideFlags(HideFlags::HideAndDontSave);
+        } else if (state.snapshot->width() != src->width() || state.snapshot->height() != src->height()) {
+            state.snapshot->Reinitialize(src->width(), src->height(), TextureFormat::RGBA32);
+        }
+        state.snapshot->rawDataForWrite() = src->rawData();
+        state.snapshot->SetFilterMode(src->filterMode());
+        state.snapshot->SetWrapMode(src->wrapMode());
+        bound = state.snapshot;
+    }
+    const detail::BlitTarget target = Resolve(destination.Get());
+    if (target.pixels == nullptr) return;
+
+    state.binding.Clear();
+    state.binding.SetTexture(ShaderIDs::mainTex(), bound);
+    const int first = pass >= 0 ? pass : 0;
+    const int last = pass >= 0 ? pass : shader->passCount() - 1;
+    for (int p = first; p <= last; ++p) RunPass(*shader, p, *m, bound.Get(), target);
+    state.binding.Clear();
+}
+
+}  // namespace
+
+std::uint64_t Graphics::viewportWriteCount() { return Blits().viewportWrites; }
+
+void Graphics::Blit(Ref<Texture2D> source, Ref<RenderTexture> destination) {
+    Texture2D* src = source.Get();
+    EnsureCreated(src);
+    const detail::BlitTarget target = Resolve(destination.Get());
+    if (target.pixels == nullptr || src == nullptr) return;
+    if (src == static_cast<Texture2D*>(destination.Get())) return;  // a copy onto itself changes nothing
+    detail::CopyInto(*src, *target.pixels, target.area);
+}
+
+void Graphics::Blit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material) {
+    MaterialBlit(source, destination, material, -1);
+}
+
+void Graphics::Blit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material, int pass) {
+    if (pass < 0) {
+        const Material* m = material.Get();
+        const Shader* shader = m != nullptr ? m->shader().Get() : nullptr;
+        if (shader != nullptr) static_cast<void>(shader->pass(pass));  // raises
+    }
+    MaterialBlit(source, destination, material, pass);
+}
+
+namespace detail {
+
+BlitTarget ViewportTarget() {
+    if (Camera* camera = Camera::current().Get()) {
+        raster::Framebuffer* pixels = nullptr;
+        if (RenderTexture* target = camera->targetTexture().Get()) {
+            pixels = &target->framebuffer();
+            target->MarkWritten();
+        } else {
+            pixels = RenderSystem::backBuffer();
+        }
+        if (pixels == nullptr) return {};
+        const Rect r = camera->pixelRect();
+        const int x0 = RoundPixel(r.xMin()), y0 = RoundPixel(r.yMin());
+        const int x1 = RoundPixel(r.xMax()), y1 = RoundPixel(r.yMax());
+        const RectInt area(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        return {pixels, Intersect(area, RectInt(0, 0, pixels->width(), pixels->height()))};
+    }
+    raster::Framebuffer* pixels = RenderSystem::backBuffer();
+    if (pixels == nullptr) return {};
+    return {pixels, RectInt(0, 0, pixels->width(), pixels->height())};
+}
+
+void CopyInto(const Texture2D& source, raster::Framebuffer& destination, const RectInt& area) {
+    const int w = source.width(), h = source.height();
+    if (w <= 0 || h <= 0 || area.width <= 0 || area.height <= 0) return;
+    const std::uint8_t* from = source.rawData().data();
+    std::uint8_t* to = destination.pixels().data();
+    const auto stride = static_cast<std::size_t>(destination.width()) * 4;
+    if (w == area.width && h == area.height && source.bytesPerPixel() == 4) {
+        const auto row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(
+                to + static_cast<std::size_t>(area.y + y) * stride + static_cast<std::size_t>(area.x) * 4,
+                from + static_cast<std::size_t>(y) * row, row);
+        }
+        return;
+    }
+    const raster::ImageView image = raster::ImageView::Of(source);
+    const double du = 1.0 / area.width, dv = 1.0 / area.height;
+    for (int y = 0; y < area.height; ++y) {
+        const auto v = static_cast<float>((y + 0.5) * dv);
+        std::uint8_t* out =
+            to + static_cast<std::size_t>(area.y + y) * stride + static_cast<std::size_t>(area.x) * 4;
+        for (int x = 0; x < area.width; ++x, out += 4) {
+            const Color32 c(raster::Sample(image, static_cast<float>((x + 0.5) * du), v));
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = c.a;
+        }
+    }
+}
+
+}  // namespace detail
+
+}  // namespace eng

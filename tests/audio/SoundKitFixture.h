@@ -1,0 +1,138 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/EventSounds.h"
+#include "audio/ForwardCalls.h"
+#include "audio/PlaylistPlayer.h"
+#include "audio/SoundDirector.h"
+#include "audio/SoundGroup.h"
+#include "audio/SoundVariation.h"
+#include "audio/SoundVariationUpdater.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/testing/TestWorld.h"
+
+namespace audio::test {
+
+/// A child object of `parent`, parented before any component is added so nothing wakes early.
+inline eng::Ref<eng::GameObject> Child(eng::GameObject& parent, const std::string& name) {
+    eng::Ref<eng::GameObject> child = eng::GameObject::Create(name);
+    child->transform()->SetParent(parent.transform());
+    return child;
+}
+
+/// A voice object under `group`: an AudioSource of that volume, a SoundVariation and its updater.
+inline eng::Ref<SoundVariation> AddVoice(eng::GameObject& group, const std::string& name, int weight = 1,
+                                         float volume = 1.0f) {
+    eng::Ref<eng::GameObject> go = Child(group, name);
+    eng::Ref<eng::AudioSource> source = go->AddComponent<eng::AudioSource>();
+    source->SetPlayOnAwake(false);
+    source->SetVolume(volume);
+    eng::Ref<SoundVariation> voice = go->AddComponent<SoundVariation>();
+    voice->weight = weight;
+    go->AddComponent<SoundVariationUpdater>();
+    return voice;
+}
+
+/// A group object under the manager's object.
+inline eng::Ref<SoundGroup> AddGroup(eng::GameObject& director, const std::string& name,
+                                     const std::function<void(SoundGroup&)>& configure = {}) {
+    eng::Ref<eng::GameObject> go = Child(director, name);
+    eng::Ref<SoundGroup> group = go->AddComponent<SoundGroup>();
+    if (configure) configure(*group);
+    return group;
+}
+
+/// A test world with audio installed and every stubbed forward call recorded in `calls`.
+class SoundKitTest : public ::testing::Test {
+public:
+    SoundKitTest() {
+        eng::Audio::Install(world.engine());
+        ForwardCalls& f = ForwardCalls::Get();
+        f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
+        f.resetAllPlayers = [this] { calls.push_back("ResetAllPlayers"); };
+        f.allPlayers = [this] {
+            calls.push_back("AllPlayers");
+            return players;
+        };
+        f.playSoundFollowingTransform =
+            [this](const ForwardCalls::PlayRequest& r) -> std::optional<PlaySoundOutcome> {
+            calls.push_back("PlayFollowing " + r.groupName + " volume=" + std::to_string(r.volumePercentage));
+            requests.push_back(r);
+            if (!warmupPlays) return std::nullopt;
+            const eng::Ref<SoundGroup> group = SoundDirector::FindGroup(r.groupName);
+            return PlaySoundOutcome{true, false, group->voices.front()};
+        };
+        f.stopVoice = [this](SoundVariation& v) { calls.push_back("StopVoice " + v.gameObject()->name()); };
+        f.fireCustomEvent = [this](std::string_view name, eng::Ref<eng::Transform>) {
+            calls.push_back("FireCustomEvent " + std::string(name));
+        };
+        f.runEventActions = [this](EventSounds&, int number) {
+            calls.push_back("RunEventActions " + std::to_string(number) +
+                            (SoundDirector::IsWarming() ? " warming" : " not warming"));
+        };
+        f.muteSoundGroup = [this](std::string_view name, bool refresh) {
+            calls.push_back("MuteSoundGroup " + std::string(name) + (refresh ? " refresh" : " no-refresh"));
+        };
+        f.recalculateGroupVolume = [this](GroupInfo& info, SoundBus* bus) {
+            calls.push_back("RecalculateGroupVolume " + info.group->GroupName() + " " +
+                            (bus ? bus->name : "-"));
+        };
+        f.initListenerFollower = [this] { calls.push_back("InitListenerFollower"); };
+        f.applySavedSettings = [this] { calls.push_back("ApplySavedSettings"); };
+        f.loadGroupVolume = [this](std::string_view name) -> std::optional<float> {
+            const auto found = savedGroupVolumes.find(std::string(name));
+            if (found == savedGroupVolumes.end()) return std::nullopt;
+            return found->second;
+        };
+        f.loadBusVolume = [this](std::string_view name) -> std::optional<float> {
+            const auto found = savedBusVolumes.find(std::string(name));
+            if (found == savedBusVolumes.end()) return std::nullopt;
+            return found->second;
+        };
+    }
+
+    /// Spawns the manager's object: `build` adds its children first, then the manager is added with
+    /// `configure` applied, and everything wakes together.
+    eng::Ref<SoundDirector> SpawnDirector(const std::function<void(eng::GameObject&)>& build = {},
+                                          const std::function<void(SoundDirector&)>& configure = {},
+                                          const std::string& name = "SoundDirector") {
+        eng::Ref<SoundDirector> director;
+        world.Spawn(name, [&](eng::GameObject& go) {
+            if (build) build(go);
+            director = go.AddComponent<SoundDirector>();
+            if (configure) configure(*director);
+        });
+        return director;
+    }
+
+    /// The recorded calls whose text starts with `prefix`.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& c : calls) {
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        }
+        return out;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<ForwardCalls::PlayRequest> requests;
+    std::vector<eng::Ref<PlaylistPlayer>> players;
+    std::map<std::string, float> savedGroupVolumes;
+    std::map<std::string, float> savedBusVolumes;
+    /// Whether the warm-up play fake reports a played voice.
+    bool warmupPlays = false;
+    // Last, so the engine shuts down before the recorders it may still call go away.
+    eng::test::TestWorld world;
+};
+
+}  // namespace audio::test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/testing/TestWorld.h"
+#include "waves/core/FrameworkTexts.h"
+#include "waves/core/LevelSettings.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::LogType;
+using eng::Ref;
+using eng::test::TestWorld;
+using waves::LevelSettings;
+
+// Real time 0 is the world's start; the throttle compares against one second ago, inclusively.
+TEST(LevelSettingsLogThrottled, SameTextInAnyCaseLogsAtMostOncePerSecond) {
+    struct Row {
+        double advanceTo;
+        const char* text;
+        bool logs;
+    };
+    const std::vector<Row> rows = {
+        {0.0, "Err A", true},   // first time
+        {0.5, "err a", false},  // other case, same entry
+        {1.0, "Err A", false},  // recorded 0 >= 1.0 - 1.0
+        {1.01, "Err A", true},  // more than a second later
+        {1.02, "Err B", true},  // other texts have entries of their own
+        {1.5, "ERR A", false},  // the entry moved to 1.01
+    };
+    for (const bool asWarning : {false, true}) {
+        SCOPED_TRACE(asWarning ? "warning" : "error");
+        TestWorld world;
+        const LogType type = asWarning ? LogType::Warning : LogType::Error;
+        const LogType other = asWarning ? LogType::Error : LogType::Warning;
+        double now = 0.0;
+        int expected = 0;
+        for (const Row& row : rows) {
+            world.AdvanceRealTime(row.advanceTo - now);
+            now = row.advanceTo;
+            LevelSettings::LogThrottled(row.text, asWarning);
+            if (row.logs) ++expected;
+            EXPECT_EQ(world.log().Count(type), expected) << "at " << row.advanceTo << " '" << row.text << "'";
+        }
+        EXPECT_EQ(world.log().Count(other), 0);
+        EXPECT_EQ(world.log().Count(type, "Err A"), 2);
+        if (!asWarning) {
+            world.log().Expect(LogType::Error, "Err A", 2);
+            world.log().Expect(LogType::Error, "Err B", 1);
+        }
+    }
+}
+
+TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingWithThem) {
+    TestWorld world;
+    EXPECT_FALSE(LevelSettings::VerboseLogging());
+    const Ref<LevelSettings> settings =
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); })
+            ->GetComponent<LevelSettings>();
+    EXPECT_FALSE(LevelSettings::VerboseLogging());
+    settings->verboseLogging = true;
+    EXPECT_TRUE(LevelSettings::VerboseLogging());
+}
+
+TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
+    TestWorld world;
+    Ref<LevelSettings> inA, inB;
+    eng::SceneRegistry::Add(
+        "A", [&](eng::Scene) { inA = GameObject::Create("Level A")->AddComponent<LevelSettings>(); });
+    eng::SceneRegistry::Add("B", [&](eng::Scene) {
+        inB = GameObject::Create("Level B")->AddComponent<LevelSettings>();
+        // Kept across the next load, so only the scene-loaded handler can empty the cache.
+        eng::Object::DontDestroyOnLoad(inB->gameObject());
+    });
+    eng::SceneRegistry::Add("C", [](eng::Scene) {});
+
+    world.LoadScene("A");
+    EXPECT_EQ(LevelSettings::Instance(), inA);
+    world.LoadScene("B");
+    EXPECT_EQ(LevelSettings::Instance(), inB);
+
+    world.LoadScene("C");
+    inB->gameObject()->SetActive(false);  // still alive, but the lookup finds active objects only
+    EXPECT_EQ(LevelSettings::Instance(), nullptr);
+    EXPECT_EQ(world.log().entries().size(), 0u);
+}
+
+TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlaceholderAndEmpty) {
+    TestWorld world;
+    EXPECT_EQ(LevelSettings::IgnoredVariableNames(), (std::vector<std::string>{waves::texts::kNoneName, ""}));
+    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); });
+    world.Step();
+    EXPECT_FALSE(LevelSettings::IsQuitting());
+    eng::Application::Quit();
+    world.Step();
+    EXPECT_TRUE(LevelSettings::IsQuitting());
+    world.Step();
+    EXPECT_TRUE(LevelSettings::IsQuitting()) << "never set back";
+}
+
+}  // namespace

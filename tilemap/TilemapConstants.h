@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+namespace tilemap {
+
+/// Fixed texts of the tilemap. Stored scenes and meshes depend on them, so they never change.
+namespace TilemapConstants {
+
+/// Between chunkX and chunkY in a chunk object's name: chunk (-1, 2) is "-1_2".
+inline constexpr std::string_view kChunkNameSeparator = "_";
+/// The sorting layer name a new tilemap starts with.
+inline constexpr std::string_view kDefaultSortingLayerName = "Default";
+/// Appended to the tilemap's name for a chunk's render mesh.
+inline constexpr std::string_view kChunkMeshSuffix = "_mesh";
+/// Appended to the tilemap's name for a chunk's collider mesh.
+inline constexpr std::string_view kChunkColliderMeshSuffix = "_colmesh";
+/// Appended to a material's name for its pixel-snapping copy.
+inline constexpr std::string_view kPixelSnapMaterialSuffix = "_pixelSnap";
+/// The material float and keyword that turn pixel snapping on.
+inline constexpr std::string_view kPixelSnapProperty = "PixelSnap";
+inline constexpr std::string_view kPixelSnapKeyword = "PIXELSNAP_ON";
+/// Material properties the chunks set through their property block.
+inline constexpr std::string_view kColorProperty = "_Color";
+inline constexpr std::string_view kMainTexProperty = "_MainTex";
+/// Editor commands after which the chunks make fresh meshes.
+inline constexpr std::string_view kUndoRedoCommand = "UndoRedoPerformed";
+inline constexpr std::string_view kDuplicateCommand = "Duplicate";
+
+// Warnings.
+inline constexpr std::string_view kWarnInvalidDimensions = "TilemapChunk: invalid dimensions ";
+inline constexpr std::string_view kWarnMultipleMaterials =
+    "TilemapChunk: the renderer has more than one material; only the first is kept";
+inline constexpr std::string_view kWarnCellOutOfRange = "GridweaveTilemap: cell out of the tilemap's range ";
+inline constexpr std::string_view kWarnNonFinitePosition = "GridweaveTilemap: position is not finite ";
+
+}  // namespace TilemapConstants
+
+}  // namespace tilemap

@@ -1,0 +1,87 @@
+#include "waves/core/LevelSettings.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Object.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
+#include "engine/core/runtime/Comparers.h"
+#include "engine/core/runtime/OrderedMap.h"
+#include "engine/scene/SceneManager.h"
+#include "waves/core/FrameworkTexts.h"
+
+namespace waves {
+
+namespace {
+
+struct LevelStatics {
+    eng::Ref<LevelSettings> instance;
+    bool isQuitting = false;
+    bool gameHasEnded = false;
+    bool gameWon = false;
+    bool spawnersDisabled = false;
+    // Real time at which each text was last logged; one entry per distinct text, never emptied.
+    eng::OrderedMap<std::string, float, eng::OrdinalIgnoreCase> logThrottle;
+    std::vector<std::string> ignoredVariableNames{texts::kNoneName, ""};
+    bool sceneLoadedHandlerAdded = false;
+};
+
+LevelStatics& Statics() {
+    static eng::StaticState<LevelStatics> statics;
+    return statics.get();
+}
+
+constexpr float kThrottleSeconds = 1.0f;
+
+}  // namespace
+
+eng::Ref<LevelSettings> LevelSettings::Instance() {
+    eng::Ref<LevelSettings>& cached = Statics().instance;
+    if (cached == nullptr) cached = eng::Object::FindObjectOfType<LevelSettings>();
+    return cached;
+}
+
+bool LevelSettings::IsQuitting() { return Statics().isQuitting; }
+bool LevelSettings::GameHasEnded() { return Statics().gameHasEnded; }
+void LevelSettings::SetGameHasEnded(bool value) { Statics().gameHasEnded = value; }
+bool LevelSettings::GameWon() { return Statics().gameWon; }
+void LevelSettings::SetGameWon(bool value) { Statics().gameWon = value; }
+bool LevelSettings::SpawnersDisabled() { return Statics().spawnersDisabled; }
+void LevelSettings::SetSpawnersDisabled(bool value) { Statics().spawnersDisabled = value; }
+
+bool LevelSettings::VerboseLogging() {
+    const LevelSettings* settings = Instance().Get();
+    return settings != nullptr && settings->verboseLogging;
+}
+
+void LevelSettings::LogThrottled(std::string_view message, bool asWarning) {
+    const float now = eng::Time::realtimeSinceStartup();
+    auto& throttle = Statics().logThrottle;
+    if (const float* last = throttle.Find(message)) {
+        if (*last >= now - kThrottleSeconds) return;
+        throttle.Remove(message);
+    }
+    throttle.Add(std::string(message), now);
+    if (asWarning) {
+        eng::Debug::LogWarning(message);
+    } else {
+        eng::Debug::LogError(message);
+    }
+}
+
+const std::vector<std::string>& LevelSettings::IgnoredVariableNames() {
+    return Statics().ignoredVariableNames;
+}
+
+void LevelSettings::Awake() {
+    LevelStatics& statics = Statics();
+    if (statics.sceneLoadedHandlerAdded) return;
+    statics.sceneLoadedHandlerAdded = true;
+    eng::SceneManager::sceneLoaded() += [](eng::Scene, eng::LoadSceneMode) { Statics().instance = {}; };
+}
+
+void LevelSettings::OnApplicationQuit() { Statics().isQuitting = true; }
+
+}  // namespace waves

@@ -1,0 +1,44 @@
+#include "waves/core/SpawnUtility.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "waves/core/SpawnerPreviewMarker.h"
+
+namespace waves {
+
+bool SpawnUtility::IsOutsideMinDistance(eng::Ref<eng::Transform> transform,
+                                        const std::vector<eng::Ref<eng::Transform>>& others,
+                                        float minDistance) {
+    const eng::Vector3 origin = transform->position();
+    const float minSquared = minDistance * minDistance;
+    bool outside = true;
+    for (const eng::Ref<eng::Transform>& other : others) {
+        if (other == nullptr || !other->gameObject()->activeSelf()) continue;
+        if (minSquared > (other->position() - origin).sqrMagnitude()) outside = false;
+    }
+    return outside;
+}
+
+bool SpawnUtility::IsInactive(eng::Ref<eng::GameObject> gameObject) {
+    return gameObject == nullptr || !gameObject->activeSelf();
+}
+
+bool SpawnUtility::IsActive(eng::Ref<eng::GameObject> gameObject) { return gameObject->activeSelf(); }
+
+void SpawnUtility::SetActive(eng::Ref<eng::GameObject> gameObject, bool active) {
+    gameObject->SetActive(active);
+}
+
+void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
+    std::vector<eng::Ref<eng::GameObject>> previews;
+    const int count = transform->childCount();
+    for (int i = 0; i < count; ++i) {
+        const eng::Ref<eng::GameObject> child = transform->GetChild(i)->gameObject();
+        if (child->GetComponent<SpawnerPreviewMarker>() != nullptr) previews.push_back(child);
+    }
+    const std::size_t rounds = std::min(previews.size(), static_cast<std::size_t>(kMaxPreviewsPerCall));
+    for (std::size_t i = 0; i < rounds; ++i) eng::Object::Destroy(previews[i]);
+}
+
+}  // namespace waves

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <concepts>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace waves {
+
+/// Helpers shared by the spawners and killables.
+class SpawnUtility {
+public:
+    /// False when an existing, active (own flag) entry of `others` is closer to `transform` than
+    /// |minDistance|; an entry exactly at the distance does not count.
+    static bool IsOutsideMinDistance(eng::Ref<eng::Transform> transform,
+                                     const std::vector<eng::Ref<eng::Transform>>& others, float minDistance);
+    /// True for a missing (destroyed or unset) object, or one whose own active flag is off.
+    static bool IsInactive(eng::Ref<eng::GameObject> gameObject);
+    /// The object's own active flag.
+    static bool IsActive(eng::Ref<eng::GameObject> gameObject);
+    static void SetActive(eng::Ref<eng::GameObject> gameObject, bool active);
+    /// Destroys, at the end of the frame, at most this many of the direct children that carry a
+    /// SpawnerPreviewMarker, first in child order; the rest wait for the next call.
+    static void DestroyPreviewChildren(eng::Ref<eng::Transform> transform);
+    static constexpr int kMaxPreviewsPerCall = 200;
+
+    /// The current value of a variable-backed integer, capped at 100 (no lower bound).
+    template <class Number>
+    requires requires(Number& number) {
+        { number.Value() } -> std::integral;
+    }
+    static int ClampPercent(Number& number) {
+        const int value = static_cast<int>(number.Value());
+        return value > 100 ? 100 : value;
+    }
+};
+
+}  // namespace waves
