@@ -125,5 +125,12 @@ TEST(SystemInfo, DescribesThisMachine) {
     EXPECT_FALSE(SystemInfo::deviceModel().empty());
 }
 
+TEST(SystemInfo, TestsCanTakeImageEffectsAwayUntilTheStaticReset) {
+    SystemInfo::SetSupportsImageEffects(false);
+    EXPECT_FALSE(SystemInfo::supportsImageEffects());
+    ResetStaticState();
+    EXPECT_TRUE(SystemInfo::supportsImageEffects());
+}
+
 }  // namespace
 }  // namespace eng::test

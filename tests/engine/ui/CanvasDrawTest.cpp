@@ -3,6 +3,7 @@
 #include <bit>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/RectTransform.h"
@@ -12,6 +13,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/targets/Graphics.h"
+#include "engine/render/targets/RenderTexture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
@@ -112,6 +115,31 @@ TEST_F(CanvasDraw, CameraCanvasSortsAmongTheCamerasRenderers) {
     EXPECT_EQ(Pixel(32 - 7, 18), Color32(0, 255, 0, 255));
     EXPECT_EQ(Pixel(32 + 7, 18), Color32(255, 0, 0, 255));
     EXPECT_EQ(Pixel(2, 2), Color32(0, 255, 0, 255));
+}
+
+// Paints its whole destination red (a null destination is the camera's viewport).
+class RedEffect : public MonoBehaviour {
+    ENG_COMPONENT(RedEffect, MonoBehaviour)
+protected:
+    void OnRenderImage(Ref<RenderTexture> source, Ref<RenderTexture> destination) override {
+        Ref<RenderTexture> red = RenderTexture::GetTemporary(source->width(), source->height());
+        red->SetPixels32(std::vector<Color32>(
+            static_cast<std::size_t>(source->width()) * static_cast<std::size_t>(source->height()),
+            Color32(255, 0, 0, 255)));
+        Graphics::Blit(red, destination);
+        RenderTexture::ReleaseTemporary(red);
+    }
+};
+
+TEST_F(CanvasDraw, OverlayCanvasesComeAfterTheCameraEffects) {
+    camera->gameObject()->AddComponent<RedEffect>();
+    AddPlaced("Image", {4.0f, 4.0f}, {10.0f, 10.0f})
+        ->gameObject()
+        ->AddComponent<Image>()
+        ->SetColor(Color::green());
+    world.Step();
+    EXPECT_EQ(Pixel(30, 30), Color32(255, 0, 0, 255));
+    EXPECT_EQ(Pixel(8, 8), Color32(0, 255, 0, 255));
 }
 
 class BoxScript : public MonoBehaviour {
