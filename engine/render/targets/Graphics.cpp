@@ -187,6 +187,11 @@ void CopyInto(const Texture2D& source, raster::Framebuffer& destination, const R
     const auto stride = static_cast<std::size_t>(destination.width()) * 4;
     if (w == area.width && h == area.height && source.bytesPerPixel() == 4) {
         const auto row = static_cast<std::size_t>(w) * 4;
+        if (row == stride) {  // whole rows: one block
+            std::memcpy(to + static_cast<std::size_t>(area.y) * stride, from,
+                        row * static_cast<std::size_t>(h));
+            return;
+        }
         for (int y = 0; y < h; ++y) {
             std::memcpy(
                 to + static_cast<std::size_t>(area.y + y) * stride + static_cast<std::size_t>(area.x) * 4,
