@@ -30,6 +30,9 @@ namespace eng {
 
 namespace {
 
+// Instance ids grow with creation, so they order renderers by creation.
+bool ByCreation(const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); }
+
 // One engine's rendering state; the engine's system list owns it.
 struct PipelineState final : EngineObserver {
     explicit PipelineState(Engine& e) : engine(e) {}
@@ -96,8 +99,7 @@ struct PipelineState final : EngineObserver {
     }
     void SortActive() {
         if (!activeDirty) return;
-        std::sort(active.begin(), active.end(),
-                  [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+        std::sort(active.begin(), active.end(), ByCreation);
         activeDirty = false;
     }
 };
@@ -229,8 +231,7 @@ void UpdateVisibility(PipelineState& s) {
     for (const auto& [id, ref] : s.visible) {
         if (!s.seenNow.contains(id)) s.changed.push_back(ref);
     }
-    std::sort(s.changed.begin(), s.changed.end(),
-              [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+    std::sort(s.changed.begin(), s.changed.end(), ByCreation);
     for (const Ref<Renderer>& ref : s.changed) {
         s.visible.erase(ref.id());
         Renderer* renderer = ref.Get();
@@ -244,8 +245,7 @@ void UpdateVisibility(PipelineState& s) {
         const int id = ref.id();
         if (s.seenNow.contains(id) && !s.visible.contains(id)) s.changed.push_back(ref);
     }
-    std::sort(s.changed.begin(), s.changed.end(),
-              [](const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); });
+    std::sort(s.changed.begin(), s.changed.end(), ByCreation);
     for (const Ref<Renderer>& ref : s.changed) {
         Renderer* renderer = ref.Get();
         if (renderer == nullptr) continue;

@@ -14,6 +14,7 @@
 #include "engine/render/MaterialView.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/internal/FrameDrawer.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/render/raster/Sampler.h"
 #include "engine/render/targets/RenderTexture.h"
@@ -33,14 +34,6 @@ BlitState& Blits() {
     static StaticState<BlitState> state;
     return state.get();
 }
-
-RectInt Intersect(const RectInt& a, const RectInt& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    return RectInt(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-}
-
-int RoundPixel(float v) { return FloatToInt(std::floor(v + 0.5f)); }
 
 // The destination's pixels and area; marks it written.
 detail::BlitTarget Resolve(RenderTexture* destination) {
@@ -168,11 +161,7 @@ BlitTarget ViewportTarget() {
             pixels = RenderSystem::backBuffer();
         }
         if (pixels == nullptr) return {};
-        const Rect r = camera->pixelRect();
-        const int x0 = RoundPixel(r.xMin()), y0 = RoundPixel(r.yMin());
-        const int x1 = RoundPixel(r.xMax()), y1 = RoundPixel(r.yMax());
-        const RectInt area(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-        return {pixels, Intersect(area, RectInt(0, 0, pixels->width(), pixels->height()))};
+        return {pixels, FrameDrawer::ViewportOf(*camera, *pixels)};
     }
     raster::Framebuffer* pixels = RenderSystem::backBuffer();
     if (pixels == nullptr) return {};
