@@ -41,27 +41,42 @@ Ref<Mesh> Mesh::Create(const Mesh& source) {
     return Ref<Mesh>(mesh);
 }
 
-void Mesh::SetVertices(std::vector<Vector3> vertices) {
-    if (vertices.size() > static_cast<std::size_t>(kMaxVertices)) {
-        Debug::LogError("Mesh.vertices: " + std::to_string(vertices.size()) + " vertices are more than the " +
+bool Mesh::VerticesFit(std::size_t count) const {
+    if (count > static_cast<std::size_t>(kMaxVertices)) {
+        Debug::LogError("Mesh.vertices: " + std::to_string(count) + " vertices are more than the " +
                             std::to_string(kMaxVertices) + " a mesh can index; the mesh is unchanged",
                         this);
-        return;
+        return false;
     }
     for (std::uint16_t index : _indices) {
-        if (index >= vertices.size()) {
-            Debug::LogError("Mesh.vertices: " + std::to_string(vertices.size()) +
+        if (index >= count) {
+            Debug::LogError("Mesh.vertices: " + std::to_string(count) +
                                 " vertices are fewer than the triangles use; the mesh is unchanged",
                             this);
-            return;
+            return false;
         }
     }
-    const std::size_t count = vertices.size();
-    _vertices = std::move(vertices);
+    return true;
+}
+
+void Mesh::ResizeChannels() {
+    const std::size_t count = _vertices.size();
     ResizeIfUsed(_uv, count, Vector2::zero());
     ResizeIfUsed(_colors, count, Color32(255, 255, 255, 255));
     ResizeIfUsed(_normals, count, Vector3::zero());
     ResizeIfUsed(_tangents, count, Vector4::zero());
+}
+
+void Mesh::SetVertices(std::vector<Vector3>&& vertices) {
+    if (!VerticesFit(vertices.size())) return;
+    _vertices = std::move(vertices);
+    ResizeChannels();
+}
+
+void Mesh::SetVertices(const std::vector<Vector3>& vertices) {
+    if (!VerticesFit(vertices.size())) return;
+    _vertices.assign(vertices.begin(), vertices.end());
+    ResizeChannels();
 }
 
 std::vector<int> Mesh::triangles() const { return std::vector<int>(_indices.begin(), _indices.end()); }
@@ -106,28 +121,54 @@ bool Mesh::ChannelFits(std::size_t count, const char* channel) const {
     return false;
 }
 
-void Mesh::SetUv(std::vector<Vector2> uv) {
+void Mesh::SetUv(std::vector<Vector2>&& uv) {
     if (ChannelFits(uv.size(), "uv")) _uv = std::move(uv);
 }
 
-void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
-    if (channel != 0) {
-        Debug::LogError("Mesh.SetUVs: only UV channel 0 exists, not " + std::to_string(channel), this);
-        return;
-    }
-    SetUv(std::move(uvs));
+void Mesh::SetUv(const std::vector<Vector2>& uv) {
+    if (ChannelFits(uv.size(), "uv")) _uv.assign(uv.begin(), uv.end());
 }
 
-void Mesh::SetColors32(std::vector<Color32> colors) {
+namespace {
+
+bool IsUvChannel0(int channel, const Object* mesh) {
+    if (channel == 0) return true;
+    Debug::LogError("Mesh.SetUVs: only UV channel 0 exists, not " + std::to_string(channel), mesh);
+    return false;
+}
+
+}  // namespace
+
+void Mesh::SetUVs(int channel, std::vector<Vector2>&& uvs) {
+    if (IsUvChannel0(channel, this)) SetUv(std::move(uvs));
+}
+
+void Mesh::SetUVs(int channel, const std::vector<Vector2>& uvs) {
+    if (IsUvChannel0(channel, this)) SetUv(uvs);
+}
+
+void Mesh::SetColors32(std::vector<Color32>&& colors) {
     if (ChannelFits(colors.size(), "colors32")) _colors = std::move(colors);
 }
 
-void Mesh::SetNormals(std::vector<Vector3> normals) {
+void Mesh::SetColors32(const std::vector<Color32>& colors) {
+    if (ChannelFits(colors.size(), "colors32")) _colors.assign(colors.begin(), colors.end());
+}
+
+void Mesh::SetNormals(std::vector<Vector3>&& normals) {
     if (ChannelFits(normals.size(), "normals")) _normals = std::move(normals);
 }
 
-void Mesh::SetTangents(std::vector<Vector4> tangents) {
+void Mesh::SetNormals(const std::vector<Vector3>& normals) {
+    if (ChannelFits(normals.size(), "normals")) _normals.assign(normals.begin(), normals.end());
+}
+
+void Mesh::SetTangents(std::vector<Vector4>&& tangents) {
     if (ChannelFits(tangents.size(), "tangents")) _tangents = std::move(tangents);
+}
+
+void Mesh::SetTangents(const std::vector<Vector4>& tangents) {
+    if (ChannelFits(tangents.size(), "tangents")) _tangents.assign(tangents.begin(), tangents.end());
 }
 
 void Mesh::RecalculateBounds() {
@@ -145,17 +186,17 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vector3> sums(_vertices.size(), Vector3::zero());
+    // Summed in place, so a mesh recalculated every frame keeps its storage.
+    _normals.assign(_vertices.size(), Vector3::zero());
     for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
         const std::uint16_t a = _indices[i], b = _indices[i + 1], c = _indices[i + 2];
         // Twice the area, facing the side from which a-b-c runs clockwise.
         const Vector3 face = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
-        sums[a] += face;
-        sums[b] += face;
-        sums[c] += face;
+        _normals[a] += face;
+        _normals[b] += face;
+        _normals[c] += face;
     }
-    for (Vector3& n : sums) n = UnitOrZero(n);
-    _normals = std::move(sums);
+    for (Vector3& n : _normals) n = UnitOrZero(n);
 }
 
 void Mesh::Clear() {

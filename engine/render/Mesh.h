@@ -36,8 +36,10 @@ public:
     int vertexCount() const { return static_cast<int>(_vertices.size()); }
     const std::vector<Vector3>& vertices() const { return _vertices; }
     /// A new vertex count resizes the other non-empty channels (new entries zero, colours white). The
-    /// bounds are not recalculated.
-    void SetVertices(std::vector<Vector3> vertices);
+    /// bounds are not recalculated. The copying forms reuse the mesh's storage, so a mesh refilled
+    /// every frame from buffers of its owner allocates nothing once it has grown.
+    void SetVertices(std::vector<Vector3>&& vertices);
+    void SetVertices(const std::vector<Vector3>& vertices);
 
     /// The index triples of the one submesh.
     std::vector<int> triangles() const;
@@ -50,15 +52,20 @@ public:
 
     /// UV channel 0.
     const std::vector<Vector2>& uv() const { return _uv; }
-    void SetUv(std::vector<Vector2> uv);
+    void SetUv(std::vector<Vector2>&& uv);
+    void SetUv(const std::vector<Vector2>& uv);
     /// Channel 0 only; another channel is refused with an error.
-    void SetUVs(int channel, std::vector<Vector2> uvs);
+    void SetUVs(int channel, std::vector<Vector2>&& uvs);
+    void SetUVs(int channel, const std::vector<Vector2>& uvs);
     const std::vector<Color32>& colors32() const { return _colors; }
-    void SetColors32(std::vector<Color32> colors);
+    void SetColors32(std::vector<Color32>&& colors);
+    void SetColors32(const std::vector<Color32>& colors);
     const std::vector<Vector3>& normals() const { return _normals; }
-    void SetNormals(std::vector<Vector3> normals);
+    void SetNormals(std::vector<Vector3>&& normals);
+    void SetNormals(const std::vector<Vector3>& normals);
     const std::vector<Vector4>& tangents() const { return _tangents; }
-    void SetTangents(std::vector<Vector4> tangents);
+    void SetTangents(std::vector<Vector4>&& tangents);
+    void SetTangents(const std::vector<Vector4>& tangents);
 
     /// Local box of the vertices as last calculated or set.
     const Bounds& bounds() const { return _bounds; }
@@ -75,6 +82,10 @@ public:
 private:
     // False (with an error) unless a channel of `count` entries fits the vertices.
     bool ChannelFits(std::size_t count, const char* channel) const;
+    // False (with an error) unless `count` vertices fit the index range and the triangles.
+    bool VerticesFit(std::size_t count) const;
+    // Brings the other used channels to the vertex count.
+    void ResizeChannels();
 
     std::vector<Vector3> _vertices;
     std::vector<std::uint16_t> _indices;
