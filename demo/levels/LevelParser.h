@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "demo/levels/ParsedLevel.h"
+
+namespace demo::levels {
+
+/// Bounds of a map text: its size in bytes, the width and height in cells, and the legend.
+inline constexpr std::size_t kMaxLevelBytes = 1u << 20;
+inline constexpr int kMaxLevelSide = 1024;
+inline constexpr int kMaxTileSize = 256;
+inline constexpr std::size_t kMaxLegendEntries = 64;
+inline constexpr std::size_t kMaxNameLength = 64;
+
+/// The parsed level, or the first fault.
+struct LevelParseResult {
+    std::optional<ParsedLevel> level;
+    /// The faulty line, counted from 1 (0 on success).
+    int errorLine = 0;
+    /// "<source>:<line>: <reason>" (empty on success).
+    std::string error;
+
+    explicit operator bool() const { return level.has_value(); }
+};
+
+/// Reads a level map:
+///
+///     ; comment lines and blank lines may come before the map
+///     name Level1
+///     size 150x24             (width x height in cells, each 1..1024)
+///     tileSize 16             (texels a cell, 1..256)
+///     music Music             (the song's sound group)
+///     legend # ground         (also slopeUp, slopeDown, oneway)
+///     legend ( background CloudLeft
+///     legend o prefab Coin
+///     legend S prefab Checkpoint spawn
+///     legend E prefab LevelExit exit
+///     legend m marker PlatformEnd
+///     map:
+///     ...rows, top first, '.' for an empty cell...
+///
+/// Each header line comes once, all before "map:"; exactly `height` rows of `width` cells follow
+/// (blank lines may end the text). The map needs exactly one spawn and at least one exit. The reader
+/// is strict and bounded: any fault gives no level and one error naming its line: an unknown header
+/// or legend kind, a repeated or reserved legend character, an unknown background tile, a character
+/// the legend lacks, a row of another width than those above it (ragged), a first row or row count
+/// that disagrees with `size` (size mismatch), a second spawn, no spawn, no exit, or text over
+/// kMaxLevelBytes. `source` names the text in the message.
+LevelParseResult ParseLevel(std::string_view text, std::string_view source);
+
+}  // namespace demo::levels
