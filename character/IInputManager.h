@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/math/Vector2.h"
+
+namespace character {
+
+/// What characters and abilities read of a player's input manager. The input manager of the game
+/// flow implements it; a player character links the one whose player id equals its own.
+class IInputManager {
+public:
+    virtual ~IInputManager() = default;
+    /// The player id the manager is bound to ("Player1", "Player2" ...).
+    virtual std::string_view GetPlayerID() const = 0;
+    /// The primary movement axes of this frame, x horizontal and y vertical.
+    virtual eng::Vector2 PrimaryMovement() const = 0;
+};
+
+}  // namespace character

@@ -1,0 +1,206 @@
+// What the game layer and the foundation rely on of the character, its abilities and its controller:
+// fixed enumeration values, the event records, and the operations the game layer overrides.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "character/SWCharacterEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "character/abilities/AbilitySounds.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
+#include "tests/character/CharacterFixture.h"
+
+namespace character::test {
+namespace {
+
+using Conditions = CharacterStates::CharacterConditions;
+using Movements = CharacterStates::MovementStates;
+using eng::GameObject;
+using eng::Ref;
+
+TEST(CharacterContract, EnumerationValuesAreFixed) {
+    const std::vector<std::pair<Movements, int>> movements = {
+        {Movements::Null, 0},
+        {Movements::Idle, 1},
+        {Movements::Walking, 2},
+        {Movements::Falling, 3},
+        {Movements::Running, 4},
+        {Movements::Crouching, 5},
+        {Movements::Crawling, 6},
+        {Movements::Dashing, 7},
+        {Movements::LookingUp, 8},
+        {Movements::WallClinging, 9},
+        {Movements::Jetpacking, 10},
+        {Movements::Diving, 11},
+        {Movements::Gripping, 12},
+        {Movements::Dangling, 13},
+        {Movements::Jumping, 14},
+        {Movements::Pushing, 15},
+        {Movements::DoubleJumping, 16},
+        {Movements::WallJumping, 17},
+        {Movements::LadderClimbing, 18},
+        {Movements::SwimmingIdle, 19},
+        {Movements::Gliding, 20},
+        {Movements::Flying, 21},
+        {Movements::FollowingPath, 22},
+    };
+    for (const auto& [value, number] : movements) EXPECT_EQ(static_cast<int>(value), number);
+
+    const std::vector<std::pair<Conditions, int>> conditions = {
+        {Conditions::Normal, 0}, {Conditions::ControlledMovement, 1},
+        {Conditions::Frozen, 2}, {Conditions::Paused, 3},
+        {Conditions::Dead, 4},
+    };
+    for (const auto& [value, number] : conditions) EXPECT_EQ(static_cast<int>(value), number);
+
+    EXPECT_EQ(static_cast<int>(CharacterTypes::Player), 0);
+    EXPECT_EQ(static_cast<int>(CharacterTypes::AI), 1);
+    EXPECT_EQ(static_cast<int>(FacingDirections::Left), 0);
+    EXPECT_EQ(static_cast<int>(FacingDirections::Right), 1);
+    EXPECT_EQ(static_cast<int>(SpawnFacingDirections::Default), 0);
+    EXPECT_EQ(static_cast<int>(SpawnFacingDirections::Left), 1);
+    EXPECT_EQ(static_cast<int>(SpawnFacingDirections::Right), 2);
+    EXPECT_EQ(static_cast<int>(DetachmentMethods::Layer), 0);
+    EXPECT_EQ(static_cast<int>(DetachmentMethods::Object), 1);
+    EXPECT_EQ(SWCharacterEvent::ButtonActivation, 0);
+    EXPECT_EQ(SWCharacterEvent::Jump, 1);
+    // A new machine starts in the zero values.
+    const foundation::StateMachine<Movements> machine(nullptr, false);
+    EXPECT_EQ(machine.CurrentState(), Movements::Null);
+}
+
+class RecordListener : public foundation::IEventListener<SWCharacterEvent>,
+                       public foundation::IEventListener<SWDamageTakenEvent> {
+public:
+    std::vector<SWCharacterEvent> characterEvents;
+    std::vector<SWDamageTakenEvent> damageEvents;
+    void OnEvent(SWCharacterEvent record) override {
+        characterEvents.push_back(record);
+        record.EventType = 99;  // a copy: the raiser's record stays as it was
+    }
+    void OnEvent(SWDamageTakenEvent record) override {
+        damageEvents.push_back(record);
+        record.DamageCaused = -1.0f;
+    }
+};
+
+class CharacterContractTest : public CharacterFixture {
+protected:
+    CharacterContractTest() { AddMainCamera(); }
+};
+
+TEST_F(CharacterContractTest, EventRecordsCarryTheirFieldsInOrderAndArriveByValue) {
+    const Ref<GameObject> hero = SpawnCharacter();
+    const Ref<GameObject> spikes = world.Spawn("Spikes");
+    const auto character = Get<Character>(hero);
+    RecordListener listener;
+    foundation::EventManager::AddListener<SWCharacterEvent>(listener);
+    foundation::EventManager::AddListener<SWDamageTakenEvent>(listener);
+
+    const SWCharacterEvent jump(character, SWCharacterEvent::Jump);
+    foundation::EventManager::TriggerEvent(jump);
+    const SWDamageTakenEvent hit(character, spikes, 7.0f, 3.0f, 10.0f);
+    foundation::EventManager::TriggerEvent(hit);
+
+    ASSERT_EQ(listener.characterEvents.size(), 1u);
+    EXPECT_EQ(listener.characterEvents[0].TargetCharacter, character);
+    EXPECT_EQ(listener.characterEvents[0].EventType, 1);
+    EXPECT_EQ(jump.EventType, 1);
+    ASSERT_EQ(listener.damageEvents.size(), 1u);
+    const SWDamageTakenEvent& got = listener.damageEvents[0];
+    EXPECT_EQ(got.AffectedCharacter, character);
+    EXPECT_EQ(got.Instigator, spikes);
+    EXPECT_EQ(got.CurrentHealth, 7.0f);
+    EXPECT_EQ(got.DamageCaused, 3.0f);
+    EXPECT_EQ(got.PreviousHealth, 10.0f);
+    EXPECT_EQ(hit.DamageCaused, 3.0f);
+    foundation::EventManager::RemoveListener<SWCharacterEvent>(listener);
+    foundation::EventManager::RemoveListener<SWDamageTakenEvent>(listener);
+}
+
+// The game layer's variants: each logs the overridden step and then runs the base.
+class GameCharacter : public Character {
+    ENG_COMPONENT(GameCharacter, Character)
+public:
+    Log* log = nullptr;
+    void Reset() override {
+        log->push_back("game reset");
+        Character::Reset();
+    }
+};
+
+class GameAbility : public RecordingAbility {
+    ENG_COMPONENT(GameAbility, RecordingAbility)
+public:
+    void PlayAbilityStartSfx() override { Write("game start sfx"); }
+    void PlayAbilityUsedSfx() override { Write("game used sfx"); }
+    void StopAbilityUsedSfx() override { Write("game stop used sfx"); }
+    void PlayAbilityStopSfx() override { Write("game stop sfx"); }
+};
+
+class GameController : public ControllerProbe {
+    ENG_COMPONENT(GameController, ControllerProbe)
+public:
+    void SetForce(eng::Vector2 force) override {
+        log->push_back("game SetForce");
+        ControllerProbe::SetForce(force);
+    }
+    void SetHorizontalForce(float x) override {
+        log->push_back("game SetHorizontalForce");
+        ControllerProbe::SetHorizontalForce(x);
+    }
+    void GravityActive(bool state) override {
+        log->push_back(state ? "game gravity on" : "game gravity off");
+        ControllerProbe::GravityActive(state);
+    }
+};
+
+TEST_F(CharacterContractTest, TheBaseClassesCallWhatTheGameLayerOverrides) {
+    const Ref<GameObject> hero = world.Spawn("Hero", [this](GameObject& go) {
+        go.AddComponent<eng::BoxCollider2D>();
+        go.AddComponent<GameController>()->log = &log;
+        go.AddComponent<RecordingHealth>()->log = &log;
+        const auto character = go.AddComponent<GameCharacter>();
+        character->log = &log;
+        character->DirectionOnSpawn = SpawnFacingDirections::Left;
+        const auto ability = go.AddComponent<GameAbility>();
+        ability->label = "A";
+        ability->log = &log;
+    });
+    world.Step();
+    const Ref<Character> character = hero->GetComponent<Character>();
+    log.clear();
+
+    // Death notifications reach the ability's stop step; a frozen or dead character drives the
+    // controller through its force and gravity operations.
+    hero->GetComponent<Health>()->OnDeath.Invoke();
+    character->Freeze();
+    character->ConditionState->ChangeState(Conditions::Dead);
+    character->HandleCharacterStatus();
+    character->UnFreeze();
+    character->Reset();
+
+    const Log expected = {
+        "A.game stop used sfx", "game gravity off", "game SetForce", "game SetHorizontalForce",
+        "game gravity on",      "game reset",       "A.reset"};
+    EXPECT_EQ(log, expected);
+
+    // Reset cleared the spawn flag: the next revive faces the spawn direction again.
+    character->Face(FacingDirections::Right);
+    hero->GetComponent<Health>()->OnRevive.Invoke();
+    EXPECT_FALSE(character->IsFacingRight());
+}
+
+TEST_F(CharacterContractTest, IsFacingRightReadsTheFacingFlag) {
+    const Ref<GameObject> hero = SpawnCharacter();
+    const auto character = Get<Character>(hero);
+    EXPECT_TRUE(character->IsFacingRight());
+    character->SetIsFacingRight(false);
+    EXPECT_FALSE(character->IsFacingRight());
+}
+
+}  // namespace
+}  // namespace character::test
