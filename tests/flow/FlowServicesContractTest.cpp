@@ -1,0 +1,206 @@
+// What the lower layers and the game layer rely on of the game flow's services.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "character/ButtonStates.h"
+#include "character/EngineEvent.h"
+#include "character/PointsEvent.h"
+#include "character/services/CharacterServices.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/CanvasGroup.h"
+#include "flow/FlowServices.h"
+#include "flow/GameManager.h"
+#include "flow/PauseMethods.h"
+#include "flow/SoundManager.h"
+#include "foundation/EventManager.h"
+#include "foundation/FadeHelpers.h"
+#include "tests/flow/FlowTestFakes.h"
+
+namespace flowtest {
+
+// A game-layer manager that replaces both points operations.
+class DoublingGameManager : public flow::GameManager {
+    ENG_COMPONENT(DoublingGameManager, flow::GameManager)
+public:
+    std::vector<int> added;
+    std::vector<int> set;
+    void AddPoints(int points) override { added.push_back(points); }
+    void SetPoints(int points) override { set.push_back(points * 2); }
+};
+
+// Changes its copy of each record; the next listener must not see that.
+class MutatingListener : public foundation::IEventListener<character::PointsEvent> {
+public:
+    int changedTo = 0;
+    void OnEvent(character::PointsEvent record) override {
+        record.Points = -1;
+        changedTo = record.Points;
+    }
+};
+
+}  // namespace flowtest
+
+namespace {
+
+using eng::GameObject;
+using eng::Ref;
+using eng::test::TestWorld;
+using foundation::EventManager;
+
+TEST(FlowServicesContract, EnumerationValuesAreFixed) {
+    using character::ButtonStates;
+    using character::EngineEventTypes;
+    using character::PointsMethods;
+    using flow::PauseMethods;
+    struct Row {
+        std::int32_t actual;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {static_cast<std::int32_t>(ButtonStates::Off), 0},
+        {static_cast<std::int32_t>(ButtonStates::ButtonDown), 1},
+        {static_cast<std::int32_t>(ButtonStates::ButtonPressed), 2},
+        {static_cast<std::int32_t>(ButtonStates::ButtonUp), 3},
+        {static_cast<std::int32_t>(EngineEventTypes::LevelStart), 0},
+        {static_cast<std::int32_t>(EngineEventTypes::LevelComplete), 1},
+        {static_cast<std::int32_t>(EngineEventTypes::LevelEnd), 2},
+        {static_cast<std::int32_t>(EngineEventTypes::Pause), 3},
+        {static_cast<std::int32_t>(EngineEventTypes::UnPause), 4},
+        {static_cast<std::int32_t>(EngineEventTypes::PlayerDeath), 5},
+        {static_cast<std::int32_t>(EngineEventTypes::Respawn), 6},
+        {static_cast<std::int32_t>(EngineEventTypes::GameOver), 8},
+        {static_cast<std::int32_t>(EngineEventTypes::CharacterSwitch), 9},
+        {static_cast<std::int32_t>(PointsMethods::Add), 0},
+        {static_cast<std::int32_t>(PointsMethods::Set), 1},
+        {static_cast<std::int32_t>(PauseMethods::PauseWindow), 0},
+        {static_cast<std::int32_t>(PauseMethods::NoPauseMenu), 1},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(rows[i].actual, rows[i].expected) << "row " << i;
+    static_assert(sizeof(EngineEventTypes) == 4 && sizeof(PointsMethods) == 4 && sizeof(ButtonStates) == 4);
+}
+
+TEST(FlowServicesContract, RecordsTravelByValueWithTheirFieldsInOrder) {
+    TestWorld world;
+    flowtest::MutatingListener first;
+    flowtest::EventRecorder recorder;
+    // The mutating listener goes first.
+    EventManager::RemoveListener<character::PointsEvent>(recorder);
+    EventManager::AddListener<character::PointsEvent>(first);
+    EventManager::AddListener<character::PointsEvent>(recorder);
+
+    EventManager::TriggerEvent(character::PointsEvent(character::PointsMethods::Set, 12));
+    EventManager::TriggerEvent(character::EngineEvent(character::EngineEventTypes::GameOver));
+    ASSERT_EQ(recorder.pointsEvents.size(), 1u);
+    EXPECT_EQ(recorder.pointsEvents[0].PointsMethod, character::PointsMethods::Set);
+    EXPECT_EQ(recorder.pointsEvents[0].Points, 12);
+    EXPECT_EQ(first.changedTo, -1);
+    ASSERT_EQ(recorder.engineEvents.size(), 1u);
+    EXPECT_EQ(recorder.engineEvents[0].EventType, character::EngineEventTypes::GameOver);
+    EventManager::RemoveListener<character::PointsEvent>(first);
+}
+
+// The game-manager clause under this layer's names.
+class GameManagerClause : public ::testing::Test {
+protected:
+    GameManagerClause() {
+        world.Spawn("GUI", [](GameObject& go) { go.AddComponent<flowtest::RecordingGUIManager>(); });
+        mixer = eng::AudioMixer::Create("Mixer");
+        mixer->ExposeParameter(flow::GameManager::MixerVolumeParameter, mixer->masterGroup(),
+                               eng::AudioMixerSetting::Volume);
+    }
+
+    TestWorld world;
+    Ref<eng::AudioMixer> mixer;
+};
+
+TEST_F(GameManagerClause, ThePointsEventCallsTheOverriddenOperations) {
+    const Ref<eng::AudioMixer> target = mixer;
+    const Ref<flowtest::DoublingGameManager> manager =
+        world
+            .Spawn("GameManager",
+                   [target](GameObject& go) {
+                       go.AddComponent<flowtest::DoublingGameManager>()->TargetMixer = target;
+                   })
+            ->GetComponent<flowtest::DoublingGameManager>();
+    world.Step();
+    EventManager::TriggerEvent(character::PointsEvent(character::PointsMethods::Add, 3));
+    EventManager::TriggerEvent(character::PointsEvent(character::PointsMethods::Set, 4));
+    EXPECT_EQ(manager->added, std::vector<int>{3});
+    EXPECT_EQ(manager->set, std::vector<int>{8});
+    EXPECT_EQ(manager->Points, 0);
+    EXPECT_EQ(flow::GameManager::Instance(), manager);
+}
+
+TEST_F(GameManagerClause, ProgressDefaultsAndTheStartVolume) {
+    const Ref<eng::AudioMixer> target = mixer;
+    const Ref<flow::GameManager> manager =
+        world
+            .Spawn("GameManager",
+                   [target](GameObject& go) { go.AddComponent<flow::GameManager>()->TargetMixer = target; })
+            ->GetComponent<flow::GameManager>();
+    world.Step();
+    EXPECT_EQ(manager->BankedPoints, 0);
+    EXPECT_EQ(manager->PreviousBankedPoints, 0);
+    EXPECT_EQ(manager->BestPoints, 0);
+    EXPECT_EQ(manager->LastPoints, 0);
+    EXPECT_EQ(manager->SecondModeLastPoints, 0);
+    EXPECT_EQ(manager->SecondModeBestPoints, 0);
+    EXPECT_EQ(manager->CameraEffectsSetting, 1);
+    EXPECT_EQ(manager->HapticsSetting, 0);
+    EXPECT_FALSE(manager->ModeScoring);
+    float volume = 0.0f;
+    ASSERT_TRUE(mixer->GetFloat(flow::GameManager::MixerVolumeParameter, volume));
+    EXPECT_EQ(volume, -3.0f);
+
+    manager->BankedPoints = 150;
+    manager->LevelThresholds = {0, 100, 300};
+    EXPECT_EQ(flow::GameManager::ComputePlayerLevel(), 1);
+    manager->BankedPoints = 0;
+    EXPECT_EQ(flow::GameManager::ComputePlayerLevel(), 0);
+}
+
+TEST(FlowServicesContract, CharacterCodeReachesTheSoundManagerOnceInstalled) {
+    TestWorld world;
+    EXPECT_EQ(character::CharacterServices::SfxPlayer(), nullptr);
+
+    flow::FlowServices::Install();
+    ASSERT_TRUE(eng::Object::FindObjectsOfType<flow::SoundManager>().empty());
+    const Ref<character::ISfxPlayer> player = character::CharacterServices::SfxPlayer();
+    ASSERT_NE(player, nullptr) << "a missing sound manager is created";
+    EXPECT_EQ(player, flow::SoundManager::Instance());
+    EXPECT_EQ(character::CharacterServices::SfxPlayer(), player);
+
+    const Ref<eng::AudioClip> clip = eng::AudioClip::Create("step", 4800, 1, 48000);
+    EXPECT_NE(player->PlaySound(clip, eng::Vector3(1, 2, 0), false), nullptr);
+}
+
+TEST(FlowServicesContract, FadeCanvasGroupReachesItsTargetAndEndsWithItsGroup) {
+    TestWorld world;
+    const Ref<GameObject> object = world.Spawn("Fade", [](GameObject& go) {
+        go.AddComponent<eng::RectTransform>();
+        go.AddComponent<eng::CanvasGroup>()->SetAlpha(1.0f);
+        go.AddComponent<flowtest::RecordingInventoryInput>();
+    });
+    const Ref<eng::CanvasGroup> group = object->GetComponent<eng::CanvasGroup>();
+    const Ref<flowtest::RecordingInventoryInput> host =
+        object->GetComponent<flowtest::RecordingInventoryInput>();
+    host->StartCoroutine(foundation::FadeHelpers::FadeCanvasGroup(group, 0.25f, 0.0f, false));
+    world.Step(15);
+    EXPECT_GT(group->alpha(), 0.0f);
+    world.Step(3);
+    EXPECT_EQ(group->alpha(), 0.0f);
+
+    host->StartCoroutine(foundation::FadeHelpers::FadeCanvasGroup(group, 0.0f, 1.0f, true));
+    world.Step(2);
+    EXPECT_EQ(group->alpha(), 1.0f) << "a duration of 0 reaches the target after one frame";
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+// Recording stand-ins for the managers and stores the game manager calls, and a recorder of the
+// records it raises and receives.
+
+#include <vector>
+
+#include "character/EngineEvent.h"
+#include "character/PointsEvent.h"
+#include "engine/core/MonoBehaviour.h"
+#include "flow/GUIManager.h"
+#include "flow/GameManager.h"
+#include "flow/IInventoryInputManager.h"
+#include "flow/LevelManager.h"
+#include "flow/ProgressStore.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventRecords.h"
+#include "foundation/TimeEvents.h"
+
+namespace flowtest {
+
+class RecordingGUIManager : public flow::GUIManager {
+    ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
+public:
+    int refreshes = 0;
+    std::vector<bool> pauses;
+    void RefreshPoints() override { ++refreshes; }
+    void SetPause(bool state) override { pauses.push_back(state); }
+};
+
+class RecordingLevelManager : public flow::LevelManager {
+    ENG_COMPONENT(RecordingLevelManager, flow::LevelManager)
+public:
+    int toggles = 0;
+    void ToggleCharacterPause() override { ++toggles; }
+};
+
+// Its enabled flag is what the game manager switches.
+class RecordingInventoryInput : public eng::MonoBehaviour, public flow::IInventoryInputManager {
+    ENG_COMPONENT(RecordingInventoryInput, eng::MonoBehaviour)
+};
+
+// Load writes the values a save would hold into the game manager, when given.
+class RecordingProgressStore : public eng::MonoBehaviour, public flow::IProgressStore {
+    ENG_COMPONENT(RecordingProgressStore, eng::MonoBehaviour)
+public:
+    int loads = 0;
+    int saves = 0;
+    bool fill = false;
+    int bankedPoints = 0;
+    float mixerVolume = 0.0f;
+    void Load() override {
+        ++loads;
+        if (!fill) return;
+        eng::Ref<flow::GameManager> manager = flow::GameManager::Instance();
+        manager->BankedPoints = bankedPoints;
+        manager->MixerVolume = mixerVolume;
+    }
+    void Save() override { ++saves; }
+};
+
+// Subscribed by reference for its whole life.
+class EventRecorder : public foundation::IEventListener<foundation::SWTimeScaleEvent>,
+                      public foundation::IEventListener<character::EngineEvent>,
+                      public foundation::IEventListener<character::PointsEvent>,
+                      public foundation::IEventListener<foundation::SWGameEvent> {
+public:
+    std::vector<foundation::SWTimeScaleEvent> timeScales;
+    std::vector<character::EngineEvent> engineEvents;
+    std::vector<character::PointsEvent> pointsEvents;
+    std::vector<foundation::SWGameEvent> gameEvents;
+
+    EventRecorder() {
+        foundation::EventManager::AddListener<foundation::SWTimeScaleEvent>(*this);
+        foundation::EventManager::AddListener<character::EngineEvent>(*this);
+        foundation::EventManager::AddListener<character::PointsEvent>(*this);
+        foundation::EventManager::AddListener<foundation::SWGameEvent>(*this);
+    }
+    ~EventRecorder() override {
+        foundation::EventManager::RemoveListener<foundation::SWTimeScaleEvent>(*this);
+        foundation::EventManager::RemoveListener<character::EngineEvent>(*this);
+        foundation::EventManager::RemoveListener<character::PointsEvent>(*this);
+        foundation::EventManager::RemoveListener<foundation::SWGameEvent>(*this);
+    }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+
+    void OnEvent(foundation::SWTimeScaleEvent record) override { timeScales.push_back(record); }
+    void OnEvent(character::EngineEvent record) override { engineEvents.push_back(record); }
+    void OnEvent(character::PointsEvent record) override { pointsEvents.push_back(record); }
+    void OnEvent(foundation::SWGameEvent record) override { gameEvents.push_back(record); }
+};
+
+}  // namespace flowtest
