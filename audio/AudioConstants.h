@@ -42,4 +42,61 @@ inline constexpr std::string_view kMissingUpdaterAfter = "' has no SoundVariatio
 inline constexpr std::string_view kSoundLogPrefix = "Soundloom (";
 inline constexpr std::string_view kSoundLogSeparator = "): ";
 
+// Play decision.
+inline constexpr std::string_view kNotReadyBefore =
+    "The SoundDirector is not ready yet: cannot play the sound group '";
+inline constexpr std::string_view kNotReadyAfter = "'.";
+inline constexpr std::string_view kPlayUnknownGroupBefore = "Cannot play the sound group '";
+inline constexpr std::string_view kPlayUnknownGroupAfter = "': there is no such group.";
+inline constexpr std::string_view kPlayUnknownGroupSource = " Requested by '";
+inline constexpr std::string_view kQuoteEnd = "'.";
+inline constexpr std::string_view kLogMixerMuted = "all sound groups are muted; playing silently: ";
+inline constexpr std::string_view kLogGroupMuted = "the group is muted; playing silently: ";
+inline constexpr std::string_view kLogNotSoloed = "another group is soloed; playing silently: ";
+inline constexpr std::string_view kLogRetrigger = "retrigger limit refused a play of ";
+inline constexpr std::string_view kLogNoVoices = "the group has no voices: ";
+inline constexpr std::string_view kLogOutOfVoices = "no voice free to play the group ";
+inline constexpr std::string_view kLogSingleVoice = "playing the only voice of ";
+inline constexpr std::string_view kLogNamedVoice = "playing the voice by name of ";
+inline constexpr std::string_view kLogNoNamedVoiceBefore = "there is no voice named '";
+inline constexpr std::string_view kLogNoNamedVoiceAfter = "' in the group ";
+inline constexpr std::string_view kLogNamedVoiceBusy = "every voice of that name is busy in ";
+inline constexpr std::string_view kNoQueueBefore = "The sound group '";
+inline constexpr std::string_view kNoQueueAfter = "' has no voice queue; nothing is played.";
+inline constexpr std::string_view kLogQueueIndex = "playing queued voice ";
+inline constexpr std::string_view kLogOfGroup = " of ";
+inline constexpr std::string_view kLogNoClip = "the voice has no clip: ";
+inline constexpr std::string_view kLogChanceFailed = "the play chance did not pass for ";
+inline constexpr std::string_view kLogRetryVoice = "voice busy, trying voice ";
+inline constexpr std::string_view kLogNamedRetryStops = "the named voice is busy, not trying others in ";
+inline constexpr std::string_view kLogQueueRefilled = "every voice has played; refilled the queue of ";
+inline constexpr std::string_view kStopUnknownGroupBefore = "Cannot stop the sound group '";
+inline constexpr std::string_view kFadeUnknownGroupBefore = "Cannot fade out the sound group '";
+inline constexpr std::string_view kUnknownGroupOfTransformAfter = "': there is no such group.";
+inline constexpr std::string_view kPlayWaitNotReady =
+    "The SoundDirector is not ready yet: cannot play and wait for the sound group ";
+
+// Voices.
+inline constexpr std::string_view kPlayOnAwakeBefore = "The sound group '";
+inline constexpr std::string_view kPlayOnAwakeMiddle = "' has a voice '";
+inline constexpr std::string_view kPlayOnAwakeAfter = "' whose audio source plays on awake; switch that off.";
+inline constexpr std::string_view kNoGroupBefore = "The voice '";
+inline constexpr std::string_view kNoGroupAfter = "' is not under a SoundGroup.";
+inline constexpr std::string_view kDownloadedBefore = "Downloaded the clip from '";
+inline constexpr std::string_view kDownloadedAfter = "'.";
+inline constexpr std::string_view kAddressNotLoadedBefore = "The voice '";
+inline constexpr std::string_view kAddressNotLoadedAfter =
+    "' cannot play: its clip has not been downloaded yet.";
+inline constexpr std::string_view kAddressFailedAfter = "' cannot play: its clip failed to download.";
+inline constexpr std::string_view kFadeTargetBefore = "A voice cannot fade to the volume ";
+inline constexpr std::string_view kFadeTargetAfter = ": use 0 to 1.";
+inline constexpr std::string_view kNoFadeClipBefore = "The voice '";
+inline constexpr std::string_view kNoFadeClipAfter = "' has no clip or a streaming clip and cannot fade.";
+inline constexpr std::string_view kNoGlideClipAfter =
+    "' has no clip or a streaming clip and cannot glide its pitch.";
+
+// Spatializer plug-ins the kit knows by name.
+inline constexpr std::string_view kSpatializerFirst = "Orbweave Spatializer";
+inline constexpr std::string_view kSpatializerSecond = "Halden Room Spatializer";
+
 }  // namespace audio::text

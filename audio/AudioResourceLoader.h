@@ -1,15 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class AudioSource;
 }
 
 namespace audio {
+
+class SoundVariation;
 
 /// Loads voices' clips from the resources, language folders or addresses. A stub until the package
 /// "Audio clip loading, run-time voice changes, playlist player": registrations are dropped.
@@ -25,6 +29,20 @@ public:
     static void ClearCaches();
     /// Releases the clip downloaded from `address` when no voice uses it any more.
     static void ReleaseResourceClip(std::string_view address);
+
+    /// Loads the clip at `resourcePath` into the source now; false (the loader logs the path) when it
+    /// is missing.
+    static bool LoadResourceClip(std::string_view resourcePath, eng::Ref<eng::AudioSource> source);
+    /// A routine run on the voice that loads the clip at `resourcePath` into its source and then calls
+    /// `onLoaded`, or `onFailed` when the clip is missing.
+    static eng::Routine LoadResourceClipAsync(std::string resourcePath, eng::Ref<SoundVariation> voice,
+                                              std::function<void()> onLoaded, std::function<void()> onFailed);
+    /// A routine run on the voice that downloads its clip from `address` (a name taken from it is only
+    /// a key) and then calls `onLoaded` or `onFailed`.
+    static eng::Routine DownloadInternetFile(std::string address, eng::Ref<SoundVariation> voice,
+                                             std::function<void()> onLoaded, std::function<void()> onFailed);
+    /// Releases the resource clip loaded from that path.
+    static void UnloadResourceClip(std::string_view resourcePath);
 };
 
 }  // namespace audio

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/PlaySoundOutcome.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -21,6 +20,7 @@ namespace audio {
 class EventSounds;
 class PlaylistPlayer;
 class SoundVariation;
+class SoundVariationUpdater;
 struct GroupInfo;
 struct SoundBus;
 
@@ -29,26 +29,17 @@ struct SoundBus;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    struct PlayRequest {
-        std::string groupName;
-        eng::Ref<eng::Transform> transform;
-        float volumePercentage = 1.0f;
-        std::optional<float> pitch;
-        float delay = 0.0f;
-        std::string variationName;
-        std::optional<double> scheduledTime;
-    };
-
-    // Sound voices and the play decision.
-    std::function<std::optional<PlaySoundOutcome>(const PlayRequest&)> playSoundAtTransform;
-    std::function<std::optional<PlaySoundOutcome>(const PlayRequest&)> playSoundFollowingTransform;
-    std::function<bool(const PlayRequest&)> playSoundAndCheck;
-    std::function<void(SoundVariation&)> stopVoice;
-
     // Voice updater effects, per-frame passes, fades and ducking; group, bus and voice commands.
     std::function<void(std::string_view, bool)> muteSoundGroup;
     std::function<void(GroupInfo&, SoundBus*)> recalculateGroupVolume;
-    std::function<void(std::string_view)> stopSoundGroup;
+    /// The updater's per-frame loop counting, target-gone rule, fades, following, priority, occlusion
+    /// and pitch glide.
+    std::function<void(SoundVariationUpdater&)> updaterEffects;
+    std::function<void(SoundVariationUpdater&)> updaterStartAutomaticFades;
+    std::function<void(SoundVariationUpdater&, float)> updaterBeginFadeOut;
+    std::function<void(SoundVariationUpdater&, float, float)> updaterStartVolumeFade;
+    std::function<void(SoundVariationUpdater&, float, float)> updaterStartPitchGlide;
+    std::function<void(std::string_view, float)> startInactivityTimer;
 
     // Audio clip loading, run-time voice changes, playlist player.
     std::function<void()> resetAllPlayers;
@@ -59,6 +50,18 @@ struct ForwardCalls {
     std::function<std::string(std::string_view)> localizedPath;
     std::function<void()> clearCaches;
     std::function<void(std::string_view)> releaseResourceClip;
+    /// Loads the clip at the resource path into the source now; whether it loaded.
+    std::function<bool(std::string_view, eng::Ref<eng::AudioSource>)> loadResourceClip;
+    /// Starts an asynchronous load for the voice; the fake calls one of the two callbacks later.
+    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
+                       std::function<void()>)>
+        loadResourceClipAsync;
+    /// Starts the download of the voice's address; the fake calls one of the two callbacks later.
+    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
+                       std::function<void()>)>
+        downloadInternetFile;
+    /// Releases the resource clip the voice played from that path.
+    std::function<void(std::string_view)> unloadResourceClip;
 
     // Playlist control, sound preferences and custom events.
     std::function<std::optional<float>(std::string_view)> loadGroupVolume;

@@ -1,5 +1,7 @@
 // The stubbed operations of SoundPrefs, AudioResourceLoader and AmbientFollowerHelper: each calls its
 // forward hook when set, else gives its empty result.
+#include <utility>
+
 #include "audio/AmbientFollowerHelper.h"
 #include "audio/AudioResourceLoader.h"
 #include "audio/ForwardCalls.h"
@@ -43,6 +45,35 @@ void AudioResourceLoader::ClearCaches() {
 
 void AudioResourceLoader::ReleaseResourceClip(std::string_view address) {
     if (const auto& hook = ForwardCalls::Get().releaseResourceClip) hook(address);
+}
+
+bool AudioResourceLoader::LoadResourceClip(std::string_view resourcePath, eng::Ref<eng::AudioSource> source) {
+    const auto& hook = ForwardCalls::Get().loadResourceClip;
+    return hook && hook(resourcePath, source);
+}
+
+// Without a loader the routine ends at once and neither callback runs: the voice stays loading.
+eng::Routine AudioResourceLoader::LoadResourceClipAsync(std::string resourcePath,
+                                                        eng::Ref<SoundVariation> voice,
+                                                        std::function<void()> onLoaded,
+                                                        std::function<void()> onFailed) {
+    if (const auto& hook = ForwardCalls::Get().loadResourceClipAsync) {
+        hook(resourcePath, voice, std::move(onLoaded), std::move(onFailed));
+    }
+    co_return;
+}
+
+eng::Routine AudioResourceLoader::DownloadInternetFile(std::string address, eng::Ref<SoundVariation> voice,
+                                                       std::function<void()> onLoaded,
+                                                       std::function<void()> onFailed) {
+    if (const auto& hook = ForwardCalls::Get().downloadInternetFile) {
+        hook(address, voice, std::move(onLoaded), std::move(onFailed));
+    }
+    co_return;
+}
+
+void AudioResourceLoader::UnloadResourceClip(std::string_view resourcePath) {
+    if (const auto& hook = ForwardCalls::Get().unloadResourceClip) hook(resourcePath);
 }
 
 // Filled by the package "Ambient sounds and run-time sound groups".

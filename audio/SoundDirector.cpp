@@ -318,38 +318,7 @@ void SoundDirector::OnDestroy() {
 
 void SoundDirector::OnApplicationQuit() { SetIsQuitting(true); }
 
-// Play surface and forward calls: stubs until their packages fill them.
-
-std::optional<PlaySoundOutcome> SoundDirector::PlaySoundAtTransform(std::string_view groupName,
-                                                                    eng::Ref<eng::Transform> at, float volume,
-                                                                    std::optional<float> pitch, float delay,
-                                                                    std::string_view variationName,
-                                                                    std::optional<double> scheduledTime) {
-    const auto& hook = ForwardCalls::Get().playSoundAtTransform;
-    if (!hook) return std::nullopt;
-    return hook(
-        {std::string(groupName), at, volume, pitch, delay, std::string(variationName), scheduledTime});
-}
-
-std::optional<PlaySoundOutcome> SoundDirector::PlaySoundFollowingTransform(
-    std::string_view groupName, eng::Ref<eng::Transform> follow, float volume, std::optional<float> pitch,
-    float delay, std::string_view variationName, std::optional<double> scheduledTime) {
-    const auto& hook = ForwardCalls::Get().playSoundFollowingTransform;
-    if (!hook) return std::nullopt;
-    return hook(
-        {std::string(groupName), follow, volume, pitch, delay, std::string(variationName), scheduledTime});
-}
-
-bool SoundDirector::PlaySoundAndCheck(std::string_view groupName, float volume, std::optional<float> pitch,
-                                      float delay, std::string_view variationName) {
-    const auto& hook = ForwardCalls::Get().playSoundAndCheck;
-    if (!hook) return false;
-    return hook({std::string(groupName), {}, volume, pitch, delay, std::string(variationName), std::nullopt});
-}
-
-void SoundDirector::StopSoundGroup(std::string_view groupName) {
-    if (const auto& hook = ForwardCalls::Get().stopSoundGroup) hook(groupName);
-}
+// Forward calls: stubs until their packages fill them.
 
 void SoundDirector::BeginPlaylist(std::string_view playlistName) {
     if (const auto& hook = ForwardCalls::Get().beginPlaylist) hook(playlistName);

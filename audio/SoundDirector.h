@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +11,12 @@
 #include "audio/GroupInfo.h"
 #include "audio/PlaySoundOutcome.h"
 #include "audio/SoundBus.h"
+#include "audio/SoundPlayRequest.h"
 #include "audio/SoundloomScriptOrder.h"
 #include "engine/core/Application.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/runtime/Comparers.h"
 #include "engine/core/runtime/Delegate.h"
 #include "engine/core/runtime/OrderedMap.h"
@@ -29,6 +32,7 @@ namespace audio {
 class PlaylistPlayer;
 class SoundGroup;
 class SoundVariation;
+class SoundVariationUpdater;
 
 /// Name-keyed registry of the manager: names compare ordinally ignoring letter case, and lookups take a
 /// string_view without building a key.
@@ -212,24 +216,133 @@ public:
     /// Raised whenever the audio-source registry changes.
     static eng::Delegate<>& SourcesChanged();
 
-    // Play surface: declared for the callers; each is a stub returning its no-manager result until its
-    // package fills it (see ForwardCalls).
-    /// Package "Sound voices and the play decision".
-    static std::optional<PlaySoundOutcome> PlaySoundAtTransform(
-        std::string_view groupName, eng::Ref<eng::Transform> at, float volume = 1.0f,
-        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
-        std::optional<double> scheduledTime = std::nullopt);
-    /// Package "Sound voices and the play decision".
-    static std::optional<PlaySoundOutcome> PlaySoundFollowingTransform(
-        std::string_view groupName, eng::Ref<eng::Transform> follow, float volume = 1.0f,
-        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
-        std::optional<double> scheduledTime = std::nullopt);
-    /// Plays in 2D; whether it played or was scheduled. Package "Sound voices and the play decision".
-    static bool PlaySoundAndCheck(std::string_view groupName, float volume = 1.0f,
+    // Playing a sound. Every operation does nothing (null or false) without a manager and refuses with
+    // an error naming the group, always logged, while the manager is not ready.
+    static std::optional<PlaySoundOutcome> PlaySound(std::string_view groupName,
+                                                     float volumePercentage = 1.0f,
+                                                     std::optional<float> pitch = std::nullopt,
+                                                     float delay = 0.0f, std::string_view variationName = {},
+                                                     std::optional<double> scheduledTime = std::nullopt,
+                                                     bool isChainLoop = false, bool noLoop = false);
+    static bool PlaySoundAndCheck(std::string_view groupName, float volumePercentage = 1.0f,
                                   std::optional<float> pitch = std::nullopt, float delay = 0.0f,
-                                  std::string_view variationName = {});
-    /// Package "Voice updater effects, … group, bus and voice commands".
+                                  std::string_view variationName = {},
+                                  std::optional<double> scheduledTime = std::nullopt);
+    static std::optional<PlaySoundOutcome> PlaySound3DAtPosition(
+        std::string_view groupName, const eng::Vector3& position, float volumePercentage = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
+        std::optional<double> scheduledTime = std::nullopt);
+    static bool PlaySound3DAtPositionAndCheck(std::string_view groupName, const eng::Vector3& position,
+                                              float volumePercentage = 1.0f,
+                                              std::optional<float> pitch = std::nullopt, float delay = 0.0f,
+                                              std::string_view variationName = {},
+                                              std::optional<double> scheduledTime = std::nullopt);
+    /// Plays at the transform's position at play time.
+    static std::optional<PlaySoundOutcome> PlaySoundAtTransform(
+        std::string_view groupName, eng::Ref<eng::Transform> at, float volumePercentage = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
+        std::optional<double> scheduledTime = std::nullopt, bool isChainLoop = false, bool noLoop = false);
+    static bool PlaySoundAtTransformAndCheck(std::string_view groupName, eng::Ref<eng::Transform> at,
+                                             float volumePercentage = 1.0f,
+                                             std::optional<float> pitch = std::nullopt, float delay = 0.0f,
+                                             std::string_view variationName = {},
+                                             std::optional<double> scheduledTime = std::nullopt);
+    /// Plays attached to the transform: the voice follows it while it plays.
+    static std::optional<PlaySoundOutcome> PlaySoundFollowingTransform(
+        std::string_view groupName, eng::Ref<eng::Transform> follow, float volumePercentage = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string_view variationName = {},
+        std::optional<double> scheduledTime = std::nullopt, bool isChainLoop = false, bool noLoop = false);
+    static bool PlaySoundFollowingTransformAndCheck(std::string_view groupName,
+                                                    eng::Ref<eng::Transform> follow,
+                                                    float volumePercentage = 1.0f,
+                                                    std::optional<float> pitch = std::nullopt,
+                                                    float delay = 0.0f, std::string_view variationName = {},
+                                                    std::optional<double> scheduledTime = std::nullopt);
+    /// Routines that play (no loop) and end once the voice has finished, then call `onDone` (when set).
+    /// They end at once, calling nothing, when nothing played.
+    static eng::Routine PlaySoundAndWait(std::string groupName, float volumePercentage = 1.0f,
+                                         std::optional<float> pitch = std::nullopt, float delay = 0.0f,
+                                         std::string variationName = {}, std::function<void()> onDone = {});
+    static eng::Routine PlaySoundAtTransformAndWait(std::string groupName, eng::Ref<eng::Transform> at,
+                                                    float volumePercentage = 1.0f,
+                                                    std::optional<float> pitch = std::nullopt,
+                                                    float delay = 0.0f, std::string variationName = {},
+                                                    std::optional<double> scheduledTime = std::nullopt,
+                                                    std::function<void()> onDone = {});
+    static eng::Routine PlaySoundFollowingTransformAndWait(
+        std::string groupName, eng::Ref<eng::Transform> follow, float volumePercentage = 1.0f,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f, std::string variationName = {},
+        std::optional<double> scheduledTime = std::nullopt, std::function<void()> onDone = {});
+    /// The outcome exists and played or was scheduled.
+    static bool IsOutcomeSuccess(const std::optional<PlaySoundOutcome>& outcome);
+
+    /// The play decision behind every play operation (no readiness error of its own).
+    static std::optional<PlaySoundOutcome> PlaySoundCore(const SoundPlayRequest& request);
+    /// Plays one voice record; whether the voice played (into `outcome` when the request wants one).
+    static bool PlayVariation(GroupInfo& info, VoiceInfo& record, const SoundPlayRequest& request,
+                              std::optional<PlaySoundOutcome>& outcome);
+    /// At a full bus that steals: the playing voice of the bus that started earliest fades out over
+    /// `stolenVoiceFadeTime` (a voice already fading out early is stopped at once).
+    static void StealVoiceOnBus(std::string_view busName);
+    /// Starts a new cycle of the group's random queue from the voices used (and not yet used).
+    static void RefillGroupQueue(std::string_view groupName);
+    /// The queue bookkeeping after a play.
+    static void UpdateChoiceState(std::string_view groupName, GroupInfo& info, bool namedVoice,
+                                  std::optional<int> chosenPosition);
+    /// Remembers the play's unscaled time and frame on the group.
+    static void RecordPlay(GroupInfo& info);
+
+    // Per-transform operations: a voice belongs to a transform when it was started at it or follows it.
+    static void StopSoundGroupOfTransform(eng::Ref<eng::Transform> t, std::string_view groupName);
+    static void PauseSoundGroupOfTransform(eng::Ref<eng::Transform> t, std::string_view groupName);
+    static void ResumeSoundGroupOfTransform(eng::Ref<eng::Transform> t, std::string_view groupName);
+    static void StopAllSoundsOfTransform(eng::Ref<eng::Transform> t);
+    static void PauseAllSoundsOfTransform(eng::Ref<eng::Transform> t);
+    static void ResumeAllSoundsOfTransform(eng::Ref<eng::Transform> t);
+    static void StopBusOfTransform(eng::Ref<eng::Transform> t, std::string_view busName);
+    static void PauseBusOfTransform(eng::Ref<eng::Transform> t, std::string_view busName);
+    static void ResumeBusOfTransform(eng::Ref<eng::Transform> t, std::string_view busName);
+    static void FadeOutSoundGroupOfTransform(eng::Ref<eng::Transform> t, std::string_view groupName,
+                                             float fadeTime);
+    static std::vector<eng::Ref<SoundVariation>> GetAllPlayingVariationsOfTransform(
+        eng::Ref<eng::Transform> t);
+    static bool IsTransformPlayingGroup(std::string_view groupName, eng::Ref<eng::Transform> t);
+    static std::vector<eng::Ref<SoundVariation>> GetAllPlayingVariations();
+    static std::vector<eng::Ref<SoundVariation>> GetPlayingVariationsOfBus(std::string_view busName);
+    static std::vector<eng::Ref<SoundVariation>> GetVariationsOfTransforms(
+        const std::vector<eng::Ref<eng::Transform>>& transforms);
+    /// While a bulk stop runs: the voice was started during it (stops skip it).
+    static bool WasStartedDuringBulkStop(const SoundVariation& voice);
+    static void ContinueChainIf(bool flag, eng::Ref<SoundVariation> voice, std::optional<float> pitch,
+                                eng::Ref<eng::Transform> t, bool attach, float volumePercentage);
+    enum class TransformAction : int { Stop = 1, Pause = 2, Resume = 3 };
+    static void ApplyToVariationsOfTransform(const eng::Ref<eng::Transform>& t,
+                                             std::vector<VoiceInfo>& voices, TransformAction action);
+
+    // Group commands the play path uses.
+    /// Stops every voice of the group (a chain stop in looped-chain mode); an unknown name warns, always.
     static void StopSoundGroup(std::string_view groupName);
+    /// Every voice of the group starts fading out (idle ones ignore it); an unknown name warns, always.
+    static void FadeOutSoundGroup(std::string_view groupName, float fadeTime);
+    /// Voices left in the group's random queue; 0 for a group without one.
+    static int GetRandomQueueCount(std::string_view groupName);
+    /// Voice records of the group; -1 for an unknown group.
+    static int GetGroupVoiceCount(std::string_view groupName);
+    /// The group's voice records, or null (with an error, always logged, when asked).
+    static std::vector<VoiceInfo>* GetGroupVoices(std::string_view groupName, bool logError);
+
+    // Voice updaters.
+    static void RegisterUpdater(eng::Ref<SoundVariationUpdater> updater);
+    static void UnregisterUpdater(const SoundVariationUpdater& updater);
+    const std::vector<eng::Ref<SoundVariationUpdater>>& VoiceUpdaters() const { return _voiceUpdaters; }
+    /// Ducks the music for a voice of the group that starts. Filled by the updater effects package.
+    static void DuckMusicForGroup(std::string_view groupName, eng::Ref<eng::AudioSource> source);
+    /// Ends the voice's low-pass cutoff glide. Filled by the updater effects package.
+    static void StopCutoffGlide(const SoundVariation& voice);
+    /// (Re)starts the group's inactivity timer. Package "Voice updater effects, … commands".
+    static void StartInactivityTimer(std::string_view groupName, float seconds);
+
+    // Forward calls of packages still to come (see ForwardCalls).
     /// Package "Playlist control, sound preferences and custom events".
     static void BeginPlaylist(std::string_view playlistName);
     /// Package "Voice updater effects, … group, bus and voice commands".
@@ -245,8 +358,20 @@ protected:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
 
 private:
+    /// Runs every live, enabled voice updater's step and drops the others.
+    void RunVoiceUpdaters();
+    static std::optional<PlaySoundOutcome> PlayPublic(SoundPlayRequest& request);
+    static eng::Routine WaitForVoice(std::string groupName, std::optional<PlaySoundOutcome> outcome,
+                                     std::function<void()> onDone);
+    /// Plays the group's linked-on-play groups.
+    static void PlayLinkedGroups(const SoundGroup& group, const SoundPlayRequest& request);
+    /// The stop commands' walk: stops each voice of the group not started during a bulk stop.
+    static void StopGroupVoices(GroupInfo& info);
+
     bool RemovedAsDuplicate();
     void RememberInstance();
     void RegisterPlaylistPlayers();
@@ -270,6 +395,12 @@ private:
     mutable eng::Ref<eng::Transform> _cachedTransform;
     bool _isReady = false;
     bool _isWarming = false;
+
+    std::vector<eng::Ref<SoundVariationUpdater>> _voiceUpdaters;
+    std::vector<eng::Ref<SoundVariationUpdater>> _updaterSnapshot;
+    std::vector<eng::Ref<SoundVariationUpdater>> _updaterScratch;
+    std::vector<eng::Ref<SoundVariation>> _voicesStartedDuringStop;
+    bool _isBulkStopping = false;
 };
 
 }  // namespace audio

@@ -5,7 +5,12 @@
 
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
+#include "audio/SoundVariation.h"
+#include "audio/SoundVariationUpdater.h"
 #include "bench/AllocCounter.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticState.h"
@@ -69,5 +74,61 @@ void BM_SoundDirector_FindGroupMixedCase(benchmark::State& state) {
     eng::ResetStaticState();
 }
 BENCHMARK(BM_SoundDirector_FindGroupMixedCase);
+
+constexpr int kPlayGroups = 20;
+constexpr int kVoicesPerGroup = 4;
+
+// A manager with 20 groups of four 2D voices, each with a short clip.
+void SpawnVoiceManager() {
+    const Ref<GameObject> root = GameObject::Create("SoundDirector");
+    root->SetActive(false);
+    const Ref<eng::AudioClip> clip = eng::AudioClip::Create("blip", 4410, 1, 44100);
+    for (int g = 0; g < kPlayGroups; ++g) {
+        const Ref<GameObject> group = GameObject::Create("Play_" + std::to_string(g));
+        group->transform()->SetParent(root->transform());
+        group->AddComponent<audio::SoundGroup>();
+        for (int v = 0; v < kVoicesPerGroup; ++v) {
+            const Ref<GameObject> voice = GameObject::Create("v" + std::to_string(v));
+            voice->transform()->SetParent(group->transform());
+            const Ref<eng::AudioSource> source = voice->AddComponent<eng::AudioSource>();
+            source->SetPlayOnAwake(false);
+            source->SetClip(clip);
+            voice->AddComponent<audio::SoundVariation>();
+            voice->AddComponent<audio::SoundVariationUpdater>();
+        }
+    }
+    root->AddComponent<audio::SoundDirector>()->spatialBlendRule = 0;
+    root->SetActive(true);
+}
+
+// One play decision per iteration, including the voice start, on a rotating group; a frame every 8.
+void BM_SoundDirector_PlaySoundAtTransform(benchmark::State& state) {
+    eng::ResetStaticState();
+    eng::Engine engine;
+    eng::Audio::Install(engine);
+    SpawnVoiceManager();
+    const Ref<GameObject> at = GameObject::Create("Emitter");
+    std::vector<std::string> names;
+    for (int g = 0; g < kPlayGroups; ++g) names.push_back("Play_" + std::to_string(g));
+    std::size_t next = 0;
+    int calls = 0;
+    const auto play = [&] {
+        benchmark::DoNotOptimize(audio::SoundDirector::PlaySoundAtTransform(names[next], at->transform()));
+        next = next + 1 == names.size() ? 0 : next + 1;
+        if (++calls % 8 == 0) engine.Step(1.0 / 64.0);
+    };
+    // A full cycle of every group's queue first, so the lists have their capacity.
+    for (int i = 0; i < kPlayGroups * kVoicesPerGroup * 2; ++i) play();
+    const std::size_t before = eng::bench::AllocationCount();
+    std::int64_t plays = 0;
+    for (auto _ : state) {
+        play();
+        ++plays;
+    }
+    state.counters["allocs_per_play"] =
+        static_cast<double>(eng::bench::AllocationCount() - before) / static_cast<double>(plays);
+    eng::ResetStaticState();
+}
+BENCHMARK(BM_SoundDirector_PlaySoundAtTransform);
 
 }  // namespace

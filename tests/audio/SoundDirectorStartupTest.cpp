@@ -130,7 +130,6 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     const Ref<GameObject> musicB =
         world.Spawn("Music", [](GameObject& go) { go.AddComponent<PlaylistPlayer>(); });
     players = {musicA->GetComponent<PlaylistPlayer>(), musicB->GetComponent<PlaylistPlayer>()};
-    warmupPlays = true;
     ForwardCalls::Get().removeFollowerChildren = [this] {
         const Ref<eng::AudioSource> stray =
             eng::GameObject::Find("Listener")->GetComponent<eng::AudioSource>();
@@ -143,11 +142,26 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         for (const auto& u : updaters) allOff = allOff && !u->enabled();
         calls.push_back(std::string("InitListenerFollower updaters off=") + (allOff ? "yes" : "no"));
     };
+    // The warm-up plays the first group's voice on the audio clock at once and stops it before the
+    // start-up custom event.
+    std::vector<Ref<SoundVariation>> firstVoices;
+    ForwardCalls::Get().fireCustomEvent = [&](std::string_view name, Ref<eng::Transform>) {
+        int scheduled = 0;
+        for (const eng::AudioCall& call : world.audio().calls().calls()) {
+            if (call.kind == eng::AudioCallKind::PlayScheduled) ++scheduled;
+        }
+        const bool idle =
+            !firstVoices[0]->IsPlaying() && !firstVoices[0]->GetComponent<eng::AudioSource>()->isPlaying();
+        calls.push_back("WarmUp scheduled=" + std::to_string(scheduled) + (idle ? " idle" : " playing"));
+        calls.push_back("FireCustomEvent " + std::string(name));
+    };
     world.log().Expect(LogType::Error, "'Music'");
 
     const Ref<SoundDirector> director = SpawnDirector([&](GameObject& go) {
         Ref<SoundGroup> first = AddGroup(go, "First", [](SoundGroup& g) { g.isMuted = true; });
-        updaters.push_back(AddVoice(*first->gameObject(), "f1", 2)->Updater());
+        firstVoices.push_back(AddVoice(*first->gameObject(), "f1", 2));
+        GiveClip(*firstVoices[0], 1.0f);
+        updaters.push_back(firstVoices[0]->Updater());
         Ref<SoundGroup> second = AddGroup(go, "Second", [](SoundGroup& g) { g.isMuted = true; });
         updaters.push_back(AddVoice(*second->gameObject(), "s1")->Updater());
     });
@@ -158,8 +172,7 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         "RemoveFollowerChildren listener source pending=yes",
         "ResetAllPlayers",
         "AllPlayers",
-        "PlayFollowing First volume=0.000000",
-        "StopVoice f1",
+        "WarmUp scheduled=1 idle",
         "FireCustomEvent " + std::string(text::kStartupEventName),
         "RunEventActions 16 warming",
         "MuteSoundGroup First no-refresh",
@@ -168,20 +181,45 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         "ApplySavedSettings",
     };
     EXPECT_EQ(calls, expected);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(requests[0].transform == director->transform());
-    EXPECT_FALSE(requests[0].pitch.has_value());
-    EXPECT_EQ(requests[0].delay, 0.0f);
-    EXPECT_TRUE(requests[0].variationName.empty());
-    EXPECT_FALSE(requests[0].scheduledTime.has_value());
     EXPECT_EQ(director->PlaylistPlayers().Count(), 1);
     EXPECT_TRUE(director->PlaylistPlayers().at("music") == players[0]);
 }
 
-TEST_F(SoundDirectorStartup, WarmUpThatDidNotPlayStopsNothing) {
-    SpawnDirector([](GameObject& go) { AddVoice(*AddGroup(go, "Only")->gameObject(), "v"); });
-    EXPECT_EQ(CallsStartingWith("PlayFollowing").size(), 1u);
-    EXPECT_TRUE(CallsStartingWith("StopVoice").empty());
+TEST_F(SoundDirectorStartup, WarmUpWithoutClipSchedulesNothing) {
+    const Ref<SoundDirector> director =
+        SpawnDirector([](GameObject& go) { AddVoice(*AddGroup(go, "Only")->gameObject(), "v"); });
+    EXPECT_TRUE(world.audio().calls().calls().empty());
+    EXPECT_FALSE(director->FindGroupInfo("Only")->voices[0].voice->IsPlaying());
+}
+
+TEST_F(SoundDirectorStartup, WarmUpPlaysSilentlyWithoutBookkeepingOrLinkedGroups) {
+    std::vector<Ref<SoundVariation>> voices;
+    const Ref<SoundDirector> director = SpawnDirector([&](GameObject& go) {
+        Ref<SoundGroup> first =
+            AddGroup(go, "First", [](SoundGroup& g) { g.linkedGroupsOnPlay = {"Linked"}; });
+        for (const char* name : {"a", "b", "c"}) {
+            voices.push_back(AddVoice(*first->gameObject(), name, 1, 0.8f));
+            GiveClip(*voices.back(), 1.0f);
+        }
+        Ref<SoundGroup> linked = AddGroup(go, "Linked");
+        voices.push_back(AddVoice(*linked->gameObject(), "l"));
+        GiveClip(*voices.back(), 1.0f);
+    });
+    const auto& scheduled = world.audio().calls().calls();
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(scheduled[0].kind, eng::AudioCallKind::PlayScheduled);
+    const VoiceInfo* played = nullptr;
+    for (const VoiceInfo& v : director->FindGroupInfo("First")->voices) {
+        if (v.source->GetInstanceID() == scheduled[0].target) played = &v;
+    }
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->source->volume(), 0.0f);
+    EXPECT_EQ(director->RandomQueues().at("First").size(), 3u);
+    EXPECT_TRUE(director->UsedIndices().at("First").empty());
+    for (const Ref<SoundVariation>& v : voices) {
+        EXPECT_FALSE(v->IsPlaying());
+        EXPECT_FALSE(v->Updater()->enabled());
+    }
 }
 
 TEST_F(SoundDirectorStartup, SavedBusVolumeGoesThroughApplyBusVolume) {

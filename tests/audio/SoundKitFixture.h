@@ -16,7 +16,10 @@
 #include "audio/SoundVariation.h"
 #include "audio/SoundVariationUpdater.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioCallLog.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/device/VirtualAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/TestWorld.h"
@@ -43,6 +46,15 @@ inline eng::Ref<SoundVariation> AddVoice(eng::GameObject& group, const std::stri
     return voice;
 }
 
+/// A silent mono 44100 Hz clip of that length, set on the voice's source.
+inline eng::Ref<eng::AudioClip> GiveClip(SoundVariation& voice, float seconds,
+                                         const std::string& name = "clip") {
+    eng::Ref<eng::AudioClip> clip =
+        eng::AudioClip::Create(name, static_cast<int>(seconds * 44100.0f + 0.5f), 1, 44100);
+    voice.GetComponent<eng::AudioSource>()->SetClip(clip);
+    return clip;
+}
+
 /// A group object under the manager's object.
 inline eng::Ref<SoundGroup> AddGroup(eng::GameObject& director, const std::string& name,
                                      const std::function<void(SoundGroup&)>& configure = {}) {
@@ -64,15 +76,6 @@ public:
             calls.push_back("AllPlayers");
             return players;
         };
-        f.playSoundFollowingTransform =
-            [this](const ForwardCalls::PlayRequest& r) -> std::optional<PlaySoundOutcome> {
-            calls.push_back("PlayFollowing " + r.groupName + " volume=" + std::to_string(r.volumePercentage));
-            requests.push_back(r);
-            if (!warmupPlays) return std::nullopt;
-            const eng::Ref<SoundGroup> group = SoundDirector::FindGroup(r.groupName);
-            return PlaySoundOutcome{true, false, group->voices.front()};
-        };
-        f.stopVoice = [this](SoundVariation& v) { calls.push_back("StopVoice " + v.gameObject()->name()); };
         f.fireCustomEvent = [this](std::string_view name, eng::Ref<eng::Transform>) {
             calls.push_back("FireCustomEvent " + std::string(name));
         };
@@ -125,12 +128,9 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::vector<ForwardCalls::PlayRequest> requests;
     std::vector<eng::Ref<PlaylistPlayer>> players;
     std::map<std::string, float> savedGroupVolumes;
     std::map<std::string, float> savedBusVolumes;
-    /// Whether the warm-up play fake reports a played voice.
-    bool warmupPlays = false;
     // Last, so the engine shuts down before the recorders it may still call go away.
     eng::test::TestWorld world;
 };
