@@ -34,6 +34,29 @@ inline constexpr std::string_view kWarnMultipleMaterials =
 inline constexpr std::string_view kWarnCellOutOfRange = "GridweaveTilemap: cell out of the tilemap's range ";
 inline constexpr std::string_view kWarnNonFinitePosition = "GridweaveTilemap: position is not finite ";
 
+/// A name already in use gets an opening text, a counter and a closing text: "A", "A (1)", "A (2)".
+/// Shared by tile views and tile parameters.
+inline constexpr std::string_view kUniqueNameOpen = " (";
+inline constexpr std::string_view kUniqueNameClose = ")";
+/// The text of a parameter of type None.
+inline constexpr std::string_view kParameterNoneText = "None";
+/// The name of autotiling group 0.
+inline constexpr std::string_view kDefaultGroupName = "Default";
+
+inline constexpr std::string_view kWarnParameterExists = "TypedParameterList: a parameter is already named ";
+inline constexpr std::string_view kWarnSliceStep = "Tileset: the slice step is below one pixel: ";
+inline constexpr std::string_view kWarnBrushOfOtherTileset =
+    "Tileset: the brush belongs to another tileset: ";
+inline constexpr std::string_view kErrorBrushLimit = "Tileset: no more brushes can be added; the limit is ";
+/// Brush ids are 1..kMaxBrushId; 4095 is what the brush bits of the empty word read.
+inline constexpr int kMaxBrushId = 4094;
+inline constexpr std::string_view kWarnMissingBrush =
+    "TilemapChunk: the tileset has no brush with this id; the cell is drawn as a plain tile: ";
+/// Joins the parts of the missing-brush warning.
+inline constexpr std::string_view kWarnSeparator = " | ";
+inline constexpr std::string_view kErrorNestedFill =
+    "TilemapChunk: a mesh fill was requested while another one runs; refused";
+
 }  // namespace TilemapConstants
 
 }  // namespace tilemap

@@ -31,8 +31,27 @@ int TilesetBrush::GetAnimFrameIdx() { return 0; }
 
 std::uint32_t TilesetBrush::GetAnimTileData() { return PreviewTileData(); }
 
-std::vector<std::uint32_t> TilesetBrush::GetSubtiles(eng::Ref<GridweaveTilemap>, int, int, std::uint32_t) {
-    return {};
+std::array<eng::Vector2, 4> TilesetBrush::GetAnimUVWithPadding(float innerPadding) {
+    const std::uint32_t flags = GetAnimTileData();
+    const eng::Rect rect = GetAnimUV();
+    const eng::Vector2 texel = tileset->atlasTexture->texelSize();
+    const float x0 = rect.xMin() + texel.x * innerPadding, x1 = rect.xMax() - texel.x * innerPadding;
+    const float y0 = rect.yMin() + texel.y * innerPadding, y1 = rect.yMax() - texel.y * innerPadding;
+    const bool flipH = (flags & TileData::kFlipHorizontal) != 0,
+               flipV = (flags & TileData::kFlipVertical) != 0;
+    const float left = flipH ? x1 : x0, right = flipH ? x0 : x1;
+    const float bottom = flipV ? y1 : y0, top = flipV ? y0 : y1;
+    if ((flags & TileData::kRotate90) != 0) {
+        return {eng::Vector2(right, bottom), eng::Vector2(right, top), eng::Vector2(left, bottom),
+                eng::Vector2(left, top)};
+    }
+    return {eng::Vector2(left, bottom), eng::Vector2(right, bottom), eng::Vector2(left, top),
+            eng::Vector2(right, top)};
+}
+
+std::optional<std::vector<std::uint32_t>> TilesetBrush::GetSubtiles(eng::Ref<GridweaveTilemap>, int, int,
+                                                                    std::uint32_t) {
+    return std::nullopt;
 }
 
 std::vector<eng::Vector2> TilesetBrush::GetMergedSubtileColliderVertices(eng::Ref<GridweaveTilemap>, int, int,

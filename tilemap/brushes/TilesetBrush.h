@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Declare.h"
@@ -53,12 +54,16 @@ public:
     /// The uv of the tile of PreviewTileData; zero for no tile or no tileset.
     virtual eng::Rect GetAnimUV();
     virtual int GetAnimFrameIdx();
-    /// The four UVs of the current animation frame, inset by the padding in texels.
-    std::array<eng::Vector2, 4> GetAnimUVWithPadding(float innerPadding);
+    /// The four UVs of the current animation frame in quad vertex order (bottom-left, bottom-right,
+    /// top-left, top-right), inset by the padding in texels, with the frame word's flips and quarter turn.
+    /// Needs the tileset and its atlas.
+    virtual std::array<eng::Vector2, 4> GetAnimUVWithPadding(float innerPadding);
     virtual std::uint32_t GetAnimTileData();
-    /// Four quarter words (bottom-left, bottom-right, top-left, top-right), or none for a whole tile.
-    virtual std::vector<std::uint32_t> GetSubtiles(eng::Ref<GridweaveTilemap> tilemap, int gridX, int gridY,
-                                                   std::uint32_t tileData);
+    /// Quarter words (bottom-left, bottom-right, top-left, top-right; at most four are drawn), or none
+    /// for a whole tile. An empty list draws nothing.
+    virtual std::optional<std::vector<std::uint32_t>> GetSubtiles(eng::Ref<GridweaveTilemap> tilemap,
+                                                                  int gridX, int gridY,
+                                                                  std::uint32_t tileData);
     virtual std::vector<eng::Vector2> GetMergedSubtileColliderVertices(eng::Ref<GridweaveTilemap> tilemap,
                                                                        int gridX, int gridY,
                                                                        std::uint32_t tileData);

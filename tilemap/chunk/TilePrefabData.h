@@ -20,6 +20,12 @@ struct TilePrefabData {
     bool showTileWithPrefab = false;
 
     ENG_RECORD_FIELDS(prefab, offset, offsetMode, showTileWithPrefab)
+
+    /// The same prefab object, offsets equal as vectors (within the engine's tolerance) and the same
+    /// offset mode; whether the tile still shows is not compared.
+    friend bool operator==(const TilePrefabData& a, const TilePrefabData& b) {
+        return a.prefab == b.prefab && a.offset == b.offset && a.offsetMode == b.offsetMode;
+    }
 };
 
 }  // namespace tilemap

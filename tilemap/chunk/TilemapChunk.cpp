@@ -267,8 +267,14 @@ TileColor32 TilemapChunk::GetTileColor(int x, int y) const {
 
 // ---- tile prefab instances ----
 
-eng::Ref<eng::GameObject> TilemapChunk::CreateTileObject(int, const TilePrefabData&) {
-    // Instances are placed once tile prefabs are supported; until then a cell gets none.
+eng::Ref<eng::GameObject> TilemapChunk::CreateTileObject(int index, const TilePrefabData& data) {
+    // Interim until instances are placed: the cell's entry records the prefab data without an instance.
+    if (!data.prefab.IsSet()) return {};
+    if (TileObjData* entry = FindTileObjData(index)) {
+        entry->tilePrefabData = data;
+    } else {
+        tileObjList.push_back({index, data, {}});
+    }
     return {};
 }
 
@@ -358,7 +364,7 @@ void TilemapChunk::OnRenderUpdate() {
         renderer.SetSharedMaterial(material);
     }
     UpdateMaterialPropertyBlock();
-    // Animated tile UVs are rewritten here once the mesh builder records them.
+    if (!animatedTiles.empty()) UpdateAnimatedTiles();
 }
 
 eng::Ref<eng::Material> TilemapChunk::PixelSnapMaterial(const eng::Ref<eng::Material>& source) {

@@ -13,6 +13,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -23,11 +24,13 @@
 #include "tilemap/chunk/TilePrefabData.h"
 
 namespace eng {
+class Mesh;
 class MeshCollider;
 }  // namespace eng
 
 namespace tilemap {
 
+class ColliderPaths;
 class TilesetBrush;
 
 /// One block of a tilemap's cells (60 x 60 as the tilemap creates it) on a child object of the
@@ -57,6 +60,15 @@ public:
         /// 0-3 for a subtile quad, -1 for a whole tile.
         int subtileIndex = -1;
         eng::Ref<TilesetBrush> brush;
+    };
+
+    /// What a mesh fill found.
+    enum class MeshFillOutcome {
+        /// Every word is empty: the chunk holds no tile.
+        NoContent,
+        Drawn,
+        /// No tileset, atlas or tilemap (or another fill is running): the words stay for a later fill.
+        CannotDraw,
     };
 
     TilemapChunk() = default;
@@ -128,13 +140,48 @@ public:
     void SetSharedMaterial(eng::Ref<eng::Material> material);
     /// Copies the tilemap's chunk renderer settings to the mesh renderer.
     void ApplyRendererSettings();
-    /// Fills the mesh from the words; false when the chunk holds no tile.
+    /// Brings object, renderer and mesh up to date: a full refill when marked, else only the vertex
+    /// colours when those changed. False only when every word is empty (the mesh is then left as it
+    /// was); a chunk that cannot draw gets an empty mesh, keeps its words and stays marked.
     bool UpdateMesh();
-    /// Rebuilds the colliders when marked.
-    void UpdateColliders();
-    /// Assigns the mesh collider's convex setting to it again.
+    /// Fills the class-wide buffers and uvList from the words, refreshing brush words that need it and
+    /// destroying the queued prefab instances. One fill at a time: a nested request is refused with an
+    /// error.
+    MeshFillOutcome FillMeshData();
+    /// Appends one quad for the cell: a whole tile (subtileIndex -1) or the quarter at that corner.
+    void ProcessTileQuad(int x, int y, std::uint32_t tileData, int subtileIndex, const eng::Rect& uvRect,
+                         const eng::Vector2& offset, const eng::Vector2& size);
+    /// Refills the class-wide colour buffer with exactly the colours a fill would emit.
+    void UpdateColors();
+    /// With the tilemap's Reversed order, reverses the quads in the class-wide triangle buffer.
+    void ReverseQuadOrder();
+    /// Every tangent (1, 0, 0, -1).
+    static void FillTangents(eng::Mesh& mesh);
+    /// For brushes, from GetSubtiles or Refresh during a fill: the quad of the cell being processed
+    /// (its subtile quad when subtileIndex >= 0) follows the brush's animation. Nothing outside a fill.
+    static void RegisterAnimatedBrush(eng::Ref<TilesetBrush> brush, int subtileIndex);
+    /// Rewrites the UVs of the animated quads from their brushes' current frames.
+    void UpdateAnimatedTiles();
+    /// Brings the collider components in line with the tilemap's collider settings and rebuilds their
+    /// shapes when marked. True when nothing had to be rebuilt, else FillColliderMeshData's result.
+    bool UpdateColliders();
+    /// Builds the outline of the cells' collision shapes and hands it to the colliders; false, changing
+    /// nothing, without a tileset or colliders, and false when no cell has a shape. One build runs at a
+    /// time: a build asked for while another runs is refused with an error.
+    bool FillColliderMeshData();
+    /// RemoveCollinearPoints on every path, in list order.
+    static void SimplifyEdges(ColliderPaths& paths);
+    /// Drops the points of the path that lie on the line through their neighbours; an open path keeps
+    /// its ends and a closed one stays closed.
+    static void RemoveCollinearPoints(ColliderPaths& paths, int path);
+    /// One two-point path per pair of consecutive points of every path, in order.
+    static ColliderPaths SplitIntoSegments(const ColliderPaths& paths);
+    /// (b - a) x (c - a).
+    static float Cross(const eng::Vector2& a, const eng::Vector2& b, const eng::Vector2& c);
+    static float Cross2D(const eng::Vector2& u, const eng::Vector2& v);
+    /// Assigns the mesh collider's convex setting to it again, so that it reads its mesh again.
     void RefreshMeshCollider();
-    /// Destroys the collider mesh when it is a generated one.
+    /// Destroys the collider mesh when it is a generated one (don't-save flags).
     void DestroyColliderMeshIfNeeded();
     /// Local bounds of the mesh, or the chunk's corner point when it has none, grown by the cells of
     /// its prefab instances.
@@ -192,6 +239,9 @@ private:
     // Visits the 3 x 3 block around the cell, clearing Refreshed on neighbours whose brush autotiles with
     // the new or the previous word; returns the word to store.
     std::uint32_t RefreshNeighbours(int x, int y, std::uint32_t toStore, std::uint32_t prev, int newBrushId);
+
+    // The collider mesh this chunk generated: freed with the chunk even after its collider is gone.
+    eng::Ref<eng::Mesh> _generatedColliderMesh;
 };
 
 }  // namespace tilemap
