@@ -15,6 +15,9 @@
 #include "engine/render/MaterialView.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/targets/Graphics.h"
 #include "engine/render/targets/RenderTexture.h"
 #include "engine/services/grading/GradingEffect.h"
@@ -51,16 +54,21 @@ Ref<RenderTexture> Patterned() {
     return target;
 }
 
-// One pass sampling _MainTex once, bilinear.
-Ref<Material> OneSampleMaterial() {
+// One pass sampling _MainTex once, bilinear: as a per-pixel program only, or with its span form.
+Ref<Material> OneSampleMaterial(bool span) {
     ShaderDesc desc;
-    desc.name = "Bench/OneSample";
+    desc.name = span ? "Bench/OneSampleSpan" : "Bench/OneSample";
     desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
     ShaderPass pass;
     pass.blend = raster::BlendMode::Opaque;
     pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
         return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
     };
+    if (span) {
+        pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
+            view.SampleSpan(ShaderIDs::mainTex(), s, out);
+        };
+    }
     desc.passes = {pass};
     return Material::Create(Shader::Register(desc));
 }
@@ -73,14 +81,24 @@ void BM_BlitCopy640x360(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitCopy640x360)->Unit(benchmark::kMillisecond);
 
+// Arg 1: the pass has a span program; 0: the per-pixel program alone.
 void BM_BlitOneBilinearSample640x360(benchmark::State& state) {
     BenchEngine bench;
     Ref<RenderTexture> source = Patterned();
     Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
-    Ref<Material> material = OneSampleMaterial();
+    Ref<Material> material = OneSampleMaterial(state.range(0) != 0);
     for (auto _ : state) Graphics::Blit(source, destination, material);
 }
-BENCHMARK(BM_BlitOneBilinearSample640x360)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlitOneBilinearSample640x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The built-in blit shader resampling a half-size source.
+void BM_BlitScaled320x180To640x360(benchmark::State& state) {
+    BenchEngine bench;
+    Ref<RenderTexture> source = RenderTexture::Create(kWidth / 2, kHeight / 2, 0);
+    Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    for (auto _ : state) Graphics::Blit(source, destination);
+}
+BENCHMARK(BM_BlitScaled320x180To640x360)->Unit(benchmark::kMillisecond);
 
 // Seven one-sample passes between two ping-pong targets, as a CRT-style look does.
 class PingPongLook : public MonoBehaviour {
@@ -103,6 +121,7 @@ protected:
     }
 };
 
+// A camera filled by one point-filtered sprite of varied colours, so per-pixel work sees real data.
 struct CameraScene : BenchEngine {
     CameraScene() {
         Screen::SetSize(kWidth, kHeight);
@@ -111,13 +130,25 @@ struct CameraScene : BenchEngine {
         Ref<Camera> c = camera->AddComponent<Camera>();
         c->SetOrthographic(true);
         c->SetClearFlags(CameraClearFlags::SolidColor);
+        Ref<Texture2D> picture = Texture2D::Create(kWidth, kHeight);
+        picture->SetFilterMode(FilterMode::Point);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                picture->SetPixel32(x, y,
+                                    Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 3),
+                                            static_cast<std::uint8_t>(x ^ y), 255));
+        }
+        // Orthographic size 5 shows 10 units over 360 pixels.
+        Ref<GameObject> backdrop = GameObject::Create("Backdrop");
+        backdrop->AddComponent<SpriteRenderer>()->SetSprite(
+            Sprite::Create(picture, Rect(0.0f, 0.0f, kWidth, kHeight), Vector2(0.5f, 0.5f), 36.0f));
     }
     Ref<GameObject> camera;
 };
 
 void BM_CrtStyleChainFrame640x360(benchmark::State& state) {
     CameraScene scene;
-    scene.camera->AddComponent<PingPongLook>()->material = OneSampleMaterial();
+    scene.camera->AddComponent<PingPongLook>()->material = OneSampleMaterial(true);
     for (int i = 0; i < 3; ++i) scene.engine->Step(1.0 / 64.0);  // warm the pool and scratch buffers
     const std::size_t before = bench::AllocationCount();
     std::size_t frames = 0;
@@ -150,6 +181,7 @@ void BM_GradingFrame640x360(benchmark::State& state) {
 }
 BENCHMARK(BM_GradingFrame640x360)->Unit(benchmark::kMillisecond);
 
+// The same scene without effects: subtract from the chain and grading frames for their own cost.
 void BM_PlainCameraFrame640x360(benchmark::State& state) {
     CameraScene scene;
     scene.engine->Step(1.0 / 64.0);

@@ -76,4 +76,10 @@ Color StandardFragment(const raster::Fragment& fragment, const MaterialView& vie
            view.GetColor(ShaderIDs::color());
 }
 
+void StandardSpan(const raster::Span& span, const MaterialView& view, Color* out) {
+    view.SampleSpan(ShaderIDs::mainTex(), span, out);
+    const Color tint = view.GetColor(ShaderIDs::color());
+    for (int i = 0; i < span.count; ++i) out[i] = out[i] * span.color * tint;
+}
+
 }  // namespace eng

@@ -38,5 +38,7 @@ void RegisterBuiltinShaders();
 /// The standard stage of a pass without its own program: _MainTex sampled at the fragment's UV (with
 /// the texture's filter and wrap) × the vertex colour × _Color.
 Color StandardFragment(const raster::Fragment& fragment, const MaterialView& view);
+/// StandardFragment for a row of pixels.
+void StandardSpan(const raster::Span& span, const MaterialView& view, Color* out);
 
 }  // namespace eng

@@ -53,4 +53,11 @@ Color MaterialView::Sample(int textureId, const Vector2& uv) const {
     return raster::Sample(raster::ImageView::Of(*texture), uv.x, uv.y);
 }
 
+void MaterialView::SampleSpan(int textureId, const raster::Span& span, Color* out) const {
+    const Texture2D* texture = GetTexture(textureId).Get();
+    const raster::ImageView image =
+        texture != nullptr ? raster::ImageView::Of(*texture) : raster::ImageView();
+    raster::SampleFixedRow(image, span.u, span.v, span.count, out, span.columns);
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/raster/Rasterizer.h"
 
 namespace eng {
 
@@ -37,6 +38,9 @@ public:
     /// The texture of that property sampled at uv with its own filter and wrap; opaque white when
     /// there is no texture.
     Color Sample(int textureId, const Vector2& uv) const;
+    /// Sample at every pixel of the span (its fixed-point coordinates) into out[0 .. count - 1]: the
+    /// colours Sample gives at the matching fragments' UVs, with the texture looked up once.
+    void SampleSpan(int textureId, const raster::Span& span, Color* out) const;
 
 private:
     const Material* _material;

@@ -33,6 +33,13 @@ namespace {
 // Instance ids grow with creation, so they order renderers by creation.
 bool ByCreation(const Ref<Renderer>& a, const Ref<Renderer>& b) { return a.id() < b.id(); }
 
+// Receiver lists for SendToBehaviours, kept so messages allocate nothing once warm; one list per
+// nesting level, since a callback may render another camera.
+struct ReceiverLists {
+    std::vector<std::unique_ptr<std::vector<Ref<MonoBehaviour>>>> levels;
+    std::size_t depth = 0;
+};
+
 // One engine's rendering state; the engine's system list owns it.
 struct PipelineState final : EngineObserver {
     explicit PipelineState(Engine& e) : engine(e) {}
@@ -65,6 +72,8 @@ struct PipelineState final : EngineObserver {
     std::vector<Ref<Camera>> cameras;
     detail::FrameDrawer drawer;
     detail::ImageEffectChain chain;
+    ReceiverLists receivers;
+    std::vector<Ref<Renderer>> willRender;  // OnWillRenderObject receivers, reused like `receivers`
 
     void OnComponentEnabled(Component& component) override {
         auto* renderer = dynamic_cast<Renderer*>(&component);
@@ -115,8 +124,20 @@ RenderSystem::CanvasSource& CanvasSourceSlot() {
 std::shared_ptr<PipelineState> Current() { return gPipeline->lock(); }
 
 template <class F>
-void SendToBehaviours(GameObject& object, bool enabledOnly, F&& call) {
-    std::vector<Ref<MonoBehaviour>> receivers;
+void SendToBehaviours(ReceiverLists& lists, GameObject& object, bool enabledOnly, F&& call) {
+    if (lists.depth == lists.levels.size()) {
+        lists.levels.push_back(std::make_unique<std::vector<Ref<MonoBehaviour>>>());
+    }
+    std::vector<Ref<MonoBehaviour>>& receivers = *lists.levels[lists.depth];
+    ++lists.depth;
+    struct Release {
+        ReceiverLists& lists;
+        std::vector<Ref<MonoBehaviour>>& receivers;
+        ~Release() {
+            receivers.clear();
+            --lists.depth;
+        }
+    } release{lists, receivers};
     for (Component* component : object.components()) {
         if (auto* behaviour = dynamic_cast<MonoBehaviour*>(component)) receivers.emplace_back(behaviour);
     }
@@ -153,7 +174,7 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
     const auto done = [&] { Camera::SetCurrent(manual ? previous : Ref<Camera>()); };
     Camera::SetCurrent(ref);
     if (GameObject* object = camera.owner()) {
-        SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPreCull(); });
+        SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPreCull(); });
     }
     Camera::onPreCull().Invoke(ref);
     if (ref == nullptr || (!manual && !camera.isActiveAndEnabled())) {
@@ -175,16 +196,23 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
     }
 
     if (GameObject* object = camera.owner()) {
-        SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPreRender(); });
+        SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPreRender(); });
     }
     Camera::onPreRender().Invoke(ref);
     {
-        std::vector<Ref<Renderer>> will(s.culled.begin(), s.culled.end());
+        // Handles, so a renderer destroyed by an earlier receiver is skipped. Camera::Render from a
+        // receiver gets a list of its own.
+        std::vector<Ref<Renderer>> will;
+        will.swap(s.willRender);
+        will.assign(s.culled.begin(), s.culled.end());
         for (const Ref<Renderer>& r : will) {
             if (Renderer* renderer = r.Get()) {
-                SendToBehaviours(*renderer->owner(), true, [](MonoBehaviour& b) { b.OnWillRenderObject(); });
+                SendToBehaviours(s.receivers, *renderer->owner(), true,
+                                 [](MonoBehaviour& b) { b.OnWillRenderObject(); });
             }
         }
+        will.clear();
+        if (s.willRender.capacity() < will.capacity()) s.willRender.swap(will);
     }
 
     bool effects = false;
@@ -204,7 +232,7 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
 
     if (ref != nullptr) {
         if (GameObject* object = camera.owner()) {
-            SendToBehaviours(*object, true, [](MonoBehaviour& b) { b.OnPostRender(); });
+            SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPostRender(); });
         }
     }
     Camera::onPostRender().Invoke(ref);
@@ -237,7 +265,8 @@ void UpdateVisibility(PipelineState& s) {
         Renderer* renderer = ref.Get();
         if (renderer == nullptr) continue;
         renderer->SetVisible(false);
-        SendToBehaviours(*renderer->owner(), false, [](MonoBehaviour& b) { b.OnBecameInvisible(); });
+        SendToBehaviours(s.receivers, *renderer->owner(), false,
+                         [](MonoBehaviour& b) { b.OnBecameInvisible(); });
     }
     // Became visible, in creation order.
     s.changed.clear();
@@ -251,7 +280,8 @@ void UpdateVisibility(PipelineState& s) {
         if (renderer == nullptr) continue;
         s.visible.emplace(ref.id(), ref);
         renderer->SetVisible(true);
-        SendToBehaviours(*renderer->owner(), false, [](MonoBehaviour& b) { b.OnBecameVisible(); });
+        SendToBehaviours(s.receivers, *renderer->owner(), false,
+                         [](MonoBehaviour& b) { b.OnBecameVisible(); });
     }
 }
 

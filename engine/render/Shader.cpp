@@ -96,6 +96,35 @@ bool detail::CheckSupported(const Shader& shader) {
     return false;
 }
 
+void detail::BindPrograms(const ShaderPass& pass, const MaterialView& view, raster::DrawState& state) {
+    state.span = nullptr;
+    if (pass.fragment) {
+        state.fragment = [&pass, &view](const raster::Fragment& f) { return pass.fragment(f, view); };
+        if (pass.span) {
+            state.span = [&pass, &view](const raster::Span& span, Color* out) { pass.span(span, view, out); };
+        }
+    } else if (pass.span) {
+        state.fragment = [&pass, &view](const raster::Fragment& f) {
+            const std::int64_t u = raster::ToFixedUv(f.u), v = raster::ToFixedUv(f.v);
+            raster::Span one;
+            one.x0 = f.x;
+            one.y = f.y;
+            one.count = 1;
+            one.u = &u;
+            one.v = &v;
+            one.depth = f.depth;
+            one.color = f.color;
+            Color color;
+            pass.span(one, view, &color);
+            return color;
+        };
+        state.span = [&pass, &view](const raster::Span& span, Color* out) { pass.span(span, view, out); };
+    } else {
+        state.fragment = [&view](const raster::Fragment& f) { return StandardFragment(f, view); };
+        state.span = [&view](const raster::Span& span, Color* out) { StandardSpan(span, view, out); };
+    }
+}
+
 Ref<Shader> Shader::Register(ShaderDesc desc) {
     if (desc.name.empty()) throw ArgumentError("Shader.Register: the shader needs a name");
     EnsureBuiltins();

@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/raster/Rasterizer.h"
 
@@ -34,6 +36,21 @@ struct PassRun {
 /// A pixel program: the straight-alpha colour of one fragment, reading the material through the view.
 using FragmentProgram = std::function<Color(const raster::Fragment&, const MaterialView&)>;
 
+/// The same program for a row of pixels at once (see raster::Span): writes out[0 .. span.count - 1].
+using SpanProgram = std::function<void(const raster::Span&, const MaterialView&, Color* out)>;
+
+/// A vertex as a vertex function sees and changes it. For renderers the position is in world space; for
+/// blits it is on the full-destination quad, (0, 0, 0) at the bottom-left to (1, 1, 0), which maps onto
+/// the destination area.
+struct ShaderVertex {
+    Vector3 position;
+    Vector2 uv;
+    Color color = Color::white();
+};
+
+/// A vertex program, run on every vertex of a draw before it is projected.
+using VertexProgram = std::function<void(ShaderVertex&, const MaterialView&)>;
+
 /// One way of drawing the geometry; a shader draws its passes in order.
 struct ShaderPass {
     std::string name;
@@ -42,6 +59,12 @@ struct ShaderPass {
     bool zWrite = false;
     /// Empty: the standard stage, _MainTex sampled × vertex colour × _Color (see StandardFragment).
     FragmentProgram fragment;
+    /// Optional: the same program a row at a time, which fills rectangles (blits, unturned sprites)
+    /// without a call per pixel; it must give exactly the colours `fragment` gives. A pass with only a
+    /// span program shades other shapes through it one pixel at a time.
+    SpanProgram span;
+    /// Optional: changes each vertex before projection (empty: vertices as given).
+    VertexProgram vertex;
     /// Told of every run of the pass before its pixels are drawn (the test recording shader uses it).
     std::function<void(const PassRun&)> onRun;
 };
@@ -102,6 +125,10 @@ int TexelSizeTextureID(int id);
 
 /// True when the shader may draw; for an unsupported one logs one warning per shader and run.
 bool CheckSupported(const Shader& shader);
+
+/// Points the draw state's per-pixel and span functions at the pass's programs with that view, or at
+/// the standard stage (StandardFragment) when the pass has no program. Both must outlive the state.
+void BindPrograms(const ShaderPass& pass, const MaterialView& view, raster::DrawState& state);
 
 }  // namespace detail
 

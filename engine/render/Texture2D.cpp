@@ -267,14 +267,19 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
     }
     const std::int64_t x = FloatToInt(source.x), y = FloatToInt(source.y);
     const std::int64_t w = std::max(0, FloatToInt(source.width)), h = std::max(0, FloatToInt(source.height));
+    if (x < 0 || y < 0 || x + w > target->width() || y + h > target->height()) {
+        Debug::LogError("Texture2D.ReadPixels: the rectangle reaches outside the render target (" +
+                            std::to_string(target->width()) + " x " + std::to_string(target->height()) +
+                            "), so nothing was read",
+                        this);
+        return;
+    }
     const std::int64_t dx = std::int64_t{destX} - x, dy = std::int64_t{destY} - y;
     const Span columns = Overlap(x, w, target->width(), dx, _width);
     const Span rows = Overlap(y, h, target->height(), dy, _height);
     if (columns.end - columns.begin < w || rows.end - rows.begin < h) {
         Debug::LogWarning(
-            "Texture2D.ReadPixels: part of the rectangle lies outside the render target or the "
-            "texture and was not read",
-            this);
+            "Texture2D.ReadPixels: part of the rectangle lands outside the texture and was not read", this);
     }
     const std::size_t count = static_cast<std::size_t>(columns.end - columns.begin);
     if (count == 0 || rows.end == rows.begin) return;

@@ -80,8 +80,8 @@ public:
     std::vector<std::uint8_t> EncodeToPNG() const;
     /// Copies the pixels of `source` (pixels of the active render target, origin bottom-left; the
     /// fractions are dropped) to this texture with its bottom-left at (destX, destY). With no active
-    /// target an error is logged and nothing changes; the parts of the rectangle outside the target or
-    /// the texture are skipped with one warning.
+    /// target, or a rectangle reaching outside the target, an error is logged and nothing changes; the
+    /// parts landing outside the texture are skipped with one warning.
     void ReadPixels(const Rect& source, int destX, int destY);
 
     /// Raw bytes, rows bottom-up (4 or 1 bytes a pixel).

@@ -65,7 +65,7 @@ Matrix4x4 ScreenToClip(const raster::Framebuffer& target) {
 
 bool HasProgram(const Shader& shader) {
     for (int p = 0; p < shader.passCount(); ++p) {
-        if (shader.pass(p).fragment) return true;
+        if (shader.pass(p).fragment || shader.pass(p).span) return true;
     }
     return false;
 }
@@ -101,28 +101,37 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
                       (shader->HasProperty(PixelSnapId()) && view.GetFloat(PixelSnapId()) > 0.0f);
 
     const std::size_t count = geometry.vertices.size();
-    _screen.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const RenderVertex& source = geometry.vertices[i];
-        const Vector4 clip =
-            worldToClip * Vector4(source.position.x, source.position.y, source.position.z, 1.0f);
-        raster::Vertex v;
-        v.x = clip.x;
-        v.y = clip.y;
-        v.z = clip.z;
-        v.w = clip.w;
-        v.u = source.uv.x;
-        v.v = source.uv.y;
-        v.color = source.color;
-        // Vertices behind the eye (w < 0) go to screen space too: the rasteriser clips their triangles
-        // against the near plane. Only vertices in front snap.
-        v = raster::ClipToScreen(v, viewport);
-        if (snap && clip.w > 0.0f) {
-            v.x = std::floor(v.x + 0.5f);
-            v.y = std::floor(v.y + 0.5f);
+    // Projects the vertices, through a pass's vertex program when it has one.
+    const auto project = [&](const VertexProgram* program, std::vector<raster::Vertex>& into) {
+        into.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const RenderVertex& source = geometry.vertices[i];
+            ShaderVertex input;
+            input.position = source.position;
+            input.uv = source.uv;
+            input.color = source.color;
+            if (program != nullptr) (*program)(input, view);
+            const Vector4 clip =
+                worldToClip * Vector4(input.position.x, input.position.y, input.position.z, 1.0f);
+            raster::Vertex v;
+            v.x = clip.x;
+            v.y = clip.y;
+            v.z = clip.z;
+            v.w = clip.w;
+            v.u = input.uv.x;
+            v.v = input.uv.y;
+            v.color = input.color;
+            // Vertices behind the eye (w < 0) go to screen space too: the rasteriser clips their
+            // triangles against the near plane. Only vertices in front snap.
+            v = raster::ClipToScreen(v, viewport);
+            if (snap && clip.w > 0.0f) {
+                v.x = std::floor(v.x + 0.5f);
+                v.y = std::floor(v.y + 0.5f);
+            }
+            into[i] = v;
         }
-        _screen[i] = v;
-    }
+    };
+    project(nullptr, _screen);
 
     raster::Rasterizer rasterizer(target);
     rasterizer.SetScissor(scissor);
@@ -144,8 +153,12 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
         state.depthWrite = depth && pass.zWrite && target.hasDepth();
         raster::ImageView image;
         std::vector<raster::Vertex>* vertices = &_screen;
-        if (pass.fragment) {
-            state.fragment = [&pass, &view](const raster::Fragment& f) { return pass.fragment(f, view); };
+        if (pass.vertex) {
+            project(&pass.vertex, _moved);
+            vertices = &_moved;
+        }
+        if (pass.fragment || pass.span) {
+            BindPrograms(pass, view, state);
         } else {
             Texture2D* texture = mainTexture != nullptr ? mainTexture : view.GetTexture(MainTexId()).Get();
             if (texture != nullptr) {
@@ -154,7 +167,7 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
             }
             const Color tint = shader->HasProperty(ColorId()) ? view.GetColor(ColorId()) : Color::white();
             if (tint != Color::white()) {
-                _tinted.assign(_screen.begin(), _screen.end());
+                _tinted.assign(vertices->begin(), vertices->end());
                 for (raster::Vertex& v : _tinted) v.color = v.color * tint;
                 vertices = &_tinted;
             }

@@ -63,6 +63,7 @@ private:
     RenderGeometry _geometry;
     std::vector<raster::Vertex> _screen;
     std::vector<raster::Vertex> _tinted;
+    std::vector<raster::Vertex> _moved;  // a pass's vertices after its vertex program
     std::vector<Key> _keys;
     MaterialPropertyBlock _block;
     MaterialPropertyBlock _passBlock;  // a renderer's block with its sprite texture, for pixel programs

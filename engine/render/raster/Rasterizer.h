@@ -37,12 +37,33 @@ struct Fragment {
 /// Returns the straight-alpha source colour that is then blended.
 using FragmentFunction = std::function<Color(const Fragment&)>;
 
+/// A run of pixels x0 .. x0 + count - 1 on row y of a rectangle, for programs that shade a row at a
+/// time. u[i] and v[i] are pixel i's texture coordinates in fixed point (see ToFixedUv): exactly
+/// ToFixedUv(f.u) and ToFixedUv(f.v) of the Fragment f a per-pixel function would get, whose u is
+/// u[i] / kUvOne as a float. Colour and depth are the rectangle's (flat).
+struct Span {
+    int x0 = 0, y = 0, count = 0;
+    const std::int64_t* u = nullptr;
+    const std::int64_t* v = nullptr;
+    float depth = 0.0f;
+    Color color;
+    /// Not 0: a key (see SampleFixedRow) shared by the spans of this draw whose u[] are the same.
+    std::uint64_t columns = 0;
+};
+
+/// Writes the straight-alpha colour of every pixel of the span to out[0 .. count - 1]. It must give
+/// the colours the draw's per-pixel function gives and have no other effect, since pixels may be
+/// shaded before the depth test.
+using SpanFunction = std::function<void(const Span&, Color* out)>;
+
 struct DrawState {
     BlendMode blend = BlendMode::Alpha;
     /// Sampled and multiplied by the vertex colour; null draws the vertex colour alone.
     const ImageView* texture = nullptr;
     /// Replaces the fixed texture × colour stage when set.
     FragmentFunction fragment;
+    /// With `fragment`: the same program a row at a time, used where a rectangle is filled span by span.
+    SpanFunction span;
     /// Depth test passes when the fragment's depth is <= the stored one. Both need a depth buffer.
     bool depthTest = false;
     bool depthWrite = false;

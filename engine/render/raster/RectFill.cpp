@@ -162,6 +162,86 @@ void ScanRectBilinear(const Target& target, const RectSpan& span, F4 tint, float
     }
 }
 
+// The fixed-point coordinate a per-pixel program reads back from the float it is given: the value
+// itself wherever a float holds it exactly.
+[[gnu::always_inline]] inline std::int64_t AsFragmentSees(std::int64_t u) {
+    constexpr std::int64_t kExact = std::int64_t{1} << 24;
+    if (u >= -kExact && u <= kExact) return u;
+    return ToFixedUv(static_cast<float>(u) * (1.0f / static_cast<float>(kUvOne)));
+}
+
+// Blends a chunk of shaded pixels as the per-pixel path would.
+template <BlendMode Mode>
+[[gnu::always_inline]] inline void PutSpan(const Target& target, std::size_t first, std::int64_t count,
+                                           float depth, const Color* colors) {
+    std::uint8_t* out = target.pixels + first * 4;
+    for (std::int64_t i = 0; i < count; ++i, out += 4) {
+        const std::size_t index = first + static_cast<std::size_t>(i);
+        if (target.depthTest && depth > target.depth[index]) continue;
+        const Color& c = colors[i];
+        Put<Mode>(out, F4{c.r, c.g, c.b, c.a});
+        if (target.depthWrite) target.depth[index] = depth;
+    }
+}
+
+// Rows handed to a span program in chunks of at most kChunk pixels. When u follows x alone and v
+// follows y alone (every blit), a chunk's u are worked out once for all its rows, so the chunks go
+// column by column; otherwise row by row.
+template <BlendMode Mode>
+void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, const Pixel& flat,
+                   const SpanFunction& program) {
+    std::int64_t us[kChunk], vs[kChunk];
+    Color colors[kChunk];
+    Span span;
+    span.u = us;
+    span.v = vs;
+    span.depth = flat.depth;
+    span.color = ToColor(flat.color);
+    if (separable) {
+        Dda u = rect.u.start;
+        for (std::int64_t cx = rect.x0; cx <= rect.x1; cx += kChunk) {
+            const std::int64_t count = std::min(kChunk, rect.x1 - cx + 1);
+            for (std::int64_t i = 0; i < count; ++i, Advance(u, rect.u.stepX, rect.area)) {
+                us[i] = AsFragmentSees(Value(u));
+            }
+            span.x0 = static_cast<int>(cx);
+            span.count = static_cast<int>(count);
+            span.columns = NewColumnKey();
+            Dda v = rect.v.start;
+            for (std::int64_t py = rect.y0; py <= rect.y1; ++py, Advance(v, rect.v.stepY, rect.area)) {
+                std::fill(vs, vs + count, AsFragmentSees(Value(v)));
+                span.y = static_cast<int>(py);
+                program(span, colors);
+                PutSpan<Mode>(target,
+                              static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx),
+                              count, flat.depth, colors);
+            }
+        }
+        return;
+    }
+    Dda rowU = rect.u.start, rowV = rect.v.start;
+    for (std::int64_t py = rect.y0; py <= rect.y1; ++py) {
+        Dda u = rowU, v = rowV;
+        span.y = static_cast<int>(py);
+        for (std::int64_t cx = rect.x0; cx <= rect.x1; cx += kChunk) {
+            const std::int64_t count = std::min(kChunk, rect.x1 - cx + 1);
+            for (std::int64_t i = 0; i < count; ++i) {
+                us[i] = AsFragmentSees(Value(u));
+                vs[i] = AsFragmentSees(Value(v));
+                Advance(u, rect.u.stepX, rect.area);
+                Advance(v, rect.v.stepX, rect.area);
+            }
+            span.x0 = static_cast<int>(cx);
+            span.count = static_cast<int>(count);
+            program(span, colors);
+            PutSpan<Mode>(target, static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx),
+                          count, flat.depth, colors);
+        }
+        Advance(rowU, rect.u.stepY, rect.area);
+        Advance(rowV, rect.v.stepY, rect.area);
+    }
+}
+
 }  // namespace
 
 // Draws the quad as one rectangle when that gives exactly the pixels of its two triangles: corners
@@ -223,6 +303,12 @@ bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
     const Target target(*_target, state);
     const bool separable = pu.stepY.q == 0 && pu.stepY.r == 0 && pv.stepX.q == 0 && pv.stepX.r == 0;
     const RectSpan span{x0, x1, y0, y1, pu, pv, setup.area};
+    if (state.fragment && state.span) {
+        WithBlend(state.blend, [&](auto blend) {
+            ScanRectSpans<decltype(blend)::value>(target, span, separable, flat, state.span);
+        });
+        return true;
+    }
     WithPipeline(state, [&](const auto& shader, auto blend) {
         using Shader = std::remove_cvref_t<decltype(shader)>;
         constexpr BlendMode kMode = decltype(blend)::value;

@@ -1,5 +1,7 @@
 #include "engine/render/raster/Sampler.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture2D.h"
 
 namespace eng::raster {
@@ -13,6 +15,217 @@ ImageView ImageView::Of(const Texture2D& texture) {
     view.filter = texture.filterMode() == FilterMode::Point ? SampleFilter::Point : SampleFilter::Bilinear;
     view.wrap = texture.wrapMode() == TextureWrapMode::Clamp ? SampleWrap::Clamp : SampleWrap::Repeat;
     return view;
+}
+
+namespace {
+
+using namespace detail;
+
+// The per-column work of the last row sampled, reused by the next row with the same column key.
+constexpr int kMaxColumns = 256;
+struct ColumnTaps {
+    std::uint64_t key = 0;
+    const std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int count = 0;
+    SampleWrap wrap = SampleWrap::Repeat;
+    SampleFilter filter = SampleFilter::Bilinear;
+    std::int32_t i0[kMaxColumns];
+    std::int32_t i1[kMaxColumns];
+    F4 wx[kMaxColumns];  // (1 - t, t, 1 - t, t) of each column
+    // Bilinear, four channels, when the columns read at most count + 1 texels (magnified or 1:1): i0
+    // and i1 count from `low`, and the two tapped rows are kept unpacked.
+    bool cached = false;
+    int low = 0;
+    int width0 = 0;  // texels in the cached rows
+    int rows[2] = {-1, -1};
+    int topIndex = 0;  // which of `unpacked` holds rows[0]
+    F4 unpacked[2][kMaxColumns + 1];
+
+    bool Matches(const ImageView& image, std::uint64_t columns, int n) const {
+        return columns != 0 && key == columns && pixels == image.pixels && width == image.width &&
+               wrap == image.wrap && filter == image.filter && count == n;
+    }
+    void Keep(const ImageView& image, std::uint64_t columns, int n) {
+        key = columns;
+        pixels = image.pixels;
+        width = image.width;
+        wrap = image.wrap;
+        filter = image.filter;
+        count = n;
+    }
+};
+ColumnTaps gColumns;
+std::uint64_t gNextColumnKey = 0;
+
+[[gnu::always_inline]] inline void Store(F4 c, Color& out) { out = ToColor(c); }
+
+template <int Channels, SampleWrap Wrap>
+void PointRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
+              std::uint64_t columns) {
+    ColumnTaps& taps = gColumns;
+    if (!taps.Matches(image, columns, count)) {
+        for (int i = 0; i < count; ++i) taps.i0[i] = PointTexel(u[i], image.width, Wrap) * Channels;
+        taps.Keep(image, columns, count);
+    }
+    const std::size_t stride = static_cast<std::size_t>(image.width) * Channels;
+    std::int64_t lastV = 0;
+    const std::uint8_t* row = image.pixels;
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || v[i] != lastV) {
+            lastV = v[i];
+            row = image.pixels + static_cast<std::size_t>(PointTexel(v[i], image.height, Wrap)) * stride;
+        }
+        const std::uint8_t* p = row + taps.i0[i];
+        Store(Channels == 1 ? F4{1.0f, 1.0f, 1.0f, kUnit.values[*p]} : Unpack(p), out[i]);
+    }
+}
+
+// Brings the unpacked rows up to (row0, row1), unpacking only a row not kept already.
+inline void CacheRows(const ImageView& image, int row0, int row1, ColumnTaps& taps) {
+    if (taps.rows[0] == row0 && taps.rows[1] == row1) return;
+    const auto unpack = [&](int row, F4* into) {
+        const std::uint8_t* p =
+            image.pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(taps.low)) *
+                               4;
+        for (int j = 0; j < taps.width0; ++j) into[j] = Unpack(p + static_cast<std::size_t>(j) * 4);
+    };
+    if (taps.rows[1] == row0 && taps.rows[1] >= 0) {
+        // Moving up a row: the old bottom is the new top.
+        taps.topIndex ^= 1;
+        if (row1 != row0) unpack(row1, taps.unpacked[taps.topIndex ^ 1]);
+    } else {
+        unpack(row0, taps.unpacked[taps.topIndex]);
+        if (row1 != row0) unpack(row1, taps.unpacked[taps.topIndex ^ 1]);
+    }
+    if (row1 == row0) {
+        const int bottom = taps.topIndex ^ 1;
+        std::copy(taps.unpacked[taps.topIndex], taps.unpacked[taps.topIndex] + taps.width0,
+                  taps.unpacked[bottom]);
+    }
+    taps.rows[0] = row0;
+    taps.rows[1] = row1;
+}
+
+template <SampleWrap Wrap>
+void CachedBilinearRow(const ImageView& image, const std::int64_t* v, int count, Color* __restrict out,
+                       ColumnTaps& taps) {
+    const std::int32_t* __restrict i0 = taps.i0;
+    const std::int32_t* __restrict i1 = taps.i1;
+    const F4* __restrict wx = taps.wx;
+    int i = 0;
+    while (i < count) {
+        // One run of equal v: the rows are brought in, then the run is shaded from them alone.
+        const std::int64_t rowV = v[i];
+        int end = i + 1;
+        while (end < count && v[end] == rowV) ++end;
+        const BilinearTaps y = BilinearAxis(rowV, image.height, Wrap);
+        const F4 wy{1.0f - y.t, 1.0f - y.t, y.t, y.t};
+        CacheRows(image, y.i0, y.i1, taps);
+        const F4* __restrict top = taps.unpacked[taps.topIndex];
+        const F4* __restrict bottom = taps.unpacked[taps.topIndex ^ 1];
+        for (; i < end; ++i) {
+            const int x0 = i0[i], x1 = i1[i];
+            const F4 w = wx[i] * wy;
+            Store(top[x0] * w[0] + top[x1] * w[1] + bottom[x0] * w[2] + bottom[x1] * w[3], out[i]);
+        }
+    }
+}
+
+template <int Channels, SampleWrap Wrap>
+void BilinearRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
+                 std::uint64_t columns) {
+    ColumnTaps& taps = gColumns;
+    if (!taps.Matches(image, columns, count)) {
+        int low = image.width, high = -1;
+        for (int i = 0; i < count; ++i) {
+            const BilinearTaps x = BilinearAxis(u[i], image.width, Wrap);
+            taps.i0[i] = x.i0;
+            taps.i1[i] = x.i1;
+            taps.wx[i] = F4{1.0f - x.t, x.t, 1.0f - x.t, x.t};
+            low = std::min({low, x.i0, x.i1});
+            high = std::max({high, x.i0, x.i1});
+        }
+        taps.Keep(image, columns, count);
+        taps.cached = Channels == 4 && columns != 0 && high - low + 1 <= count + 1;
+        taps.rows[0] = taps.rows[1] = -1;
+        if (taps.cached) {
+            taps.low = low;
+            taps.width0 = high - low + 1;
+            for (int i = 0; i < count; ++i) {
+                taps.i0[i] -= low;
+                taps.i1[i] -= low;
+            }
+        }
+    }
+    if (Channels == 4 && taps.cached) {
+        CachedBilinearRow<Wrap>(image, v, count, out, taps);
+        return;
+    }
+    ImageView fixed = image;
+    fixed.channels = Channels;
+    // The vertical taps are worked out once per run of equal v (a whole row of a rectangle).
+    std::int64_t lastV = 0;
+    BilinearTaps y{0, 0, 0.0f};
+    F4 wy{};
+    int row0 = 0, row1 = 0;  // first texel of each tapped row
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || v[i] != lastV) {
+            y = BilinearAxis(v[i], image.height, Wrap);
+            lastV = v[i];
+            row0 = y.i0 * image.width;
+            row1 = y.i1 * image.width;
+            wy = F4{1.0f - y.t, 1.0f - y.t, y.t, y.t};
+        }
+        const int x0 = taps.i0[i], x1 = taps.i1[i];
+        F4 a, b, c, d;
+        if (Channels == 4 && x1 == x0 + 1) {
+            // Neighbouring texels: one load a row.
+            Unpack2(image.pixels + static_cast<std::size_t>(row0 + x0) * 4, a, b);
+            Unpack2(image.pixels + static_cast<std::size_t>(row1 + x0) * 4, c, d);
+        } else {
+            a = LoadTexel(fixed, x0, y.i0);
+            b = LoadTexel(fixed, x1, y.i0);
+            c = LoadTexel(fixed, x0, y.i1);
+            d = LoadTexel(fixed, x1, y.i1);
+        }
+        // (w00, w10, w01, w11), each product as SampleBilinear forms it.
+        const F4 w = taps.wx[i] * wy;
+        Store(a * w[0] + b * w[1] + c * w[2] + d * w[3], out[i]);
+    }
+}
+
+template <int Channels>
+void SampleRowAs(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
+                 std::uint64_t columns) {
+    const bool clamp = image.wrap == SampleWrap::Clamp;
+    if (image.filter == SampleFilter::Point) {
+        clamp ? PointRow<Channels, SampleWrap::Clamp>(image, u, v, count, out, columns)
+              : PointRow<Channels, SampleWrap::Repeat>(image, u, v, count, out, columns);
+    } else {
+        clamp ? BilinearRow<Channels, SampleWrap::Clamp>(image, u, v, count, out, columns)
+              : BilinearRow<Channels, SampleWrap::Repeat>(image, u, v, count, out, columns);
+    }
+}
+
+}  // namespace
+
+std::uint64_t NewColumnKey() { return ++gNextColumnKey; }
+
+void SampleFixedRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
+                    Color* out, std::uint64_t columns) {
+    if (image.empty()) {
+        for (int i = 0; i < count; ++i) out[i] = Color::white();
+        return;
+    }
+    // Longer rows go in pieces, without reuse.
+    if (count > kMaxColumns) columns = 0;
+    for (int first = 0; first < count; first += kMaxColumns) {
+        const int n = std::min(kMaxColumns, count - first);
+        image.channels == 1 ? SampleRowAs<1>(image, u + first, v + first, n, out + first, columns)
+                            : SampleRowAs<4>(image, u + first, v + first, n, out + first, columns);
+    }
 }
 
 }  // namespace eng::raster

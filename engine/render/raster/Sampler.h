@@ -141,6 +141,14 @@ inline Color SampleFixed(const ImageView& image, std::int64_t u, std::int64_t v)
                                                                : detail::SampleBilinear(image, u, v));
 }
 
+/// SampleFixed at count coordinates (u[i], v[i]) into out[i], with the set-up done once for the row.
+/// `columns`, when not 0, is a key from NewColumnKey that the caller passes only with the same u[]
+/// (count and values): the work that depends on u alone is then reused from the previous call.
+void SampleFixedRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
+                    Color* out, std::uint64_t columns = 0);
+/// A key for SampleFixedRow, never given before in this process.
+std::uint64_t NewColumnKey();
+
 /// Samples at (u, v), first rounded to the fixed-point grid of ToFixedUv.
 inline Color Sample(const ImageView& image, float u, float v) {
     return SampleFixed(image, ToFixedUv(u), ToFixedUv(v));

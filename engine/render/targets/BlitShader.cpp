@@ -19,6 +19,9 @@ void RegisterBlitShader() {
     pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
         return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
     };
+    pass.span = [](const raster::Span& span, const MaterialView& view, Color* out) {
+        view.SampleSpan(ShaderIDs::mainTex(), span, out);
+    };
     desc.passes.push_back(std::move(pass));
     Shader::Register(std::move(desc));
 }

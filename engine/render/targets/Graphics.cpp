@@ -50,6 +50,29 @@ void EnsureCreated(Texture2D* texture) {
     if (auto* target = dynamic_cast<RenderTexture*>(texture)) target->Create();
 }
 
+// Draws the quad over the whole area, from uv (0, 0) at its bottom-left to (1, 1); a vertex program
+// sees the corners on the unit square and may move them.
+void DrawAreaQuad(raster::Framebuffer& pixels, const RectInt& a, const raster::DrawState& state,
+                  const VertexProgram* vertex = nullptr, const MaterialView* view = nullptr) {
+    raster::Rasterizer rasterizer(pixels);
+    rasterizer.SetScissor(a);
+    raster::Vertex v[4];
+    const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) {
+        ShaderVertex corner;
+        corner.position = Vector3(us[k], vs[k], 0.0f);
+        corner.uv = Vector2(us[k], vs[k]);
+        if (vertex != nullptr) (*vertex)(corner, *view);
+        // Whole corners stay exact: a.x + 1 * width is the right edge.
+        v[k].x = static_cast<float>(a.x) + corner.position.x * static_cast<float>(a.width);
+        v[k].y = static_cast<float>(a.y) + corner.position.y * static_cast<float>(a.height);
+        v[k].u = corner.uv.x;
+        v[k].v = corner.uv.y;
+        v[k].color = corner.color;
+    }
+    rasterizer.DrawQuad(v[0], v[1], v[2], v[3], state);
+}
+
 void RunPass(const Shader& shader, int index, Material& material, const Texture2D* source,
              const detail::BlitTarget& target) {
     const ShaderPass& pass = shader.pass(index);
@@ -66,25 +89,10 @@ void RunPass(const Shader& shader, int index, Material& material, const Texture2
     }
     const RectInt& a = target.area;
     if (a.width <= 0 || a.height <= 0) return;
-    raster::Rasterizer rasterizer(*target.pixels);
-    rasterizer.SetScissor(a);
     raster::DrawState state;
     state.blend = pass.blend;
-    state.fragment = [&pass, &view](const raster::Fragment& f) {
-        return pass.fragment ? pass.fragment(f, view) : StandardFragment(f, view);
-    };
-    raster::Vertex v[4];
-    const float x0 = static_cast<float>(a.x), x1 = static_cast<float>(a.x + a.width);
-    const float y0 = static_cast<float>(a.y), y1 = static_cast<float>(a.y + a.height);
-    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int k = 0; k < 4; ++k) {
-        v[k].x = xs[k];
-        v[k].y = ys[k];
-        v[k].u = us[k];
-        v[k].v = vs[k];
-    }
-    rasterizer.DrawQuad(v[0], v[1], v[2], v[3], state);
+    detail::BindPrograms(pass, view, state);
+    DrawAreaQuad(*target.pixels, a, state, pass.vertex ? &pass.vertex : nullptr, &view);
 }
 
 void MaterialBlit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material, int pass) {
@@ -188,20 +196,15 @@ void CopyInto(const Texture2D& source, raster::Framebuffer& destination, const R
         }
         return;
     }
+    // Resampled as the "Engine/Blit" pass draws it: the quad over the area, rounded to nearest.
     const raster::ImageView image = raster::ImageView::Of(source);
-    const double du = 1.0 / area.width, dv = 1.0 / area.height;
-    for (int y = 0; y < area.height; ++y) {
-        const auto v = static_cast<float>((y + 0.5) * dv);
-        std::uint8_t* out =
-            to + static_cast<std::size_t>(area.y + y) * stride + static_cast<std::size_t>(area.x) * 4;
-        for (int x = 0; x < area.width; ++x, out += 4) {
-            const Color32 c(raster::Sample(image, static_cast<float>((x + 0.5) * du), v));
-            out[0] = c.r;
-            out[1] = c.g;
-            out[2] = c.b;
-            out[3] = c.a;
-        }
-    }
+    raster::DrawState state;
+    state.blend = raster::BlendMode::Opaque;
+    state.fragment = [&image](const raster::Fragment& f) { return raster::Sample(image, f.u, f.v); };
+    state.span = [&image](const raster::Span& span, Color* out) {
+        raster::SampleFixedRow(image, span.u, span.v, span.count, out, span.columns);
+    };
+    DrawAreaQuad(destination, area, state);
 }
 
 }  // namespace detail

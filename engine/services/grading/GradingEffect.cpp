@@ -13,6 +13,7 @@
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/raster/PixelOps.h"
 #include "engine/render/raster/Sampler.h"
 #include "engine/render/targets/Graphics.h"
 #include "engine/render/targets/RenderTexture.h"
@@ -26,6 +27,13 @@ constexpr const char* kGradingShader = "Engine/ColorGrading";
 // The effect whose table the grading program reads; set only around its own blit.
 const GradingEffect* gGrading = nullptr;
 
+// The source has the destination's size, so each pixel reads its own texel.
+[[gnu::always_inline]] inline Color OwnTexel(const raster::ImageView& image, float u, float v) {
+    const int x = FloatToInt(std::floor(u * static_cast<float>(image.width)));
+    const int y = FloatToInt(std::floor(v * static_cast<float>(image.height)));
+    return raster::FetchTexel(image, std::clamp(x, 0, image.width - 1), std::clamp(y, 0, image.height - 1));
+}
+
 Ref<Shader> GradingShader() {
     if (Ref<Shader> found = Shader::Find(kGradingShader); found != nullptr) return found;
     ShaderDesc desc;
@@ -35,15 +43,25 @@ Ref<Shader> GradingShader() {
     pass.name = "Grade";
     pass.blend = raster::BlendMode::Opaque;
     pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
-        // The source has the destination's size, so each pixel reads its own texel.
         const Texture2D* texture = view.GetTexture(ShaderIDs::mainTex()).Get();
         if (texture == nullptr) return Color::white();
-        const raster::ImageView image = raster::ImageView::Of(*texture);
-        const int x = FloatToInt(std::floor(f.u * static_cast<float>(image.width)));
-        const int y = FloatToInt(std::floor(f.v * static_cast<float>(image.height)));
-        const Color input =
-            raster::FetchTexel(image, std::clamp(x, 0, image.width - 1), std::clamp(y, 0, image.height - 1));
+        const Color input = OwnTexel(raster::ImageView::Of(*texture), f.u, f.v);
         return gGrading != nullptr ? gGrading->Grade(input) : input;
+    };
+    pass.span = [](const raster::Span& span, const MaterialView& view, Color* out) {
+        const Texture2D* texture = view.GetTexture(ShaderIDs::mainTex()).Get();
+        if (texture == nullptr) {
+            std::fill(out, out + span.count, Color::white());
+            return;
+        }
+        const raster::ImageView image = raster::ImageView::Of(*texture);
+        constexpr float kUvUnit = 1.0f / static_cast<float>(raster::kUvOne);
+        for (int i = 0; i < span.count; ++i) {
+            // The fragment's float UVs, as the per-pixel program gets them.
+            out[i] = OwnTexel(image, static_cast<float>(span.u[i]) * kUvUnit,
+                              static_cast<float>(span.v[i]) * kUvUnit);
+        }
+        if (gGrading != nullptr) gGrading->GradeRow(out, span.count, out);
     };
     desc.passes.push_back(std::move(pass));
     return Shader::Register(std::move(desc));
@@ -62,9 +80,16 @@ Color GradingEffect::Table::At(int r, int g, int b) const {
     return cells[static_cast<std::size_t>((g * size + b) * size + r)];
 }
 
-Color GradingEffect::Table::Sample(const Color& input) const {
+namespace {
+
+using raster::detail::F4;
+
+// Trilinear in float over the table's cells, corner by corner in the order (r, g, b) bits 0..2; each
+// lane adds its products in that order. Corners of weight 0 add +0, which changes no sum (cells are
+// never negative). Alpha is the input's.
+[[gnu::always_inline]] inline Color SampleCells(const Color* cells, int size, const Color& input) {
     const float last = static_cast<float>(size - 1);
-    float position[3] = {input.r, input.g, input.b};
+    const float position[3] = {input.r, input.g, input.b};
     int low[3];
     float t[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -72,19 +97,27 @@ Color GradingEffect::Table::Sample(const Color& input) const {
         low[axis] = std::min(FloatToInt(std::floor(p)), size - 2);
         t[axis] = p - static_cast<float>(low[axis]);
     }
-    Color result(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int corner = 0; corner < 8; ++corner) {
-        const int dr = corner & 1, dg = (corner >> 1) & 1, db = (corner >> 2) & 1;
-        const float w =
-            (dr != 0 ? t[0] : 1.0f - t[0]) * (dg != 0 ? t[1] : 1.0f - t[1]) * (db != 0 ? t[2] : 1.0f - t[2]);
-        if (w == 0.0f) continue;
-        const Color c = At(low[0] + dr, low[1] + dg, low[2] + db);
-        result.r += c.r * w;
-        result.g += c.g * w;
-        result.b += c.b * w;
-    }
-    result.a = input.a;
-    return result;
+    const float r0 = 1.0f - t[0], r1 = t[0], g0 = 1.0f - t[1], g1 = t[1], b0 = 1.0f - t[2], b1 = t[2];
+    const std::size_t row = static_cast<std::size_t>(size), plane = row * row;
+    const Color* c = cells + static_cast<std::size_t>(low[1]) * plane +
+                     static_cast<std::size_t>(low[2]) * row + static_cast<std::size_t>(low[0]);
+    const auto at = [](const Color* cell) { return F4{cell->r, cell->g, cell->b, cell->a}; };
+    F4 sum{0.0f, 0.0f, 0.0f, 0.0f};
+    sum = sum + at(c) * (r0 * g0 * b0);
+    sum = sum + at(c + 1) * (r1 * g0 * b0);
+    sum = sum + at(c + plane) * (r0 * g1 * b0);
+    sum = sum + at(c + plane + 1) * (r1 * g1 * b0);
+    sum = sum + at(c + row) * (r0 * g0 * b1);
+    sum = sum + at(c + row + 1) * (r1 * g0 * b1);
+    sum = sum + at(c + plane + row) * (r0 * g1 * b1);
+    sum = sum + at(c + plane + row + 1) * (r1 * g1 * b1);
+    return Color(sum[0], sum[1], sum[2], input.a);
+}
+
+}  // namespace
+
+Color GradingEffect::Table::Sample(const Color& input) const {
+    return SampleCells(cells.data(), size, input);
 }
 
 GradingEffect::Table GradingEffect::Identity(int size) {
@@ -139,6 +172,25 @@ Color GradingEffect::Grade(const Color& input) const {
     const Table& table = Live();
     if (table.size == 0) return input;
     return table.Sample(input);
+}
+
+void GradingEffect::GradeRow(const Color* input, int count, Color* out) const {
+    const Table& table = Live();
+    if (table.size == 0) {
+        if (out != input) std::copy(input, input + count, out);
+        return;
+    }
+    const Color* cells = table.cells.data();
+    // Runs of one colour (flat areas of pixel art) are graded once.
+    Color lastIn, lastOut;
+    for (int i = 0; i < count; ++i) {
+        const Color in = input[i];
+        if (i == 0 || in.r != lastIn.r || in.g != lastIn.g || in.b != lastIn.b || in.a != lastIn.a) {
+            lastIn = in;
+            lastOut = SampleCells(cells, table.size, in);
+        }
+        out[i] = lastOut;
+    }
 }
 
 void GradingEffect::BlendTo(Ref<Texture2D> lut, float seconds, std::function<void()> onFinished) {

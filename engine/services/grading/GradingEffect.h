@@ -43,6 +43,8 @@ public:
 
     /// The graded colour of one input with the live grading (the input itself with none).
     Color Grade(const Color& input) const;
+    /// Grade for count colours (in and out may be the same array), with the live table looked up once.
+    void GradeRow(const Color* input, int count, Color* out) const;
 
 protected:
     void Update() override;

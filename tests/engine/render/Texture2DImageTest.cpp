@@ -226,19 +226,39 @@ TEST_F(ReadPixelsTest, AlphaTexturesKeepTheAlpha) {
     EXPECT_EQ(mask->GetPixel32(1, 0).a, Probe(4, 4).a);
 }
 
-TEST_F(ReadPixelsTest, PartsOutsideAreSkippedWithAWarning) {
+TEST_F(ReadPixelsTest, RectanglesOutsideTheTargetReadNothingWithOneError) {
+    const Rect outside[] = {
+        Rect(6.0f, 4.0f, 4.0f, 4.0f),      // past the target's top right
+        Rect(-2.0f, -1.0f, 3.0f, 3.0f),    // before its bottom left
+        Rect(0.0f, 0.0f, 1e12f, 2.0f),     // a huge width
+        Rect(100.0f, 100.0f, 2.0f, 2.0f),  // nothing inside
+        Rect(0.0f, 0.0f, 9.0f, 6.0f),      // one column too many
+    };
+    for (const Rect& source : outside) {
+        Ref<Texture2D> texture = Texture2D::Create(4, 4);
+        texture->SetPixel32(1, 1, Color32(9, 8, 7, 6));
+        const std::vector<std::uint8_t> before = texture->rawData();
+        const std::uint64_t version = texture->version();
+        const int errors = world.log().Count(LogType::Error);
+        texture->ReadPixels(source, 0, 0);
+        EXPECT_EQ(world.log().Count(LogType::Error), errors + 1) << source.x << "," << source.y;
+        EXPECT_EQ(texture->rawData(), before) << "the texture is left unchanged";
+        EXPECT_EQ(texture->version(), version);
+    }
+    world.log().Expect(LogType::Error, "outside the render target", static_cast<int>(std::size(outside)));
+    EXPECT_EQ(world.log().Count(LogType::Warning, "ReadPixels"), 0);
+}
+
+TEST_F(ReadPixelsTest, PartsOutsideTheTextureAreSkippedWithAWarning) {
     struct Row {
         Rect source;
         int destX, destY;
         int readX0, readY0, readX1, readY1;  // texture pixels written, [x0, x1) x [y0, y1)
     };
     const Row rows[] = {
-        {Rect(6.0f, 4.0f, 4.0f, 4.0f), 0, 0, 0, 0, 2, 2},      // past the target's top right
-        {Rect(-2.0f, -1.0f, 3.0f, 3.0f), 0, 0, 2, 1, 3, 3},    // before its bottom left
-        {Rect(0.0f, 0.0f, 4.0f, 4.0f), 2, 3, 2, 3, 4, 4},      // past the texture's top right
-        {Rect(0.0f, 0.0f, 2.0f, 2.0f), -1, 0, 0, 0, 1, 2},     // destination before the texture
-        {Rect(0.0f, 0.0f, 1e12f, 2.0f), 0, 0, 0, 0, 4, 2},     // a huge width
-        {Rect(100.0f, 100.0f, 2.0f, 2.0f), 0, 0, 0, 0, 0, 0},  // nothing inside
+        {Rect(0.0f, 0.0f, 4.0f, 4.0f), 2, 3, 2, 3, 4, 4},   // past the texture's top right
+        {Rect(0.0f, 0.0f, 2.0f, 2.0f), -1, 0, 0, 0, 1, 2},  // destination before the texture
+        {Rect(0.0f, 0.0f, 8.0f, 6.0f), 0, 0, 0, 0, 4, 4},   // the whole target into a smaller texture
     };
     for (const Row& row : rows) {
         Ref<Texture2D> texture = Texture2D::Create(4, 4);
@@ -256,7 +276,7 @@ TEST_F(ReadPixelsTest, PartsOutsideAreSkippedWithAWarning) {
             }
         }
     }
-    world.log().Expect(LogType::Warning, "outside the render target", static_cast<int>(std::size(rows)));
+    world.log().Expect(LogType::Warning, "outside the texture", static_cast<int>(std::size(rows)));
 }
 
 TEST_F(ReadPixelsTest, WithoutATargetNothingIsReadAndAnErrorIsLogged) {
