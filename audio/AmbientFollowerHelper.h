@@ -8,6 +8,8 @@ class AmbientFollowerHelper {
 public:
     /// Creates or finds the listener follower and attaches it to the listener.
     static void InitListenerFollower();
+    /// Whether the listener follower exists (false until the package fills it in).
+    static bool ListenerFollowerExists();
     /// Removes the follower's child objects.
     static void RemoveFollowerChildren();
 };

@@ -76,6 +76,24 @@ inline constexpr std::string_view kUnknownGroupOfTransformAfter = "': there is n
 inline constexpr std::string_view kPlayWaitNotReady =
     "The SoundDirector is not ready yet: cannot play and wait for the sound group ";
 
+// Per-frame passes and commands.
+inline constexpr std::string_view kCutoffGlideRunningBefore = "The voice '";
+inline constexpr std::string_view kCutoffGlideRunningAfter =
+    "' already glides its low-pass cutoff; the new glide is ignored.";
+inline constexpr std::string_view kUnknownCustomEventBefore = "There is no custom event named '";
+inline constexpr std::string_view kUnknownCustomEventAfter = "'; it is not queued.";
+inline constexpr std::string_view kGroupVolumeRangeBefore = "A sound group cannot fade to the volume ";
+inline constexpr std::string_view kBusVolumeRangeBefore = "A bus cannot fade to the volume ";
+inline constexpr std::string_view kVolumeRangeAfter = ": use 0 to 1.";
+inline constexpr std::string_view kPitchRangeBefore = "A pitch glide cannot change the pitch by ";
+inline constexpr std::string_view kPitchRangeAfter = ": use -3 to 3.";
+inline constexpr std::string_view kFadeUnknownBusBefore = "Cannot fade the bus '";
+inline constexpr std::string_view kFadeUnknownBusAfter = "': there is no such bus.";
+inline constexpr std::string_view kAssignUnknownGroupBefore = "Cannot route the sound group '";
+inline constexpr std::string_view kAssignUnknownGroupAfter = "' to a bus: there is no such group.";
+inline constexpr std::string_view kAssignUnknownBusBefore = "Cannot route to the bus '";
+inline constexpr std::string_view kAssignUnknownBusMiddle = "': there is no such bus (sound group '";
+
 // Voices.
 inline constexpr std::string_view kPlayOnAwakeBefore = "The sound group '";
 inline constexpr std::string_view kPlayOnAwakeMiddle = "' has a voice '";

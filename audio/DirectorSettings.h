@@ -13,11 +13,17 @@ namespace audio {
 
 /// A group whose plays duck the music.
 struct GroupDuckSetting {
-    std::string soundType;
-    float riseVolStart = 0.5f;
-    float unduckTime = 1.0f;
-    float duckedVolumeCut = -6.0f;
-    ENG_RECORD_FIELDS(soundType, riseVolStart, unduckTime, duckedVolumeCut)
+    /// The group whose plays duck the music.
+    std::string groupName = "[None]";
+    /// Fraction of the ducking sound's play time after which the music starts to come back.
+    float riseStartFraction = 0.5f;
+    /// Seconds the music takes to come back to full volume.
+    float unduckSeconds = 1.0f;
+    /// How far the music is lowered, in decibels.
+    float duckCutDecibels = -6.0f;
+    /// Made at run time.
+    bool isTemporary = false;
+    ENG_RECORD_FIELDS(groupName, riseStartFraction, unduckSeconds, duckCutDecibels, isTemporary)
 };
 
 /// One song of a playlist.

@@ -17,34 +17,25 @@ class Transform;
 
 namespace audio {
 
+class ClosestPointFollower;
 class EventSounds;
 class PlaylistPlayer;
 class SoundVariation;
-class SoundVariationUpdater;
-struct GroupInfo;
-struct SoundBus;
 
 /// The operations of audio packages that are still stubs, in one place. Each stub calls its hook when
 /// one is set and otherwise gives its empty result (null, false, nothing); it never reports a success
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // Voice updater effects, per-frame passes, fades and ducking; group, bus and voice commands.
-    std::function<void(std::string_view, bool)> muteSoundGroup;
-    std::function<void(GroupInfo&, SoundBus*)> recalculateGroupVolume;
-    /// The updater's per-frame loop counting, target-gone rule, fades, following, priority, occlusion
-    /// and pitch glide.
-    std::function<void(SoundVariationUpdater&)> updaterEffects;
-    std::function<void(SoundVariationUpdater&)> updaterStartAutomaticFades;
-    std::function<void(SoundVariationUpdater&, float)> updaterBeginFadeOut;
-    std::function<void(SoundVariationUpdater&, float, float)> updaterStartVolumeFade;
-    std::function<void(SoundVariationUpdater&, float, float)> updaterStartPitchGlide;
-    std::function<void(std::string_view, float)> startInactivityTimer;
-
     // Audio clip loading, run-time voice changes, playlist player.
     std::function<void()> resetAllPlayers;
     std::function<std::vector<eng::Ref<PlaylistPlayer>>()> allPlayers;
     std::function<bool(PlaylistPlayer&, std::string_view)> playSongByName;
+    /// PlaylistPlayer::DuckForTime(length, unduck seconds, pitch, rise start fraction, decibels).
+    std::function<void(PlaylistPlayer&, float, float, float, float, float)> duckForTime;
+    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause", "Stop",
+    /// "ReapplyVolume").
+    std::function<void(PlaylistPlayer&, std::string_view)> playerCommand;
     std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addResourceSource;
     std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addAddressSource;
     std::function<std::string(std::string_view)> localizedPath;
@@ -75,6 +66,8 @@ struct ForwardCalls {
 
     // Ambient sounds and run-time sound groups.
     std::function<void()> initListenerFollower;
+    std::function<bool()> listenerFollowerExists;
+    std::function<int(ClosestPointFollower&)> followerUpdatePosition;
     std::function<void()> removeFollowerChildren;
 
     // The clip-user registry: add a user, remove one (true when none is left).

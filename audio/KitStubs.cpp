@@ -1,9 +1,10 @@
-// The stubbed operations of SoundPrefs, AudioResourceLoader and AmbientFollowerHelper: each calls its
-// forward hook when set, else gives its empty result.
+// The stubbed operations of SoundPrefs, AudioResourceLoader, AmbientFollowerHelper and
+// ClosestPointFollower: each calls its forward hook when set, else gives its empty result.
 #include <utility>
 
 #include "audio/AmbientFollowerHelper.h"
 #include "audio/AudioResourceLoader.h"
+#include "audio/ClosestPointFollower.h"
 #include "audio/ForwardCalls.h"
 #include "audio/SoundPrefs.h"
 
@@ -79,6 +80,16 @@ void AudioResourceLoader::UnloadResourceClip(std::string_view resourcePath) {
 // Filled by the package "Ambient sounds and run-time sound groups".
 void AmbientFollowerHelper::InitListenerFollower() {
     if (const auto& hook = ForwardCalls::Get().initListenerFollower) hook();
+}
+
+bool AmbientFollowerHelper::ListenerFollowerExists() {
+    const auto& hook = ForwardCalls::Get().listenerFollowerExists;
+    return hook && hook();
+}
+
+int ClosestPointFollower::UpdatePosition() {
+    const auto& hook = ForwardCalls::Get().followerUpdatePosition;
+    return hook ? hook(*this) : 0;
 }
 
 void AmbientFollowerHelper::RemoveFollowerChildren() {

@@ -21,4 +21,34 @@ bool PlaylistPlayer::PlaySongByName(std::string_view songName) {
     return hook ? hook(*this, songName) : false;
 }
 
+// Filled by the package "Audio clip loading, run-time voice changes, playlist player".
+void PlaylistPlayer::DuckForTime(float soundLength, float unduckSeconds, float pitch, float riseStartFraction,
+                                 float duckDecibels) {
+    if (const auto& hook = ForwardCalls::Get().duckForTime) {
+        hook(*this, soundLength, unduckSeconds, pitch, riseStartFraction, duckDecibels);
+    }
+}
+
+namespace {
+
+void Command(PlaylistPlayer& player, std::string_view name) {
+    if (const auto& hook = ForwardCalls::Get().playerCommand) hook(player, name);
+}
+
+}  // namespace
+
+void PlaylistPlayer::Mute() { Command(*this, "Mute"); }
+void PlaylistPlayer::Unmute() { Command(*this, "Unmute"); }
+void PlaylistPlayer::Pause() { Command(*this, "Pause"); }
+// Nothing resumed yet: false.
+bool PlaylistPlayer::Unpause() {
+    Command(*this, "Unpause");
+    return false;
+}
+void PlaylistPlayer::Stop(bool onlyFadingSource) {
+    (void)onlyFadingSource;
+    Command(*this, "Stop");
+}
+void PlaylistPlayer::ReapplyVolume() { Command(*this, "ReapplyVolume"); }
+
 }  // namespace audio

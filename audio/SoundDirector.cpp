@@ -46,6 +46,12 @@ std::string Enclose(std::string_view before, std::string_view name, std::string_
 SoundDirector::SoundDirector() {
     _randomQueues.Reserve(32);
     _audioSources.reserve(100);
+    _cutoffGlides.reserve(32);
+    _busFades.reserve(8);
+    _busPitchGlides.reserve(8);
+    _groupFades.reserve(32);
+    _groupPitchGlides.reserve(32);
+    _followerScratch.reserve(32);
 }
 
 // Instance and state.
@@ -309,8 +315,6 @@ void SoundDirector::Start() {
     eng::Debug::Log(text::kNoPlaylistPlayer);
 }
 
-void SoundDirector::Update() { ++_frameCounter; }
-
 void SoundDirector::OnDestroy() {
     if (IsQuitting()) return;
     RemoveSources(GetComponentsInChildren<eng::AudioSource>());
@@ -322,14 +326,6 @@ void SoundDirector::OnApplicationQuit() { SetIsQuitting(true); }
 
 void SoundDirector::BeginPlaylist(std::string_view playlistName) {
     if (const auto& hook = ForwardCalls::Get().beginPlaylist) hook(playlistName);
-}
-
-void SoundDirector::MuteSoundGroup(std::string_view groupName, bool refreshSolo) {
-    if (const auto& hook = ForwardCalls::Get().muteSoundGroup) hook(groupName, refreshSolo);
-}
-
-void SoundDirector::RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus) {
-    if (const auto& hook = ForwardCalls::Get().recalculateGroupVolume) hook(group, changingBus);
 }
 
 void SoundDirector::FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/DirectorRecords.h"
 #include "audio/DirectorSettings.h"
 #include "audio/GroupInfo.h"
 #include "audio/PlaySoundOutcome.h"
@@ -22,6 +23,7 @@
 #include "engine/core/runtime/OrderedMap.h"
 
 namespace eng {
+class AudioMixerGroup;
 class AudioSource;
 class GameObject;
 class Transform;
@@ -29,6 +31,7 @@ class Transform;
 
 namespace audio {
 
+class ClosestPointFollower;
 class PlaylistPlayer;
 class SoundGroup;
 class SoundVariation;
@@ -335,20 +338,107 @@ public:
     static void RegisterUpdater(eng::Ref<SoundVariationUpdater> updater);
     static void UnregisterUpdater(const SoundVariationUpdater& updater);
     const std::vector<eng::Ref<SoundVariationUpdater>>& VoiceUpdaters() const { return _voiceUpdaters; }
-    /// Ducks the music for a voice of the group that starts. Filled by the updater effects package.
-    static void DuckMusicForGroup(std::string_view groupName, eng::Ref<eng::AudioSource> source);
-    /// Ends the voice's low-pass cutoff glide. Filled by the updater effects package.
+    /// Seconds between two priority refreshes of a voice: (`priorityRefreshSetting` + 1) × 0.1.
+    float PriorityRefreshInterval() const { return _priorityRefreshInterval; }
+
+    // Occlusion: a first-in-first-out queue of updaters waiting for a ray, each at most once.
+    static void QueueOcclusionCheck(eng::Ref<SoundVariationUpdater> updater);
+    static bool HasQueuedOcclusionChecks();
+    /// The oldest queued updater (null without a manager or when the queue is empty).
+    static eng::Ref<SoundVariationUpdater> DequeueOcclusionCheck();
+
+    // Per-frame passes.
+    /// Moves the voice's low-pass cutoff to the target over `seconds` (real time); a voice that already
+    /// glides is refused with a warning.
+    static void GlideVariationCutoff(eng::Ref<SoundVariation> voice, float seconds, float targetCutoff);
+    static bool HasCutoffGlide(const SoundVariation& voice);
+    /// Ends the voice's first low-pass cutoff glide (none: nothing).
     static void StopCutoffGlide(const SoundVariation& voice);
-    /// (Re)starts the group's inactivity timer. Package "Voice updater effects, … commands".
+    /// (Re)starts the group's inactivity timer.
     static void StartInactivityTimer(std::string_view groupName, float seconds);
+    /// Ducks every playlist player for a voice of the group that starts playing `source`'s clip.
+    static void DuckMusicForGroup(std::string_view groupName, eng::Ref<eng::AudioSource> source);
+    /// Queues a defined custom event for the next frame (an undefined one logs an error, except during
+    /// the warm-up).
+    static void QueueCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
+    /// Puts the follower at the end of the follower queue unless it is in it.
+    static void RegisterFollower(eng::Ref<ClosestPointFollower> follower);
+    const std::vector<LowpassFadeInfo>& CutoffGlides() const { return _cutoffGlides; }
+    const std::vector<GroupVolumeFade>& GroupFades() const { return _groupFades; }
+    const std::vector<BusVolumeFade>& BusFades() const { return _busFades; }
+    const std::vector<GroupPitchGlide>& GroupPitchGlides() const { return _groupPitchGlides; }
+    const std::vector<BusPitchGlide>& BusPitchGlides() const { return _busPitchGlides; }
+    const NameMap<InactivityTimer>& InactivityTimers() const { return _inactivityTimers; }
+
+    // Group, bus and voice commands. Each does nothing without a manager.
+    static void PauseGroupVoices(std::string_view groupName);
+    /// Restarts the group's paused sources only; a scheduled end moves later by the time paused.
+    static void ResumeGroupVoices(std::string_view groupName);
+    static void FadeOutAllSoundsOfTransform(eng::Ref<eng::Transform> t, float fadeTime);
+    /// Fades the group volume to `targetVolume` (0..1) over `fadeTime` unscaled seconds; 0.1 s or less
+    /// acts at once. A new fade of the group replaces a running one, whose callback never runs.
+    static void FadeGroupVolume(std::string_view groupName, float targetVolume, float fadeTime,
+                                std::function<void()> onDone = {}, bool stopAfterFade = false,
+                                bool restoreVolumeAfterFade = false);
+    /// Glides the pitch of the group's playing voices by `pitchChange` (-3..3).
+    static void GlideGroupPitch(std::string_view groupName, float pitchChange, float glideTime,
+                                std::function<void()> onDone = {});
+    static void MuteSoundGroup(std::string_view groupName, bool refreshSolo = true);
+    static void UnmuteSoundGroup(std::string_view groupName, bool refreshSolo = true);
+    static void SoloSoundGroup(std::string_view groupName, bool refreshSolo = true);
+    static void UnsoloSoundGroup(std::string_view groupName, bool refreshSolo = true);
+    /// Stores the group's mute flag and mutes or unmutes its voices' sources.
+    static void SetGroupMuteState(SoundGroup& group, std::string_view groupName, bool muted);
+    /// Silences every group neither soloed nor muted while any group is soloed; else unsilences every
+    /// unmuted group. Only source mutes change.
+    static void RefreshSoloState();
+    /// Routes the group to the bus (an empty name: no bus).
+    static void AssignGroupToBus(std::string_view groupName, std::string_view busName);
+    static void PauseBusGroups(std::string_view busName);
+    static void ResumeBusGroups(std::string_view busName);
+    static void StopBusGroups(std::string_view busName);
+    static void ChangeBusPitch(std::string_view busName, float pitch);
+    static void RouteBusToMixerGroup(std::string_view busName, eng::Ref<eng::AudioMixerGroup> mixerGroup);
+    static void FadeBusVolume(std::string_view busName, float targetVolume, float fadeTime,
+                              std::function<void()> onDone = {}, bool stopAfterFade = false,
+                              bool restoreVolumeAfterFade = false);
+    static void GlideBusPitch(std::string_view busName, float pitchChange, float glideTime,
+                              std::function<void()> onDone = {});
+    static void MuteBus(std::string_view busName);
+    static void UnmuteBus(std::string_view busName, bool refreshSolo = true);
+    static void ToggleBusMute(std::string_view busName);
+    static void SoloBus(std::string_view busName);
+    static void UnsoloBus(std::string_view busName, bool refreshSolo = true);
+    static void PauseAllGroups();
+    static void ResumeAllGroups();
+    static void StopAllGroups();
+    static void MuteEverything();
+    static void UnmuteEverything();
+    static void PauseEverything();
+    static void ResumeEverything();
+    static void StopEverything();
+    static float MasterVolume();
+    static void SetMasterVolume(float volume);
+    static float MusicMasterVolume();
+    static void SetMusicMasterVolume(float volume);
+    static bool GroupsMuted();
+    static void SetGroupsMuted(bool muted);
+    static bool MusicMuted();
+    /// The group has an active voice (false for an unknown group and while quitting, silently).
+    static bool IsGroupSounding(std::string_view groupName);
+    /// Registered group names in table order; empty outside play mode.
+    static std::vector<std::string> GroupNames();
+    /// Bus names in list order; empty outside play mode.
+    static std::vector<std::string> BusNames();
+    /// The group's record, or null (nothing logged).
+    static GroupInfo* GetGroupInfo(std::string_view groupName);
+    /// Rescales the group's playing voices: bus × group × effective base × master × percentage. A
+    /// `changingBus` of the group's bus name gives its volume in place of the stored one.
+    static void RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus);
 
     // Forward calls of packages still to come (see ForwardCalls).
     /// Package "Playlist control, sound preferences and custom events".
     static void BeginPlaylist(std::string_view playlistName);
-    /// Package "Voice updater effects, … group, bus and voice commands".
-    static void MuteSoundGroup(std::string_view groupName, bool refreshSolo = true);
-    /// Package "Voice updater effects, … group, bus and voice commands".
-    static void RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus);
     /// Package "Playlist control, sound preferences and custom events".
     static void FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
 
@@ -364,6 +454,16 @@ protected:
 private:
     /// Runs every live, enabled voice updater's step and drops the others.
     void RunVoiceUpdaters();
+    void RunCutoffGlides();
+    void RunBusFades();
+    void RunBusPitchGlides();
+    void RunGroupFades();
+    void RunGroupPitchGlides();
+    void RunInactivityTimers();
+    void RunQueuedCustomEvents();
+    void RunFollowers();
+    /// Stops the groups (every group when `busIndex` is 0) in table order as one bulk stop.
+    void BulkStop(int busIndex);
     static std::optional<PlaySoundOutcome> PlayPublic(SoundPlayRequest& request);
     static eng::Routine WaitForVoice(std::string groupName, std::optional<PlaySoundOutcome> outcome,
                                      std::function<void()> onDone);
@@ -401,6 +501,18 @@ private:
     std::vector<eng::Ref<SoundVariationUpdater>> _updaterScratch;
     std::vector<eng::Ref<SoundVariation>> _voicesStartedDuringStop;
     bool _isBulkStopping = false;
+    float _priorityRefreshInterval = 0.2f;
+
+    std::vector<LowpassFadeInfo> _cutoffGlides;
+    std::vector<BusVolumeFade> _busFades;
+    std::vector<BusPitchGlide> _busPitchGlides;
+    std::vector<GroupVolumeFade> _groupFades;
+    std::vector<GroupPitchGlide> _groupPitchGlides;
+    NameMap<InactivityTimer> _inactivityTimers;
+    RingQueue<QueuedCustomEvent> _queuedCustomEvents{32};
+    RingQueue<eng::Ref<ClosestPointFollower>> _followerQueue{32};
+    std::vector<eng::Ref<ClosestPointFollower>> _followerScratch;
+    RingQueue<eng::Ref<SoundVariationUpdater>> _occlusionQueue{32};
 };
 
 }  // namespace audio

@@ -8,7 +8,6 @@
 #include "audio/AudioConstants.h"
 #include "audio/AudioHelpers.h"
 #include "audio/AudioPrioritizer.h"
-#include "audio/ForwardCalls.h"
 #include "audio/SoundBus.h"
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
@@ -637,10 +636,6 @@ void SoundDirector::UpdateChoiceState(std::string_view groupName, GroupInfo& inf
     if (group->variationOrder == 1 && group->resetAfterInactivity) {
         StartInactivityTimer(groupName, group->inactivitySeconds);
     }
-}
-
-void SoundDirector::StartInactivityTimer(std::string_view groupName, float seconds) {
-    if (const auto& hook = ForwardCalls::Get().startInactivityTimer) hook(groupName, seconds);
 }
 
 }  // namespace audio

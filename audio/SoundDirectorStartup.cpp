@@ -104,6 +104,17 @@ void SoundDirector::Awake() {
     _usedIndices.Clear();
     _timerScratch.clear();
     _timerScratch.reserve(static_cast<std::size_t>(transform()->childCount()));
+    _inactivityTimers.Clear();
+    _occlusionQueue.clear();
+    _followerQueue.clear();
+    _followerScratch.clear();
+    _queuedCustomEvents.clear();
+    _cutoffGlides.clear();
+    _busFades.clear();
+    _busPitchGlides.clear();
+    _groupFades.clear();
+    _groupPitchGlides.clear();
+    _priorityRefreshInterval = static_cast<float>(priorityRefreshSetting + 1) * 0.1f;
 
     std::vector<eng::Ref<SoundVariation>> allVoices;
     std::vector<std::string> mutedNames;
@@ -119,12 +130,12 @@ void SoundDirector::Awake() {
 
     _duckByGroup.Clear();
     for (const GroupDuckSetting& duck : duckGroups) {
-        if (_duckByGroup.Contains(duck.soundType)) {
+        if (_duckByGroup.Contains(duck.groupName)) {
             eng::Debug::LogWarning(
-                Enclose(text::kDuplicateDuckBefore, duck.soundType, text::kDuplicateDuckAfter));
+                Enclose(text::kDuplicateDuckBefore, duck.groupName, text::kDuplicateDuckAfter));
             continue;
         }
-        _duckByGroup.Add(duck.soundType, duck);
+        _duckByGroup.Add(duck.groupName, duck);
     }
 
     _isReady = true;

@@ -357,15 +357,25 @@ void SoundDirector::FixedUpdate() {
     if (updaterMode == 1) RunVoiceUpdaters();
 }
 
-void SoundDirector::DuckMusicForGroup(std::string_view groupName, eng::Ref<eng::AudioSource> source) {
-    // Filled by the updater effects package.
-    (void)groupName;
-    (void)source;
+// Occlusion queue.
+
+void SoundDirector::QueueOcclusionCheck(eng::Ref<SoundVariationUpdater> updater) {
+    SoundDirector* director = InstanceNoLog().Get();
+    if (director == nullptr || updater == nullptr) return;
+    auto& queue = director->_occlusionQueue;
+    if (queue.any([&](const eng::Ref<SoundVariationUpdater>& u) { return u == updater; })) return;
+    queue.push(updater);
 }
 
-void SoundDirector::StopCutoffGlide(const SoundVariation& voice) {
-    // Filled by the updater effects package.
-    (void)voice;
+bool SoundDirector::HasQueuedOcclusionChecks() {
+    const SoundDirector* director = InstanceNoLog().Get();
+    return director != nullptr && !director->_occlusionQueue.empty();
+}
+
+eng::Ref<SoundVariationUpdater> SoundDirector::DequeueOcclusionCheck() {
+    SoundDirector* director = InstanceNoLog().Get();
+    if (director == nullptr || director->_occlusionQueue.empty()) return {};
+    return director->_occlusionQueue.pop();
 }
 
 }  // namespace audio

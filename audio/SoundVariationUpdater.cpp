@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "audio/AudioHelpers.h"
-#include "audio/ForwardCalls.h"
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
 #include "audio/SoundVariation.h"
@@ -185,8 +184,12 @@ void SoundVariationUpdater::ManagerUpdate() {
     RefreshFrameCache();
     ++framesPlayed;
 
-    // Loop counting, the target-gone rule, fades, following and priority, occlusion and pitch glide.
-    if (const auto& effects = ForwardCalls::Get().updaterEffects) effects(*this);
+    CountLoops();
+    ApplyTargetGone();
+    StepFades();
+    FollowAndRefreshPriority();
+    QueueForOcclusion();
+    StepPitchGlide();
 
     switch (playState) {
         case UpdaterPlayState::EndReached:
@@ -272,69 +275,6 @@ void SoundVariationUpdater::ContinueChain() {
         SoundDirector::PlaySoundAtTransform(groupName, record.sourceTransform, record.volumePercentage,
                                             record.pitch, delay, {}, scheduledStart, true);
     }
-}
-
-// Following, fades and glides: the state they keep here; the per-frame work comes with the effects
-// package.
-
-void SoundVariationUpdater::StartFollowing(bool follow, eng::Ref<eng::Transform> target,
-                                           bool playedTimeRule) {
-    isFollowing = follow;
-    if (target != nullptr) {
-        followTarget = target;
-        followTargetObject = target->gameObject();
-    }
-    usePlayedTimePriority = playedTimeRule;
-    RefreshFrameCache();
-    if (!isFollowing || followTarget == nullptr) return;
-    if (SoundVariation* voice = Voice().Get()) voice->transform()->SetPosition(followTarget->position());
-}
-
-void SoundVariationUpdater::StopFollowing() {
-    followTarget = {};
-    followTargetObject = {};
-    isFollowing = false;
-    usePlayedTimePriority = false;
-    DisableIfIdle();
-}
-
-void SoundVariationUpdater::StartAutomaticFades() {
-    if (SoundVariation* voice = Voice().Get()) voice->currentFadeMode = VariationFadeMode::FadeInOut;
-    if (const auto& hook = ForwardCalls::Get().updaterStartAutomaticFades) hook(*this);
-}
-
-void SoundVariationUpdater::BeginFadeOut(float fadeTime) {
-    if (SoundVariation* voice = Voice().Get()) voice->currentFadeMode = VariationFadeMode::FadeOutEarly;
-    if (const auto& hook = ForwardCalls::Get().updaterBeginFadeOut) hook(*this, fadeTime);
-}
-
-void SoundVariationUpdater::StartVolumeFade(float targetVolume, float fadeTime) {
-    if (SoundVariation* voice = Voice().Get()) voice->currentFadeMode = VariationFadeMode::GradualFade;
-    if (const auto& hook = ForwardCalls::Get().updaterStartVolumeFade) hook(*this, targetVolume, fadeTime);
-}
-
-void SoundVariationUpdater::StopFading() {
-    if (SoundVariation* voice = Voice().Get()) voice->currentFadeMode = VariationFadeMode::None;
-    DisableIfIdle();
-}
-
-void SoundVariationUpdater::StartPitchGlide(std::function<void()> onDone, float targetPitch,
-                                            float glideTime) {
-    if (SoundVariation* voice = Voice().Get()) voice->isPitchGliding = true;
-    glideCallback = std::move(onDone);
-    glideTarget = targetPitch;
-    if (const auto& hook = ForwardCalls::Get().updaterStartPitchGlide) hook(*this, targetPitch, glideTime);
-}
-
-void SoundVariationUpdater::StopPitchGlide() {
-    if (SoundVariation* voice = Voice().Get()) voice->isPitchGliding = false;
-    if (glideCallback) {
-        // Invoked once and dropped.
-        const std::function<void()> callback = std::move(glideCallback);
-        glideCallback = nullptr;
-        callback();
-    }
-    DisableIfIdle();
 }
 
 }  // namespace audio

@@ -27,8 +27,9 @@ enum class UpdaterPlayState : int { Idle = 0, PendingSchedule = 1, Playing = 2, 
 /// delay, a custom start and end window), notices the end of the clip and stops the voice there, and
 /// continues looped chains and follow-up sounds without a gap.
 ///
-/// Loop counting, the target-gone rule, fades, following, priority refresh, pitch glides and occlusion
-/// are operations filled in by the updater effects package; until then they go through ForwardCalls.
+/// Each step also counts loops, applies the target-gone rule, runs the fades, follows the target,
+/// refreshes the priority, queues the voice for an occlusion ray and advances a pitch glide, in that
+/// order.
 class SoundVariationUpdater : public eng::MonoBehaviour {
     // After the voice it drives.
     ENG_COMPONENT(SoundVariationUpdater, eng::MonoBehaviour,
@@ -104,7 +105,7 @@ public:
     float ClipStartTime();
     float ClipEndTime();
 
-    // Filled by the updater effects package (stubs through ForwardCalls until then).
+    // Effects.
     void StartFollowing(bool follow, eng::Ref<eng::Transform> target, bool playedTimeRule);
     void StopFollowing();
     void StartAutomaticFades();
@@ -113,6 +114,15 @@ public:
     void StopFading();
     void StartPitchGlide(std::function<void()> onDone, float targetPitch, float glideTime);
     void StopPitchGlide();
+
+    /// Casts the occlusion ray towards the listener and sets the voice's low-pass cutoff: 1 when a ray
+    /// was cast (or attempted), 0 when the listener is out of the voice's range.
+    int UpdateOcclusion();
+    float OccludedCutoff() const;
+    float UnoccludedCutoff() const;
+    /// The manager's occlusion pass: up to `maxOcclusionRaysPerFrame` rays for the queued updaters, in
+    /// queue order. The listener follower runs it once per frame.
+    static void RunOcclusionPass();
 
     eng::Ref<SoundVariation> Voice() const;
 
@@ -132,6 +142,13 @@ private:
     void HandleEndReached();
     void WatchPlaying();
     void ClearOcclusionState();
+    void CountLoops();
+    void ApplyTargetGone();
+    void StepFades();
+    void FollowAndRefreshPriority();
+    void QueueForOcclusion();
+    void StepPitchGlide();
+    void SetCutoff(float hz);
     eng::AudioSource* SourceOf();
     SoundGroup* GroupOf();
 

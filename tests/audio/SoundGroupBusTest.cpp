@@ -148,25 +148,29 @@ TEST_F(SoundGroupsAndBuses, GroupVolumeIgnoresUnknownGroupsAndQuitting) {
 }
 
 TEST_F(SoundGroupsAndBuses, BusVolumeStoresAndRecalculatesEveryGroup) {
+    Ref<SoundVariation> onBus;
+    Ref<SoundVariation> noBus;
     SpawnDirector(
-        [](GameObject& go) {
-            AddGroup(go, "A", [](SoundGroup& g) { g.busIndex = 2; });
-            AddGroup(go, "B");
+        [&](GameObject& go) {
+            onBus = AddVoice(*AddGroup(go, "A", [](SoundGroup& g) { g.busIndex = 2; })->gameObject(), "a", 1,
+                             0.8f);
+            noBus = AddVoice(*AddGroup(go, "B")->gameObject(), "b", 1, 0.8f);
+            GiveClip(*onBus, 1.0f);
+            GiveClip(*noBus, 1.0f);
         },
         [](SoundDirector& d) {
             d.buses.resize(1);
             d.buses[0].name = "SFX";
         });
-    calls.clear();
+    ASSERT_TRUE(SoundDirector::PlaySound("A") && SoundDirector::PlaySound("B"));
     SoundDirector::ApplyBusVolume("sfx", 0.3f);
     EXPECT_FLOAT_EQ(SoundDirector::FindBus("SFX")->volume, 0.3f);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"RecalculateGroupVolume A SFX", "RecalculateGroupVolume B SFX"}));
+    EXPECT_NEAR(onBus->Source()->volume(), 0.3f * 0.8f, 1e-5);
+    EXPECT_NEAR(noBus->Source()->volume(), 0.8f, 1e-5);
 
-    calls.clear();
     world.log().Expect(LogType::Error, "'Drums'");
-    SoundDirector::ApplyBusVolume("Drums", 0.3f);
-    EXPECT_TRUE(calls.empty());
+    SoundDirector::ApplyBusVolume("Drums", 0.1f);
+    EXPECT_NEAR(onBus->Source()->volume(), 0.3f * 0.8f, 1e-5);
 }
 
 TEST_F(SoundGroupsAndBuses, FindGroupCollectsOneVoicePerNameAndRecoversDestroyedGroups) {

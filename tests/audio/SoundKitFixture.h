@@ -22,6 +22,7 @@
 #include "engine/audio/device/VirtualAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/runtime/NumberText.h"
 #include "engine/testing/TestWorld.h"
 
 namespace audio::test {
@@ -83,12 +84,13 @@ public:
             calls.push_back("RunEventActions " + std::to_string(number) +
                             (SoundDirector::IsWarming() ? " warming" : " not warming"));
         };
-        f.muteSoundGroup = [this](std::string_view name, bool refresh) {
-            calls.push_back("MuteSoundGroup " + std::string(name) + (refresh ? " refresh" : " no-refresh"));
+        f.duckForTime = [this](PlaylistPlayer& p, float length, float unduck, float pitch, float rise,
+                               float decibels) {
+            calls.push_back("DuckForTime " + p.gameObject()->name() + " " + Num(length) + " " + Num(unduck) +
+                            " " + Num(pitch) + " " + Num(rise) + " " + Num(decibels));
         };
-        f.recalculateGroupVolume = [this](GroupInfo& info, SoundBus* bus) {
-            calls.push_back("RecalculateGroupVolume " + info.group->GroupName() + " " +
-                            (bus ? bus->name : "-"));
+        f.playerCommand = [this](PlaylistPlayer& p, std::string_view command) {
+            calls.push_back(std::string(command) + " " + p.gameObject()->name());
         };
         f.initListenerFollower = [this] { calls.push_back("InitListenerFollower"); };
         f.applySavedSettings = [this] { calls.push_back("ApplySavedSettings"); };
@@ -117,6 +119,8 @@ public:
         });
         return director;
     }
+
+    static std::string Num(float value) { return eng::FormatFloat(value); }
 
     /// The recorded calls whose text starts with `prefix`.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {

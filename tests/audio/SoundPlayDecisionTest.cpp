@@ -209,10 +209,6 @@ TEST_F(SoundPlayDecision, NotReadyRefusesWithAnErrorLoggingCannotSilence) {
 }
 
 TEST_F(SoundPlayDecision, OneVoiceAtATimeStopsOrFadesThePlayingVoice) {
-    std::vector<std::pair<std::string, float>> fades;
-    ForwardCalls::Get().updaterBeginFadeOut = [&](SoundVariationUpdater& u, float seconds) {
-        fades.emplace_back(u.gameObject()->name(), seconds);
-    };
     Spawn([](GameObject& go) {
         AddClipGroup(go, "Stop", 2, 1.0f, [](SoundGroup& g) { g.variationMode = 2; });
         AddClipGroup(go, "Fade", 2, 1.0f, [](SoundGroup& g) {
@@ -231,10 +227,9 @@ TEST_F(SoundPlayDecision, OneVoiceAtATimeStopsOrFadesThePlayingVoice) {
     const auto fading = SoundDirector::PlaySound("Fade");
     world.Step();
     ASSERT_TRUE(SoundDirector::PlaySound("Fade"));
-    ASSERT_EQ(fades.size(), 1u);
-    EXPECT_EQ(fades[0].first, fading->voice->gameObject()->name());
-    EXPECT_FLOAT_EQ(fades[0].second, 0.5f);
+    // The earlier voice fades out over the group's 0.5 s: 32 frames of 1/64 s.
     EXPECT_EQ(fading->voice->currentFadeMode, VariationFadeMode::FadeOutEarly);
+    EXPECT_EQ(fading->voice->Updater()->fadeOutEarlyFrames, 32);
 }
 
 TEST_F(SoundPlayDecision, RefusedVoicesAreNotReportedAsPlayed) {

@@ -1,0 +1,89 @@
+// What abilities, weapons, pickups and the game layer rely on of the audio manager, as they call it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/LogSink.h"
+#include "tests/audio/LiveVoiceFixture.h"
+
+namespace audio::test {
+namespace {
+
+using eng::GameObject;
+using eng::LogType;
+using eng::Ref;
+
+class AudioServicesContract : public LiveVoices {
+public:
+    void SpawnKit() {
+        Spawn([](GameObject& go) { ClipGroup(go, "Hit", 2, 2.0f); }, {}, true);
+        at = world.Spawn("Emitter");
+        at->transform()->SetPosition({4.0f, 1.0f, 0.0f});
+    }
+    Ref<GameObject> at;
+};
+
+TEST_F(AudioServicesContract, PlayAtTransformStaysWhereItStarted) {
+    SpawnKit();
+    const auto played = SoundDirector::PlaySoundAtTransform("Hit", at->transform(), 1.0f);
+    ASSERT_TRUE(SoundDirector::IsOutcomeSuccess(played));
+    EXPECT_EQ(played->voice->transform()->position(), eng::Vector3(4.0f, 1.0f, 0.0f));
+    at->transform()->SetPosition({-2.0f, 0.0f, 0.0f});
+    world.Step(3);
+    EXPECT_EQ(played->voice->transform()->position(), eng::Vector3(4.0f, 1.0f, 0.0f));
+}
+
+TEST_F(AudioServicesContract, PlayFollowingTransformStaysOnItWhilePlaying) {
+    SpawnKit();
+    const auto played = SoundDirector::PlaySoundFollowingTransform("Hit", at->transform(), 1.0f);
+    ASSERT_TRUE(SoundDirector::IsOutcomeSuccess(played));
+    at->transform()->SetPosition({-2.0f, 3.0f, 0.0f});
+    world.Step();
+    EXPECT_EQ(played->voice->transform()->position(), eng::Vector3(-2.0f, 3.0f, 0.0f));
+}
+
+TEST_F(AudioServicesContract, PlayFormsWithoutAReadyManager) {
+    const Ref<GameObject> t = world.Spawn("T");
+    // No manager: nothing, silently.
+    EXPECT_FALSE(SoundDirector::PlaySoundAtTransform("Hit", t->transform()).has_value());
+    EXPECT_FALSE(SoundDirector::PlaySoundFollowingTransform("Hit", t->transform()).has_value());
+    EXPECT_TRUE(world.log().entries().empty());
+
+    // Not ready yet (inside its start-up): an error naming the group, for each form.
+    ForwardCalls::Get().removeFollowerChildren = [&] {
+        EXPECT_FALSE(SoundDirector::PlaySoundAtTransform("Jump", t->transform()).has_value());
+        EXPECT_FALSE(SoundDirector::PlaySoundFollowingTransform("Dash", t->transform()).has_value());
+    };
+    world.log().Expect(LogType::Error, "Jump");
+    world.log().Expect(LogType::Error, "Dash");
+    Spawn([](GameObject& go) { ClipGroup(go, "Jump", 1, 1.0f); });
+}
+
+TEST_F(AudioServicesContract, PlayAndCheckPlaysIn2DAndTellsWhetherItPlayed) {
+    SpawnKit();
+    EXPECT_TRUE(SoundDirector::PlaySoundAndCheck("Hit"));
+    const Ref<SoundVariation> voice = VoiceOf("Hit", 0)->IsPlaying() ? VoiceOf("Hit", 0) : VoiceOf("Hit", 1);
+    EXPECT_EQ(voice->transform()->localPosition(), eng::Vector3::zero());
+    EXPECT_TRUE(voice->TriggerTransform() == nullptr && voice->FollowTransform() == nullptr);
+    EXPECT_TRUE(SoundDirector::PlaySoundAndCheck("Hit", 1.0f, std::nullopt, 0.5f));  // scheduled
+    world.log().Expect(LogType::Warning, "'Missing'");
+    EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("Missing"));
+}
+
+TEST_F(AudioServicesContract, StopSoundGroupStopsEveryVoiceWhoeverStartedIt) {
+    SpawnKit();
+    const Ref<GameObject> other = world.Spawn("Other");
+    ASSERT_TRUE(SoundDirector::PlaySoundAtTransform("Hit", at->transform()));
+    ASSERT_TRUE(SoundDirector::PlaySoundFollowingTransform("Hit", other->transform()));
+    world.Step();
+    SoundDirector::StopSoundGroup("Hit");
+    EXPECT_FALSE(VoiceOf("Hit", 0)->IsPlaying() || VoiceOf("Hit", 1)->IsPlaying());
+    EXPECT_FALSE(SoundDirector::IsGroupSounding("Hit"));
+
+    director->disableLogging = true;
+    world.log().Expect(LogType::Warning, "'Gone'");
+    SoundDirector::StopSoundGroup("Gone");
+}
+
+}  // namespace
+}  // namespace audio::test
