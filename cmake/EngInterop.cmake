@@ -29,6 +29,10 @@ if(TARGET test_eng_persist AND interop_test_sources)
         add_custom_target(eng_interop_harness DEPENDS "${ENG_INTEROP_EXE}")
         add_dependencies(test_eng_persist eng_interop_harness)
         add_dependencies(test_eng_persist_interop eng_interop_harness)
+        # The game's progress file is checked against the same harness.
+        if(TARGET test_game)
+            add_dependencies(test_game eng_interop_harness)
+        endif()
         target_compile_definitions(test_eng_persist_interop PRIVATE
             "ENG_MONO_PATH=\"${ENG_MONO}\"" "ENG_INTEROP_EXE=\"${ENG_INTEROP_EXE}\"")
     endif()

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/DelegateBinding.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/core/runtime/NumberText.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "tilemap/TileCoords.h"
 #include "tilemap/TilemapGroup.h"
 #include "tilemap/brushes/TilesetBrush.h"
@@ -22,6 +26,13 @@ namespace tilemap {
 namespace {
 
 eng::StaticState<bool> s_disableTilePrefabCreation;
+// The chunks the running UpdateMesh kept, whose colliders it builds after the shrink.
+eng::StaticState<std::vector<eng::Ref<TilemapChunk>>> s_updatedChunks;
+
+// A word the whole-map operations may give flags to: a tile without a brush.
+bool IsPlainTile(std::uint32_t word) {
+    return word != TileData::kEmpty && (word & TileData::kBrushIdMask) == 0;
+}
 
 std::string CellText(int gridX, int gridY) { return std::to_string(gridX) + ", " + std::to_string(gridY); }
 
@@ -284,6 +295,260 @@ void GridweaveTilemap::ApplyRendererSettingsToChunks() {
     for (auto& [key, ref] : chunkTable) {
         if (TilemapChunk* chunk = ref.Get()) chunk->ApplyRendererSettings();
     }
+}
+
+// ---- update cycle ----
+
+void GridweaveTilemap::UpdateMesh() {
+    UpdateMapBounds();
+    std::vector<eng::Ref<TilemapChunk>>& updated = s_updatedChunks.get();
+    updated.clear();
+    // A brush refreshing its words may write through the tilemap and add chunks: walk a snapshot.
+    std::vector<eng::Ref<TilemapChunk>> chunks;
+    chunks.reserve(static_cast<std::size_t>(chunkTable.Count()));
+    for (auto& [key, ref] : chunkTable) chunks.push_back(ref);
+    for (const eng::Ref<TilemapChunk>& ref : chunks) {
+        TilemapChunk* chunk = ref.Get();
+        if (chunk == nullptr) continue;
+        if (chunk->UpdateMesh()) {
+            updated.push_back(ref);
+        } else {
+            // No tile left: the entry stays and counts as missing.
+            eng::Object::DestroyImmediate(chunk->gameObject());
+        }
+    }
+    if (autoShrinkBounds) ShrinkBoundsToContent();
+    // Indexed: a collider callback may start another update, which refills the list.
+    for (std::size_t i = 0; i < updated.size(); ++i) {
+        const eng::Ref<TilemapChunk> ref = updated[i];
+        if (TilemapChunk* chunk = ref.Get()) chunk->UpdateColliders();
+    }
+    if (OnMeshUpdated.Count() > 0) OnMeshUpdated(eng::RefTo(*this));
+}
+
+void GridweaveTilemap::UpdateMapBounds() {
+    minGridX = std::min(minGridX, 0);
+    minGridY = std::min(minGridY, 0);
+    maxGridX = std::max(maxGridX, 0);
+    maxGridY = std::max(maxGridY, 0);
+    const eng::Vector3 previousSize = mapBounds.size();
+    mapBounds.SetMax(eng::Vector3::zero());
+    mapBounds.SetMin(eng::Vector3::zero());
+    const eng::Vector3 cell(cellSize.x, cellSize.y, 0.0f);
+    const eng::Vector3 low(static_cast<float>(minGridX) * cellSize.x,
+                           static_cast<float>(minGridY) * cellSize.y, 0.0f);
+    const eng::Vector3 high(static_cast<float>(maxGridX) * cellSize.x,
+                            static_cast<float>(maxGridY) * cellSize.y, 0.0f);
+    mapBounds.Encapsulate(low);
+    mapBounds.Encapsulate(low + cell);
+    mapBounds.Encapsulate(high);
+    mapBounds.Encapsulate(high + cell);
+    if (mapBounds.size() != previousSize) {
+        for (auto& [key, ref] : chunkTable) {
+            if (TilemapChunk* chunk = ref.Get()) chunk->InvalidateBrushes();
+        }
+    }
+}
+
+void GridweaveTilemap::SetMapBounds(int minX, int minY, int maxX, int maxY) {
+    minGridX = std::min(minX, 0);
+    minGridY = std::min(minY, 0);
+    maxGridX = std::max(maxX, 0);
+    maxGridY = std::max(maxY, 0);
+    UpdateMapBounds();
+}
+
+void GridweaveTilemap::ShrinkBoundsToContent() {
+    const eng::Vector2 half = cellSize / 2.0f;
+    minGridX = minGridY = maxGridX = maxGridY = 0;
+    eng::Bounds box;
+    const eng::Ref<eng::Transform> self = transform();
+    for (auto& [key, ref] : chunkTable) {
+        TilemapChunk* chunk = ref.Get();
+        if (chunk == nullptr) continue;
+        const eng::Bounds local = chunk->GetBounds();
+        const eng::Ref<eng::Transform> chunkTransform = chunk->transform();
+        const eng::Vector3 lo = self->InverseTransformPoint(chunkTransform->TransformPoint(local.min()));
+        const eng::Vector3 hi = self->InverseTransformPoint(chunkTransform->TransformPoint(local.max()));
+        // The corners move onto the centres of the outermost cells, which then round down to them.
+        box.Encapsulate(eng::Vector3(lo.x + half.x, lo.y + half.y, 0.0f));
+        box.Encapsulate(eng::Vector3(hi.x - half.x, hi.y - half.y, 0.0f));
+    }
+    const eng::Vector2 boxMin(box.min().x, box.min().y);
+    const eng::Vector2 boxMax(box.max().x, box.max().y);
+    minGridX = LocalToGridX(boxMin, cellSize);
+    minGridY = LocalToGridY(boxMin, cellSize);
+    maxGridX = LocalToGridX(boxMax, cellSize);
+    maxGridY = LocalToGridY(boxMax, cellSize);
+    UpdateMapBounds();
+}
+
+void GridweaveTilemap::ClearMap() {
+    mapBounds = eng::Bounds();
+    minGridX = minGridY = maxGridX = maxGridY = 0;
+    const eng::Ref<eng::Transform> self = transform();
+    for (int count = self->childCount(); count > 0;) {
+        eng::Object::DestroyImmediate(self->GetChild(0)->gameObject());
+        const int left = self->childCount();
+        // A child the engine keeps would make this loop endless.
+        if (left >= count) break;
+        count = left;
+    }
+}
+
+void GridweaveTilemap::FlipMap(bool horizontal, bool changeFlags) {
+    const int minX = minGridX, minY = minGridY, maxX = maxGridX, maxY = maxGridY;
+    std::vector<std::uint32_t> words;
+    words.reserve(static_cast<std::size_t>(maxX - minX + 1) * static_cast<std::size_t>(maxY - minY + 1));
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) {
+            words.push_back(horizontal ? GetTileData(minX + maxX - x, y) : GetTileData(x, minY + maxY - y));
+        }
+    }
+    const std::uint32_t flag = horizontal ? TileData::kFlipHorizontal : TileData::kFlipVertical;
+    std::size_t i = 0;
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) {
+            std::uint32_t word = words[i++];
+            if (changeFlags && IsPlainTile(word)) word = TilesetBrush::ComposeTileFlags(word, flag);
+            SetTileData(x, y, word);
+        }
+    }
+}
+
+void GridweaveTilemap::FlipMapHorizontally(bool changeFlags) { FlipMap(true, changeFlags); }
+
+void GridweaveTilemap::FlipMapVertically(bool changeFlags) { FlipMap(false, changeFlags); }
+
+void GridweaveTilemap::RotateMap90(bool changeFlags) {
+    const int minX = minGridX, minY = minGridY, maxX = maxGridX, maxY = maxGridY;
+    std::vector<std::uint32_t> words;
+    words.reserve(static_cast<std::size_t>(maxX - minX + 1) * static_cast<std::size_t>(maxY - minY + 1));
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) words.push_back(GetTileData(x, y));
+    }
+    ClearMap();
+    // The cleared bounds would drop every write but (0, 0) with autoGrowBounds off: they become the
+    // turned block first (what the writes grow them to anyway when autoGrowBounds is on).
+    minGridX = std::min(minX, 0);
+    minGridY = std::min(minY, 0);
+    maxGridX = std::max(minX + (maxY - minY), 0);
+    maxGridY = std::max(minY + (maxX - minX), 0);
+    std::size_t i = 0;
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) {
+            std::uint32_t word = words[i++];
+            if (changeFlags && IsPlainTile(word))
+                word = TilesetBrush::ComposeTileFlags(word, TileData::kRotate90);
+            SetTileData(minX + (y - minY), minY + (maxX - x), word);
+        }
+    }
+}
+
+void GridweaveTilemap::ClearAllTileColors() {
+    for (auto& [key, ref] : chunkTable) {
+        if (TilemapChunk* chunk = ref.Get()) chunk->ClearColors();
+    }
+}
+
+void GridweaveTilemap::FillTileColor(const eng::Color& color) {
+    for (auto& [key, ref] : chunkTable) {
+        if (TilemapChunk* chunk = ref.Get()) chunk->SetAllTileColors(color);
+    }
+}
+
+// ---- camera parallax ----
+
+void GridweaveTilemap::OnCameraPreCull(eng::Ref<eng::Camera> camera) {
+    const eng::Ref<eng::Transform> self = transform();
+    if (!parallaxApplied) {
+        parallaxApplied = true;
+        savedPosition = self->position();
+    }
+    const eng::Vector3 c = camera->transform()->position();
+    self->SetPosition(savedPosition +
+                      eng::Vector3(c.x * (1.0f - parallaxFactor.x), c.y * (1.0f - parallaxFactor.y), 0.0f));
+}
+
+void GridweaveTilemap::OnCameraPostRender(eng::Ref<eng::Camera> /*camera*/) {
+    transform()->SetPosition(savedPosition);
+    parallaxApplied = false;
+}
+
+// ---- engine messages ----
+
+void GridweaveTilemap::Awake() {
+    BuildChunkTable();
+    for (auto& [key, ref] : chunkTable) {
+        if (TilemapChunk* chunk = ref.Get()) {
+            eng::GameObject& object = *chunk->gameObject();
+            object.SetHideFlags(object.hideFlags() | eng::HideFlags::HideInHierarchy);
+        }
+    }
+    if (material == nullptr) {
+        material = TilemapUtils::GetDefaultMaterial();
+        tintColor = eng::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+void GridweaveTilemap::OnEnable() {
+    const eng::Ref<GridweaveTilemap> self = eng::RefTo(*this);
+    _preCullToken = eng::Camera::onPreCull().Add(self, &GridweaveTilemap::OnCameraPreCull);
+    _postRenderToken = eng::Camera::onPostRender().Add(self, &GridweaveTilemap::OnCameraPostRender);
+}
+
+void GridweaveTilemap::OnDisable() {
+    eng::Camera::onPreCull().Remove(_preCullToken);
+    eng::Camera::onPostRender().Remove(_postRenderToken);
+    _preCullToken = {};
+    _postRenderToken = {};
+    // Disabled while a camera renders: without its post-render call the shift would stay.
+    if (parallaxApplied) {
+        transform()->SetPosition(savedPosition);
+        parallaxApplied = false;
+    }
+}
+
+void GridweaveTilemap::Update() {
+    if (eng::Application::isPlaying() && refreshCollidersNextFrame) {
+        refreshCollidersNextFrame = false;
+        for (auto& [key, ref] : chunkTable) {
+            if (TilemapChunk* chunk = ref.Get()) chunk->RefreshMeshCollider();
+        }
+    }
+    if (updateMeshRequested) {
+        updateMeshRequested = false;
+        refreshCollidersNextFrame = colliderType == ColliderType::Collider3D;
+        UpdateMesh();
+    }
+}
+
+void GridweaveTilemap::OnDestroy() {
+    std::vector<eng::Ref<eng::GameObject>> objects;
+    for (auto& [key, ref] : chunkTable) {
+        if (TilemapChunk* chunk = ref.Get()) objects.push_back(chunk->gameObject());
+    }
+    for (const eng::Ref<eng::GameObject>& ref : objects) {
+        // A chunk already being destroyed (with the tilemap's object, or by a scene unload) goes in
+        // that same destruction; destroying it again from inside it would free it twice.
+        const eng::GameObject* object = ref.Get();
+        if (object != nullptr && !object->IsPendingDestroy()) eng::Object::DestroyImmediate(ref);
+    }
+}
+
+void GridweaveTilemap::OnValidate() {
+    BuildChunkTable();
+    parentTilemapGroup = GetComponentInParent<TilemapGroup>();
+}
+
+void GridweaveTilemap::OnTransformParentChanged() {
+    parentTilemapGroup = GetComponentInParent<TilemapGroup>();
+}
+
+void GridweaveTilemap::Reset() {
+    ClearMap();
+    material = TilemapUtils::GetDefaultMaterial();
+    tintColor = eng::Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace tilemap

@@ -14,6 +14,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
+#include "engine/physics3d/PhysicMaterial.h"
 #include "engine/render/Material.h"
 #include "tilemap/ChunkRendererSettings.h"
 #include "tilemap/TileFlags.h"
@@ -23,8 +24,8 @@
 #include "tilemap/tileset/Tileset.h"
 
 namespace eng {
+class Camera;
 class GameObject;
-class PhysicMaterial;
 }  // namespace eng
 
 namespace tilemap {
@@ -41,7 +42,9 @@ enum class TileSortOrder : std::int32_t { Normal = 0, Reversed = 1 };
 /// on a child object, created on demand and found by chunk key. Holds the settings its chunks share
 /// and tracks the grid bounds, the smallest rectangle holding cell (0, 0) and every cell written.
 ///
-/// Cell writes only mark chunks; meshes and colliders are rebuilt by UpdateMesh. Cells beyond
+/// Cell writes only mark chunks; meshes and colliders are rebuilt by UpdateMesh, called by the writer
+/// or by the next Update after a request. While a camera renders, the tilemap is shifted by that
+/// camera's position times (1 - parallaxFactor), and put back before anything else sees it. Cells beyond
 /// -1,966,080 .. 1,966,079 on either axis (and non-finite positions) are refused with a warning on
 /// write and read as empty.
 class GridweaveTilemap : public eng::MonoBehaviour {
@@ -88,9 +91,9 @@ public:
     tilemap::ChunkRendererSettings chunkRendererSettings;
     ENG_FIELDS(innerPadding, colliderDepth, colliderType, collider2DType, showColliderNormals, tileSortOrder,
                sortingLayerID, sortingLayerName, orderInLayer, material, tintColor, pixelSnap, isVisible,
-               autoGrowBounds, autoShrinkBounds, brushPreviewOption, isTrigger, physicMaterial2D, cellSize,
-               mapBounds, tileset, minGridX, minGridY, maxGridX, maxGridY, parentTilemapGroup, parallaxFactor,
-               chunkRendererSettings)
+               autoGrowBounds, autoShrinkBounds, brushPreviewOption, isTrigger, physicMaterial,
+               physicMaterial2D, cellSize, mapBounds, tileset, minGridX, minGridY, maxGridX, maxGridY,
+               parentTilemapGroup, parallaxFactor, chunkRendererSettings)
 
     // Run-time state.
     /// The next engine update runs UpdateMesh.
@@ -203,10 +206,55 @@ public:
     void ApplySortingToChunks();
     void ApplyRendererSettingsToChunks();
 
+    // Update cycle.
+    /// Rebuilds now: map bounds, every live chunk's mesh (a chunk left with no tile is destroyed at
+    /// once), the shrink when autoShrinkBounds is on, the colliders of the chunks kept, OnMeshUpdated.
+    void UpdateMesh();
+    /// mapBounds from the grid bounds (clamped to hold cell (0, 0)), in local units with zero depth; a
+    /// change of its size makes every chunk refresh all its brush cells at its next fill.
+    void UpdateMapBounds();
+    /// The grid bounds, each widened to hold cell (0, 0), then UpdateMapBounds.
+    void SetMapBounds(int minX, int minY, int maxX, int maxY);
+    /// The grid bounds become the cells the live chunks cover (and cell (0, 0)).
+    void ShrinkBoundsToContent();
+    /// Zeroes the bounds and destroys every child object at once, chunk or not; the table's entries
+    /// then count as missing.
+    void ClearMap();
+    /// Mirrors the cells inside the grid bounds; with changeFlags a word without a brush also gets the
+    /// mirror flag. Nothing is rebuilt: callers update afterwards.
+    void FlipMapHorizontally(bool changeFlags);
+    void FlipMapVertically(bool changeFlags);
+    /// Turns the block inside the grid bounds a quarter clockwise about its lower-left corner; with
+    /// changeFlags a word without a brush also gets Rotate90. The bounds become the turned block even
+    /// with autoGrowBounds off. Nothing is rebuilt.
+    void RotateMap90(bool changeFlags);
+    void ClearAllTileColors();
+    void FillTileColor(const eng::Color& color);
+    /// Before a camera culls: the tilemap moves by the camera's position times (1 - parallaxFactor).
+    void OnCameraPreCull(eng::Ref<eng::Camera> camera);
+    /// After the camera rendered: back at the stored position.
+    void OnCameraPostRender(eng::Ref<eng::Camera> camera);
+
+    // Engine messages (also run in the editor). Reset is called by level builders, as an editor would.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// The deferred update: mesh collider refresh in play, then the requested UpdateMesh.
+    void Update() override;
+    void OnDestroy() override;
+    void OnValidate() override;
+    void OnTransformParentChanged() override;
+    void Reset() override;
+
 private:
     // The cell under a local position; false (with `warn`, one warning) for a non-finite position.
     bool CellAt(const eng::Vector2& localPos, int& gridX, int& gridY, bool warn) const;
     eng::Ref<TilemapChunk> CreateChunk(int chunkX, int chunkY, std::uint32_t key);
+    // Mirrors the grid bounds' cells across the vertical axis (horizontal) or the horizontal one.
+    void FlipMap(bool horizontal, bool changeFlags);
+
+    eng::DelegateToken _preCullToken;
+    eng::DelegateToken _postRenderToken;
 };
 
 }  // namespace tilemap

@@ -13,6 +13,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/physics2d/EdgeCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/render/Texture2D.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileFlags.h"
 #include "tilemap/chunk/TilemapChunk.h"
@@ -31,6 +32,8 @@ constexpr int kSize = 60;
 eng::Ref<tilemap::Tileset> MakeTileset() {
     const eng::Ref<tilemap::Tileset> set = eng::ScriptableObject::CreateInstance<tilemap::Tileset>();
     set->tiles.resize(4);
+    // An atlas, so that the tilemap's update draws the chunks as a level's does.
+    set->atlasTexture = eng::Texture2D::Create(128, 32);
     set->tiles[kFull].collisionShape.shapeType = TileCollisionShapeType::FullCell;
     const auto polygon = [&](std::uint32_t tile, std::vector<Vector2> outline) {
         set->tiles[tile].collisionShape.shapeType = TileCollisionShapeType::Polygon;
@@ -156,31 +159,37 @@ void BM_ChunkCollidersUpToDate(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkCollidersUpToDate)->Unit(benchmark::kNanosecond);
 
-// One cell written in a four-chunk map, then every chunk it marked brings mesh and colliders up to date,
-// as the tilemap's update does.
+// One cell written in a four-chunk map, then the tilemap's update: mesh and colliders of the chunks the
+// write marked.
 void BM_WriteCellAndUpdate(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
     eng::Physics2D::Install(engine);
     const eng::Ref<GridweaveTilemap> map = MakeTilemap();
     for (int c = 0; c < 4; ++c) Terrain(*map, c * kSize);
-    const auto update = [&] {
-        for (auto& [key, ref] : map->chunkTable) {
-            TilemapChunk* chunk = ref.Get();
-            if (chunk == nullptr || !(chunk->needsRebuildMesh || chunk->needsRebuildColliders)) continue;
-            chunk->UpdateMesh();
-            chunk->UpdateColliders();
-        }
-    };
-    update();
+    map->UpdateMesh();
     bool erased = false;
     for (auto _ : state) {
         erased = !erased;
         // On the border of chunks 0 and 1, so both are marked.
         map->SetTileData(59, 7, erased ? tilemap::TileData::kEmpty : kFull);
-        update();
+        map->UpdateMesh();
     }
 }
 BENCHMARK(BM_WriteCellAndUpdate)->Unit(benchmark::kMicrosecond);
+
+// The tilemap's engine update of a frame in which nothing was requested.
+void BM_IdleUpdate(benchmark::State& state) {
+    eng::ResetStaticState();
+    eng::Engine engine;
+    eng::Physics2D::Install(engine);
+    const eng::Ref<GridweaveTilemap> map = MakeTilemap();
+    for (int c = 0; c < 4; ++c) Terrain(*map, c * kSize);
+    map->UpdateMesh();
+    const std::size_t before = eng::bench::AllocationCount();
+    for (auto _ : state) map->Update();
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_IdleUpdate)->Unit(benchmark::kNanosecond);
 
 }  // namespace

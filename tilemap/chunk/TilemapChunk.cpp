@@ -16,6 +16,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/EdgeCollider2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
+#include "engine/physics3d/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileFlags.h"
@@ -256,7 +257,17 @@ eng::Bounds TilemapChunk::GetBounds() const {
     return bounds;
 }
 
-// ---- colours (the writes come with the corner-colour support) ----
+// ---- colours (the per-cell writes come with the corner-colour support) ----
+
+void TilemapChunk::ClearColors() {
+    tileColorList.reset();
+    needsUpdateColors = true;
+}
+
+void TilemapChunk::SetAllTileColors(const eng::Color& color) {
+    tileColorList.emplace(tileDataList.size(), TileColor32(eng::Color32(color)));
+    needsUpdateColors = true;
+}
 
 TileColor32 TilemapChunk::GetTileColor(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return TileColor32::Default();
@@ -336,15 +347,18 @@ void TilemapChunk::RefreshTilePrefabs() {
 void TilemapChunk::OnStartup() {
     if (parentTilemap == nullptr) parentTilemap = GetComponentInParent<GridweaveTilemap>();
     FindComponents();
-    // The mesh collider is looked up once the engine has 3D mesh colliders.
+    meshCollider = GetComponent<eng::MeshCollider>();
     if (HasValidSize() && tileDataList.size() != static_cast<std::size_t>(width * height)) {
         SetDimensions(width, height);
     }
     if (!eng::Application::isPlaying() || !HasValidSize()) return;
-    needsRebuildMesh = meshFilter->sharedMesh() == nullptr;
+    // Marks already set are kept: a chunk made during play starts before the tilemap's next update,
+    // which would otherwise find nothing left to build.
+    needsRebuildMesh = needsRebuildMesh || meshFilter->sharedMesh() == nullptr;
     const GridweaveTilemap* tilemap = parentTilemap.Get();
     needsRebuildColliders =
-        tilemap != nullptr && tilemap->colliderType == ColliderType::Collider3D && meshCollider == nullptr;
+        needsRebuildColliders || (tilemap != nullptr && tilemap->colliderType == ColliderType::Collider3D &&
+                                  (meshCollider == nullptr || meshCollider->sharedMesh() == nullptr));
     UpdateMesh();
     UpdateColliders();
 }
@@ -416,12 +430,24 @@ void TilemapChunk::RecreateMeshes() {
         filter->SetMesh(mesh);
         needsRebuildMesh = true;
     }
-    // The collider mesh is renewed the same way once the engine has 3D mesh colliders.
+    if (meshCollider == nullptr) meshCollider = GetComponent<eng::MeshCollider>();
+    if (eng::MeshCollider* collider = meshCollider.Get()) {
+        collider->SetSharedMesh({});
+        const eng::Ref<eng::Mesh> mesh = eng::Mesh::Create();
+        mesh->SetHideFlags(eng::HideFlags::DontSave);
+        const GridweaveTilemap* tilemap = parentTilemap.Get();
+        const std::string owner = tilemap != nullptr ? tilemap->gameObject()->name() : std::string();
+        mesh->SetName(owner + std::string(TilemapConstants::kChunkColliderMeshSuffix));
+        collider->SetSharedMesh(mesh);
+        _generatedColliderMesh = mesh;
+    }
     needsRebuildColliders = true;
 }
 
 void TilemapChunk::ReleaseMeshes() {
     if (eng::MeshFilter* filter = meshFilter.Get()) filter->SetSharedMesh({});
+    if (meshCollider == nullptr) meshCollider = GetComponent<eng::MeshCollider>();
+    if (eng::MeshCollider* collider = meshCollider.Get()) collider->SetSharedMesh({});
 }
 
 void TilemapChunk::OnChunkDestroyed() {

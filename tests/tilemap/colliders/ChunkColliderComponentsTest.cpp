@@ -204,6 +204,46 @@ TEST_F(ColliderTest, MeshColliderGetsItsOwnMeshAndTurnsConvexBeforeBecomingATrig
     EXPECT_NE(renderMesh, nullptr);
 }
 
+TEST_F(ColliderTest, TheChunkFindsItsMeshColliderAtStartAndRenewsAndReleasesItsMesh) {
+    // A chunk saved with a mesh collider, started in the editor under a tilemap now in 2D mode.
+    world.SetPlaying(false);
+    Put(0, 0, kFull);
+    TilemapChunk& chunk = Chunk(0, 0);
+    const eng::Ref<eng::MeshCollider> stale = chunk.gameObject()->AddComponent<eng::MeshCollider>();
+    world.Step();
+    EXPECT_TRUE(chunk.meshCollider == stale);
+    Rebuild();
+    EXPECT_EQ(stale, nullptr);
+
+    tilemap->colliderType = ColliderType::Collider3D;
+    Rebuild();
+    const eng::Ref<eng::MeshCollider> collider = chunk.meshCollider;
+    ASSERT_NE(collider, nullptr);
+    const eng::Ref<eng::Mesh> built = collider->sharedMesh();
+    ASSERT_NE(built, nullptr);
+
+    // After a duplicate the collider gets a fresh generated mesh of its own, rebuilt at the next update.
+    chunk.OnValidateCommand(TilemapConstants::kDuplicateCommand);
+    const eng::Ref<eng::Mesh> fresh = collider->sharedMesh();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh == built);
+    EXPECT_FALSE(fresh == chunk.meshFilter->sharedMesh());
+    EXPECT_EQ(fresh->hideFlags(), eng::HideFlags::DontSave);
+    EXPECT_EQ(fresh->name(), "Level" + std::string(TilemapConstants::kChunkColliderMeshSuffix));
+    EXPECT_TRUE(chunk.needsRebuildColliders);
+    Rebuild();
+    EXPECT_TRUE(collider->sharedMesh() == fresh);
+    EXPECT_EQ(fresh->vertexCount(), 16);
+
+    // Released meshes are dropped, not destroyed; the generated one still goes with the chunk.
+    chunk.ReleaseMeshes();
+    EXPECT_EQ(collider->sharedMesh(), nullptr);
+    EXPECT_EQ(chunk.meshFilter->sharedMesh(), nullptr);
+    ASSERT_NE(fresh, nullptr);
+    eng::Object::DestroyImmediate(chunk.gameObject());
+    EXPECT_EQ(fresh, nullptr);
+}
+
 // Rebuilds another chunk's colliders when a trigger it touched goes away.
 class RebuildOnExit : public eng::MonoBehaviour {
     ENG_COMPONENT(RebuildOnExit, eng::MonoBehaviour)

@@ -77,12 +77,8 @@ protected:
         }
     }
 
-    /// Stands in for the tilemap's update: every live chunk brings its colliders up to date.
-    void Rebuild() {
-        for (auto& [key, ref] : tilemap->chunkTable) {
-            if (TilemapChunk* chunk = ref.Get()) chunk->UpdateColliders();
-        }
-    }
+    /// The tilemap's update: the chunks keep their words without an atlas and build their colliders.
+    void Rebuild() { tilemap->UpdateMesh(); }
     /// Marks every chunk's colliders and rebuilds them, as a refresh with the collider option does.
     void RefreshColliders() {
         for (auto& [key, ref] : tilemap->chunkTable) {
