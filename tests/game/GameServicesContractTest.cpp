@@ -1,0 +1,160 @@
+// What the character, combat and flow layers rely on of the game layer, exercised only through the
+// interfaces those layers declare: the upgrade values, the combo counter and the progress store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "audio/PlaylistPlayer.h"
+#include "character/PointsEvent.h"
+#include "character/services/UpgradeValues.h"
+#include "combat/services/ComboCounter.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/ProgressStore.h"
+#include "foundation/EventManager.h"
+#include "foundation/SaveLoadManager.h"
+#include "game/progress/ComboManager.h"
+#include "game/progress/GameSaveManager.h"
+#include "game/progress/GameSaveRecord.h"
+#include "game/progress/UpgradeStats.h"
+#include "tests/game/progress/ProgressFixture.h"
+
+namespace {
+
+using character::PointsEvent;
+using character::PointsMethods;
+using character::UpgradeChoice;
+using character::UpgradeValues;
+using eng::GameObject;
+using eng::Ref;
+using foundation::SaveLoadManager;
+using game::GameSaveManager;
+using game::GameSaveRecord;
+
+// What the pickup base does when a combo-boosting item is picked: boost, read the multiplier, raise
+// the points and show them.
+void PickBoostingItem(int pointsToGive) {
+    const Ref<combat::IComboCounter> combo = combat::ComboCounter::Instance();
+    combo->IncreaseCombo();
+    const int points = pointsToGive * combo->Multiplier();
+    foundation::EventManager::TriggerEvent(PointsEvent(PointsMethods::Add, points));
+    combo->ShowPrimaryPointsPopup(points);
+}
+
+class GameServicesContract : public gametest::ProgressTest {
+protected:
+    Ref<game::ComboManager> SpawnCombo() {
+        const Ref<GameObject> popup = world.Spawn("Popup", [](GameObject& go) {
+            go.AddComponent<eng::Text>();
+            go.AddComponent<eng::Animator>();
+            go.AddComponent<game::ComboPopup>();
+        });
+        const Ref<GameObject> bar = world.Spawn("Bar", [](GameObject& go) {
+            go.AddComponent<game::ComboTimerBar>()->image = go.AddComponent<eng::Image>();
+        });
+        const Ref<GameObject> music =
+            world.Spawn("Music", [](GameObject& go) { go.AddComponent<audio::PlaylistPlayer>(); });
+        return world
+            .Spawn("Combo",
+                   [&](GameObject& go) {
+                       auto combo = go.AddComponent<game::ComboManager>();
+                       combo->popup = popup->GetComponent<game::ComboPopup>();
+                       combo->timerBar = bar->GetComponent<game::ComboTimerBar>();
+                       combo->playlistPlayer = music->GetComponent<audio::PlaylistPlayer>();
+                       combo->playlistNames = {"Main"};
+                   })
+            ->GetComponent<game::ComboManager>();
+    }
+};
+
+TEST_F(GameServicesContract, UpgradeReadersSeeTheScenesValuesAndChoicesWriteThem) {
+    const Ref<game::UpgradeStats> stats =
+        world
+            .Spawn("Upgrades",
+                   [](GameObject& go) { go.AddComponent<game::UpgradeStats>()->extraStompDamage = 2; })
+            ->GetComponent<game::UpgradeStats>();
+    world.Step();
+    stats->movementSpeedMultiplier = 1.5f;
+    stats->reloadTimeMultiplier = 0.5f;
+    stats->timeBetweenUsesMultiplier = 0.8f;
+    stats->glideUnlocked = true;
+    EXPECT_EQ(UpgradeValues::MovementSpeedMultiplier(), 1.5f);
+    EXPECT_EQ(UpgradeValues::ReloadTimeMultiplier(), 0.5f);
+    EXPECT_EQ(UpgradeValues::TimeBetweenUsesMultiplier(), 0.8f);
+    EXPECT_EQ(UpgradeValues::ExtraStompDamage(), 2);
+    EXPECT_TRUE(UpgradeValues::GlideUnlocked());
+
+    UpgradeChoice choice;
+    choice.movementSpeedFactor = 2.0f;
+    choice.reloadTimeFactor = 2.0f;
+    choice.timeBetweenUsesFactor = 0.5f;
+    choice.healOnKillAmount = 1;
+    choice.healOnKillChance = 0.5f;
+    choice.dodgeChance = 0.25f;
+    choice.armor = 3;
+    UpgradeValues::ApplyUpgrade(choice);
+    EXPECT_EQ(UpgradeValues::MovementSpeedMultiplier(), 3.0f);
+    EXPECT_EQ(UpgradeValues::ReloadTimeMultiplier(), 1.0f);
+    EXPECT_EQ(UpgradeValues::TimeBetweenUsesMultiplier(), 0.4f);
+    EXPECT_EQ(stats->healOnKillAmount, 1);
+    EXPECT_EQ(stats->healOnKillChance, 0.5f);
+    EXPECT_EQ(stats->dodgeChance, 0.25f);
+    EXPECT_EQ(stats->armor, 3);
+    EXPECT_EQ(UpgradeValues::ExtraStompDamage(), 2);  // the option's stomp bonus is 0
+    EXPECT_FALSE(UpgradeValues::GlideUnlocked());     // the option carries no glide flag
+}
+
+TEST_F(GameServicesContract, APickupsBoostIsReadBackDoubledAndMultipliesItsPoints) {
+    SpawnCombo();
+    world.Step();
+    PickBoostingItem(10);
+    EXPECT_EQ(combat::ComboCounter::Instance()->Multiplier(), 2);
+    EXPECT_EQ(manager->Points, 20);
+    PickBoostingItem(10);
+    EXPECT_EQ(manager->Points, 60);
+}
+
+TEST_F(GameServicesContract, TheComboCounterReadsNoneOnceItsSceneIsGone) {
+    const Ref<game::ComboManager> combo = SpawnCombo();
+    world.Step();
+    EXPECT_TRUE(combat::ComboCounter::Instance() != nullptr);
+    eng::Object::Destroy(combo->gameObject());
+    world.Step();
+    EXPECT_TRUE(combat::ComboCounter::Instance() == nullptr);
+    EXPECT_TRUE(game::ComboManager::Instance() == nullptr);
+}
+
+TEST_F(GameServicesContract, TheGameManagersStartLoadsThroughASaveManagerItCreates) {
+    GameSaveRecord record;
+    record.bankedPoints = 620;
+    record.mixerVolume = -10.0f;
+    record.haptics = 1;
+    SaveLoadManager::Save(record, GameSaveManager::FileName, GameSaveManager::FolderName);
+    ASSERT_FALSE(GameSaveManager::HasInstance());
+    world.Step();  // the game manager starts
+    EXPECT_TRUE(GameSaveManager::HasInstance());
+    EXPECT_EQ(manager->BankedPoints, 620);
+    EXPECT_EQ(manager->MixerVolume, -10.0f);
+    EXPECT_EQ(manager->HapticsSetting, 1);
+    EXPECT_EQ(manager->PlayerLevel, 2);
+}
+
+TEST_F(GameServicesContract, TheInterfaceManagersSaveWritesTheProgress) {
+    world.Step();
+    manager->BankedPoints = 300;
+    manager->Points = 50;
+    flow::ProgressStore::Get()->Save();
+    const std::optional<GameSaveRecord> stored =
+        SaveLoadManager::Load<GameSaveRecord>(GameSaveManager::FileName, GameSaveManager::FolderName);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bankedPoints, 300);
+    EXPECT_EQ(stored->bestScore, 50);
+    manager->BankedPoints = 0;
+    flow::ProgressStore::Get()->Load();
+    EXPECT_EQ(manager->BankedPoints, 300);
+}
+
+}  // namespace

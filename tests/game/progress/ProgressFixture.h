@@ -1,0 +1,111 @@
+#pragma once
+
+// A level scene for the game layer's progress: a game manager (thresholds 0, 100, 300) with a mixer, a
+// recording interface manager, the save manager installed as the progress store, and recording hooks
+// for the playlist calls. Everything is stepped at 1/64 s.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/ForwardCalls.h"
+#include "audio/PlaylistPlayer.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/testing/TestWorld.h"
+#include "flow/GUIManager.h"
+#include "flow/GameManager.h"
+#include "foundation/SaveLoadManager.h"
+#include "game/progress/GameSaveManager.h"
+
+namespace gametest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// Counts what the game layer asks of the interface.
+class RecordingGUIManager : public flow::GUIManager {
+    ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
+public:
+    int refreshes = 0;
+    void RefreshPoints() override { ++refreshes; }
+};
+
+/// The playlist calls that the audio packages still forward, recorded in order.
+struct PlaylistCalls {
+    std::vector<std::string> begunPlaylists;
+    std::vector<std::string> songs;
+
+    void Install() {
+        audio::ForwardCalls& calls = audio::ForwardCalls::Get();
+        calls.beginPlaylist = [this](std::string_view name) { begunPlaylists.emplace_back(name); };
+        calls.playSongByName = [this](audio::PlaylistPlayer&, std::string_view name) {
+            songs.emplace_back(name);
+            return true;
+        };
+    }
+};
+
+inline eng::Ref<eng::AudioMixer> MixerWithVolumeParameter() {
+    eng::Ref<eng::AudioMixer> mixer = eng::AudioMixer::Create("Mixer");
+    mixer->ExposeParameter(flow::GameManager::MixerVolumeParameter, mixer->masterGroup(),
+                           eng::AudioMixerSetting::Volume);
+    return mixer;
+}
+
+/// The game manager and the recording interface manager, built (not yet stepped); the save manager is
+/// the progress store.
+class ProgressTest : public ::testing::Test {
+protected:
+    ProgressTest() { BuildManagers(); }
+
+    void BuildManagers() {
+        playlist.Install();
+        game::GameSaveManager::InstallProgressStore();
+        const eng::Ref<eng::AudioMixer> mixer = MixerWithVolumeParameter();
+        manager = world
+                      .Spawn("GameManager",
+                             [mixer](eng::GameObject& go) {
+                                 auto created = go.AddComponent<flow::GameManager>();
+                                 created->TargetMixer = mixer;
+                                 created->LevelThresholds = {0, 100, 300};
+                             })
+                      ->GetComponent<flow::GameManager>();
+        gui = world.Spawn("GUI", [](eng::GameObject& go) { go.AddComponent<RecordingGUIManager>(); })
+                  ->GetComponent<RecordingGUIManager>();
+    }
+
+    /// A save manager in the scene (it loads as it wakes).
+    eng::Ref<game::GameSaveManager> SpawnSaveManager(bool modeScoring = false) {
+        manager->ModeScoring = modeScoring;
+        return world.Spawn("Progress", [](eng::GameObject& go) { go.AddComponent<game::GameSaveManager>(); })
+            ->GetComponent<game::GameSaveManager>();
+    }
+
+    static std::string SavePath() {
+        return foundation::SaveLoadManager::DetermineSavePath(game::GameSaveManager::FolderName) +
+               foundation::SaveLoadManager::DetermineSaveFileName(game::GameSaveManager::FileName);
+    }
+
+    static Bytes ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static void WriteBytes(const std::string& path, const Bytes& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    eng::test::TestWorld world;
+    PlaylistCalls playlist;
+    eng::Ref<flow::GameManager> manager;
+    eng::Ref<RecordingGUIManager> gui;
+};
+
+}  // namespace gametest
