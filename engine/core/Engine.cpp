@@ -615,6 +615,8 @@ void Engine::DestroyImmediate(Object& object) {
                         object.GetInstanceID());
         return;
     }
+    const auto& destroying = _internals->destroying;
+    if (std::find(destroying.begin(), destroying.end(), &object) != destroying.end()) return;
     if (object._state == Object::State::PendingDestroy) std::erase(_internals->pendingDestroy, &object);
     RunDestruction(object);
 }
@@ -652,6 +654,7 @@ void Engine::SendOnDestroy(Component& component) {
 
 void Engine::DestroyComponent(Component& component) {
     component._state = Object::State::PendingDestroy;
+    _internals->destroying.push_back(&component);
     DisableIfNotified(component);
     for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
         observer->OnObjectDestroying(component);
@@ -660,6 +663,7 @@ void Engine::DestroyComponent(Component& component) {
     std::erase(component._gameObject->_components, &component);
     Forget(component);
     Unregister(component);
+    std::erase(_internals->destroying, &component);
 }
 
 void Engine::DestroyGameObject(GameObject& root) {
@@ -673,6 +677,10 @@ void Engine::DestroyGameObject(GameObject& root) {
             components.push_back(component);
         }
     }
+    auto& destroying = _internals->destroying;
+    const std::size_t mark = destroying.size();
+    destroying.insert(destroying.end(), objects.begin(), objects.end());
+    destroying.insert(destroying.end(), components.begin(), components.end());
     for (Component* component : components) {
         if (!component->IsDestroyed()) DisableIfNotified(*component);
     }
@@ -697,6 +705,7 @@ void Engine::DestroyGameObject(GameObject& root) {
         Unregister(*component);
     }
     for (GameObject* object : objects) Unregister(*object);
+    destroying.resize(mark);
 }
 
 // Removes a component from the dispatch lists and the start queue.
@@ -1104,6 +1113,10 @@ void Engine::UnloadScene(int handle) {
     std::sort(objects.begin(), objects.end(), [](const GameObject* a, const GameObject* b) {
         return a->GetInstanceID() < b->GetInstanceID();
     });
+    auto& destroying = _internals->destroying;
+    const std::size_t mark = destroying.size();
+    destroying.insert(destroying.end(), objects.begin(), objects.end());
+    destroying.insert(destroying.end(), components.begin(), components.end());
     for (Component* component : components) DisableIfNotified(*component);
     for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
         for (Component* component : components) observer->OnObjectDestroying(*component);
@@ -1112,6 +1125,7 @@ void Engine::UnloadScene(int handle) {
     for (Component* component : components) {
         SendOnDestroy(*component);
     }
+    destroying.resize(mark);
     // Destroy requests for what goes with the scene are void; those elsewhere stay.
     std::unordered_set<const Object*> gone(objects.begin(), objects.end());
     gone.insert(components.begin(), components.end());

@@ -61,6 +61,9 @@ struct Engine::Internals {
     int deadInComponentOrder = 0;
 
     std::vector<Object*> pendingDestroy;
+    // Objects whose immediate destruction is running; destroying one of them again from an OnDestroy
+    // leaves it to that destruction.
+    std::vector<const Object*> destroying;
     std::vector<Object*> graveyard;
     std::vector<Object*> pinnedDead;  // destroyed, kept for their pins
 

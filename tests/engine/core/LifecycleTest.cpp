@@ -244,6 +244,51 @@ TEST_F(Lifecycle, DestroyImmediateInsideAwakeFinishesThatAwakeOnly) {
     EXPECT_EQ(TakeTrace(), (Strings{"null at once", "rest of Awake"}));
 }
 
+// Destroys its children at once from its OnDestroy, as owners of generated children do.
+class ChildSweeper : public MonoBehaviour {
+    ENG_COMPONENT(ChildSweeper, MonoBehaviour)
+public:
+    void OnDestroy() override {
+        Trace().push_back("sweep");
+        while (transform()->childCount() > 0) {
+            const int before = transform()->childCount();
+            Object::DestroyImmediate(transform()->GetChild(0)->gameObject());
+            // A child already going with this destruction stays; stop rather than spin.
+            if (transform()->childCount() == before) break;
+        }
+    }
+};
+
+// Destroying a tree, or unloading its scene, while a component in it destroys its own children at
+// once: every component gets one OnDestroy and nothing is freed twice.
+TEST_F(Lifecycle, ImmediateDestroysFromOnDestroyJoinTheRunningDestruction) {
+    for (const bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "scene unload" : "destroy");
+        Trace().clear();
+        const int scene = unload ? engine->CreateScene("Swept", -1) : 0;
+        if (unload) engine->SetActiveScene(scene);
+        auto parent = GameObject::Create("P");
+        parent->AddComponent<ChildSweeper>();
+        for (const char* label : {"a", "b"}) {
+            auto child = GameObject::Create(label);
+            child->transform()->SetParent(parent->transform());
+            AddRecorder(child, label);
+        }
+        engine->Step();
+        TakeTrace();
+        if (unload) {
+            engine->UnloadScene(scene);
+        } else {
+            Object::Destroy(parent);
+            engine->Step();
+        }
+        Strings trace = TakeTrace();
+        std::erase_if(trace, [](const std::string& line) { return line.find("Update") != std::string::npos; });
+        EXPECT_EQ(trace, (Strings{"a.OnDisable", "b.OnDisable", "sweep", "a.OnDestroy", "b.OnDestroy"}));
+        EXPECT_TRUE(parent == nullptr);
+    }
+}
+
 // Four types with declared orders, and one component that creates another during Update.
 #define ENG_ORDERED(Name, Order)                                           \
     class Name : public MonoBehaviour {                                    \
