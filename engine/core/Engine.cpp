@@ -111,7 +111,59 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::AddObserver(EngineObserver* observer) { _internals->observers.push_back(observer); }
 
-void Engine::RemoveObserver(EngineObserver* observer) { std::erase(_internals->observers, observer); }
+void Engine::RemoveObserver(EngineObserver* observer) {
+    Internals& in = *_internals;
+    if (in.observerPasses == 0) {
+        std::erase(in.observers, observer);
+        return;
+    }
+    std::replace(in.observers.begin(), in.observers.end(), observer, static_cast<EngineObserver*>(nullptr));
+    in.observersRemoved = true;
+}
+
+namespace {
+
+// The observers to notify, walked in place instead of over a copy, so enabling and disabling a
+// component allocates nothing. One removed during the walk is skipped; one added joins it.
+class ObserverPass {
+public:
+    explicit ObserverPass(Engine::Internals& in) : _in(in) { ++_in.observerPasses; }
+    ~ObserverPass() {
+        if (--_in.observerPasses == 0 && _in.observersRemoved) {
+            std::erase(_in.observers, nullptr);
+            _in.observersRemoved = false;
+        }
+    }
+    ObserverPass(const ObserverPass&) = delete;
+    ObserverPass& operator=(const ObserverPass&) = delete;
+
+    struct End {};
+    struct Iterator {
+        const std::vector<EngineObserver*>* list;
+        std::size_t index;
+        void Skip() {
+            while (index < list->size() && (*list)[index] == nullptr) ++index;
+        }
+        EngineObserver* operator*() const { return (*list)[index]; }
+        Iterator& operator++() {
+            ++index;
+            Skip();
+            return *this;
+        }
+        bool operator!=(End) const { return index < list->size(); }
+    };
+    Iterator begin() const {
+        Iterator it{&_in.observers, 0};
+        it.Skip();
+        return it;
+    }
+    End end() const { return {}; }
+
+private:
+    Engine::Internals& _in;
+};
+
+}  // namespace
 
 // ---- object table ----
 
@@ -358,11 +410,11 @@ Transform* Engine::ReplaceTransform(GameObject& object, const TypeInfo& type) {
     old->_state = Object::State::PendingDestroy;
     if (old->_life.enableNotified) {
         old->_life.enableNotified = false;
-        for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+        for (EngineObserver* observer : ObserverPass(*_internals)) {
             observer->OnComponentDisabled(*old);
         }
     }
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         observer->OnObjectDestroying(*old);
     }
     Unregister(*old);
@@ -462,7 +514,7 @@ void Engine::EnableIfActive(Component& component) {
         return;
     }
     component._life.enableNotified = true;
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         observer->OnComponentEnabled(component);
     }
     auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
@@ -486,7 +538,7 @@ void Engine::DisableIfNotified(Component& component) {
     component._life.enableNotified = false;
     auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
     if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         observer->OnComponentDisabled(component);
     }
 }
@@ -524,7 +576,7 @@ void Engine::UpdateActivation(GameObject& object) {
     if (changed.empty() || object._asset) return;
     if (nowActive) {
         for (GameObject* o : changed) {
-            for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+            for (EngineObserver* observer : ObserverPass(*_internals)) {
                 observer->OnGameObjectActivated(*o);
             }
         }
@@ -542,7 +594,7 @@ void Engine::UpdateActivation(GameObject& object) {
             for (const Ref<Component>& c : components) {
                 if (Component* component = c.Get()) DisableIfNotified(*component);
             }
-            for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+            for (EngineObserver* observer : ObserverPass(*_internals)) {
                 observer->OnGameObjectDeactivated(*o);
             }
         }
@@ -580,7 +632,7 @@ void Engine::OnParentChanged(Transform& transform, Transform* oldParent) {
     } else {
         object._scene = 0;
     }
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         observer->OnParentChanged(transform);
     }
     UpdateActivation(object);
@@ -628,7 +680,7 @@ void Engine::RunDestruction(Object& object) {
         DestroyComponent(*component);
     } else {
         object._state = Object::State::PendingDestroy;
-        for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+        for (EngineObserver* observer : ObserverPass(*_internals)) {
             observer->OnObjectDestroying(object);
         }
         if (auto* asset = dynamic_cast<ScriptableObject*>(&object)) {
@@ -656,7 +708,7 @@ void Engine::DestroyComponent(Component& component) {
     component._state = Object::State::PendingDestroy;
     _internals->destroying.push_back(&component);
     DisableIfNotified(component);
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         observer->OnObjectDestroying(component);
     }
     SendOnDestroy(component);
@@ -684,7 +736,7 @@ void Engine::DestroyGameObject(GameObject& root) {
     for (Component* component : components) {
         if (!component->IsDestroyed()) DisableIfNotified(*component);
     }
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         for (Component* component : components) observer->OnObjectDestroying(*component);
         for (GameObject* object : objects) observer->OnObjectDestroying(*object);
     }
@@ -1118,7 +1170,7 @@ void Engine::UnloadScene(int handle) {
     destroying.insert(destroying.end(), objects.begin(), objects.end());
     destroying.insert(destroying.end(), components.begin(), components.end());
     for (Component* component : components) DisableIfNotified(*component);
-    for (EngineObserver* observer : std::vector<EngineObserver*>(_internals->observers)) {
+    for (EngineObserver* observer : ObserverPass(*_internals)) {
         for (Component* component : components) observer->OnObjectDestroying(*component);
         for (GameObject* object : objects) observer->OnObjectDestroying(*object);
     }

@@ -77,6 +77,9 @@ struct Engine::Internals {
     int nextSceneHandle = 1;
 
     std::vector<EngineObserver*> observers;
+    // Passes over the observers running now; a removal during one leaves a null, compacted after it.
+    int observerPasses = 0;
+    bool observersRemoved = false;
 
     struct System {
         std::string name;

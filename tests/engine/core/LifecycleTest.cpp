@@ -283,7 +283,8 @@ TEST_F(Lifecycle, ImmediateDestroysFromOnDestroyJoinTheRunningDestruction) {
             engine->Step();
         }
         Strings trace = TakeTrace();
-        std::erase_if(trace, [](const std::string& line) { return line.find("Update") != std::string::npos; });
+        std::erase_if(trace,
+                      [](const std::string& line) { return line.find("Update") != std::string::npos; });
         EXPECT_EQ(trace, (Strings{"a.OnDisable", "b.OnDisable", "sweep", "a.OnDestroy", "b.OnDestroy"}));
         EXPECT_TRUE(parent == nullptr);
     }
