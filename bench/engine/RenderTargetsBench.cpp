@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -180,6 +181,38 @@ void BM_GradingFrame640x360(benchmark::State& state) {
     for (auto _ : state) scene.engine->Step(1.0 / 64.0);
 }
 BENCHMARK(BM_GradingFrame640x360)->Unit(benchmark::kMillisecond);
+
+// The grading lookup alone over the bench picture's colours (640 × 360 texels, mid-blend), without
+// the frame around it: the per-pixel cost of GradeRow.
+void BM_GradeRows640x360(benchmark::State& state) {
+    BenchEngine bench;
+    Ref<GameObject> object = GameObject::Create("Grading");
+    Ref<GradingEffect> grading = object->AddComponent<GradingEffect>();
+    Ref<Texture2D> lut = Texture2D::Create(1024, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 1024; ++x)
+            lut->SetPixel32(x, y,
+                            Color32(static_cast<std::uint8_t>((x % 32) * 8), static_cast<std::uint8_t>(y * 8),
+                                    static_cast<std::uint8_t>((x / 32) * 8), 255));
+    }
+    grading->BlendTo(lut, 0.0f);
+    bench.engine->Step(1.0 / 64.0);
+    grading->BlendTo(lut, 1.0e6f);
+    bench.engine->Step(1.0 / 64.0);
+    std::vector<Color32> texels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            texels[static_cast<std::size_t>(y * kWidth + x)] =
+                Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 3),
+                        static_cast<std::uint8_t>(x ^ y), 255);
+    }
+    std::vector<Color> out(256);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < texels.size(); i += 256) grading->GradeRow(&texels[i], 256, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_GradeRows640x360)->Unit(benchmark::kMillisecond);
 
 // The same scene without effects: subtract from the chain and grading frames for their own cost.
 void BM_PlainCameraFrame640x360(benchmark::State& state) {

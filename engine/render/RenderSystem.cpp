@@ -1,9 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/Engine.h"
@@ -40,6 +40,32 @@ struct ReceiverLists {
     std::size_t depth = 0;
 };
 
+// Renderer instance ids seen in this frame. An id keeps its entry between frames, marked with the
+// frame it was last seen in, so a warm frame inserts no node; entries go when their renderer does.
+class SeenSet {
+public:
+    void Clear() { ++_now; }
+    // True when the id was not seen yet in this frame.
+    bool Insert(int id) {
+        std::uint64_t& mark = _marks[id];
+        if (mark == _now) return false;
+        mark = _now;
+        return true;
+    }
+    bool Contains(int id) const {
+        const auto it = _marks.find(id);
+        return it != _marks.end() && it->second == _now;
+    }
+    void Erase(int id) {
+        if (const auto it = _marks.find(id); it != _marks.end()) it->second = 0;
+    }
+    void Forget(int id) { _marks.erase(id); }
+
+private:
+    std::unordered_map<int, std::uint64_t> _marks;
+    std::uint64_t _now = 1;
+};
+
 // One engine's rendering state; the engine's system list owns it.
 struct PipelineState final : EngineObserver {
     explicit PipelineState(Engine& e) : engine(e) {}
@@ -65,7 +91,7 @@ struct PipelineState final : EngineObserver {
     // Reused every frame so a frame allocates nothing once warm.
     std::vector<Ref<Renderer>> activeSnapshot;
     std::vector<Renderer*> culled;
-    std::unordered_set<int> seenNow;
+    SeenSet seenNow;
     std::vector<Ref<Renderer>> seenList;  // seenNow's renderers, in the order first seen
     std::vector<const CanvasDrawList*> canvases;
     std::vector<Ref<Renderer>> changed;
@@ -91,6 +117,7 @@ struct PipelineState final : EngineObserver {
         Remove(*renderer);
         visible.erase(renderer->GetInstanceID());
         forced.erase(renderer->GetInstanceID());
+        seenNow.Forget(renderer->GetInstanceID());
         for (const Ref<Material>& owned : renderer->ownedMaterials()) {
             if (owned != nullptr) Object::Destroy(owned);
         }
@@ -192,7 +219,7 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
         if (renderer == nullptr || !InMask(mask, renderer->owner()->layer())) continue;
         if (!GeometryUtility::TestPlanesAABB(planes, renderer->bounds())) continue;
         s.culled.push_back(renderer);
-        if (s.seenNow.insert(renderer->GetInstanceID()).second) s.seenList.emplace_back(renderer);
+        if (s.seenNow.Insert(renderer->GetInstanceID())) s.seenList.emplace_back(renderer);
     }
 
     if (GameObject* object = camera.owner()) {
@@ -245,19 +272,19 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
 void UpdateVisibility(PipelineState& s) {
     for (const auto& [id, value] : s.forced) {
         if (value) {
-            if (s.seenNow.insert(id).second) {
+            if (s.seenNow.Insert(id)) {
                 for (const Ref<Renderer>& r : s.activeSnapshot) {
                     if (r.id() == id) s.seenList.push_back(r);
                 }
             }
         } else {
-            s.seenNow.erase(id);
+            s.seenNow.Erase(id);
         }
     }
     // Became invisible: seen before, not now (also disabled or deactivated ones).
     s.changed.clear();
     for (const auto& [id, ref] : s.visible) {
-        if (!s.seenNow.contains(id)) s.changed.push_back(ref);
+        if (!s.seenNow.Contains(id)) s.changed.push_back(ref);
     }
     std::sort(s.changed.begin(), s.changed.end(), ByCreation);
     for (const Ref<Renderer>& ref : s.changed) {
@@ -272,7 +299,7 @@ void UpdateVisibility(PipelineState& s) {
     s.changed.clear();
     for (const Ref<Renderer>& ref : s.seenList) {
         const int id = ref.id();
-        if (s.seenNow.contains(id) && !s.visible.contains(id)) s.changed.push_back(ref);
+        if (s.seenNow.Contains(id) && !s.visible.contains(id)) s.changed.push_back(ref);
     }
     std::sort(s.changed.begin(), s.changed.end(), ByCreation);
     for (const Ref<Renderer>& ref : s.changed) {
@@ -291,7 +318,7 @@ void RenderFrame(PipelineState& s) {
     // ReadPixels and immediate drawing read the back buffer.
     SetActiveRenderTarget(full ? &s.screen : nullptr);
     s.TakeSnapshot();
-    s.seenNow.clear();
+    s.seenNow.Clear();
     s.seenList.clear();
     s.canvases.clear();
     if (full && CanvasSourceSlot()) CanvasSourceSlot()(s.canvases);

@@ -1,7 +1,9 @@
 #include "engine/services/grading/GradingEffect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -18,6 +20,13 @@
 #include "engine/render/targets/Graphics.h"
 #include "engine/render/targets/RenderTexture.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ENG_GRADING_AVX 1
+#else
+#define ENG_GRADING_AVX 0
+#endif
+
 namespace eng {
 
 namespace {
@@ -32,6 +41,57 @@ const GradingEffect* gGrading = nullptr;
     const int x = FloatToInt(std::floor(u * static_cast<float>(image.width)));
     const int y = FloatToInt(std::floor(v * static_cast<float>(image.height)));
     return raster::FetchTexel(image, std::clamp(x, 0, image.width - 1), std::clamp(y, 0, image.height - 1));
+}
+
+// The texel a fragment at fixed-point coordinate u reads on an axis of `size` texels (see OwnTexel).
+[[gnu::always_inline]] inline int OwnIndex(std::int64_t u, int size) {
+    constexpr float kUvUnit = 1.0f / static_cast<float>(raster::kUvOne);
+    const float f = static_cast<float>(u) * kUvUnit;
+    return std::clamp(FloatToInt(std::floor(f * static_cast<float>(size))), 0, size - 1);
+}
+
+// The texel columns of the last span graded, reused by the next span with the same column key.
+constexpr int kRowChunk = 256;
+struct OwnColumns {
+    std::uint64_t key = 0;
+    int width = 0;
+    int count = 0;
+    std::int32_t offset[kRowChunk];  // byte offset of each pixel's texel in its row
+    Color32 texels[kRowChunk];       // a chunk's texels (here, so no call zeroes a local array)
+};
+OwnColumns gOwnColumns;
+
+// The span program's work on a four-channel source: each pixel's own texel as bytes, then graded a
+// chunk at a time.
+void GradeOwnTexels(const raster::ImageView& image, const raster::Span& span, const GradingEffect& grading,
+                    Color* out) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    OwnColumns& columns = gOwnColumns;
+    Color32* texels = columns.texels;
+    for (int start = 0; start < span.count; start += kRowChunk) {
+        const int n = std::min(kRowChunk, span.count - start);
+        const std::int64_t* u = span.u + start;
+        const std::int64_t* v = span.v + start;
+        const bool reuse = span.columns != 0 && start == 0 && span.count <= kRowChunk &&
+                           columns.key == span.columns && columns.width == image.width && columns.count == n;
+        if (!reuse) {
+            for (int i = 0; i < n; ++i) columns.offset[i] = OwnIndex(u[i], image.width) * 4;
+            const bool keep = span.columns != 0 && span.count <= kRowChunk;
+            columns.key = keep ? span.columns : 0;
+            columns.width = image.width;
+            columns.count = n;
+        }
+        std::int64_t lastV = 0;
+        const std::uint8_t* row = image.pixels;
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || v[i] != lastV) {
+                lastV = v[i];
+                row = image.pixels + static_cast<std::size_t>(OwnIndex(v[i], image.height)) * stride;
+            }
+            std::memcpy(&texels[i], row + columns.offset[i], 4);
+        }
+        grading.GradeRow(texels, n, out + start);
+    }
 }
 
 Ref<Shader> GradingShader() {
@@ -55,6 +115,10 @@ Ref<Shader> GradingShader() {
             return;
         }
         const raster::ImageView image = raster::ImageView::Of(*texture);
+        if (gGrading != nullptr && image.channels == 4 && !image.empty()) {
+            GradeOwnTexels(image, span, *gGrading, out);
+            return;
+        }
         constexpr float kUvUnit = 1.0f / static_cast<float>(raster::kUvOne);
         for (int i = 0; i < span.count; ++i) {
             // The fragment's float UVs, as the per-pixel program gets them.
@@ -84,34 +148,54 @@ namespace {
 
 using raster::detail::F4;
 
-// Trilinear in float over the table's cells, corner by corner in the order (r, g, b) bits 0..2; each
-// lane adds its products in that order. Corners of weight 0 add +0, which changes no sum (cells are
-// never negative). Alpha is the input's.
-[[gnu::always_inline]] inline Color SampleCells(const Color* cells, int size, const Color& input) {
-    const float last = static_cast<float>(size - 1);
-    const float position[3] = {input.r, input.g, input.b};
-    int low[3];
-    float t[3];
-    for (int axis = 0; axis < 3; ++axis) {
-        const float p = Mathf::Clamp01(position[axis]) * last;
-        low[axis] = std::min(FloatToInt(std::floor(p)), size - 2);
-        t[axis] = p - static_cast<float>(low[axis]);
-    }
-    const float r0 = 1.0f - t[0], r1 = t[0], g0 = 1.0f - t[1], g1 = t[1], b0 = 1.0f - t[2], b1 = t[2];
-    const std::size_t row = static_cast<std::size_t>(size), plane = row * row;
-    const Color* c = cells + static_cast<std::size_t>(low[1]) * plane +
-                     static_cast<std::size_t>(low[2]) * row + static_cast<std::size_t>(low[0]);
+// The eight corners of the cube at c weighted by the per-axis weights of its low and high cells,
+// corner by corner in the order (r, g, b) bits 0..2; each lane adds its products in that order and
+// each corner's weight is (r · g) · b. Cells and weights are never negative, so corners of weight 0
+// add +0, which changes no sum. The byte path below makes the same operations in the same order.
+[[gnu::always_inline]] inline F4 Corners(const Color* c, std::size_t row, std::size_t plane, float r0,
+                                         float r1, float g0, float g1, float b0, float b1) {
     const auto at = [](const Color* cell) { return F4{cell->r, cell->g, cell->b, cell->a}; };
-    F4 sum{0.0f, 0.0f, 0.0f, 0.0f};
-    sum = sum + at(c) * (r0 * g0 * b0);
-    sum = sum + at(c + 1) * (r1 * g0 * b0);
-    sum = sum + at(c + plane) * (r0 * g1 * b0);
-    sum = sum + at(c + plane + 1) * (r1 * g1 * b0);
-    sum = sum + at(c + row) * (r0 * g0 * b1);
-    sum = sum + at(c + row + 1) * (r1 * g0 * b1);
-    sum = sum + at(c + plane + row) * (r0 * g1 * b1);
-    sum = sum + at(c + plane + row + 1) * (r1 * g1 * b1);
+    const float rg00 = r0 * g0, rg10 = r1 * g0, rg01 = r0 * g1, rg11 = r1 * g1;
+    F4 sum = at(c) * (rg00 * b0);
+    sum = sum + at(c + 1) * (rg10 * b0);
+    sum = sum + at(c + plane) * (rg01 * b0);
+    sum = sum + at(c + plane + 1) * (rg11 * b0);
+    sum = sum + at(c + row) * (rg00 * b1);
+    sum = sum + at(c + row + 1) * (rg10 * b1);
+    sum = sum + at(c + plane + row) * (rg01 * b1);
+    sum = sum + at(c + plane + row + 1) * (rg11 * b1);
+    return sum;
+}
+
+// One axis of the lookup: the low cell and the weight of the high one.
+[[gnu::always_inline]] inline void AxisPosition(float value, int size, int& low, float& t) {
+    const float p = Mathf::Clamp01(value) * static_cast<float>(size - 1);
+    low = std::min(FloatToInt(std::floor(p)), size - 2);
+    t = p - static_cast<float>(low);
+}
+
+// Trilinear in float over the table's cells. Alpha is the input's.
+[[gnu::always_inline]] inline Color SampleCells(const Color* cells, int size, const Color& input) {
+    int lr, lg, lb;
+    float tr, tg, tb;
+    AxisPosition(input.r, size, lr, tr);
+    AxisPosition(input.g, size, lg, tg);
+    AxisPosition(input.b, size, lb, tb);
+    const std::size_t row = static_cast<std::size_t>(size), plane = row * row;
+    const Color* c = cells + static_cast<std::size_t>(lg) * plane + static_cast<std::size_t>(lb) * row +
+                     static_cast<std::size_t>(lr);
+    const F4 sum = Corners(c, row, plane, 1.0f - tr, tr, 1.0f - tg, tg, 1.0f - tb, tb);
     return Color(sum[0], sum[1], sum[2], input.a);
+}
+
+// The byte k whose texel value (k × 1/255) is exactly `value`, else -1.
+[[gnu::always_inline]] inline int TexelByte(float value) {
+    if (!(value >= 0.0f && value <= 1.0f)) return -1;
+    const int k = static_cast<int>(value * 255.0f + 0.5f);
+    return std::bit_cast<std::uint32_t>(raster::detail::kUnit.values[k]) ==
+                   std::bit_cast<std::uint32_t>(value)
+               ? k
+               : -1;
 }
 
 }  // namespace
@@ -157,11 +241,16 @@ const GradingEffect::Table& GradingEffect::Live() const {
         _mixed.size = _to.size;
         _mixed.cells.resize(_to.cells.size());
         const auto w = static_cast<float>(weight);
+        // a + (b - a) · w in every lane; alpha stays 1, as in both tables.
+        const Color* from = _from.cells.data();
+        const Color* to = _to.cells.data();
+        Color* mixed = _mixed.cells.data();
         for (std::size_t i = 0; i < _to.cells.size(); ++i) {
-            const Color& a = _from.cells[i];
-            const Color& b = _to.cells[i];
-            _mixed.cells[i] =
-                Color(a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, 1.0f);
+            F4 a, b;
+            std::memcpy(&a, &from[i], sizeof a);
+            std::memcpy(&b, &to[i], sizeof b);
+            const F4 m = a + (b - a) * w;
+            mixed[i] = Color(m[0], m[1], m[2], 1.0f);
         }
         _mixedWeight = weight;
     }
@@ -174,22 +263,173 @@ Color GradingEffect::Grade(const Color& input) const {
     return table.Sample(input);
 }
 
+const detail::GradingTaps& GradingEffect::TapsFor(int size) const {
+    if (_taps.size == size) return _taps;
+    const auto row = static_cast<std::uint32_t>(size), plane = row * row;
+    for (std::size_t k = 0; k < 256; ++k) {
+        int low;
+        float t;
+        AxisPosition(raster::detail::kUnit.values[k], size, low, t);
+        const auto cell = static_cast<std::uint32_t>(low);
+        const float w0 = 1.0f - t, w1 = t;
+        _taps.offsetR[k] = cell;
+        _taps.offsetG[k] = cell * plane;
+        _taps.offsetB[k] = cell * row;
+        const detail::GradingTaps::Weights weights{w0, w0, w0, w0, w1, w1, w1, w1};
+        _taps.weightR[k] = weights;
+        _taps.weightG[k] = weights;
+        _taps.weightB[k] = weights;
+    }
+    _taps.size = size;
+    return _taps;
+}
+
+namespace {
+
+// The lookup of one 8-bit colour in `cells` of a table of `size`: the same floats in r, g and b as
+// SampleCells of its texel value (the fourth lane is not the alpha).
+[[gnu::always_inline]] inline F4 SampleBytes(const detail::GradingTaps& taps, const Color* cells, int size,
+                                             Color32 input) {
+    const auto low = [](const detail::GradingTaps::Weights& w) {
+        F4 v;
+        std::memcpy(&v, w.data(), sizeof v);
+        return v;
+    };
+    const auto high = [](const detail::GradingTaps::Weights& w) {
+        F4 v;
+        std::memcpy(&v, w.data() + 4, sizeof v);
+        return v;
+    };
+    const detail::GradingTaps::Weights& r = taps.weightR[input.r];
+    const detail::GradingTaps::Weights& g = taps.weightG[input.g];
+    const detail::GradingTaps::Weights& b = taps.weightB[input.b];
+    // Corners' weights (r · g) · b in every lane, as Corners forms them.
+    const F4 rg00 = low(r) * low(g), rg10 = high(r) * low(g), rg01 = low(r) * high(g),
+             rg11 = high(r) * high(g);
+    const F4 b0 = low(b), b1 = high(b);
+    const std::size_t row = static_cast<std::size_t>(size), plane = row * row;
+    const Color* c = cells + (taps.offsetR[input.r] + taps.offsetG[input.g] + taps.offsetB[input.b]);
+    const auto at = [](const Color* cell) {
+        F4 v;
+        std::memcpy(&v, cell, sizeof v);
+        return v;
+    };
+    F4 sum = at(c) * (rg00 * b0);
+    sum = sum + at(c + 1) * (rg10 * b0);
+    sum = sum + at(c + plane) * (rg01 * b0);
+    sum = sum + at(c + plane + 1) * (rg11 * b0);
+    sum = sum + at(c + row) * (rg00 * b1);
+    sum = sum + at(c + row + 1) * (rg10 * b1);
+    sum = sum + at(c + plane + row) * (rg01 * b1);
+    sum = sum + at(c + plane + row + 1) * (rg11 * b1);
+    return sum;
+}
+
+}  // namespace
+
+#if ENG_GRADING_AVX
+namespace {
+
+// GradeRow's byte lookup with eight-lane products where the processor has them: the cells of a corner
+// and its r neighbour lie side by side, so two corners are weighted at once. Each lane forms the same
+// product as SampleBytes and the sums stay four lanes wide, added in the same order.
+[[gnu::target("avx")]] void GradeBytesAvx(const detail::GradingTaps& taps, const Color* cells, int size,
+                                          const Color32* input, int count, Color* out) {
+    const std::size_t row = static_cast<std::size_t>(size), plane = row * row;
+    const float* unit = raster::detail::kUnit.values;
+    const auto* raw = reinterpret_cast<const float*>(cells);
+    for (int i = 0; i < count; ++i) {
+        const Color32 c = input[i];
+        // Runs of one colour (flat areas of pixel art) are graded once.
+        if (i > 0 && std::memcmp(&c, &input[i - 1], sizeof c) == 0) {
+            out[i] = out[i - 1];
+            continue;
+        }
+        const float* g = taps.weightG[c.g].data();
+        const float* b = taps.weightB[c.b].data();
+        const __m256 r = _mm256_loadu_ps(taps.weightR[c.r].data());  // (r0, r1)
+        const __m256 rg0 = _mm256_mul_ps(r, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g)));
+        const __m256 rg1 = _mm256_mul_ps(r, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4)));
+        const __m256 b0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b));
+        const __m256 b1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b + 4));
+        const float* p =
+            raw + 4 * static_cast<std::size_t>(taps.offsetR[c.r] + taps.offsetG[c.g] + taps.offsetB[c.b]);
+        const __m256 p01 = _mm256_mul_ps(_mm256_loadu_ps(p), _mm256_mul_ps(rg0, b0));
+        const __m256 p23 = _mm256_mul_ps(_mm256_loadu_ps(p + 4 * plane), _mm256_mul_ps(rg1, b0));
+        const __m256 p45 = _mm256_mul_ps(_mm256_loadu_ps(p + 4 * row), _mm256_mul_ps(rg0, b1));
+        const __m256 p67 = _mm256_mul_ps(_mm256_loadu_ps(p + 4 * (plane + row)), _mm256_mul_ps(rg1, b1));
+        __m128 sum = _mm256_castps256_ps128(p01);
+        sum = _mm_add_ps(sum, _mm256_extractf128_ps(p01, 1));
+        sum = _mm_add_ps(sum, _mm256_castps256_ps128(p23));
+        sum = _mm_add_ps(sum, _mm256_extractf128_ps(p23, 1));
+        sum = _mm_add_ps(sum, _mm256_castps256_ps128(p45));
+        sum = _mm_add_ps(sum, _mm256_extractf128_ps(p45, 1));
+        sum = _mm_add_ps(sum, _mm256_castps256_ps128(p67));
+        sum = _mm_add_ps(sum, _mm256_extractf128_ps(p67, 1));
+        float* o = reinterpret_cast<float*>(&out[i]);
+        _mm_storeu_ps(o, sum);
+        o[3] = unit[c.a];
+    }
+}
+
+bool HasAvx() {
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+
+}  // namespace
+#endif
+
 void GradingEffect::GradeRow(const Color* input, int count, Color* out) const {
     const Table& table = Live();
     if (table.size == 0) {
         if (out != input) std::copy(input, input + count, out);
         return;
     }
-    const Color* cells = table.cells.data();
-    // Runs of one colour (flat areas of pixel art) are graded once.
-    Color lastIn, lastOut;
+    // Colours read from 8-bit texels take the byte path; anything else is looked up in full.
     for (int i = 0; i < count; ++i) {
         const Color in = input[i];
-        if (i == 0 || in.r != lastIn.r || in.g != lastIn.g || in.b != lastIn.b || in.a != lastIn.a) {
-            lastIn = in;
-            lastOut = SampleCells(cells, table.size, in);
+        const int r = TexelByte(in.r), g = TexelByte(in.g), b = TexelByte(in.b), a = TexelByte(in.a);
+        if ((r | g | b | a) >= 0) {
+            const Color32 bytes(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a));
+            const F4 sum = SampleBytes(TapsFor(table.size), table.cells.data(), table.size, bytes);
+            out[i] = Color(sum[0], sum[1], sum[2], in.a);
+        } else {
+            out[i] = SampleCells(table.cells.data(), table.size, in);
         }
-        out[i] = lastOut;
+    }
+}
+
+void GradingEffect::GradeRow(const Color32* input, int count, Color* out) const {
+    const Table& table = Live();
+    const float* unit = raster::detail::kUnit.values;
+    if (table.size == 0) {
+        for (int i = 0; i < count; ++i) {
+            const Color32 c = input[i];
+            out[i] = Color(unit[c.r], unit[c.g], unit[c.b], unit[c.a]);
+        }
+        return;
+    }
+    const detail::GradingTaps& taps = TapsFor(table.size);
+#if ENG_GRADING_AVX
+    if (HasAvx()) {
+        GradeBytesAvx(taps, table.cells.data(), table.size, input, count, out);
+        return;
+    }
+#endif
+    // Locals, since the stores to out might otherwise alias the table.
+    const Color* const cells = table.cells.data();
+    const int size = table.size;
+    for (int i = 0; i < count; ++i) {
+        const Color32 c = input[i];
+        // Runs of one colour (flat areas of pixel art) are graded once.
+        if (i > 0 && std::memcmp(&c, &input[i - 1], sizeof c) == 0) {
+            out[i] = out[i - 1];
+            continue;
+        }
+        const F4 sum = SampleBytes(taps, cells, size, c);
+        out[i] = Color(sum[0], sum[1], sum[2], unit[c.a]);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -7,12 +9,27 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/math/Color32.h"
 
 namespace eng {
 
 class Material;
 class RenderTexture;
 class Texture2D;
+
+namespace detail {
+
+// For each 8-bit input k, where k / 255 (the value its texel unpacks to) falls on each axis of a
+// grading table of `size` cells, by the general lookup's arithmetic: the low cell's offset in the
+// cells, and the weights of the low and high cells, each repeated in four lanes for the corner products.
+struct GradingTaps {
+    using Weights = std::array<float, 8>;  // low × 4, high × 4
+    int size = 0;
+    std::array<std::uint32_t, 256> offsetR{}, offsetG{}, offsetB{};
+    alignas(16) std::array<Weights, 256> weightR{}, weightG{}, weightB{};
+};
+
+}  // namespace detail
 
 /// Colour grading for the camera on the same object: each pixel's colour is looked up in a grading
 /// table, blended over time from one lookup texture to the next.
@@ -45,6 +62,8 @@ public:
     Color Grade(const Color& input) const;
     /// Grade for count colours (in and out may be the same array), with the live table looked up once.
     void GradeRow(const Color* input, int count, Color* out) const;
+    /// Grade for count 8-bit colours, each channel read as the sampler reads a texel (byte × 1/255).
+    void GradeRow(const Color32* input, int count, Color* out) const;
 
 protected:
     void Update() override;
@@ -64,6 +83,7 @@ private:
     const Table& Live() const;
     static Table Resampled(const Table& table, int size);
     static Table Identity(int size);
+    const detail::GradingTaps& TapsFor(int size) const;
 
     Table _current;
     int _size = 0;  // _current.size, 0 before any lookup
@@ -71,6 +91,8 @@ private:
     Table _to;
     mutable Table _mixed;
     mutable double _mixedWeight = -1.0;
+    // The byte lookup's taps, for the size of the table last graded.
+    mutable detail::GradingTaps _taps;
     bool _blending = false;
     double _elapsed = 0.0;
     double _seconds = 0.0;
