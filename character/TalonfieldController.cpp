@@ -2,20 +2,28 @@
 
 #include <algorithm>
 
+#include "character/IControllerPhysicsVolume2D.h"
 #include "character/abilities/CharacterGravity.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/runtime/Format.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Collider2D.h"
+#include "foundation/ExtensionHelpers.h"
+#include "foundation/debug/DebugHelpers.h"
 
 namespace character {
 
 namespace {
 
 eng::Vector3 Middle(const eng::Vector2& a, const eng::Vector2& b) { return eng::Vector3((a + b) * 0.5f); }
+
+constexpr float kHeadCheckLift = 0.0001f;
+constexpr eng::Color kHeadCheckColor{1.0f, 0.5f, 0.0f, 1.0f};
 
 // A hit buffer of `count` entries; counts of 0 or less cast nothing, so they get an empty buffer.
 std::vector<eng::RaycastHit2D> HitBuffer(int count) {
@@ -91,6 +99,7 @@ void TalonfieldController::Initialization() {
     }
 
     _contactList.clear();
+    _contactList.reserve(2);  // at most one wall per side pass
     _state = ControllerState{};
 
     _platformMaskSave = PlatformMask;
@@ -141,30 +150,7 @@ void TalonfieldController::SetVerticalForce(float y) {
     _externalForce.y = y;
 }
 
-// ---- frame step: the movement and collision passes fill these in ----
-
-void TalonfieldController::Update() { EveryFrame(); }
-void TalonfieldController::EveryFrame() {}
-void TalonfieldController::FrameInitialization() {}
-void TalonfieldController::FrameExit() {}
-void TalonfieldController::DetermineMovementDirection() {}
-void TalonfieldController::ApplyGravity() {}
-void TalonfieldController::HandleMovingPlatforms() {}
-void TalonfieldController::DetachFromMovingPlatform() {}
-
-bool TalonfieldController::CastRays(RaycastDirections /*direction*/, float /*rayLength*/,
-                                    eng::Color /*color*/, std::span<eng::RaycastHit2D> /*storage*/) {
-    return false;
-}
-
-void TalonfieldController::CastRaysToTheLeft() {}
-void TalonfieldController::CastRaysToTheRight() {}
-void TalonfieldController::CastRaysToTheSides(float /*raysDirection*/) {}
-void TalonfieldController::CastRaysBelow() {}
-void TalonfieldController::CastRaysAbove() {}
-void TalonfieldController::StickToSlope() {}
-void TalonfieldController::ComputeNewSpeed() {}
-void TalonfieldController::SetStates() {}
+// ---- ray rows (the frame step itself is in TalonfieldControllerStep.cpp) ----
 
 void TalonfieldController::SetRaysParameters() {
     const eng::Vector2 offset = _boxCollider->offset();
@@ -185,18 +171,51 @@ void TalonfieldController::SetIgnoreCollider(eng::Ref<eng::Collider2D> newIgnore
     _ignoredCollider = newIgnoredCollider;
 }
 
-eng::Routine TalonfieldController::DisableCollisions(float /*duration*/) { return {}; }
+eng::Routine TalonfieldController::DisableCollisions(float duration) {
+    CollisionsOff();
+    co_yield eng::WaitForSeconds{duration};
+    CollisionsOn();
+}
 
 void TalonfieldController::CollisionsOn() {
     PlatformMask = _platformMaskSave | OneWayPlatformMask | MovingPlatformMask | MovingOneWayPlatformMask |
                    MidHeightOneWayPlatformMask;
 }
 
-void TalonfieldController::CollisionsOff() {}
-eng::Routine TalonfieldController::DisableCollisionsWithOneWayPlatforms(float /*duration*/) { return {}; }
-eng::Routine TalonfieldController::DisableCollisionsWithMovingPlatforms(float /*duration*/) { return {}; }
-void TalonfieldController::CollisionsOffWithOneWayPlatforms() {}
-void TalonfieldController::CollisionsOffWithMovingPlatforms() {}
+void TalonfieldController::CollisionsOff() { PlatformMask = 0; }
+
+eng::Routine TalonfieldController::DisableCollisionsWithOneWayPlatforms(float duration) {
+    if (DetachmentMethod == DetachmentMethods::Object) {
+        SetIgnoreCollider(_standingOnCollider);
+        co_yield eng::WaitForSeconds{duration};
+        SetIgnoreCollider(nullptr);
+    } else {
+        CollisionsOffWithOneWayPlatforms();
+        co_yield eng::WaitForSeconds{duration};
+        CollisionsOn();
+    }
+}
+
+eng::Routine TalonfieldController::DisableCollisionsWithMovingPlatforms(float duration) {
+    if (DetachmentMethod == DetachmentMethods::Object) {
+        SetIgnoreCollider(_standingOnCollider);
+        co_yield eng::WaitForSeconds{duration};
+        SetIgnoreCollider(nullptr);
+    } else {
+        CollisionsOffWithMovingPlatforms();
+        co_yield eng::WaitForSeconds{duration};
+        CollisionsOn();
+    }
+}
+
+void TalonfieldController::CollisionsOffWithOneWayPlatforms() {
+    PlatformMask =
+        PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask | MidHeightOneWayPlatformMask);
+}
+
+void TalonfieldController::CollisionsOffWithMovingPlatforms() {
+    PlatformMask = PlatformMask & ~(MovingPlatformMask | MovingOneWayPlatformMask);
+}
 
 void TalonfieldController::ResetParameters() {
     // The default record is a member: the override shares it without owning it.
@@ -208,12 +227,92 @@ void TalonfieldController::SlowFall(float factor) { _fallSlowFactor = factor; }
 
 void TalonfieldController::GravityActive(bool state) { _gravityActive = state; }
 
-void TalonfieldController::ResizeCollider(eng::Vector2 /*newSize*/) {}
-void TalonfieldController::ResetColliderSize() {}
-bool TalonfieldController::CanGoBackToOriginalSize() { return true; }
-void TalonfieldController::OnColliderHit() {}
-void TalonfieldController::OnTriggerEnter2D(eng::Ref<eng::Collider2D> /*other*/) {}
+// ---- collider resizing ----
+
+void TalonfieldController::ResizeCollider(eng::Vector2 newSize) {
+    // The bottom edge stays where it was; the horizontal offset becomes 0.
+    const float newYOffset = _originalColliderOffset.y - (_originalColliderSize.y - newSize.y) / 2.0f;
+    _boxCollider->SetSize(newSize);
+    _boxCollider->SetOffset({0.0f, newYOffset});
+    SetRaysParameters();
+    _state.ColliderResized = true;
+}
+
+void TalonfieldController::ResetColliderSize() {
+    _boxCollider->SetSize(_originalColliderSize);
+    _boxCollider->SetOffset(_originalColliderOffset);
+    SetRaysParameters();
+    _state.ColliderResized = false;
+}
+
+bool TalonfieldController::CanGoBackToOriginalSize() {
+    if (_boxCollider->size() == _originalColliderSize) return true;
+    const float distance =
+        _originalColliderSize.y * _transform->localScale().y * CrouchedRaycastLengthMultiplier;
+    const eng::Vector2 up(_transform->up());
+    const int mask = PlatformMask & ~OneWayPlatformMask;
+    // Both head rays are always drawn.
+    const eng::RaycastHit2D left = foundation::DebugHelpers::RayCast(
+        _boundsTopLeftCorner + up * kHeadCheckLift, up, distance, mask, kHeadCheckColor, true);
+    const eng::RaycastHit2D right = foundation::DebugHelpers::RayCast(
+        _boundsTopRightCorner + up * kHeadCheckLift, up, distance, mask, kHeadCheckColor, true);
+    return !left && !right;
+}
+
+// ---- row cast for abilities ----
+
+bool TalonfieldController::CastRays(RaycastDirections direction, float rayLength, eng::Color color,
+                                    std::span<eng::RaycastHit2D> storage) {
+    const eng::Vector2 up(_transform->up());
+    const eng::Vector2 right(_transform->right());
+    const int mask = PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask);
+    eng::Vector2 from;
+    eng::Vector2 to;
+    eng::Vector2 rayDirection;
+    int count = 0;
+    if (direction == RaycastDirections::Up || direction == RaycastDirections::Down) {
+        if (!(_newPosition.y > 0.0f) || _state.WasGroundedLastFrame) return false;
+        from = eng::Vector2(BoundsLeft()) + up * RayOffset + right * _newPosition.x;
+        to = eng::Vector2(BoundsRight()) + up * RayOffset + right * _newPosition.x;
+        rayDirection = direction == RaycastDirections::Up ? up : -up;
+        count = NumberOfVerticalRays;
+    } else {
+        from = eng::Vector2(BoundsBottom()) + up * kSideRowInset;
+        to = eng::Vector2(BoundsTop()) - up * kSideRowInset;
+        rayDirection = direction == RaycastDirections::Right ? right : -right;
+        count = NumberOfHorizontalRays;
+    }
+    if (count > 0 && storage.size() < static_cast<std::size_t>(count)) {
+        throw eng::IndexOutOfRangeError(
+            eng::Format("CastRays needs room for {0} hits, the storage holds {1}.", count, storage.size()));
+    }
+    bool hitSomething = false;
+    for (int i = 0; i < count; ++i) {
+        storage[static_cast<std::size_t>(i)] =
+            Cast(RayRowPoint(from, to, i, count), rayDirection, rayLength, mask, color);
+        if (storage[static_cast<std::size_t>(i)]) hitSomething = true;
+    }
+    return hitSomething;
+}
+
+// ---- parameter volumes ----
+
+void TalonfieldController::OnTriggerEnter2D(eng::Ref<eng::Collider2D> other) {
+    const auto volume =
+        foundation::ExtensionHelpers::GetFirstComponent<IControllerPhysicsVolume2D>(other->gameObject());
+    if (volume == nullptr) return;
+    _overrideParameters = volume->ControllerParametersRecord();
+    if (volume->ResetForcesOnEntry()) SetForce(eng::Vector2::zero());
+    if (volume->MultiplyForcesOnEntry()) SetForce(eng::Vector2::Scale(volume->ForceMultiplier(), _speed));
+}
+
 void TalonfieldController::OnTriggerStay2D(eng::Ref<eng::Collider2D> /*other*/) {}
-void TalonfieldController::OnTriggerExit2D(eng::Ref<eng::Collider2D> /*other*/) {}
+
+void TalonfieldController::OnTriggerExit2D(eng::Ref<eng::Collider2D> other) {
+    // Leaving any volume clears the override, even while still inside another one.
+    const auto volume =
+        foundation::ExtensionHelpers::GetFirstComponent<IControllerPhysicsVolume2D>(other->gameObject());
+    if (volume != nullptr) _overrideParameters = nullptr;
+}
 
 }  // namespace character

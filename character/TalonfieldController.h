@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "character/CharacterExecOrder.h"
@@ -48,6 +49,12 @@ class TalonfieldController : public eng::MonoBehaviour {
     // After the character, whose abilities set this frame's forces (see CharacterExecOrder.h).
     ENG_COMPONENT(TalonfieldController, eng::MonoBehaviour, eng::ExecOrder(kControllerExecOrder))
 public:
+    /// The layer a mid-height one-way platform stood on moves to between the downward pass and frame
+    /// exit, so that it counts as a plain platform for that frame.
+    static constexpr std::string_view kPlatformLayerName = "Platforms";
+    /// Gravity of the carry step while a moving platform holds the controller.
+    static constexpr float kMovingPlatformGravity = -500.0f;
+
     ControllerParameters DefaultParameters;
     /// Solid platforms; initialisation adds the four other masks to it.
     eng::LayerMask PlatformMask;
@@ -231,6 +238,20 @@ protected:
     float _boundsHeight = 0.0f;
     /// The hits that blocked the move this frame.
     std::vector<eng::RaycastHit2D> _contactList;
+    /// Whether _savedBelowLayer holds the layer of StandingOnLastFrame, to put back at frame exit.
+    bool _belowLayerSaved = false;
+
+    /// The side rows start and end this far inside the bottom and top edges.
+    static constexpr float kSideRowInset = 0.05f;
+    /// Below this a speed or move counts as none.
+    static constexpr float kSmallValue = 0.0001f;
+    /// Ray i of a row of `count` rays spread evenly from a to b; a single ray starts at a.
+    static eng::Vector2 RayRowPoint(eng::Vector2 a, eng::Vector2 b, int i, int count);
+    /// One ray through the debug ray cast, drawn when the parameters say so.
+    eng::RaycastHit2D Cast(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
+                           const eng::Color& color) const;
+    /// Gives StandingOnLastFrame its layer back when the downward pass changed it (at most once).
+    void RestoreBelowLayer();
 
     // Backing of the public state.
     ControllerState _state;

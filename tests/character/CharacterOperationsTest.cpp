@@ -22,6 +22,8 @@ TEST_F(CharacterOperationsTest, FreezeHoldsTheCharacterStillEveryFrameUntilUnfro
     world.Step();
     const auto character = Get<Character>(hero);
     const auto controller = Get<ControllerProbe>(hero);
+    // Without gravity the controller's own step keeps the speed the character leaves it.
+    controller->DefaultParameters.Gravity = 0.0f;
     controller->SetForce({2.0f, 3.0f});
 
     character->Freeze();
@@ -48,6 +50,7 @@ TEST_F(CharacterOperationsTest, ADeadCharacterLosesItsHorizontalMotionEveryFrame
     world.Step();
     Get<Character>(hero)->ConditionState->ChangeState(Conditions::Dead);
     const auto controller = Get<ControllerProbe>(hero);
+    controller->DefaultParameters.Gravity = 0.0f;  // the controller's step then keeps the speed as set
     for (int frame = 0; frame < 2; ++frame) {
         controller->SetForce({2.0f, -3.0f});
         world.Step();
