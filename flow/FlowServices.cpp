@@ -1,6 +1,8 @@
 #include "flow/FlowServices.h"
 
 #include "character/services/CharacterServices.h"
+#include "character/services/SceneManagerServices.h"
+#include "flow/GUIManager.h"
 #include "flow/SoundManager.h"
 
 namespace flow {
@@ -9,6 +11,9 @@ void FlowServices::Install() {
     // The persistent singleton's accessor: a missing sound manager is created.
     character::CharacterServices::SetSfxPlayerProvider(
         [] { return eng::Ref<character::ISfxPlayer>(SoundManager::Instance()); });
+    // The scene singleton's accessor: health reaches the heads-up display through it.
+    character::SceneManagerServices::SetGUIManagerProvider(
+        [] { return eng::Ref<character::IGUIManager>(GUIManager::Instance()); });
 }
 
 }  // namespace flow

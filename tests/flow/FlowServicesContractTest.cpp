@@ -15,7 +15,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "flow/FlowServices.h"
+#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
 #include "flow/PauseMethods.h"
 #include "flow/SoundManager.h"
@@ -43,6 +45,14 @@ public:
         record.Points = -1;
         changedTo = record.Points;
     }
+};
+
+// A game-layer interface manager that replaces the level bar's animation.
+class ReplacedLevelBarGUIManager : public flow::GUIManager {
+    ENG_COMPONENT(ReplacedLevelBarGUIManager, flow::GUIManager)
+public:
+    int animations = 0;
+    void AnimateLevelProgress() override { ++animations; }
 };
 
 }  // namespace flowtest
@@ -201,6 +211,32 @@ TEST(FlowServicesContract, FadeCanvasGroupReachesItsTargetAndEndsWithItsGroup) {
     host->StartCoroutine(foundation::FadeHelpers::FadeCanvasGroup(group, 0.0f, 1.0f, true));
     world.Step(2);
     EXPECT_EQ(group->alpha(), 1.0f) << "a duration of 0 reaches the target after one frame";
+}
+
+TEST_F(GameManagerClause, SceneStartCallsTheReplacedLevelBarAnimationAndLoadsTheProgress) {
+    const Ref<eng::AudioMixer> target = mixer;
+    world.Spawn("GameManager",
+                [target](GameObject& go) { go.AddComponent<flow::GameManager>()->TargetMixer = target; });
+    const Ref<flowtest::RecordingProgressStore> store =
+        world.Spawn("Store", [](GameObject& go) { go.AddComponent<flowtest::RecordingProgressStore>(); })
+            ->GetComponent<flowtest::RecordingProgressStore>();
+    flow::ProgressStore::SetProvider([store] { return Ref<flow::IProgressStore>(store); });
+    world.Step();
+    const int gameManagerLoads = store->loads;
+
+    const Ref<GameObject> text = world.Spawn("Banked", [](GameObject& go) { go.AddComponent<eng::Text>(); });
+    const Ref<flowtest::ReplacedLevelBarGUIManager> gui =
+        world
+            .Spawn("GameGUI",
+                   [text](GameObject& go) {
+                       go.AddComponent<flowtest::ReplacedLevelBarGUIManager>()->LevelPointsText =
+                           text->GetComponent<eng::Text>();
+                   })
+            ->GetComponent<flowtest::ReplacedLevelBarGUIManager>();
+    world.Step();
+    EXPECT_EQ(gui->animations, 1);
+    EXPECT_EQ(store->loads, gameManagerLoads + 1);
+    EXPECT_EQ(store->saves, 0) << "the results and their save belong to the replaced animation";
 }
 
 }  // namespace

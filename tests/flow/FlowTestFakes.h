@@ -26,6 +26,8 @@ public:
     std::vector<bool> pauses;
     void RefreshPoints() override { ++refreshes; }
     void SetPause(bool state) override { pauses.push_back(state); }
+    // The game manager's tests want no interface scene start.
+    void Start() override {}
 };
 
 class RecordingLevelManager : public flow::LevelManager {

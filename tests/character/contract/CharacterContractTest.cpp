@@ -9,6 +9,7 @@
 #include "character/SWCharacterEvent.h"
 #include "character/SWDamageTakenEvent.h"
 #include "character/abilities/AbilitySounds.h"
+#include "engine/math/Color32.h"
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "tests/character/CharacterFixture.h"
@@ -192,6 +193,55 @@ TEST_F(CharacterContractTest, TheBaseClassesCallWhatTheGameLayerOverrides) {
     character->Face(FacingDirections::Right);
     hero->GetComponent<Health>()->OnRevive.Invoke();
     EXPECT_FALSE(character->IsFacingRight());
+}
+
+// The game layer's health: it replaces the damage, the kill and the hit sound.
+class GameHealth : public Health {
+    ENG_COMPONENT(GameHealth, Health)
+public:
+    Log* log = nullptr;
+    void Damage(int damage, Ref<GameObject> instigator, float flickerDuration,
+                float invincibilityDuration) override {
+        log->push_back("game damage");
+        Health::Damage(damage, instigator, flickerDuration, invincibilityDuration);
+    }
+    void Kill() override {
+        log->push_back("game kill");
+        Health::Kill();
+    }
+    void PlayHitSfx() override { log->push_back("game hit sfx"); }
+    eng::Color FlickerColor() const { return _flickerColor; }
+};
+
+TEST_F(CharacterContractTest, HealthDefaultsAndTheOperationsTheGameLayerReplaces) {
+    const Ref<GameObject> crate =
+        world.Spawn("Crate", [this](GameObject& go) { go.AddComponent<GameHealth>()->log = &log; });
+    const Ref<GameHealth> health = crate->GetComponent<GameHealth>();
+    const GameHealth& defaults = *health;
+    EXPECT_EQ(defaults.CurrentHealth, 10) << "enabling gives the initial health";
+    EXPECT_FALSE(defaults.Invulnerable);
+    EXPECT_EQ(defaults.InitialHealth, 10);
+    EXPECT_EQ(defaults.MaximumHealth, 10);
+    EXPECT_TRUE(defaults.FlickerSpriteOnHit);
+    EXPECT_TRUE(defaults.DestroyOnDeath);
+    EXPECT_EQ(defaults.DelayBeforeDestruction, 0.0f);
+    EXPECT_TRUE(defaults.CollisionsOffOnDeath);
+    EXPECT_EQ(defaults.DeathForce, eng::Vector2(0.0f, 10.0f));
+    EXPECT_EQ(defaults.PointsWhenDestroyed, 0);
+    EXPECT_FALSE(defaults.VibrateOnDeath);
+    EXPECT_EQ(eng::Color32(defaults.FlickerColor()), eng::Color32(255, 20, 20, 255));
+    world.Step();
+
+    // What damage zones and the level manager call, through the base class.
+    Health& base = *health;
+    base.Damage(3, nullptr, 0.0f, 0.0f);
+    base.GetHealth(100, nullptr);
+    EXPECT_EQ(base.CurrentHealth, 10) << "healing stops at the maximum";
+    base.Damage(15, nullptr, 0.0f, 0.0f);
+    base.Kill();
+    const Log expected = {"game damage",  "game hit sfx", "game damage",
+                          "game hit sfx", "game kill",    "game kill"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(CharacterContractTest, IsFacingRightReadsTheFacingFlag) {

@@ -33,6 +33,8 @@ class RecordingGUIManager : public flow::GUIManager {
 public:
     int refreshes = 0;
     void RefreshPoints() override { ++refreshes; }
+    // The interface's own scene start (mixer, reports, its own load) is not under test here.
+    void Start() override {}
 };
 
 /// The playlist calls that the audio packages still forward, recorded in order.

@@ -1,0 +1,41 @@
+#include "character/services/SceneManagerServices.h"
+
+#include <utility>
+
+#include "engine/core/StaticState.h"
+
+namespace character {
+
+namespace {
+
+struct Providers {
+    SceneManagerServices::GUIManagerProvider guiManager;
+    SceneManagerServices::LevelManagerProvider levelManager;
+};
+
+Providers& Installed() {
+    static eng::StaticState<Providers> providers;
+    return *providers;
+}
+
+}  // namespace
+
+void SceneManagerServices::SetGUIManagerProvider(GUIManagerProvider provider) {
+    Installed().guiManager = std::move(provider);
+}
+
+void SceneManagerServices::SetLevelManagerProvider(LevelManagerProvider provider) {
+    Installed().levelManager = std::move(provider);
+}
+
+eng::Ref<IGUIManager> SceneManagerServices::GUIManager() {
+    const GUIManagerProvider& provider = Installed().guiManager;
+    return provider ? provider() : eng::Ref<IGUIManager>();
+}
+
+eng::Ref<ILevelManager> SceneManagerServices::LevelManager() {
+    const LevelManagerProvider& provider = Installed().levelManager;
+    return provider ? provider() : eng::Ref<ILevelManager>();
+}
+
+}  // namespace character
