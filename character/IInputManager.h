@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "character/ButtonStates.h"
 #include "engine/math/Vector2.h"
 
 namespace character {
@@ -15,6 +16,10 @@ public:
     virtual std::string_view GetPlayerID() const = 0;
     /// The primary movement axes of this frame, x horizontal and y vertical.
     virtual eng::Vector2 PrimaryMovement() const = 0;
+    /// The thresholds the abilities compare the axes with: x horizontal, y vertical.
+    virtual eng::Vector2 GetThreshold() const = 0;
+    /// The jump button's state this frame.
+    virtual ButtonStates JumpButtonState() const = 0;
 };
 
 }  // namespace character

@@ -1,7 +1,9 @@
 # Smoke tests: the headless game, and each benchmark once, briefly (its numbers are not judged).
 add_test(NAME smoke.demo COMMAND platformer --headless)
 set_tests_properties(smoke.demo PROPERTIES LABELS smoke ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
-if(ENG_BUILD_BENCH)
+# Under the sanitizers the large-scene benchmarks (a thousand characters) take minutes a frame, so the
+# benchmarks are smoke-tested in the release build only.
+if(ENG_BUILD_BENCH AND NOT ENG_SANITIZE)
     foreach(bench IN LISTS ENG_BENCHMARKS)
         add_test(NAME smoke.${bench} COMMAND ${bench} --benchmark_min_time=0.001)
         set_tests_properties(smoke.${bench} PROPERTIES LABELS smoke)

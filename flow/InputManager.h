@@ -95,9 +95,9 @@ public:
     eng::Vector2 SecondaryMovement() const { return _secondaryMovement; }
     std::string_view GetPlayerID() const override { return PlayerID; }
     /// What the abilities read besides the movement.
-    eng::Vector2 GetThreshold() const { return Threshold; }
+    eng::Vector2 GetThreshold() const override { return Threshold; }
     /// The jump button's current state; Off before Start.
-    character::ButtonStates JumpButtonState() const;
+    character::ButtonStates JumpButtonState() const override;
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

@@ -119,8 +119,11 @@ class FakeInputManager : public eng::MonoBehaviour, public IInputManager {
 public:
     std::string playerId = "Player1";
     eng::Vector2 movement = eng::Vector2::zero();
+    ButtonStates jumpButton = ButtonStates::Off;
     std::string_view GetPlayerID() const override { return playerId; }
     eng::Vector2 PrimaryMovement() const override { return movement; }
+    eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
+    ButtonStates JumpButtonState() const override { return jumpButton; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {
