@@ -37,9 +37,9 @@ void CharacterFixture::AddMainCamera() {
     });
 }
 
-eng::Ref<eng::GameObject> CharacterFixture::SpawnCharacter(const CharacterSpec& spec,
+eng::Ref<eng::GameObject> CharacterFixture::SpawnCharacter(const CharacterRecipe& recipe,
                                                            const std::string& name) {
-    return world.Spawn(name, [this, &spec](eng::GameObject& go) {
+    return world.Spawn(name, [this, &recipe](eng::GameObject& go) {
         // A layer outside every mask of the controller.
         go.SetLayer(20);
         go.AddComponent<eng::SpriteRenderer>();
@@ -48,23 +48,23 @@ eng::Ref<eng::GameObject> CharacterFixture::SpawnCharacter(const CharacterSpec& 
         controller->log = &log;
         controller->PlatformMask = 1 << 8;
         controller->OneWayPlatformMask = 1 << 9;
-        if (spec.animator)
+        if (recipe.animator)
             go.AddComponent<eng::Animator>()->SetRuntimeAnimatorController(TenParameterController());
-        if (spec.health) go.AddComponent<RecordingHealth>()->log = &log;
-        if (spec.brain) {
+        if (recipe.health) go.AddComponent<RecordingHealth>()->log = &log;
+        if (recipe.brain) {
             go.AddComponent<FakeBrain>();
             go.AddComponent<FakeDamageOnTouch>();
         }
-        if (spec.gravity) go.AddComponent<StandInGravity>()->upsideDown = spec.gravityUpsideDown;
+        if (recipe.gravity) go.AddComponent<StandInGravity>()->upsideDown = recipe.gravityUpsideDown;
         const auto character = go.AddComponent<Character>();
-        character->CharacterType = spec.type;
-        character->PlayerID = spec.playerId;
-        for (const std::string& label : spec.abilities) {
+        character->CharacterType = recipe.type;
+        character->PlayerID = recipe.playerId;
+        for (const std::string& label : recipe.abilities) {
             const auto ability = go.AddComponent<RecordingAbility>();
             ability->label = label;
             ability->log = &log;
         }
-        if (spec.configure) spec.configure(*character);
+        if (recipe.configure) recipe.configure(*character);
     });
 }
 

@@ -147,7 +147,7 @@ class FakeDamageOnTouch : public eng::MonoBehaviour, public IDamageOnTouch {
 std::shared_ptr<eng::AnimatorController> TenParameterController();
 
 /// What a test character carries beyond the sprite, box, controller and character.
-struct CharacterSpec {
+struct CharacterRecipe {
     std::vector<std::string> abilities{"A"};
     bool animator = false;
     bool health = true;
@@ -165,7 +165,7 @@ protected:
     /// Adds the main camera with its recording controller.
     void AddMainCamera();
     /// A character object, awake but not yet started (its abilities initialise on the next frame).
-    eng::Ref<eng::GameObject> SpawnCharacter(const CharacterSpec& spec = {},
+    eng::Ref<eng::GameObject> SpawnCharacter(const CharacterRecipe& recipe = {},
                                              const std::string& name = "Hero");
 
     template <class T>

@@ -19,7 +19,7 @@ using foundation::MultipleObjectPooler;
 using foundation::MultipleObjectPoolerObject;
 using foundation::PoolingMethods;
 
-struct EntrySpec {
+struct EntryRecipe {
     const char* prefab;
     int size;
     bool canExpand = true;
@@ -31,13 +31,13 @@ protected:
         for (const char* name : {"A", "B", "C"}) PrefabRegistry::Add(name, [](GameObject&) {});
     }
 
-    Ref<MultipleObjectPooler> SpawnPooler(PoolingMethods method, std::vector<EntrySpec> entries) {
+    Ref<MultipleObjectPooler> SpawnPooler(PoolingMethods method, std::vector<EntryRecipe> entries) {
         return world
             .Spawn("Pooler",
                    [&](GameObject& go) {
                        const Ref<MultipleObjectPooler> pooler = go.AddComponent<MultipleObjectPooler>();
                        pooler->PoolingMethod = method;
-                       for (const EntrySpec& wanted : entries) {
+                       for (const EntryRecipe& wanted : entries) {
                            MultipleObjectPoolerObject entry;
                            entry.GameObjectToPool = PrefabRegistry::Get(wanted.prefab);
                            entry.PoolSize = wanted.size;

@@ -97,7 +97,7 @@ TEST_F(JumpTest, RefusesOrAllowsAPressByTheCharactersSituation) {
     BuildFloor();
     struct Row {
         const char* label;
-        HeroSpec spec;
+        HeroRecipe recipe;
         std::function<void(GameObject&)> before;  // runs right before the pressed frame
         bool allowed;
     };
@@ -177,7 +177,7 @@ TEST_F(JumpTest, RefusesOrAllowsAPressByTheCharactersSituation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        const Ref<GameObject> hero = SpawnHero(row.spec);
+        const Ref<GameObject> hero = SpawnHero(row.recipe);
         Settle(hero);
         const std::size_t eventsBefore = events->events.size();
         if (row.before) row.before(*hero);

@@ -230,7 +230,7 @@ protected:
 };
 
 /// Which optional siblings a hero carries.
-struct HeroSpec {
+struct HeroRecipe {
     eng::Vector2 position{0.0f, 0.5f};
     bool crouch = false;
     bool buttonActivation = false;
@@ -278,10 +278,10 @@ protected:
     }
 
     /// A player character with a 1x1 box, awake; its abilities initialise in the next frame.
-    eng::Ref<eng::GameObject> SpawnHero(const HeroSpec& spec = {}, const std::string& name = "Hero") {
+    eng::Ref<eng::GameObject> SpawnHero(const HeroRecipe& recipe = {}, const std::string& name = "Hero") {
         return world.Spawn(name, [&](eng::GameObject& go) {
             go.SetLayer(kCharacterLayer);
-            go.transform()->SetPosition({spec.position.x, spec.position.y, 0.0f});
+            go.transform()->SetPosition({recipe.position.x, recipe.position.y, 0.0f});
             go.AddComponent<eng::BoxCollider2D>()->SetSize({1.0f, 1.0f});
             eng::AddKinematicBody2D(go);
             const auto controller = go.AddComponent<HeroController>();
@@ -298,11 +298,11 @@ protected:
             movement->AbilityInProgressSfx = "Walk";
             movement->AbilityStopSfx = "WalkStop";
             go.AddComponent<ProbedJump>()->AbilityStartSfx = "Jump";
-            if (spec.crouch) go.AddComponent<FakeCrouch>();
-            if (spec.buttonActivation) go.AddComponent<FakeButtonActivation>();
-            if (spec.ladder) go.AddComponent<FakeLadder>();
-            if (spec.wallJump) go.AddComponent<FakeWallJump>();
-            if (spec.configure) spec.configure(go);
+            if (recipe.crouch) go.AddComponent<FakeCrouch>();
+            if (recipe.buttonActivation) go.AddComponent<FakeButtonActivation>();
+            if (recipe.ladder) go.AddComponent<FakeLadder>();
+            if (recipe.wallJump) go.AddComponent<FakeWallJump>();
+            if (recipe.configure) recipe.configure(go);
         });
     }
 
