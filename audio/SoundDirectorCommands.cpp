@@ -27,6 +27,21 @@ SoundDirector* Live() {
     return SoundDirector::InstanceNoLog().Get();
 }
 
+struct BusTarget {
+    SoundDirector* director = nullptr;
+    int busIndex = -1;
+};
+
+// The live manager and the bus's index for a bus command; no manager when either is missing (the lookup
+// logs an unknown bus).
+BusTarget LiveBus(std::string_view busName) {
+    SoundDirector* director = Live();
+    if (director == nullptr) return {};
+    const int busIndex = SoundDirector::GetBusIndex(busName, true);
+    if (busIndex < 0) return {};
+    return {director, busIndex};
+}
+
 std::string Enclose(std::string_view before, std::string_view name, std::string_view after) {
     std::string text(before);
     text.append(name).append(after);
@@ -344,18 +359,14 @@ void SoundDirector::RouteBusToMixerGroup(std::string_view busName,
 // Per bus.
 
 void SoundDirector::PauseBusGroups(std::string_view busName) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { PauseGroupVoices(name); });
 }
 
 void SoundDirector::ResumeBusGroups(std::string_view busName) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { ResumeGroupVoices(name); });
 }
 
@@ -378,10 +389,8 @@ void SoundDirector::StopBusGroups(std::string_view busName) {
 }
 
 void SoundDirector::ChangeBusPitch(std::string_view busName, float pitch) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     ForEachGroupOnBus(*director, busIndex, [&](const std::string& name) {
         for (VoiceInfo& record : director->_groups.at(name).voices) {
             if (SoundVariation* voice = record.voice.Get()) voice->initialPitch = pitch;
@@ -460,10 +469,8 @@ void SoundDirector::GlideBusPitch(std::string_view busName, float pitchChange, f
 }
 
 void SoundDirector::MuteBus(std::string_view busName) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     director->GetBusByIndex(busIndex)->isMuted = true;
     if (director->GetBusByIndex(busIndex)->isSoloed) UnsoloBus(busName, true);
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { MuteSoundGroup(name, false); });
@@ -471,20 +478,16 @@ void SoundDirector::MuteBus(std::string_view busName) {
 }
 
 void SoundDirector::UnmuteBus(std::string_view busName, bool refreshSolo) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     director->GetBusByIndex(busIndex)->isMuted = false;
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { UnmuteSoundGroup(name, false); });
     if (refreshSolo) RefreshSoloState();
 }
 
 void SoundDirector::ToggleBusMute(std::string_view busName) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     if (director->GetBusByIndex(busIndex)->isMuted) {
         UnmuteBus(busName, true);
     } else {
@@ -493,10 +496,8 @@ void SoundDirector::ToggleBusMute(std::string_view busName) {
 }
 
 void SoundDirector::SoloBus(std::string_view busName) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     director->GetBusByIndex(busIndex)->isSoloed = true;
     if (director->GetBusByIndex(busIndex)->isMuted) UnmuteBus(busName, true);
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { SoloSoundGroup(name, false); });
@@ -504,10 +505,8 @@ void SoundDirector::SoloBus(std::string_view busName) {
 }
 
 void SoundDirector::UnsoloBus(std::string_view busName, bool refreshSolo) {
-    SoundDirector* director = Live();
+    const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    const int busIndex = GetBusIndex(busName, true);
-    if (busIndex < 0) return;
     director->GetBusByIndex(busIndex)->isSoloed = false;
     ForEachGroupOnBus(*director, busIndex, [](const std::string& name) { UnsoloSoundGroup(name, false); });
     if (refreshSolo) RefreshSoloState();
