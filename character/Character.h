@@ -9,6 +9,7 @@
 #include "character/CharacterEnums.h"
 #include "character/CharacterExecOrder.h"
 #include "character/CharacterStates.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/runtime/Delegate.h"
@@ -17,7 +18,6 @@
 #include "foundation/animation/AnimatorHelpers.h"
 
 namespace eng {
-class Animator;
 class GameObject;
 class SpriteRenderer;
 class Transform;
