@@ -32,7 +32,12 @@ class RecordingGUIManager : public flow::GUIManager {
     ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
 public:
     int refreshes = 0;
+    /// The banked points when each level-bar animation was asked for.
+    std::vector<int> levelBarAnimations;
     void RefreshPoints() override { ++refreshes; }
+    void AnimateLevelProgress() override {
+        levelBarAnimations.push_back(flow::GameManager::Instance()->BankedPoints);
+    }
     // The interface's own scene start (mixer, reports, its own load) is not under test here.
     void Start() override {}
 };

@@ -1,0 +1,15 @@
+#include "game/progress/PointsBank.h"
+
+#include "engine/math/Numeric.h"
+#include "flow/GUIManager.h"
+#include "flow/GameManager.h"
+
+namespace game {
+
+void PointsBank::AddBankedPoints(int amount) {
+    const eng::Ref<flow::GameManager> manager = flow::GameManager::Instance();
+    manager->BankedPoints = eng::WrapAdd(manager->BankedPoints, amount);
+    flow::GUIManager::Instance()->AnimateLevelProgress();
+}
+
+}  // namespace game
