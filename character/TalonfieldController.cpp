@@ -239,8 +239,12 @@ void TalonfieldController::ResizeCollider(eng::Vector2 newSize) {
 }
 
 void TalonfieldController::ResetColliderSize() {
-    _boxCollider->SetSize(_originalColliderSize);
-    _boxCollider->SetOffset(_originalColliderOffset);
+    // Abilities call this every frame; writing the same size again would make the world rebuild the box.
+    // Exact comparisons: Vector2's == is approximate.
+    auto same = [](eng::Vector2 a, eng::Vector2 b) { return a.x == b.x && a.y == b.y; };
+    if (!same(_boxCollider->size(), _originalColliderSize)) _boxCollider->SetSize(_originalColliderSize);
+    if (!same(_boxCollider->offset(), _originalColliderOffset))
+        _boxCollider->SetOffset(_originalColliderOffset);
     SetRaysParameters();
     _state.ColliderResized = false;
 }

@@ -251,11 +251,15 @@ void TalonfieldController::CastRaysBelow() {
     _raysBelowLayerMaskPlatformsWithoutMidHeight = PlatformMask & ~MidHeightOneWayPlatformMask;
 
     if (eng::GameObject* standingOn = _standingOnLastFrame.Get()) {
-        _savedBelowLayer = standingOn->layer();
-        _belowLayerSaved = true;
-        if (eng::InMask(MidHeightOneWayPlatformMask, _savedBelowLayer)) {
+        if (eng::InMask(MidHeightOneWayPlatformMask, standingOn->layer())) {
             const int platformLayer = eng::LayerMask::NameToLayer(kPlatformLayerName);
-            if (platformLayer >= 0) standingOn->SetLayer(platformLayer);
+            if (platformLayer >= 0) {
+                // Only a swapped layer is put back: rewriting an unchanged one would still count as a
+                // change to everything that watches the platform's transform.
+                _savedBelowLayer = standingOn->layer();
+                _belowLayerSaved = true;
+                standingOn->SetLayer(platformLayer);
+            }
         }
         // A grounded controller's rays ignore every mid-height platform but the one it stands on, which
         // now sits on the platform layer.

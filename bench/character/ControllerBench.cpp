@@ -15,6 +15,7 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/internal/World2D.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int kOneWay = 9;
 constexpr int kCharacterLayer = 20;
 constexpr int kCharacters = 1000;
 constexpr double kDeltaTime = 1.0 / 300.0;
+constexpr int kPlatformMask = (1 << kPlatforms) | (1 << kOneWay);
 
 // Walks left and right (turning every second) and jumps every two seconds, as a scripted player would.
 struct Driver {
@@ -91,38 +93,51 @@ struct Level {
     }
 };
 
-// One ray of the calibration run, for the raw reference.
+// One ray of the calibration run, for the reference benchmarks.
 struct Ray {
     Vector2 origin;
     Vector2 direction;
     float length;
 };
 
-// Runs the level with drawing on for a few hundred frames and keeps the rays it cast.
-std::vector<Ray> RecordRays(int frames, int warmUp) {
-    Level level(true);
-    std::vector<Ray> rays;
-    for (int f = 0; f < warmUp + frames; ++f) {
-        eng::DebugDraw::EndFrame();
-        level.Frame();
-        if (f < warmUp) continue;
-        for (const eng::DebugLine& line : eng::DebugDraw::Lines()) {
-            const Vector3 d = line.end - line.start;
-            const float length = d.magnitude();
-            rays.push_back({Vector2(line.start), Vector2(d / length), length});
-        }
-    }
-    return rays;
-}
-
 constexpr int kCalibrationFrames = 300;
 constexpr int kWarmUp = 60;
 
-void BM_ControllerFrame_1000(benchmark::State& state) {
-    const std::vector<Ray> recorded = RecordRays(kCalibrationFrames, kWarmUp);
-    const double raysPerCharacterFrame =
-        static_cast<double>(recorded.size()) / (static_cast<double>(kCalibrationFrames) * kCharacters);
+// The rays of frames kWarmUp.. of a run with drawing on, read back from the debug lines (the timed run
+// draws nothing and, being scripted the same way, casts the same rays).
+const std::vector<Ray>& RecordedRays() {
+    static const std::vector<Ray> rays = [] {
+        Level level(true);
+        std::vector<Ray> out;
+        for (int f = 0; f < kWarmUp + kCalibrationFrames; ++f) {
+            eng::DebugDraw::EndFrame();
+            level.Frame();
+            if (f < kWarmUp) continue;
+            for (const eng::DebugLine& line : eng::DebugDraw::Lines()) {
+                const Vector3 d = line.end - line.start;
+                const float length = d.magnitude();
+                out.push_back({Vector2(line.start), Vector2(d / length), length});
+            }
+        }
+        eng::DebugDraw::EndFrame();
+        return out;
+    }();
+    return rays;
+}
 
+double RaysPerCharacterFrame() {
+    return static_cast<double>(RecordedRays().size()) /
+           (static_cast<double>(kCalibrationFrames) * kCharacters);
+}
+
+// Seconds per unit of work, shown with an SI prefix (e.g. 2.1u).
+benchmark::Counter PerUnit(double units) {
+    return benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Controllers only: no abilities, drawing off.
+void BM_ControllerFrame_1000(benchmark::State& state) {
+    const double raysPerCharacterFrame = RaysPerCharacterFrame();
     Level level(false);
     for (int f = 0; f < kWarmUp; ++f) level.Frame();
     const std::size_t before = eng::bench::AllocationCount();
@@ -131,33 +146,76 @@ void BM_ControllerFrame_1000(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(eng::bench::AllocationCount() - before) / frames);
     state.counters["rays/character-frame"] = benchmark::Counter(raysPerCharacterFrame);
-    // Seconds per character-frame and per ray (shown with an SI prefix, e.g. 2u).
-    state.counters["time/character-frame"] =
-        benchmark::Counter(kCharacters * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["time/ray"] =
-        benchmark::Counter(kCharacters * frames * raysPerCharacterFrame,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/character-frame"] = PerUnit(kCharacters * frames);
+    state.counters["time/ray"] = PerUnit(kCharacters * frames * raysPerCharacterFrame);
 }
 BENCHMARK(BM_ControllerFrame_1000)->Unit(benchmark::kMillisecond);
 
-// The same rays cast straight through the physics world, for reference.
-void BM_RawRaysOfOneControllerFrame(benchmark::State& state) {
-    const std::vector<Ray> recorded = RecordRays(kCalibrationFrames, kWarmUp);
-    const Level level(false);
-    const int mask = (1 << kPlatforms) | (1 << kOneWay);
+// A level run to the middle of the calibration frames, so the characters stand about where they stood
+// when the rays were cast.
+std::unique_ptr<Level> LevelAtCalibration() {
+    auto level = std::make_unique<Level>(false);
+    for (int f = 0; f < kWarmUp + kCalibrationFrames / 2; ++f) level->Frame();
+    return level;
+}
+
+// Casts one frame's worth of the recorded rays per iteration, each with the controllers' full platform
+// mask (a superset of every ray's own mask, so the query does at least the controllers' work).
+template <class Cast>
+void CastRecordedRays(benchmark::State& state, Cast cast) {
+    const std::vector<Ray>& recorded = RecordedRays();
     const std::size_t perFrame = recorded.size() / kCalibrationFrames;
     std::size_t next = 0;
+    const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         for (std::size_t i = 0; i < perFrame; ++i) {
-            const Ray& ray = recorded[next];
+            cast(recorded[next]);
             next = next + 1 == recorded.size() ? 0 : next + 1;
-            benchmark::DoNotOptimize(eng::Physics2D::Raycast(ray.origin, ray.direction, ray.length, mask));
         }
     }
-    state.counters["time/ray"] =
-        benchmark::Counter(static_cast<double>(perFrame) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(eng::bench::AllocationCount() - before) / frames);
+    state.counters["time/ray"] = PerUnit(static_cast<double>(perFrame) * frames);
 }
-BENCHMARK(BM_RawRaysOfOneControllerFrame)->Unit(benchmark::kMillisecond);
+
+// The same rays through the engine's query, as the controllers cast them.
+void BM_ControllerRays_Physics2D(benchmark::State& state) {
+    const auto level = LevelAtCalibration();
+    CastRecordedRays(state, [](const Ray& ray) {
+        benchmark::DoNotOptimize(
+            eng::Physics2D::Raycast(ray.origin, ray.direction, ray.length, kPlatformMask));
+    });
+}
+BENCHMARK(BM_ControllerRays_Physics2D)->Unit(benchmark::kMillisecond);
+
+// The closest fixture on a platform layer, straight from the solver's ray cast.
+class ClosestOnLayers : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
+        const auto* proxy =
+            reinterpret_cast<const eng::detail::ColliderProxy2D*>(fixture->GetUserData().pointer);
+        if (proxy == nullptr || (kPlatformMask & (1 << proxy->layer)) == 0) return -1.0f;
+        hit = fixture;
+        return fraction;
+    }
+    b2Fixture* hit = nullptr;
+};
+
+// The same rays straight through the Box2D world: the reference the engine's query is held to.
+void BM_ControllerRays_RawBox2D(benchmark::State& state) {
+    const auto level = LevelAtCalibration();
+    eng::detail::World2D* world = eng::detail::CurrentWorld2D();
+    world->Sync();
+    state.counters["tree-height"] = benchmark::Counter(world->solver().GetTreeHeight());
+    CastRecordedRays(state, [world](const Ray& ray) {
+        ClosestOnLayers callback;
+        const b2Vec2 origin(ray.origin.x, ray.origin.y);
+        const b2Vec2 end = origin + ray.length * b2Vec2(ray.direction.x, ray.direction.y);
+        world->solver().RayCast(&callback, origin, end);
+        benchmark::DoNotOptimize(callback.hit);
+    });
+}
+BENCHMARK(BM_ControllerRays_RawBox2D)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,8 @@ void AbilitySounds::SetBackend(std::shared_ptr<Backend> backend) { Installed() =
 
 std::optional<audio::PlaySoundOutcome> AbilitySounds::PlaySoundAtTransform(std::string_view groupName,
                                                                            eng::Ref<eng::Transform> at) {
+    // Abilities without a sound leave the group name empty: nothing to play and nothing to report.
+    if (groupName.empty()) return std::nullopt;
     if (const auto& backend = Installed()) return backend->PlaySoundAtTransform(groupName, at);
     return audio::SoundDirector::PlaySoundAtTransform(groupName, at, 1.0f, std::nullopt, 0.0f, {});
 }

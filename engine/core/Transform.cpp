@@ -50,12 +50,17 @@ Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
 
 namespace {
 std::uint64_t g_anyChange = 0;  // process-wide and only rising, so no reset is needed
+// Set once by the module that installs it and valid for the whole process, so no reset either.
+Transform::ChangeListener g_changeListener = nullptr;
 }  // namespace
 
 void Transform::MarkChanged() {
     ++_changeCount;
     ++g_anyChange;
+    if (g_changeListener != nullptr) g_changeListener(*this);
 }
+
+void Transform::SetChangeListener(ChangeListener listener) { g_changeListener = listener; }
 
 std::uint64_t Transform::anyChangeCount() { return g_anyChange; }
 
@@ -256,6 +261,7 @@ void Transform::SetParent(Ref<Transform> newParentRef, bool worldPositionStays) 
             _localScale = DivideSafe(worldScale, newParent->lossyScale());
         }
     }
+    if (g_changeListener != nullptr) g_changeListener(*this);
     Engine::current().OnParentChanged(*this, oldParent);
 
     SendParentChangedDown(*this);

@@ -102,6 +102,11 @@ public:
     const std::vector<Transform*>& children() const { return _children; }
     /// Internal: records a change that lazy readers of changeCount() must see.
     void MarkChanged();
+    /// Internal: one process-wide listener told of every change that bumps a change count (pose, parent,
+    /// layer), with the transform that changed and not its descendants; null removes it. 2D physics
+    /// keeps its list of moved colliders this way instead of polling every collider.
+    using ChangeListener = void (*)(Transform& changed);
+    static void SetChangeListener(ChangeListener listener);
 
 private:
     friend class Engine;

@@ -11,6 +11,7 @@ public:
     Vector2 size() const { return _size; }
     void SetSize(const Vector2& value);
     detail::LocalShape2D LocalShape() const override;
+    void FillLocalShape(detail::LocalShape2D& out) const override;
 
 private:
     Vector2 _size = Vector2::one();

@@ -15,6 +15,8 @@ namespace eng {
 // The world owns the proxy and frees it with itself; nothing to do here.
 Collider2D::~Collider2D() = default;
 
+void Collider2D::FillLocalShape(detail::LocalShape2D& out) const { out = LocalShape(); }
+
 void Collider2D::SetIsTrigger(bool value) {
     if (_isTrigger == value) return;
     _isTrigger = value;
@@ -30,7 +32,7 @@ void Collider2D::MarkShapeChanged() {
     if (_proxy != nullptr) {
         _proxy->shapeDirty = true;
         _proxy->warned = false;
-        detail::NoteShapeChanged2D();
+        _proxy->world->QueueCollider(*_proxy);
     }
 }
 
@@ -74,12 +76,17 @@ void BoxCollider2D::SetSize(const Vector2& value) {
 
 detail::LocalShape2D BoxCollider2D::LocalShape() const {
     detail::LocalShape2D shape;
-    shape.kind = detail::LocalShape2D::Kind::Box;
+    FillLocalShape(shape);
+    return shape;
+}
+
+void BoxCollider2D::FillLocalShape(detail::LocalShape2D& out) const {
+    out.kind = detail::LocalShape2D::Kind::Box;
     const Vector2 h(_size.x * 0.5f, _size.y * 0.5f);
     const Vector2 o = offset();
-    shape.paths.push_back(
+    out.paths.resize(1);
+    out.paths[0].assign(
         {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}});
-    return shape;
 }
 
 void CircleCollider2D::SetRadius(float value) {

@@ -47,6 +47,8 @@ public:
 
     /// Internal: the outline in local space.
     virtual detail::LocalShape2D LocalShape() const = 0;
+    /// Internal: the same outline written into `out`, reusing its storage where the collider can.
+    virtual void FillLocalShape(detail::LocalShape2D& out) const;
     /// Internal: the shape changed; the world rebuilds it before the next query or step.
     void MarkShapeChanged();
     detail::ColliderProxy2D* proxy() const { return _proxy; }

@@ -175,8 +175,9 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
 
 RaycastHit2D Physics2D::Raycast(const Vector2& origin, const Vector2& direction, float distance,
                                 int layerMask, const QueryFilter2D& filter) {
-    RayQuery(origin, direction, distance, layerMask, filter, false, HitScratch());
-    return First(HitScratch());
+    World2D* world = CurrentWorld2D();
+    if (world == nullptr) return {};
+    return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, filter));
 }
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vector2& direction,

@@ -125,9 +125,14 @@ World2D* CurrentWorld2D() {
     return engine != nullptr ? WorldOf(*engine) : nullptr;
 }
 
-void NoteShapeChanged2D() {
-    if (World2D* world = CurrentWorld2D()) world->NoteShapeChanged();
+namespace {
+
+// The transform listener: every world looks for what sits on the changed transform.
+void NoteTransformChanged2D(Transform& transform) {
+    for (World2D* world : g_worlds) world->OnTransformChanged(transform);
 }
+
+}  // namespace
 
 // ---- proxies ----
 
@@ -183,10 +188,12 @@ World2D::World2D(Engine& engine) : _engine(engine), _world(std::make_unique<b2Wo
     b2BodyDef def;
     _ground = _world->CreateBody(&def);
     g_worlds.push_back(this);
+    Transform::SetChangeListener(&NoteTransformChanged2D);
 }
 
 World2D::~World2D() {
     std::erase(g_worlds, this);
+    if (g_worlds.empty()) Transform::SetChangeListener(nullptr);
     // The engine's objects may be gone already: only solver state is freed here.
     _world.reset();
 }
@@ -200,7 +207,6 @@ bool World2D::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 void World2D::OnComponentEnabled(Component& component) {
-    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
         AddCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&component)) {
@@ -209,7 +215,6 @@ void World2D::OnComponentEnabled(Component& component) {
 }
 
 void World2D::OnComponentDisabled(Component& component) {
-    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
         RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&component)) {
@@ -220,7 +225,6 @@ void World2D::OnComponentDisabled(Component& component) {
 void World2D::OnParentChanged(Transform& /*transform*/) { _structureDirty = true; }
 
 void World2D::OnObjectDestroying(Object& object) {
-    _shapesDirty = true;
     if (auto* collider = dynamic_cast<Collider2D*>(&object)) {
         if (collider->proxy() != nullptr) RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&object)) {
@@ -233,10 +237,13 @@ void World2D::AddCollider(Collider2D& collider) {
     if (collider.proxy() != nullptr) return;
     auto proxy = std::make_unique<ColliderProxy2D>();
     proxy->collider = &collider;
+    proxy->world = this;
     proxy->id = collider.GetInstanceID();
     proxy->layer = collider.owner()->layer();
     proxy->body = FindBody(collider);
     collider.SetProxy(proxy.get());
+    _watched[collider.owner()].colliders.push_back(proxy.get());
+    QueueCollider(*proxy);  // no fixtures yet
     // Creation order keeps every scan deterministic.
     auto at = std::lower_bound(_colliders.begin(), _colliders.end(), proxy->id,
                                [](const std::unique_ptr<ColliderProxy2D>& p, int id) { return p->id < id; });
@@ -250,8 +257,16 @@ void World2D::RemoveCollider(Collider2D& collider) {
     proxy = collider.proxy();
     if (proxy == nullptr) return;
     DestroyFixtures(*proxy);
-    if (proxy->body != nullptr) proxy->body->massDirty = true;
+    if (proxy->body != nullptr) {
+        proxy->body->massDirty = true;
+        QueueBody(*proxy->body);
+    }
     collider.SetProxy(nullptr);
+    if (proxy->queued) std::erase(_dirtyColliders, proxy);
+    if (const auto watched = _watched.find(collider.owner()); watched != _watched.end()) {
+        std::erase(watched->second.colliders, proxy);
+        if (watched->second.colliders.empty() && watched->second.bodies.empty()) _watched.erase(watched);
+    }
     std::erase_if(_colliders,
                   [proxy](const std::unique_ptr<ColliderProxy2D>& p) { return p.get() == proxy; });
 }
@@ -271,6 +286,7 @@ void World2D::AddBody(Rigidbody2D& rb) {
     proxy->seenChange = t->changeCount();
     rb.SetProxy(proxy.get());
     proxy->ApplySettings();
+    _watched[rb.owner()].bodies.push_back(proxy.get());
     _bodies.push_back(std::move(proxy));
     _structureDirty = true;
 }
@@ -289,6 +305,11 @@ void World2D::RemoveBody(Rigidbody2D& rb) {
     rb._angularVelocity = proxy->body->GetAngularVelocity() * Mathf::Rad2Deg;
     _world->DestroyBody(proxy->body);
     rb.SetProxy(nullptr);
+    if (proxy->queued) std::erase(_dirtyBodies, proxy);
+    if (const auto watched = _watched.find(rb.owner()); watched != _watched.end()) {
+        std::erase(watched->second.bodies, proxy);
+        if (watched->second.colliders.empty() && watched->second.bodies.empty()) _watched.erase(watched);
+    }
     std::erase_if(_bodies, [proxy](const std::unique_ptr<BodyProxy2D>& p) { return p.get() == proxy; });
     _structureDirty = true;
 }
@@ -317,7 +338,8 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
     Transform* t = TransformOf(collider);
     b2Body* host = proxy.body != nullptr ? proxy.body->body : _ground;
     const b2Transform frame = host->GetTransform();
-    const LocalShape2D shape = collider.LocalShape();
+    collider.FillLocalShape(_shapeScratch);
+    const LocalShape2D& shape = _shapeScratch;
     const Vector3 scale = t->lossyScale();
     proxy.scale = scale;
     const bool warn = proxy.shapeDirty || force;
@@ -326,7 +348,8 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
         const Vector3 w = t->TransformPoint(Vector3(local.x, local.y, 0.0f));
         return b2MulT(frame, b2Vec2(w.x, w.y));
     };
-    std::vector<Piece2D> pieces;
+    std::vector<Piece2D>& pieces = _piecesScratch;
+    pieces.clear();
     const char* problem = nullptr;
     switch (shape.kind) {
         case LocalShape2D::Kind::None:
@@ -351,22 +374,26 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
         case LocalShape2D::Kind::Box:
         case LocalShape2D::Kind::Polygon: {
             for (const std::vector<Vector2>& path : shape.paths) {
-                std::vector<Vector2> outline;
-                outline.reserve(path.size());
+                std::vector<Vector2>& outline = _outlineScratch;
+                outline.clear();
                 for (const Vector2& p : path) outline.push_back(FromB2(toBody(p)));
-                std::vector<std::vector<Vector2>> convex;
                 bool ok = false;
                 if (shape.kind == LocalShape2D::Kind::Box) {
                     ok = CleanConvexPiece(outline);
-                    if (ok) convex.push_back(outline);
-                } else {
-                    ok = DecomposePolygon(outline, convex);
+                    if (ok) {
+                        Piece2D piece;
+                        piece.count = static_cast<int>(outline.size());
+                        for (int k = 0; k < piece.count; ++k)
+                            piece.v[k] = ToB2(outline[static_cast<std::size_t>(k)]);
+                        pieces.push_back(piece);
+                    }
+                    if (!ok) problem = "has size 0 or a non-finite size";
+                    continue;
                 }
+                std::vector<std::vector<Vector2>>& convex = _convexScratch;
+                ok = DecomposePolygon(outline, convex);
                 if (!ok) {
-                    problem =
-                        shape.kind == LocalShape2D::Kind::Box
-                            ? "has size 0 or a non-finite size"
-                            : "has an outline with fewer than 3 usable points, non-finite points or no area";
+                    problem = "has an outline with fewer than 3 usable points, non-finite points or no area";
                     continue;
                 }
                 for (const std::vector<Vector2>& c : convex) {
@@ -414,7 +441,7 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
 
     DestroyFixtures(proxy);
     proxy.host = host;
-    proxy.pieces = std::move(pieces);
+    proxy.pieces.swap(pieces);  // the old pieces' storage becomes the next rebuild's scratch
     b2FixtureDef def;
     def.density = 1.0f;
     def.friction = 0.4f;
@@ -440,20 +467,79 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
     if (proxy.body != nullptr) proxy.body->massDirty = true;
 }
 
-void World2D::Sync() { Sync(false); }
+void World2D::OnTransformChanged(Transform& transform) {
+    if (!_watched.empty()) VisitChanged(transform);
+}
 
-void World2D::Sync(bool stepping) {
+void World2D::VisitChanged(Transform& transform) {
+    // A pose change moves everything below it too.
+    if (const auto found = _watched.find(transform.owner()); found != _watched.end()) {
+        for (BodyProxy2D* body : found->second.bodies) QueueBody(*body);
+        for (ColliderProxy2D* collider : found->second.colliders) QueueCollider(*collider);
+    }
+    for (Transform* child : transform.children()) VisitChanged(*child);
+}
+
+void World2D::QueueBody(BodyProxy2D& proxy) {
+    if (proxy.queued) return;
+    proxy.queued = true;
+    _dirtyBodies.push_back(&proxy);
+}
+
+void World2D::QueueCollider(ColliderProxy2D& proxy) {
+    if (proxy.queued) return;
+    proxy.queued = true;
+    _dirtyColliders.push_back(&proxy);
+}
+
+void World2D::SyncBody(BodyProxy2D& b) {
+    Transform* t = TransformOf(*b.rb);
+    const std::uint64_t change = t->changeCount();
+    if (change == b.seenChange) return;
+    b.seenChange = change;
+    b.body->SetTransform(ToB2(Vector2(t->position())), t->eulerAngles().z * Mathf::Deg2Rad);
+    _extentDirty = true;
+    b.body->SetAwake(true);
+}
+
+void World2D::SyncCollider(ColliderProxy2D& c, bool refilter) {
+    Collider2D& collider = *c.collider;
+    Transform* t = TransformOf(collider);
+    const std::uint64_t change = t->changeCount();
+    bool moved = change != c.seenChange || c.shapeDirty || c.host == nullptr;
+    if (moved && change != c.seenChange && !c.shapeDirty && c.host != nullptr && c.body != nullptr &&
+        c.body->rb->owner() == collider.owner() && c.host == c.body->body) {
+        // On its body's own object: a pose change moves the body, not the shape; only scale matters.
+        if (t->lossyScale() == c.scale) {
+            c.seenChange = change;
+            moved = false;
+        }
+    }
+    if (moved) {
+        const bool force = c.host == nullptr && !c.warned;
+        c.seenChange = change;
+        Rebuild(c, force);
+    }
+    // Layers matter to contacts and triggers only (queries read them fresh).
+    const int layer = collider.owner()->layer();
+    if (layer != c.layer || refilter) {
+        c.layer = layer;
+        for (b2Fixture* f : c.fixtures) f->Refilter();
+    }
+}
+
+void World2D::Sync() {
     if (_syncing) return;
     Settings2D& settings = Settings();
-    const std::uint64_t anyChange = Transform::anyChangeCount();
-    if (!stepping && !_structureDirty && !_shapesDirty && _settingsVersion == settings.version &&
-        anyChange == _seenAnyChange) {
+    const bool settingsChanged = _settingsVersion != settings.version;
+    if (!_fullSync && !_structureDirty && !settingsChanged && _dirtyBodies.empty() &&
+        _dirtyColliders.empty()) {
         return;  // nothing to push: a query on a still world costs no walk
     }
     _syncing = true;
-    if (_settingsVersion != settings.version) {
-        _world->SetGravity(settings.gravity);
-    }
+    if (settingsChanged) _world->SetGravity(settings.gravity);
+    _settingsVersion = settings.version;
+    const bool full = _fullSync || _structureDirty || settingsChanged;
     if (_structureDirty) {
         _structureDirty = false;
         for (auto& c : _colliders) {
@@ -466,55 +552,36 @@ void World2D::Sync(bool stepping) {
             }
         }
     }
-    for (auto& b : _bodies) {
-        Transform* t = TransformOf(*b->rb);
-        const std::uint64_t change = t->changeCount();
-        if (change == b->seenChange) continue;
-        b->seenChange = change;
-        b->body->SetTransform(ToB2(Vector2(t->position())), t->eulerAngles().z * Mathf::Deg2Rad);
-        _extentDirty = true;
-        b->body->SetAwake(true);
-    }
-    const bool refilterAll = _settingsVersion != settings.version;
-    _settingsVersion = settings.version;
-    for (auto& c : _colliders) {
-        Collider2D& collider = *c->collider;
-        const std::uint64_t change = TransformOf(collider)->changeCount();
-        if (change != c->seenChange && !c->shapeDirty && c->host != nullptr && c->body != nullptr &&
-            c->body->rb->owner() == collider.owner() && c->host == c->body->body) {
-            // On its body's own object: a pose change moves the body, not the shape; only scale matters.
-            const Vector3 scale = TransformOf(collider)->lossyScale();
-            if (scale == c->scale) {
-                c->seenChange = change;
-                continue;
-            }
+    if (full) {
+        for (auto& b : _bodies) SyncBody(*b);
+        for (auto& c : _colliders) SyncCollider(*c, settingsChanged);
+        for (auto& b : _bodies) {
+            if (b->massDirty) b->ApplyMass();
         }
-        if (change != c->seenChange || c->shapeDirty || c->host == nullptr) {
-            const bool force = c->host == nullptr && !c->warned;
-            c->seenChange = change;
-            Rebuild(*c, force);
+    } else {
+        // Only what a transform change, a shape change or a removal put on the lists. Bodies first:
+        // colliders are placed relative to them.
+        for (std::size_t i = 0; i < _dirtyBodies.size(); ++i) SyncBody(*_dirtyBodies[i]);
+        for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) SyncCollider(*_dirtyColliders[i], false);
+        for (BodyProxy2D* b : _dirtyBodies) {
+            if (b->massDirty) b->ApplyMass();
         }
-        // Layers matter to contacts and triggers only (queries read them fresh).
-        if (stepping || refilterAll) {
-            const int layer = collider.owner()->layer();
-            if (layer != c->layer || refilterAll) {
-                c->layer = layer;
-                for (b2Fixture* f : c->fixtures) f->Refilter();
-            }
+        for (ColliderProxy2D* c : _dirtyColliders) {
+            if (c->body != nullptr && c->body->massDirty) c->body->ApplyMass();
         }
     }
-    for (auto& b : _bodies) {
-        if (b->massDirty) b->ApplyMass();
-    }
-    _seenAnyChange = anyChange;
-    _shapesDirty = false;
+    for (BodyProxy2D* b : _dirtyBodies) b->queued = false;
+    for (ColliderProxy2D* c : _dirtyColliders) c->queued = false;
+    _dirtyBodies.clear();
+    _dirtyColliders.clear();
+    _fullSync = false;
     _syncing = false;
 }
 
 // ---- step ----
 
 void World2D::Step(float dt) {
-    Sync(true);
+    Sync();
     if (dt <= 0.0f) return;
     for (auto& b : _bodies) {
         if (b->hasMove) {
@@ -879,10 +946,11 @@ World2D::Query World2D::MakeQuery(int mask, const QueryFilter2D& filter) const {
 }
 
 bool World2D::Candidate(ColliderProxy2D& proxy, const Query& q) const {
-    if (!proxy.eligible()) return false;
-    const int layer = proxy.collider->owner()->layer();
-    if ((static_cast<std::uint32_t>(q.mask) & (1u << (layer & 31))) == 0) return false;
+    // The layer first: most colliders a ray passes are on other layers. The proxy's copy is current: every
+    // layer change marks the transform, which puts the collider on the list this query synced.
+    if ((static_cast<std::uint32_t>(q.mask) & (1u << (proxy.layer & 31))) == 0) return false;
     if (!q.hitTriggers && proxy.trigger()) return false;
+    if (!proxy.eligible()) return false;
     for (const Ref<Collider2D>& ignored : q.ignore) {
         if (ignored.id() == proxy.id) return false;
     }
@@ -1002,6 +1070,21 @@ private:
 
 }  // namespace
 
+bool World2D::RayLength(const b2Vec2& o, float requested, float& length) {
+    length = requested;
+    if (!std::isinf(requested)) return true;
+    b2AABB extent;
+    if (!WorldExtent(extent)) return false;
+    const b2Vec2 corners[4] = {extent.lowerBound,
+                               extent.upperBound,
+                               {extent.lowerBound.x, extent.upperBound.y},
+                               {extent.upperBound.x, extent.lowerBound.y}};
+    length = 0.0f;
+    for (const b2Vec2& c : corners) length = std::max(length, b2Distance(o, c));
+    length += 1.0f;
+    return true;
+}
+
 void World2D::Ray(const Vector2& origin, const Vector2& direction, float distance, const Query& q, bool all,
                   std::vector<RaycastHit2D>& out) {
     out.clear();
@@ -1039,18 +1122,8 @@ void World2D::Ray(const Vector2& origin, const Vector2& direction, float distanc
     // The solver asserts on a zero-length segment: a negligible reach only sees what contains the origin.
     if (zeroDir || requested < 1e-6f) return;
 
-    float length = requested;
-    if (std::isinf(requested)) {
-        b2AABB extent;
-        if (!WorldExtent(extent)) return;
-        const b2Vec2 corners[4] = {extent.lowerBound,
-                                   extent.upperBound,
-                                   {extent.lowerBound.x, extent.upperBound.y},
-                                   {extent.upperBound.x, extent.lowerBound.y}};
-        length = 0.0f;
-        for (const b2Vec2& c : corners) length = std::max(length, b2Distance(o, c));
-        length += 1.0f;
-    }
+    float length = 0.0f;
+    if (!RayLength(o, requested, length)) return;
     const b2Vec2 end = o + length * ToB2(dir);
     float bestFraction = 2.0f;
     ColliderProxy2D* best = nullptr;
@@ -1106,6 +1179,104 @@ void World2D::Ray(const Vector2& origin, const Vector2& direction, float distanc
         if (Collider2D* c = out[i].collider.Get()) c->proxy()->stamp = 0;
     }
     if (all) SortHits(out);
+}
+
+// The broad-phase callback of RayClosest. Each collider is judged once per cast, on the first of its
+// fixtures the walk reaches: not a candidate, containing the origin, or open to the ray. Colliders that
+// contain the origin are always reached, since their boxes hold the start of the segment.
+struct World2D::ClosestRayWalk {
+    enum State : std::uint8_t { Skip = 1, Inside = 2, Open = 3 };
+
+    World2D& world;
+    const Query& q;
+    const b2BroadPhase& broadPhase;
+    b2Vec2 origin;
+    std::uint64_t stamp;
+    ColliderProxy2D* inside = nullptr;  // the oldest candidate containing the origin
+    ColliderProxy2D* best = nullptr;
+    float bestFraction = 2.0f;
+    b2Vec2 bestPoint{0.0f, 0.0f};
+    b2Vec2 bestNormal{0.0f, 0.0f};
+
+    State Judge(ColliderProxy2D& p, int32 treeProxy) const {
+        if (!world.Candidate(p, q)) return Skip;
+        // As the separate point query would: a fixture box near the origin, then the exact test.
+        if (p.fixtures.size() == 1) {
+            const b2AABB& box = broadPhase.GetFatAABB(treeProxy);
+            if (origin.x < box.lowerBound.x - kTouch || origin.x > box.upperBound.x + kTouch ||
+                origin.y < box.lowerBound.y - kTouch || origin.y > box.upperBound.y + kTouch)
+                return Open;
+        }
+        return world.ContainsPoint(p, origin) ? Inside : Open;
+    }
+
+    float RayCastCallback(const b2RayCastInput& input, int32 treeProxy) {
+        const auto* fixtureProxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(treeProxy));
+        b2Fixture* fixture = fixtureProxy->fixture;
+        auto* p = reinterpret_cast<ColliderProxy2D*>(fixture->GetUserData().pointer);
+        if (p == nullptr) return -1.0f;
+        if (p->rayStamp != stamp) {
+            p->rayStamp = stamp;
+            p->rayState = Judge(*p, treeProxy);
+        }
+        if (p->rayState == Skip) return -1.0f;
+        if (p->rayState == Inside) {
+            if (q.startIn && (inside == nullptr || p->id < inside->id)) inside = p;
+            return -1.0f;
+        }
+        // A start-inside hit wins over any ray hit; only older colliders containing the origin matter now.
+        if (inside != nullptr) return -1.0f;
+        b2RayCastOutput output;
+        if (!fixture->RayCast(&output, input, fixtureProxy->childIndex)) return -1.0f;
+        const float fraction = output.fraction;
+        if (fraction < bestFraction || (fraction == bestFraction && p->id < best->id)) {
+            bestFraction = fraction;
+            best = p;
+            bestPoint = (1.0f - fraction) * input.p1 + fraction * input.p2;
+            bestNormal = output.normal;
+        }
+        return fraction;
+    }
+};
+
+RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction, float distance,
+                                 const Query& q) {
+    if (!CheckInputs(origin, direction, distance)) return {};
+    const float requested = std::max(distance, 0.0f);
+    const Vector2 dir = direction.normalized();
+    if ((dir.x == 0.0f && dir.y == 0.0f) || requested < 1e-6f) {
+        // No segment to walk: only what contains the origin, through the point query.
+        Ray(origin, direction, distance, q, false, _rayScratch);
+        return _rayScratch.empty() ? RaycastHit2D{} : _rayScratch.front();
+    }
+    Sync();
+    const b2Vec2 o = ToB2(origin);
+    float length = 0.0f;
+    if (!RayLength(o, requested, length)) return {};
+
+    ClosestRayWalk walk{*this, q, _world->GetContactManager().m_broadPhase, o, ++_rayStamp};
+    b2RayCastInput input;
+    input.p1 = o;
+    input.p2 = o + length * ToB2(dir);
+    input.maxFraction = 1.0f;
+    walk.broadPhase.RayCast(&walk, input);
+
+    RaycastHit2D hit;
+    if (walk.inside != nullptr) {
+        hit.collider = Ref<Collider2D>(walk.inside->collider);
+        hit.point = origin;
+        hit.centroid = origin;
+        hit.normal = Vector2(-dir.x, -dir.y);
+        return hit;
+    }
+    if (walk.best == nullptr) return hit;
+    hit.collider = Ref<Collider2D>(walk.best->collider);
+    hit.point = FromB2(walk.bestPoint);
+    hit.centroid = hit.point;
+    hit.normal = FromB2(walk.bestNormal);
+    hit.distance = walk.bestFraction * length;
+    hit.fraction = std::isinf(requested) ? 0.0f : hit.distance / requested;
+    return hit;
 }
 
 void World2D::Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin,

@@ -15,6 +15,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/QueryFilter2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
@@ -22,6 +23,7 @@
 namespace eng {
 class Collider2D;
 class Engine;
+class GameObject;
 class MonoBehaviour;
 class Rigidbody2D;
 class Transform;
@@ -52,6 +54,7 @@ struct BodyProxy2D {
     b2Vec2 savedVelocity{0.0f, 0.0f};
     float savedAngular = 0.0f;
     World2D* world = nullptr;
+    bool queued = false;  // on the world's list of bodies to sync
 
     bool nonStatic() const;
     void ApplySettings();
@@ -60,6 +63,7 @@ struct BodyProxy2D {
 
 struct ColliderProxy2D {
     Collider2D* collider = nullptr;
+    World2D* world = nullptr;
     int id = 0;
     BodyProxy2D* body = nullptr;
     b2Body* host = nullptr;  // the body the fixtures live on
@@ -72,6 +76,10 @@ struct ColliderProxy2D {
     std::uint32_t stamp = 0;
     int hitIndex = -1;
     Vector3 scale = Vector3::one();
+    bool queued = false;  // on the world's list of colliders to sync
+    // What the closest-ray walk learnt of this collider in the cast numbered rayStamp.
+    std::uint64_t rayStamp = 0;
+    std::uint8_t rayState = 0;
 
     bool trigger() const;
     bool eligible() const;
@@ -104,10 +112,14 @@ public:
     // b2ContactFilter.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
+    /// Pushes what changed since the last sync (moved transforms, shapes, layers) to the solver; a still
+    /// world costs nothing.
     void Sync();
-    /// Stepping also refreshes layers for the contact filter.
-    void Sync(bool stepping);
     void Step(float dt);
+    /// A transform changed (pose, parent or layer): its colliders and bodies, and those below it, sync next.
+    void OnTransformChanged(Transform& transform);
+    /// The collider's shape or transform changed: it syncs before the next query or step.
+    void QueueCollider(ColliderProxy2D& proxy);
     /// Exits (collision, then trigger) for every pair of these colliders, delivered now.
     void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies);
     void MarkBodyDirty() { _structureDirty = true; }
@@ -125,6 +137,9 @@ public:
     /// all=false: at most one hit (the closest). Hits sorted nearest first, ties by creation order.
     void Ray(const Vector2& origin, const Vector2& direction, float distance, const Query& q, bool all,
              std::vector<RaycastHit2D>& out);
+    /// The closest hit (or the miss record), the same as Ray with all=false, without allocating: the
+    /// start-inside test rides on the cast's own walk of the broad phase.
+    RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q);
     /// Cast of a convex shape (world vertices at the origin, radius for circles).
     void Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin, const Vector2& direction,
               float distance, const Query& q, bool all, std::vector<RaycastHit2D>& out);
@@ -158,6 +173,19 @@ private:
         b2Vec2 velocityB{0.0f, 0.0f};
     };
 
+    // Colliders and bodies by the object they sit on, so a transform change finds them at once.
+    struct Watched {
+        std::vector<BodyProxy2D*> bodies;
+        std::vector<ColliderProxy2D*> colliders;
+    };
+    struct ClosestRayWalk;
+
+    void VisitChanged(Transform& transform);
+    void QueueBody(BodyProxy2D& proxy);
+    void SyncBody(BodyProxy2D& proxy);
+    void SyncCollider(ColliderProxy2D& proxy, bool refilter);
+    /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
+    bool RayLength(const b2Vec2& origin, float requested, float& length);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& rb);
@@ -199,20 +227,22 @@ private:
     bool _hasExtent = false;
     b2AABB _extent{};
     bool _syncing = false;
-    // Nothing moved, was reshaped or restructured since the last full sync: queries may skip it.
-    bool _shapesDirty = true;
-    std::uint64_t _seenAnyChange = ~std::uint64_t{0};
-
-public:
-    void NoteShapeChanged() { _shapesDirty = true; }
-
-private:
+    // Set until the first sync, which walks everything once.
+    bool _fullSync = true;
+    std::unordered_map<const GameObject*, Watched> _watched;
+    std::vector<BodyProxy2D*> _dirtyBodies;
+    std::vector<ColliderProxy2D*> _dirtyColliders;
+    std::uint64_t _rayStamp = 0;
+    // Scratch of Rebuild, so rebuilding a box allocates nothing once warm.
+    LocalShape2D _shapeScratch;
+    std::vector<Vector2> _outlineScratch;
+    std::vector<std::vector<Vector2>> _convexScratch;
+    std::vector<Piece2D> _piecesScratch;
+    std::vector<RaycastHit2D> _rayScratch;
 };
 
 /// The current engine's world, or null when physics is not installed on it.
 World2D* CurrentWorld2D();
-/// A collider's shape changed: the next query must sync.
-void NoteShapeChanged2D();
 World2D* WorldOf(const Engine& engine);
 
 }  // namespace eng::detail
