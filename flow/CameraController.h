@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "character/EngineEvent.h"
 #include "character/IPlatformerCamera.h"
 #include "engine/core/MonoBehaviour.h"
@@ -7,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
+#include "flow/FlowExecOrder.h"
 #include "foundation/IEventListener.h"
 
 namespace eng {
@@ -23,12 +26,19 @@ class OneWayFollower;
 /// The platformer's own camera on the scene camera: follows the first player with a horizontal
 /// look-ahead, an offset and a manual look up or down, smooths its movement, zooms out with the
 /// player's horizontal speed (or keeps a pixel-perfect size), shakes on request and stays inside the
-/// level bounds and clear of the one-way blocker.
+/// level bounds and clear of the one-way blocker. After a character switch it follows the level
+/// manager's new first player.
 class CameraController : public eng::MonoBehaviour,
                          public character::IPlatformerCamera,
                          public foundation::IEventListener<character::EngineEvent> {
-    ENG_COMPONENT(CameraController, eng::MonoBehaviour)
+    // Before the layers that move with it (see FlowExecOrder.h).
+    ENG_COMPONENT(CameraController, eng::MonoBehaviour, eng::ExecOrder(kCameraControllerExecOrder))
 public:
+    static constexpr std::string_view kNoPlayersWarning =
+        "CameraController: the level manager has no players, so the camera has nothing to follow.";
+    static constexpr std::string_view kNoControllerWarning =
+        "CameraController: the first player has no TalonfieldController, so the camera will not follow it.";
+
     float HorizontalLookDistance = 3.0f;
     eng::Vector3 CameraOffset;
     /// Minimal horizontal movement of the target in one frame that sets the look-ahead.
@@ -55,12 +65,15 @@ public:
     bool FollowsPlayer() const { return _followsPlayer; }
     void SetFollowsPlayer(bool value) { _followsPlayer = value; }
 
+    /// Respawn: teleports when InstantRepositionCameraOnRespawn. CharacterSwitch: takes the level
+    /// manager's first player as the new target.
     void OnEvent(character::EngineEvent record) override;
     void Shake(eng::Vector3 shakeParameters) override;
     void LookUp() override;
     void LookDown() override;
     void ResetLookUpDown() override;
-    /// At once to the target's goal, without smoothing or clamping.
+    /// At once to the target's goal, without smoothing or clamping; nothing without a
+    /// target that has a controller.
     virtual void TeleportCameraToTarget();
 
 protected:
@@ -72,6 +85,10 @@ protected:
     virtual void FollowPlayer();
     virtual void Zoom();
     virtual void GetLevelBounds();
+
+    /// Takes the level manager's first player and its controller as the target, warning when there is
+    /// none or it has no controller; false when the camera cannot follow.
+    bool TakeFirstPlayer();
 
     bool _followsPlayer = false;
     eng::Ref<eng::Transform> _target;
