@@ -1,0 +1,14 @@
+#include "combat/pickups/Star.h"
+
+#include "engine/scene/SceneManager.h"
+#include "flow/StarEvent.h"
+#include "foundation/EventManager.h"
+
+namespace combat {
+
+void Star::Pick() {
+    foundation::EventManager::TriggerEvent(
+        flow::StarEvent(eng::SceneManager::GetActiveScene().name(), StarID));
+}
+
+}  // namespace combat
