@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/components/IStopTarget.h"
+#include "game/components/LevelNames.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ public:
     static constexpr const char* ContinueButton = "Submit";
 
     /// Candidate destinations; at least one.
-    std::vector<std::string> levelNames{"Level1", "Level2", "Level3"};
+    std::vector<std::string> levelNames = DefaultLevelNames();
     /// Above 1: continues by itself after this many seconds.
     float autoContinueDelay = 0.0f;
     float fadeInDuration = 1.0f;
