@@ -24,14 +24,16 @@ public:
     bool IgnoreTriggerEntry = false;
     ENG_FIELDS(FacingDirection, IgnoreTriggerEntry)
 
-    /// Respawns the player here, then tells every assigned object in assignment order.
+    /// Respawns the player here with FacingDirection, then tells every assigned object, in assignment
+    /// order, that the player came back at this checkpoint.
     virtual void SpawnPlayer(eng::Ref<character::Character> player);
-    virtual void AssignObjectToCheckpoint(IRespawnable* listener);
+    /// Appends the object to the ones told at each respawn here (the level manager assigns them).
+    virtual void AssignObjectToCheckpoint(eng::Ref<IRespawnable> listener);
 
 protected:
     void Awake() override;
 
-    std::vector<IRespawnable*> _listeners;
+    std::vector<eng::Ref<IRespawnable>> _listeners;
 };
 
 }  // namespace flow

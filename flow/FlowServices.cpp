@@ -3,6 +3,7 @@
 #include "character/services/CharacterServices.h"
 #include "character/services/SceneManagerServices.h"
 #include "flow/GUIManager.h"
+#include "flow/LevelManager.h"
 #include "flow/SoundManager.h"
 
 namespace flow {
@@ -14,6 +15,9 @@ void FlowServices::Install() {
     // The scene singleton's accessor: health reaches the heads-up display through it.
     character::SceneManagerServices::SetGUIManagerProvider(
         [] { return eng::Ref<character::IGUIManager>(GUIManager::Instance()); });
+    // Likewise for a dead player: health hands it to the level manager, found or created.
+    character::SceneManagerServices::SetLevelManagerProvider(
+        [] { return eng::Ref<character::ILevelManager>(LevelManager::Instance()); });
 }
 
 }  // namespace flow

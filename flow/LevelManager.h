@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "character/Character.h"
+#include "character/PlatformLayers.h"
 #include "character/services/ILevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -31,6 +33,17 @@ enum class CheckpointDirections : int { Ascending = 0, Descending = 1 };
 class LevelManager : public foundation::Singleton<LevelManager>, public character::ILevelManager {
     ENG_COMPONENT(LevelManager, foundation::Singleton<LevelManager>)
 public:
+    /// Numbered player ids with several players: "Player1", "Player2", ...
+    static constexpr const char* PlayerIDPrefix = "Player";
+    /// Between a player's name and its player id: "Hero_Player1".
+    static constexpr const char* PlayerNameSeparator = "_";
+    static constexpr const char* NoGoingBackName = "NoGoingBack";
+    /// The blocker stops the player as a wall does.
+    static constexpr std::string_view NoGoingBackLayerName = character::PlatformLayers::kPlatformsName;
+    /// Loaded for an empty level name: the first scene of the game's build list.
+    static constexpr const char* DefaultSceneName = "StartScreen";
+    static constexpr const char* GameOverLogLine = "Game over: loading the game-over scene.";
+
     /// Shown during the game-over sequence.
     eng::Ref<eng::GameObject> GameOverScreen;
     /// Instantiated at Awake, unless the game manager supplies a persistent character.
@@ -72,14 +85,24 @@ public:
     /// Since the level start or the last respawn.
     std::chrono::system_clock::duration RunningTime() const;
 
+    /// Where the player respawns from now on (checkpoints call it).
     virtual void SetCurrentCheckpoint(eng::Ref<Checkpoint> newCheckpoint);
+    /// Remembers a level for GotoNextLevel.
     virtual void SetNextLevel(std::string levelName);
+    /// Goes to the remembered level and forgets it.
     virtual void GotoNextLevel();
+    /// Leaves the level: LevelEnd, the save trigger, the outro fade, players disabled, then after
+    /// OutroFadeDuration scaled seconds (none at time scale 0) UnPause and the load through the loading
+    /// scene. An empty name loads DefaultSceneName.
     virtual void GotoLevel(std::string levelName);
+    /// Kills the player and raises PlayerDeath; with one player, counts lives and respawns it at the
+    /// current checkpoint after RespawnDelay, or runs the game over. Nothing for a player without
+    /// health or one already dead (a second kill source during the respawn delay).
     void KillPlayer(eng::Ref<character::Character> player) override;
     virtual void FreezeCharacters();
     virtual void UnFreezeCharacters();
-    /// Brings the level's characters in line with the game's pause state.
+    /// Pauses or unpauses every player through its pause ability, after the game manager's Paused;
+    /// a player without one is skipped.
     virtual void ToggleCharacterPause();
     virtual void ResetLevelTimer();
 

@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "character/ButtonStates.h"
+#include "character/Character.h"
 #include "character/EngineEvent.h"
 #include "character/PointsEvent.h"
+#include "character/TalonfieldController.h"
 #include "character/services/CharacterServices.h"
+#include "character/services/SceneManagerServices.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/scene/PrefabRegistry.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "flow/FlowServices.h"
 #include "flow/GUIManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "flow/PauseMethods.h"
 #include "flow/SoundManager.h"
 #include "foundation/EventManager.h"
@@ -53,6 +61,14 @@ class ReplacedLevelBarGUIManager : public flow::GUIManager {
 public:
     int animations = 0;
     void AnimateLevelProgress() override { ++animations; }
+};
+
+// A game-layer level manager that replaces the way a level is left.
+class RedirectingLevelManager : public flow::LevelManager {
+    ENG_COMPONENT(RedirectingLevelManager, flow::LevelManager)
+public:
+    std::vector<std::string> levels;
+    void GotoLevel(std::string levelName) override { levels.push_back(std::move(levelName)); }
 };
 
 }  // namespace flowtest
@@ -237,6 +253,60 @@ TEST_F(GameManagerClause, SceneStartCallsTheReplacedLevelBarAnimationAndLoadsThe
     EXPECT_EQ(gui->animations, 1);
     EXPECT_EQ(store->loads, gameManagerLoads + 1);
     EXPECT_EQ(store->saves, 0) << "the results and their save belong to the replaced animation";
+}
+
+TEST(FlowServicesContract, CharacterCodeReachesTheLevelManagerOnceInstalled) {
+    TestWorld world;
+    EXPECT_EQ(character::SceneManagerServices::LevelManager(), nullptr);
+
+    flow::FlowServices::Install();
+    ASSERT_FALSE(flow::LevelManager::HasInstance());
+    const Ref<character::ILevelManager> manager = character::SceneManagerServices::LevelManager();
+    ASSERT_NE(manager, nullptr) << "a missing level manager is created";
+    EXPECT_EQ(manager, flow::LevelManager::Instance());
+    EXPECT_EQ(character::SceneManagerServices::LevelManager(), manager);
+}
+
+// The level-manager clause: the spawned players, and GotoNextLevel through an overridden GotoLevel.
+TEST_F(GameManagerClause, TheLevelManagerListsItsSpawnedPlayersAndLeavesThroughTheOverride) {
+    const Ref<eng::AudioMixer> target = mixer;
+    world.Spawn("GameManager",
+                [target](GameObject& go) { go.AddComponent<flow::GameManager>()->TargetMixer = target; });
+    eng::PrefabRegistry::Add("Hero", [](GameObject& go) {
+        go.AddComponent<eng::BoxCollider2D>();
+        eng::AddKinematicBody2D(go);
+        go.AddComponent<character::TalonfieldController>();
+        go.AddComponent<character::Character>()->CharacterType = character::CharacterTypes::Player;
+    });
+    const Ref<character::Character> hero =
+        eng::PrefabRegistry::Get("Hero")->GetComponent<character::Character>();
+    world.Spawn("Checkpoint", [](GameObject& go) { go.AddComponent<flow::Checkpoint>(); });
+    const Ref<flowtest::RedirectingLevelManager> manager =
+        world
+            .Spawn(
+                "LevelManager",
+                [hero](GameObject& go) {
+                    go.AddComponent<flowtest::RedirectingLevelManager>()->PlayableCharacters = {hero, hero};
+                })
+            ->GetComponent<flowtest::RedirectingLevelManager>();
+    flowtest::EventRecorder recorder;
+    world.Step();
+
+    const std::vector<Ref<character::Character>> players = manager->Players();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_NE(players[0], hero);
+    EXPECT_NE(players[0], players[1]);
+    EXPECT_EQ(players[1]->PlayerID, "Player2");
+    EXPECT_EQ(eng::Object::FindObjectsOfType<character::Character>().size(), 2u);
+
+    manager->SetNextLevel("C");
+    manager->GotoNextLevel();
+    manager->GotoNextLevel();
+    EXPECT_EQ(manager->levels, (std::vector<std::string>{"C", ""}));
+    for (const character::EngineEvent& record : recorder.engineEvents) {
+        EXPECT_NE(record.EventType, character::EngineEventTypes::LevelEnd)
+            << "the override replaces the base";
+    }
 }
 
 }  // namespace
