@@ -1,0 +1,50 @@
+#include "demo/RegisterAll.h"
+
+#include "character/PlatformLayers.h"
+#include "demo/assets/GameAssets.h"
+#include "demo/scenes/LoadingScreenScene.h"
+#include "demo/scenes/StartScreenScene.h"
+#include "engine/core/StaticState.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputAxis.h"
+#include "engine/input/InputAxisTable.h"
+#include "engine/render/SortingLayer.h"
+#include "flow/FlowServices.h"
+#include "flow/InputBindings.h"
+#include "game/components/LevelEndScreen.h"
+#include "game/progress/GameSaveManager.h"
+
+namespace demo {
+
+namespace {
+
+void RegisterInput() {
+    eng::InputAxisTable& axes = eng::Input::axes();
+    flow::InputBindings::RegisterDefaults(axes);
+    // One entry takes two keys; a second entry of the same name adds the controller's first button.
+    axes.Add(eng::InputAxis::Button(game::LevelEndScreen::ContinueButton, "return", "space"));
+    axes.Add(eng::InputAxis::Button(game::LevelEndScreen::ContinueButton, "joystick button 0"));
+}
+
+}  // namespace
+
+void RegisterLevelScenes() {}
+
+void RegisterAll() {
+    static eng::StaticState<bool> registered;
+    if (*registered) return;
+    *registered = true;
+
+    assets::RegisterAssets();
+    flow::FlowServices::Install();
+    RegisterInput();
+    character::PlatformLayers::DefineLayerNames();
+    for (const char* name : SortingLayerNames::kAll) eng::SortingLayer::Add(name);
+    game::GameSaveManager::InstallProgressStore();
+
+    RegisterStartScreenScene();
+    RegisterLoadingScreenScene();
+    RegisterLevelScenes();
+}
+
+}  // namespace demo

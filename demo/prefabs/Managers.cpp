@@ -1,0 +1,89 @@
+#include "demo/prefabs/Managers.h"
+
+#include <string>
+#include <string_view>
+
+#include "audio/SoundDirector.h"
+#include "audio/SoundGroup.h"
+#include "audio/SoundVariation.h"
+#include "audio/SoundVariationUpdater.h"
+#include "demo/assets/GameAssets.h"
+#include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/MusicStarter.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "flow/GameManager.h"
+#include "flow/SoundManager.h"
+#include "game/progress/GameSaveManager.h"
+
+namespace demo {
+
+namespace {
+
+// A child made and parented before it gets components, so nothing wakes under the wrong parent.
+eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+    eng::Ref<eng::GameObject> child = eng::GameObject::Create(std::string(name));
+    child->transform()->SetParent(parent->transform());
+    return child;
+}
+
+// A sound group of the audio manager with one voice playing `clip` through the mixer group.
+void AddSoundGroup(const eng::Ref<eng::GameObject>& director, std::string_view name,
+                   const eng::Ref<eng::AudioClip>& clip, const eng::Ref<eng::AudioMixerGroup>& output,
+                   bool loop, float volume) {
+    const eng::Ref<eng::GameObject> groupObject = Child(director, name);
+    groupObject->AddComponent<audio::SoundGroup>();
+
+    const eng::Ref<eng::GameObject> voiceObject = Child(groupObject, name);
+    const eng::Ref<eng::AudioSource> source = voiceObject->AddComponent<eng::AudioSource>();
+    source->SetPlayOnAwake(false);
+    source->SetClip(clip);
+    source->SetLoop(loop);
+    source->SetVolume(volume);
+    source->SetOutputAudioMixerGroup(output);
+    voiceObject->AddComponent<audio::SoundVariation>();
+    voiceObject->AddComponent<audio::SoundVariationUpdater>();
+}
+
+void AddGameManager() {
+    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("GameManager");
+    const eng::Ref<flow::GameManager> manager = object->AddComponent<flow::GameManager>();
+    manager->MaximumLives = 0;
+    manager->GameOverScene.clear();
+    manager->LevelThresholds = ManagerSettings::LevelThresholds();
+    manager->TargetMixer = GameMixer();
+}
+
+void AddSoundDirector(const assets::GameAssets& assets) {
+    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("SoundDirector");
+    const eng::Ref<eng::AudioMixerGroup> effects = GameMixerGroup(GameMixerLayout::kEffectsGroup);
+    // The first group is the one the manager warms up silently at start, so the song comes last.
+    for (const assets::SoundId id : ManagerSettings::kGroupSounds) {
+        AddSoundGroup(object, assets::SoundName(id), assets.sounds[id], effects, false, 1.0f);
+    }
+    AddSoundGroup(object, assets::kMusicName, assets.sounds.music,
+                  GameMixerGroup(GameMixerLayout::kMusicGroup), true, ManagerSettings::kMusicVolume);
+
+    const eng::Ref<audio::SoundDirector> director = object->AddComponent<audio::SoundDirector>();
+    director->persistAcrossScenes = true;
+    // A side-scroller: every voice is heard flat, wherever it plays.
+    director->spatialBlendRule = 0;
+}
+
+}  // namespace
+
+void AddSceneManagers() {
+    const assets::GameAssets& assets = assets::RegisterAssets();
+    // The game manager first: the save manager's wake-up reads it.
+    AddGameManager();
+    eng::GameObject::Create("SoundManager")->AddComponent<flow::SoundManager>();
+    AddSoundDirector(assets);
+    eng::GameObject::Create("GameSaveManager")->AddComponent<game::GameSaveManager>();
+    eng::GameObject::Create("MusicStarter")->AddComponent<MusicStarter>();
+}
+
+}  // namespace demo
