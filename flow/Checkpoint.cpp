@@ -1,7 +1,9 @@
 #include "flow/Checkpoint.h"
 
 #include "character/Character.h"
+#include "engine/physics2d/Collider2D.h"
 #include "flow/IRespawnable.h"
+#include "flow/LevelManager.h"
 
 namespace flow {
 
@@ -17,5 +19,14 @@ void Checkpoint::SpawnPlayer(eng::Ref<character::Character> player) {
 }
 
 void Checkpoint::AssignObjectToCheckpoint(eng::Ref<IRespawnable> listener) { _listeners.push_back(listener); }
+
+void Checkpoint::OnTriggerEnter2D(eng::Ref<eng::Collider2D> collider) {
+    const eng::Ref<character::Character> character = collider->GetComponent<character::Character>();
+    if (character == nullptr || character->CharacterType != character::CharacterTypes::Player) return;
+    if (IgnoreTriggerEntry) return;
+    // Only an existing level manager is told: touching a checkpoint must not create one.
+    if (!LevelManager::HasInstance()) return;
+    LevelManager::Instance()->SetCurrentCheckpoint(this);
+}
 
 }  // namespace flow

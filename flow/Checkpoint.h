@@ -10,6 +10,10 @@ namespace character {
 class Character;
 }
 
+namespace eng {
+class Collider2D;
+}
+
 namespace flow {
 
 class IRespawnable;
@@ -32,6 +36,10 @@ public:
 
 protected:
     void Awake() override;
+    /// A player touching the checkpoint makes it the level manager's current one, unless
+    /// IgnoreTriggerEntry; AI characters, objects without a character and a scene without a level
+    /// manager change nothing (none is created).
+    void OnTriggerEnter2D(eng::Ref<eng::Collider2D> collider) override;
 
     std::vector<eng::Ref<IRespawnable>> _listeners;
 };
