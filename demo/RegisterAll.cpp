@@ -2,8 +2,12 @@
 
 #include "character/PlatformLayers.h"
 #include "demo/assets/GameAssets.h"
+#include "demo/prefabs/LevelObjects.h"
+#include "demo/prefabs/Player.h"
+#include "demo/scenes/Level1Scene.h"
 #include "demo/scenes/LoadingScreenScene.h"
 #include "demo/scenes/StartScreenScene.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/StaticState.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputAxis.h"
@@ -28,7 +32,11 @@ void RegisterInput() {
 
 }  // namespace
 
-void RegisterLevelScenes() {}
+void RegisterLevelScenes() {
+    RegisterPlayerPrefab();
+    RegisterLevelObjectPrefabs();
+    RegisterLevel1Scene();
+}
 
 void RegisterAll() {
     static eng::StaticState<bool> registered;
@@ -39,6 +47,8 @@ void RegisterAll() {
     flow::FlowServices::Install();
     RegisterInput();
     character::PlatformLayers::DefineLayerNames();
+    eng::LayerMask::SetLayerName(PlayerLayout::kLayer, PlayerLayout::kLayerName);
+    eng::LayerMask::SetLayerName(LevelObjectLayout::kEnemyLayer, LevelObjectLayout::kEnemyLayerName);
     for (const char* name : SortingLayerNames::kAll) eng::SortingLayer::Add(name);
     game::GameSaveManager::InstallProgressStore();
 
