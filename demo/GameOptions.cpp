@@ -14,13 +14,16 @@ constexpr std::string_view kUsage =
     "  --headless        run without a window even when a display is present\n"
     "  --windowed        open a window even without DISPLAY or WAYLAND_DISPLAY (headless if none opens)\n"
     "  --scale N         show each screen pixel as N x N window pixels (default: 2)\n"
-    "  --frames N        stop after N frames (default: 60, none with --seconds)\n"
+    "  --frames N        stop after N frames (headless default: 96 frames after the replay is back at the\n"
+    "                    start screen, at most 3840; none with --seconds)\n"
     "  --seconds S       stop after S seconds of game time\n"
     "  --dt S            step S seconds of game time a frame, e.g. 0.02 or 1/64 (default: 1/64)\n"
-    "  --seed N          seed the random generator with N (default: a fresh random seed)\n"
+    "  --seed N          seed the random generator with N (headless default: 1; windowed: a fresh one)\n"
     "  --data-dir DIR    keep saves and preferences in DIR (default: the per-user data folder)\n"
     "  --screenshot FILE write the last frame as a PNG (headless default: screenshot.png)\n"
-    "  --input FILE      replay the scripted input of FILE (lines of: FRAME COMMAND ARGS)\n"
+    "  --input FILE      replay the scripted input of FILE (lines of: FRAME COMMAND ARGS; headless\n"
+    "                    default: the built-in replay of the first level)\n"
+    "  --scene NAME      start at the scene NAME (default: StartScreen)\n"
     "  --help            print this text\n";
 
 bool ParsePositiveInt(std::string_view text, int& out) {
@@ -54,9 +57,9 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-std::optional<int> GameOptions::frameLimit() const {
+std::optional<int> GameOptions::frameLimit(bool headless) const {
     if (frames) return frames;
-    if (seconds) return std::nullopt;
+    if (seconds || !headless) return std::nullopt;
     return kDefaultFrames;
 }
 
@@ -126,6 +129,10 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a file name");
             parsed.input = std::string(text);
+        } else if (name == "--scene") {
+            if (!value(text)) return false;
+            if (text.empty()) return bad(text, "a scene name");
+            parsed.scene = std::string(text);
         } else if (name == "--screenshot") {
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a file name");

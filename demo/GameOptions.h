@@ -11,24 +11,36 @@ namespace demo {
 struct GameOptions {
     enum class Mode { Auto, Headless, Windowed };
 
-    static constexpr int kDefaultFrames = 60;
+    /// The longest headless run without --frames or --seconds.
+    static constexpr int kDefaultFrames = 3840;
+    /// Without --frames or --seconds, a headless run stops this many frames after the start screen is
+    /// active again following a level completion.
+    static constexpr int kFramesAfterReturn = 96;
     static constexpr double kDefaultDeltaTime = 1.0 / 64.0;
     static constexpr int kDefaultScale = 2;
     static constexpr const char* kDefaultScreenshot = "screenshot.png";
+    static constexpr const char* kDefaultScene = "StartScreen";
 
     Mode mode = Mode::Auto;
     std::optional<int> frames;      // --frames N
     std::optional<double> seconds;  // --seconds S: unscaled seconds of game time
     std::optional<double> dt;       // --dt S: fixed steps of game time
-    std::optional<int> seed;        // --seed N
+    std::optional<int> seed;        // --seed N; else 1 headless, a fresh seed windowed
     int scale = kDefaultScale;      // --scale N: window pixels per back-buffer pixel
     std::string dataDir;            // --data-dir DIR; empty for the per-user default
     std::string screenshot;         // --screenshot FILE; empty: kDefaultScreenshot when headless
-    std::string input;              // --input FILE: a scripted input run
+    std::string input;              // --input FILE: a scripted input run; empty: the built-in replay
+    std::string scene;              // --scene NAME: the first scene; empty for kDefaultScene
     bool help = false;              // --help
 
-    /// --frames when given; else no frame limit with --seconds; else kDefaultFrames.
-    std::optional<int> frameLimit() const;
+    /// --frames when given; else no frame limit with --seconds; else kDefaultFrames headless and no
+    /// limit with a window.
+    std::optional<int> frameLimit(bool headless = true) const;
+    /// Whether the run ends on its own once the replay has finished a level and come back to the start
+    /// screen: a headless run given neither --frames nor --seconds.
+    bool stopsAfterReturn(bool headless = true) const { return headless && !frames && !seconds; }
+    /// --scene, else kDefaultScene.
+    std::string firstScene() const { return scene.empty() ? kDefaultScene : scene; }
     /// The step of a fixed-step run: --dt, else kDefaultDeltaTime.
     double fixedDeltaTime() const { return dt.value_or(kDefaultDeltaTime); }
 };

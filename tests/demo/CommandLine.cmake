@@ -1,9 +1,10 @@
-# The game's command line: the headless summary, a chosen seed, the run's length and data root, and the
-# usage on a bad option.
+# The game's command line: the headless summary, a chosen seed, the run's length and data root, the
+# pictures, and the usage, the scene list or the input file's line on bad input.
 # Usage: cmake -DGAME=path/to/platformer [-DWORK=scratch/folder] -P CommandLine.cmake
 function(run_game out_rc out_text)
+    # In the scratch folder, so the default pictures land there.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${GAME}" ${ARGN}
-        RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+        WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
     set(${out_rc} "${rc}" PARENT_SCOPE)
     set(${out_text} "${stdout}${stderr}" PARENT_SCOPE)
 endfunction()
@@ -15,19 +16,6 @@ function(expect_text text expected what)
     endif()
 endfunction()
 
-run_game(rc text)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the game without options exited with ${rc}:\n${text}")
-endif()
-expect_text("${text}" "mode: headless" "without a display")
-
-run_game(rc text --headless --seed -42)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "--headless --seed -42 exited with ${rc}:\n${text}")
-endif()
-expect_text("${text}" "seed: -42" "a chosen seed")
-
-# The run's length: frames at the default step of 1/64 s, a chosen step, and a limit in seconds.
 function(expect_run what expected)
     run_game(rc text ${ARGN})
     if(NOT rc EQUAL 0)
@@ -37,46 +25,76 @@ function(expect_run what expected)
         expect_text("${text}" "${line}" "${what}")
     endforeach()
 endfunction()
-expect_run("--headless --frames 120" "frames: 120;game time: 1.875 s" --headless --frames 120)
-expect_run("the default length" "frames: 60;game time: 0.9375 s" --headless)
-expect_run("--dt 0.25 --frames 3" "frames: 3;game time: 0.75 s" --headless --dt 0.25 --frames 3)
-expect_run("--seconds 1 --dt 1/64" "frames: 64;game time: 1 s" --headless --seconds 1 --dt 1/64)
-expect_run("--seconds 1 --dt 0.1" "frames: 10" --headless --seconds 1 --dt 0.1)
-expect_run("--frames wins over a longer --seconds" "frames: 2" --headless --frames 2 --seconds 10)
-expect_run("--windowed without a window" "mode: headless (windowed;frames: 60" --windowed)
 
 if(NOT WORK)
     set(WORK "${CMAKE_CURRENT_BINARY_DIR}/command-line-work")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-expect_run("--data-dir" "data root: ${WORK}/saves" --headless --frames 1 --data-dir "${WORK}/saves")
-expect_run("--screenshot" "screenshot: ${WORK}/shot.png (640x360)" --headless --frames 3 --screenshot "${WORK}/shot.png")
-if(NOT EXISTS "${WORK}/shot.png")
-    message(FATAL_ERROR "--screenshot wrote no file")
+
+# Without a seed a headless run is seeded with 1.
+expect_run("the default seed" "mode: headless;seed: 1" --frames 2)
+
+run_game(rc text --headless --frames 60 --seed -42)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "--headless --seed -42 exited with ${rc}:\n${text}")
 endif()
+expect_text("${text}" "seed: -42" "a chosen seed")
+
+# The run's length: frames at the default step of 1/64 s, a chosen step, and a limit in seconds.
+expect_run("--headless --frames 120" "frames: 120;game time: 1.875 s" --headless --frames 120)
+expect_run("--frames 60" "frames: 60;game time: 0.9375 s" --headless --frames 60)
+expect_run("--dt 0.25 --frames 3" "frames: 3;game time: 0.75 s" --headless --dt 0.25 --frames 3)
+expect_run("--seconds 1 --dt 1/64" "frames: 64;game time: 1 s" --headless --seconds 1 --dt 1/64)
+expect_run("--seconds 1 --dt 0.1" "frames: 10" --headless --seconds 1 --dt 0.1)
+expect_run("--frames wins over a longer --seconds" "frames: 2" --headless --frames 2 --seconds 10)
+expect_run("--windowed without a window" "mode: headless (windowed;frames: 60" --windowed --frames 60)
+expect_run("--data-dir" "data root: ${WORK}/saves" --headless --frames 1 --data-dir "${WORK}/saves")
+expect_run("--screenshot" "screenshot: ${WORK}/shot-01-StartScreen.png (640x360);screenshot: ${WORK}/shot.png (640x360)"
+           --headless --frames 40 --screenshot "${WORK}/shot.png")
+foreach(shot shot.png shot-01-StartScreen.png)
+    if(NOT EXISTS "${WORK}/${shot}")
+        message(FATAL_ERROR "--screenshot wrote no ${shot}")
+    endif()
+endforeach()
+expect_run("--scene" "scene: LoadingScreen" --headless --frames 2 --scene LoadingScreen)
 file(WRITE "${WORK}/run.txt" "# two frames of input\n1 down space\n2 up space\n")
 expect_run("--input" "frames: 3" --headless --frames 3 --input "${WORK}/run.txt")
+file(WRITE "${WORK}/quit.txt" "5 quit\n")
+expect_run("a scripted quit" "frames: 5;screenshot: ${WORK}/quit.png (640x360)"
+           --headless --input "${WORK}/quit.txt" --screenshot "${WORK}/quit.png")
 file(WRITE "${WORK}/bad.txt" "1 down spase\n")
-foreach(bad_input "${WORK}/bad.txt" "${WORK}/missing.txt")
+file(WRITE "${WORK}/verb.txt" "# a run\n10 tap return\n20 jump space\n")
+foreach(bad_input "${WORK}/bad.txt" "${WORK}/missing.txt" "${WORK}/verb.txt")
     run_game(rc text --headless --input "${bad_input}")
     if(NOT rc EQUAL 2)
         message(FATAL_ERROR "--input ${bad_input} exited with ${rc} instead of 2:\n${text}")
     endif()
     expect_text("${text}" "${bad_input}" "--input ${bad_input}")
+    string(FIND "${text}" "frames:" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "--input ${bad_input} played frames:\n${text}")
+    endif()
 endforeach()
+expect_text("${text}" "verb.txt' line 3: " "the bad verb's line")
 run_game(rc text --headless --frames 1 --screenshot "${WORK}/no/such/folder/shot.png")
 if(NOT rc EQUAL 1)
     message(FATAL_ERROR "an unwritable screenshot exited with ${rc} instead of 1:\n${text}")
 endif()
-file(REMOVE_RECURSE "${WORK}")
 
-foreach(bad "--bogus" "--seed;x12" "--seed" "--frames;0" "--frames;-3" "--frames;1.5" "--frames"
+run_game(rc text --headless --scene NoSuch)
+if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "--scene NoSuch exited with ${rc} instead of 2:\n${text}")
+endif()
+expect_text("${text}" "unknown scene 'NoSuch'; the scenes are: StartScreen, LoadingScreen" "--scene NoSuch")
+
+foreach(bad "--bogus" "--seed;x12" "--seed" "--frames;0" "--frames;-1" "--frames;-3" "--frames;1.5" "--frames"
             "--dt;0" "--dt;-0.5" "--dt;1/0" "--dt;nan" "--seconds;Infinity" "--data-dir" "--data-dir="
-            "--headless;--windowed" "--headless=yes" "--scale;0" "--scale;x" "--screenshot" "--input")
+            "--headless;--windowed" "--headless=yes" "--scale;0" "--scale;x" "--screenshot" "--input" "--scene")
     run_game(rc text ${bad})
     if(NOT rc EQUAL 2)
         message(FATAL_ERROR "'${bad}' exited with ${rc} instead of 2")
     endif()
     expect_text("${text}" "usage: platformer" "'${bad}'")
 endforeach()
+file(REMOVE_RECURSE "${WORK}")

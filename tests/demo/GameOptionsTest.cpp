@@ -19,10 +19,15 @@ GameOptions Parse(const Args& args) {
     return options;
 }
 
-TEST(GameOptions, DefaultsRunSixtyFramesAtOneSixtyFourth) {
+TEST(GameOptions, DefaultsPlayTheReplayFromTheStartScreenAtOneSixtyFourth) {
     const GameOptions options = Parse({});
     EXPECT_EQ(options.mode, GameOptions::Mode::Auto);
-    EXPECT_EQ(options.frameLimit(), 60);
+    EXPECT_EQ(options.frameLimit(), 3840);
+    EXPECT_EQ(options.frameLimit(/*headless=*/false), std::nullopt) << "a player stops a windowed game";
+    EXPECT_TRUE(options.stopsAfterReturn());
+    EXPECT_FALSE(options.stopsAfterReturn(/*headless=*/false));
+    EXPECT_EQ(options.firstScene(), "StartScreen");
+    EXPECT_TRUE(options.input.empty());
     EXPECT_EQ(options.seconds, std::nullopt);
     EXPECT_EQ(options.fixedDeltaTime(), 1.0 / 64.0);
     EXPECT_EQ(options.seed, std::nullopt);
@@ -32,9 +37,9 @@ TEST(GameOptions, DefaultsRunSixtyFramesAtOneSixtyFourth) {
 }
 
 TEST(GameOptions, ReadsEveryOption) {
-    const GameOptions options =
-        Parse({"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64", "--seed", "-42",
-               "--data-dir", "/tmp/x", "--scale", "3", "--screenshot", "shot.png", "--input", "run.txt"});
+    const GameOptions options = Parse(
+        {"--headless", "--frames", "120", "--seconds=2.5", "--dt", "1/64", "--seed", "-42", "--data-dir",
+         "/tmp/x", "--scale", "3", "--screenshot", "shot.png", "--input", "run.txt", "--scene", "Level1"});
     EXPECT_EQ(options.mode, GameOptions::Mode::Headless);
     EXPECT_EQ(options.frameLimit(), 120);
     EXPECT_EQ(options.seconds, 2.5);
@@ -44,6 +49,7 @@ TEST(GameOptions, ReadsEveryOption) {
     EXPECT_EQ(options.scale, 3);
     EXPECT_EQ(options.screenshot, "shot.png");
     EXPECT_EQ(options.input, "run.txt");
+    EXPECT_EQ(options.firstScene(), "Level1");
     EXPECT_EQ(Parse({"--windowed"}).mode, GameOptions::Mode::Windowed);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--seed", "1", "--seed", "2"}).seed, 2) << "the last one wins";
@@ -53,13 +59,20 @@ TEST(GameOptions, FrameLimitFollowsFramesThenSeconds) {
     const struct {
         Args args;
         std::optional<int> limit;
+        std::optional<int> windowedLimit;
+        bool stopsAfterReturn;
     } rows[] = {
-        {{}, 60},
-        {{"--frames", "5"}, 5},
-        {{"--seconds", "3"}, std::nullopt},
-        {{"--seconds", "3", "--frames", "5"}, 5},
+        {{}, 3840, std::nullopt, true},
+        {{"--frames", "5"}, 5, 5, false},
+        {{"--seconds", "3"}, std::nullopt, std::nullopt, false},
+        {{"--seconds", "3", "--frames", "5"}, 5, 5, false},
     };
-    for (const auto& row : rows) EXPECT_EQ(Parse(row.args).frameLimit(), row.limit) << row.args.size();
+    for (const auto& row : rows) {
+        const GameOptions options = Parse(row.args);
+        EXPECT_EQ(options.frameLimit(), row.limit) << row.args.size();
+        EXPECT_EQ(options.frameLimit(false), row.windowedLimit) << row.args.size();
+        EXPECT_EQ(options.stopsAfterReturn(), row.stopsAfterReturn) << row.args.size();
+    }
 }
 
 TEST(GameOptions, StepsAreDecimalsOrFractions) {
@@ -96,6 +109,8 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
         {{"--seed", "x12"}, "whole number"},
         {{"--seed"}, "needs a value"},
         {{"--data-dir", ""}, "a folder"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene="}, "a scene name"},
         {{"--data-dir="}, "a folder"},
         {{"--headless=yes"}, "takes no value"},
         {{"--headless", "--windowed"}, "exclude each other"},
@@ -115,7 +130,7 @@ TEST(GameOptions, UsageNamesEveryOption) {
     const std::string_view usage = GameUsage();
     EXPECT_TRUE(usage.starts_with("usage: platformer"));
     for (const char* option : {"--headless", "--windowed", "--scale", "--frames", "--seconds", "--dt",
-                               "--seed", "--data-dir", "--screenshot", "--help"}) {
+                               "--seed", "--data-dir", "--screenshot", "--input", "--scene", "--help"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
 }

@@ -1,0 +1,452 @@
+#include "demo/RunRecorder.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "character/EngineEvent.h"
+#include "combat/pickups/Coin.h"
+#include "combat/pickups/PickableItemEvent.h"
+#include "demo/GameOptions.h"
+#include "demo/RegisterAll.h"
+#include "demo/runs/Level1Run.h"
+#include "eng/BuildInfo.h"
+#include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/backend/EngineHost.h"
+#include "engine/core/Application.h"
+#include "engine/core/DataPaths.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
+#include "engine/core/runtime/Delegate.h"
+#include "engine/core/runtime/NumberText.h"
+#include "engine/core/runtime/SecureRandom.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneRegistry.h"
+#include "flow/GameManager.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
+#include "foundation/SaveLoadManager.h"
+#include "game/progress/GameSaveManager.h"
+
+namespace demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What tells a new write of a file from the old one: an atomic save replaces the file.
+struct FileStamp {
+    bool exists = false;
+    fs::file_time_type time{};
+    std::uintmax_t size = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp;
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error)) return stamp;
+    stamp.time = fs::last_write_time(path, error);
+    if (error) return stamp;
+    stamp.size = fs::file_size(path, error);
+    stamp.exists = !error;
+    return stamp;
+}
+
+// The build list's name of a loaded scene; empty when it is not on the list.
+std::string BuildListName(const eng::Scene& scene) {
+    if (!scene.IsValid()) return {};
+    return eng::SceneRegistry::NameAt(scene.buildIndex());
+}
+
+}  // namespace
+
+struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
+                            foundation::IEventListener<combat::PickableItemEvent> {
+    explicit State(Settings s) : settings(std::move(s)) {}
+
+    Settings settings;
+    eng::RenderingMode baseMode = eng::RenderingMode::Full;
+    int startFrame = 0;
+    double startTime = 0.0;
+    eng::DelegateToken sceneLoadedToken;
+
+    RunSummary summary;
+    std::string sceneName;  // the scene entered last (build-list name)
+    int sceneFrame = 0;     // frames since it was entered, 1 in its first frame
+    std::optional<int> stopFrame;
+    bool lastFrame = false;
+    bool lastFrameCaptured = false;
+    std::vector<std::string> shotsThisFrame;
+    std::vector<std::string> shotsNextFrame;
+    int shotCount = 0;
+    bool checkSave = false;
+    FileStamp saveBefore;
+
+    void RasteriseThisFrame() { eng::RenderSystem::SetMode(eng::RenderingMode::Full); }
+
+    void OnSceneLoaded(const eng::Scene& scene) {
+        ++summary.scenesEntered;
+        sceneName = BuildListName(scene);
+        sceneFrame = 0;
+        saveBefore = StampOf(summary.saveFile);
+        if (summary.exitReached && settings.framesAfterReturn && !stopFrame &&
+            sceneName == settings.startScene) {
+            // Loads happen early in a frame, before it is counted.
+            stopFrame = eng::Engine::current().frameCount() - startFrame + *settings.framesAfterReturn;
+        }
+    }
+
+    void OnEvent(character::EngineEvent record) override {
+        switch (record.EventType) {
+            case character::EngineEventTypes::PlayerDeath:
+                ++summary.deaths;
+                break;
+            case character::EngineEventTypes::LevelComplete:
+                OnLevelComplete();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void OnEvent(combat::PickableItemEvent record) override {
+        if (dynamic_cast<combat::Coin*>(record.PickedItem.Get()) != nullptr) ++summary.coins;
+    }
+
+    void OnLevelComplete() {
+        summary.exitReached = true;
+        summary.levelTime = eng::Time::timeSinceLevelLoad();
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance(); manager != nullptr)
+            summary.points = manager->Points;
+        // The save manager writes while the event is delivered; the file is looked at when the frame ends.
+        checkSave = true;
+        if (settings.screenshotStem.empty()) return;
+        std::string what = (sceneName.empty() ? std::string("level") : FileNamePart(sceneName)) + "-complete";
+        const eng::Engine* engine = eng::Engine::currentOrNull();
+        // Raised after the drawing of this frame: the next frame shows the completion.
+        if (engine != nullptr && static_cast<int>(engine->phase()) > static_cast<int>(eng::Phase::Render)) {
+            shotsNextFrame.push_back(std::move(what));
+            return;
+        }
+        shotsThisFrame.push_back(std::move(what));
+        RasteriseThisFrame();
+    }
+
+    // Early in the frame, after the scene phase: counts the frame and decides what it captures.
+    void BeginFrame(eng::Engine& engine) {
+        summary.frames = engine.frameCount() - startFrame;
+        summary.gameTime = engine.clocks().unscaledTime - startTime;
+        ++sceneFrame;
+        shotsThisFrame = std::move(shotsNextFrame);
+        shotsNextFrame.clear();
+        if (sceneFrame == kSceneShotFrame && !sceneName.empty() && !settings.screenshotStem.empty())
+            shotsThisFrame.push_back(FileNamePart(sceneName));
+
+        bool stopping = stopFrame && summary.frames >= *stopFrame;
+        lastFrame = stopping || (settings.frameLimit && summary.frames >= *settings.frameLimit) ||
+                    (settings.secondsLimit && summary.gameTime >= *settings.secondsLimit - kLimitTolerance);
+        if (!shotsThisFrame.empty() || (lastFrame && !settings.lastFrameScreenshot.empty()))
+            RasteriseThisFrame();
+        if (stopping && settings.stop) {
+            stopFrame.reset();
+            settings.stop();
+        }
+    }
+
+    // At the end of the frame, before the engine's own end-of-frame work: reads the game's state and
+    // writes the frame's pictures.
+    void EndFrame() {
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance();
+            manager != nullptr) {
+            if (!summary.exitReached) summary.points = manager->Points;
+            summary.lives =
+                manager->MaximumLives > 0 ? std::optional<int>(manager->CurrentLives) : std::nullopt;
+        }
+        summary.scene = BuildListName(eng::SceneManager::GetActiveScene());
+        if (checkSave) {
+            const FileStamp after = StampOf(summary.saveFile);
+            summary.saveWritten = after.exists && !(after == saveBefore);
+            saveBefore = after;
+            checkSave = false;
+        }
+        for (const std::string& what : shotsThisFrame)
+            Capture(ScreenshotName(settings.screenshotStem, ++shotCount, what));
+        shotsThisFrame.clear();
+        if (lastFrame && !settings.lastFrameScreenshot.empty() && Capture(settings.lastFrameScreenshot))
+            lastFrameCaptured = true;
+        if (eng::RenderSystem::mode() != baseMode) eng::RenderSystem::SetMode(baseMode);
+    }
+
+    bool Capture(const std::string& path) {
+        // A failure is logged by the writer.
+        if (!eng::ScreenCapture::CaptureScreenshot(path)) return false;
+        const eng::raster::Framebuffer& frame = eng::RenderSystem::screen();
+        summary.screenshots.push_back({path, frame.width(), frame.height()});
+        return true;
+    }
+
+    // Sums of float steps rarely land exactly on a decimal limit; the host allows the same.
+    static constexpr double kLimitTolerance = 1e-9;
+};
+
+RunRecorder::RunRecorder(Settings settings) : _state(std::make_shared<State>(std::move(settings))) {}
+
+RunRecorder::~RunRecorder() { eng::SceneManager::sceneLoaded().Remove(_state->sceneLoadedToken); }
+
+void RunRecorder::Attach(eng::Engine& engine) {
+    State& state = *_state;
+    state.baseMode = eng::RenderSystem::mode();
+    state.startFrame = engine.frameCount();
+    state.startTime = engine.clocks().unscaledTime;
+    state.summary.saveFile =
+        foundation::SaveLoadManager::DetermineSavePath(game::GameSaveManager::FolderName) +
+        foundation::SaveLoadManager::DetermineSaveFileName(game::GameSaveManager::FileName);
+    state.saveBefore = StampOf(state.summary.saveFile);
+
+    // The engine and the event bus hold the recorder weakly: a frame after it is gone does nothing.
+    const std::weak_ptr<State> weak = _state;
+    foundation::EventManager::AddListener<character::EngineEvent>(
+        std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(_state));
+    foundation::EventManager::AddListener<combat::PickableItemEvent>(
+        std::weak_ptr<foundation::IEventListener<combat::PickableItemEvent>>(_state));
+    state.sceneLoadedToken = eng::SceneManager::sceneLoaded() +=
+        [weak](eng::Scene scene, eng::LoadSceneMode) {
+            if (const std::shared_ptr<State> alive = weak.lock()) alive->OnSceneLoaded(scene);
+        };
+    engine.AddSystem(eng::Phase::Scenes, "run.recorder.begin", [weak] {
+        if (const std::shared_ptr<State> alive = weak.lock()) alive->BeginFrame(eng::Engine::current());
+    });
+    engine.AddSystem(
+        eng::Phase::EndOfFrame, "run.recorder.end",
+        [weak] {
+            if (const std::shared_ptr<State> alive = weak.lock()) alive->EndFrame();
+        },
+        eng::Engine::SystemOrder::Before);
+}
+
+RunSummary RunRecorder::Summary() const { return _state->summary; }
+
+bool RunRecorder::lastFrameCaptured() const { return _state->lastFrameCaptured; }
+
+std::string RunRecorder::ScreenshotName(const std::string& stem, int number, std::string_view what) {
+    std::string digits = eng::FormatInt(number);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return stem + "-" + digits + "-" + std::string(what) + ".png";
+}
+
+std::string RunRecorder::ScreenshotStem(const std::string& lastFrameScreenshot) {
+    std::string stem = lastFrameScreenshot;
+    constexpr std::string_view kPng = ".png";
+    if (stem.size() > kPng.size() && stem.ends_with(kPng)) stem.resize(stem.size() - kPng.size());
+    return stem;
+}
+
+std::string RunRecorder::FileNamePart(std::string_view sceneName) {
+    if (sceneName.empty()) return "scene";
+    std::string part;
+    part.reserve(sceneName.size());
+    for (const char c : sceneName) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_';
+        part += kept ? c : '_';
+    }
+    return part;
+}
+
+}  // namespace demo
+
+namespace demo {
+
+namespace {
+
+eng::EngineHost::Settings HostSettings(const GameOptions& options) {
+    eng::EngineHost::Settings settings;
+    switch (options.mode) {
+        case GameOptions::Mode::Headless:
+            settings.display = eng::DisplayMode::Headless;
+            break;
+        case GameOptions::Mode::Windowed:
+            settings.display = eng::DisplayMode::Windowed;
+            break;
+        case GameOptions::Mode::Auto:
+            settings.display = eng::DisplayMode::Auto;
+            break;
+    }
+    settings.scale = options.scale;
+    return settings;
+}
+
+std::string ModeText(const GameOptions& options, bool windowed) {
+    if (windowed) return "windowed (scale " + eng::FormatInt(options.scale) + ")";
+    if (options.mode == GameOptions::Mode::Windowed) return "headless (windowed asked for; no window opened)";
+    return "headless";
+}
+
+constexpr int kHeadlessSeed = 1;
+
+std::string SceneList() {
+    std::string list;
+    for (int i = 0; i < eng::SceneRegistry::Count(); ++i) {
+        if (i > 0) list += ", ";
+        list += eng::SceneRegistry::NameAt(i);
+    }
+    return list;
+}
+
+// The input the run plays: the file given, else headless the built-in replay; false when it is bad
+// (the reader has logged why).
+bool AttachInput(const GameOptions& options, bool windowed) {
+    if (!options.input.empty()) return eng::InputSystem::AttachScriptFile(options.input);
+    if (windowed) return true;
+    std::string error;
+    std::optional<eng::InputScript> script =
+        eng::InputScript::Parse(runs::Level1RunText(), runs::kLevel1RunSource, error);
+    if (!script) {
+        eng::Debug::LogError(error);
+        return false;
+    }
+    eng::InputSystem::script().Attach(std::move(*script));
+    return true;
+}
+
+// Counts the errors logged while it lives.
+class ErrorCounter {
+public:
+    ErrorCounter()
+        : _token(eng::Debug::AddSink([this](const eng::LogEntry& entry) {
+              if (entry.type == eng::LogType::Error || entry.type == eng::LogType::Exception ||
+                  entry.type == eng::LogType::Assert) {
+                  ++_count;
+              }
+          })) {}
+    ~ErrorCounter() { eng::Debug::RemoveSink(_token); }
+    ErrorCounter(const ErrorCounter&) = delete;
+    ErrorCounter& operator=(const ErrorCounter&) = delete;
+    int count() const { return _count; }
+
+private:
+    int _count = 0;
+    int _token;
+};
+
+// Resets the run's static state when the run ends, on every path.
+struct RunStateReset {
+    ~RunStateReset() { eng::ResetStaticState(); }
+};
+
+}  // namespace
+
+int RunGame(const GameOptions& options, RunSummary* summaryOut) {
+    eng::ResetStaticState();
+    const RunStateReset resetAtEnd;
+    const ErrorCounter errors;
+
+    if (!options.dataDir.empty()) {
+        // Used as given; only made absolute so the summary names the folder wherever it is read.
+        std::error_code ignored;
+        const fs::path absolute = fs::absolute(options.dataDir, ignored);
+        eng::DataPaths::SetRoot(absolute.empty() ? options.dataDir : absolute.string());
+    }
+
+    std::printf("platformer %s\n", eng::build::kVersion);
+    std::printf("engine modules: %s\n", eng::build::kModulesWithCode);
+    std::printf("data root: %s\n", eng::DataPaths::root().c_str());
+    std::fflush(stdout);
+
+    RunSummary summary;
+    int seed = 0;
+    try {
+        eng::EngineHost host(HostSettings(options));
+        const bool windowed = host.windowed();
+        // A replay is the same every time; a player's game is not.
+        seed = options.seed
+                   ? *options.seed
+                   : (windowed ? std::bit_cast<int>(eng::SecureRandom::NextUInt32()) : kHeadlessSeed);
+        eng::Random::InitState(seed);
+        std::printf("mode: %s\n", ModeText(options, windowed).c_str());
+        std::printf("seed: %s\n", eng::FormatInt(seed).c_str());
+        std::fflush(stdout);
+        // Headless frames only cull; the recorder rasterises the frames it captures.
+        if (!windowed) eng::RenderSystem::SetMode(eng::RenderingMode::CullOnly);
+
+        RegisterAll();
+        const std::string firstScene = options.firstScene();
+        if (eng::SceneRegistry::IndexOf(firstScene) < 0) {
+            std::fprintf(stderr, "platformer: unknown scene '%s'; the scenes are: %s\n", firstScene.c_str(),
+                         SceneList().c_str());
+            return 2;
+        }
+        // The input is checked whole before the run; a bad file plays nothing.
+        if (!AttachInput(options, windowed)) return 2;
+
+        // Headless runs, and windowed ones given --dt, step fixed amounts of game time.
+        if (!windowed || options.dt) host.UseFixedStep(options.fixedDeltaTime());
+        host.SetFrameLimit(options.frameLimit(!windowed));
+        host.SetSecondsLimit(options.seconds);
+        if (windowed) {
+            host.engine().AddSystem(
+                eng::Phase::Update, "game.escape",
+                [] {
+                    if (eng::Input::GetKeyDown(eng::KeyCode::Escape)) eng::Application::Quit();
+                },
+                eng::Engine::SystemOrder::Before);
+        }
+
+        // A headless run always leaves its last frame; a windowed one only when asked.
+        std::string lastShot = options.screenshot;
+        if (lastShot.empty() && !windowed) lastShot = GameOptions::kDefaultScreenshot;
+        RunRecorder::Settings settings;
+        settings.lastFrameScreenshot = lastShot;
+        if (!windowed) settings.screenshotStem = RunRecorder::ScreenshotStem(lastShot);
+        settings.frameLimit = options.frameLimit(!windowed);
+        settings.secondsLimit = options.seconds;
+        if (options.stopsAfterReturn(!windowed)) settings.framesAfterReturn = GameOptions::kFramesAfterReturn;
+        settings.startScene = GameOptions::kDefaultScene;
+        settings.stop = [] { eng::Application::Quit(); };
+        RunRecorder recorder(std::move(settings));
+        recorder.Attach(host.engine());
+
+        eng::SceneManager::LoadScene(firstScene);
+        const eng::EngineHost::RunResult result = host.Run();
+
+        summary = recorder.Summary();
+        summary.frames = result.frames;
+        summary.gameTime = result.gameTime;
+        // A run that ended on a frame nobody knew to be the last (a scripted quit, the window closed)
+        // leaves the last picture drawn.
+        if (!recorder.lastFrameCaptured() && !lastShot.empty() &&
+            eng::ScreenCapture::CaptureScreenshot(lastShot)) {
+            const eng::raster::Framebuffer& frame = eng::RenderSystem::screen();
+            summary.screenshots.push_back({lastShot, frame.width(), frame.height()});
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "platformer: the run stopped: %s\n", failure.what());
+        return 70;
+    }
+
+    summary.seed = seed;
+    summary.errorsLogged = errors.count();
+    std::fputs(FormatRunSummary(summary).c_str(), stdout);
+    std::fflush(stdout);
+    if (summaryOut != nullptr) *summaryOut = summary;
+    return RunExitStatus(summary);
+}
+
+}  // namespace demo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/RunSummary.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace demo {
+
+struct GameOptions;
+
+/// Watches a run of the game: counts its frames, the scenes entered, the player's deaths, the coins
+/// picked and the level completions; reads the points and lives from the game manager; tells whether
+/// the progress file was written at a completion; writes the run's pictures and decides when a replay
+/// is over.
+///
+/// Pictures: `<stem>-NN-<scene>.png` at the 30th frame of every scene entered and
+/// `<stem>-NN-<scene>-complete.png` on the frame the level's exit is reached (NN counts them from 01;
+/// scene names come from the build list only), and the last frame's picture when asked. A run that
+/// only culls rasterises those frames alone.
+class RunRecorder {
+public:
+    /// The frame of a scene, counted from its load, whose picture is taken.
+    static constexpr int kSceneShotFrame = 30;
+
+    struct Settings {
+        /// The start of the scene and completion pictures' names (a path without ".png"); empty for
+        /// none.
+        std::string screenshotStem;
+        /// The picture of the last frame; empty for none.
+        std::string lastFrameScreenshot;
+        /// The run's limits, as the host applies them: they tell the recorder which frame is the last.
+        std::optional<int> frameLimit;
+        std::optional<double> secondsLimit;
+        /// Ends the run this many frames after `startScene` is active again following a level
+        /// completion; none to keep going.
+        std::optional<int> framesAfterReturn;
+        std::string startScene = "StartScreen";
+        /// Called once, early in the frame chosen as the last (the game quits there).
+        std::function<void()> stop;
+    };
+
+    explicit RunRecorder(Settings settings);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    /// Adds the per-frame work to the engine and subscribes to the game's events and scene loads.
+    /// Call once, after the run's static state was reset and its data root set, before the first frame.
+    void Attach(eng::Engine& engine);
+
+    /// What has been seen so far (the seed and the error count are left to the caller).
+    RunSummary Summary() const;
+    /// Whether the last frame's picture was written (false when none was asked for or the run ended
+    /// on a frame that was not known to be the last, such as a scripted quit).
+    bool lastFrameCaptured() const;
+
+    /// `<stem>-NN-<what>.png`, NN at least two digits.
+    static std::string ScreenshotName(const std::string& stem, int number, std::string_view what);
+    /// The stem of the scene pictures that go with a last-frame picture: the same folder and name
+    /// without a ".png" ending ("out/shot.png" gives "out/shot").
+    static std::string ScreenshotStem(const std::string& lastFrameScreenshot);
+    /// A build-list scene name as a part of a file name: letters, digits, '-' and '_' kept, anything
+    /// else '_'; "scene" for an empty name.
+    static std::string FileNamePart(std::string_view sceneName);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> _state;
+};
+
+/// Runs the game as its executable does, in this process: resets the run's static state, seeds the
+/// generator, sets the data root, opens the host (a window when the options and the display allow),
+/// registers the game, starts at the first scene with the replay or the input file, runs, and prints
+/// the header lines and the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an
+/// error was logged or a completed level's save was not written, 2 for an unknown scene or a bad input
+/// file (nothing is played), 70 when the frame loop failed. `summary`, when given, gets the summary.
+int RunGame(const GameOptions& options, RunSummary* summary = nullptr);
+
+}  // namespace demo

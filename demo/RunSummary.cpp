@@ -1,0 +1,48 @@
+#include "demo/RunSummary.h"
+
+#include "engine/core/runtime/NumberText.h"
+
+namespace demo {
+
+namespace {
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+void Line(std::string& out, const char* name, const std::string& value) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += '\n';
+}
+
+}  // namespace
+
+std::string FormatRunSummary(const RunSummary& summary) {
+    std::string out;
+    Line(out, "scene", summary.scene.empty() ? "none" : summary.scene);
+    Line(out, "frames", eng::FormatInt(summary.frames));
+    Line(out, "game time", eng::FormatDouble(summary.gameTime) + " s");
+    Line(out, "level time", summary.levelTime ? eng::FormatDouble(*summary.levelTime) + " s" : "none");
+    Line(out, "seed", eng::FormatInt(summary.seed));
+    Line(out, "scenes entered", eng::FormatInt(summary.scenesEntered));
+    Line(out, "lives", summary.lives ? eng::FormatInt(*summary.lives) : "not counted");
+    Line(out, "deaths", eng::FormatInt(summary.deaths));
+    Line(out, "points", eng::FormatInt(summary.points));
+    Line(out, "coins", eng::FormatInt(summary.coins));
+    Line(out, "exit reached", YesNo(summary.exitReached));
+    Line(out, "save file", summary.saveFile.empty() ? "none" : summary.saveFile);
+    Line(out, "save written", YesNo(summary.saveWritten));
+    for (const RunSummary::Screenshot& shot : summary.screenshots) {
+        Line(out, "screenshot",
+             shot.path + " (" + eng::FormatInt(shot.width) + "x" + eng::FormatInt(shot.height) + ")");
+    }
+    return out;
+}
+
+int RunExitStatus(const RunSummary& summary) {
+    if (summary.errorsLogged > 0) return 1;
+    if (summary.exitReached && !summary.saveWritten) return 1;
+    return 0;
+}
+
+}  // namespace demo
