@@ -54,7 +54,12 @@ void GridweaveTilemap::SetTileset(eng::Ref<tilemap::Tileset> value) {
 }
 
 eng::Ref<eng::Material> GridweaveTilemap::Material() {
-    if (material == nullptr) material = TilemapUtils::GetDefaultMaterial();
+    // The default material comes with the white tint, as at Awake: a tilemap written to before it
+    // wakes would otherwise keep the transparent tint and draw nothing.
+    if (material == nullptr) {
+        material = TilemapUtils::GetDefaultMaterial();
+        tintColor = eng::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    }
     return material;
 }
 

@@ -111,7 +111,7 @@ public:
     eng::Ref<tilemap::Tileset> Tileset() const { return tileset; }
     /// A tilemap whose cell size is (0, 0) takes the new tileset's tile size in units.
     void SetTileset(eng::Ref<tilemap::Tileset> value);
-    /// The default material is stored first when none is set.
+    /// The default material, with the white tint, is stored first when none is set.
     eng::Ref<eng::Material> Material();
     /// A missing value or the current material changes nothing; another one refreshes every chunk.
     void SetMaterial(eng::Ref<eng::Material> value);

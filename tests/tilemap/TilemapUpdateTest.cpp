@@ -416,6 +416,19 @@ TEST_F(TilemapUpdateTest, WakingAndResettingGiveTheDefaultMaterialAndWhiteTint) 
     EXPECT_EQ(tilemap->tintColor, eng::Color(1, 1, 1, 1));
 }
 
+TEST_F(TilemapUpdateTest, ATilemapWrittenToBeforeItWakesStillGetsTheWhiteTint) {
+    // Built inactive and filled first: its chunks ask for the material before Awake runs.
+    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Early");
+    object->SetActive(false);
+    const eng::Ref<GridweaveTilemap> map = object->AddComponent<GridweaveTilemap>();
+    map->SetTileset(tilemap->Tileset());
+    map->SetTileData(0, 0, 1);
+    map->UpdateMesh();
+    object->SetActive(true);
+    EXPECT_EQ(map->material, TilemapUtils::GetDefaultMaterial());
+    EXPECT_EQ(map->tintColor, eng::Color(1, 1, 1, 1));
+}
+
 TEST_F(TilemapUpdateTest, TileColoursAreFilledAndClearedInEveryChunk) {
     tilemap->SetTileData(0, 0, 1);
     tilemap->SetTileData(61, 0, 1);
