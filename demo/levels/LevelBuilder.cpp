@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "character/PlatformLayers.h"
+#include "combat/pickups/PickableItem.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/levels/LevelParser.h"
@@ -197,7 +198,9 @@ std::optional<BuiltLevel> BuildLevel(const ParsedLevel& level, std::string_view 
         const eng::Ref<eng::GameObject> copy =
             eng::Instantiate(prefab, CellCentre(placement.x, placement.y), eng::Quaternion::identity());
         copy->SetName(placement.name);
-        copy->transform()->SetParent(built.root->transform(), true);
+        // A pick hides the item and its parent, so pickups stay at the scene root.
+        if (copy->GetComponent<combat::PickableItem>() == nullptr)
+            copy->transform()->SetParent(built.root->transform(), true);
         if (placement.name == LevelObjectLayout::kMovingPlatform) {
             const Placement end = *PlatformEndOf(level, placement);
             SetPlatformPath(copy, {static_cast<float>(end.x - placement.x), 0.0f, 0.0f});

@@ -228,4 +228,13 @@ TEST_F(LevelBuilderTest, MovingPlatformTravelsToItsMarkerAndBackAndPickupsStay) 
     EXPECT_EQ(level.objects[1]->GetComponent<combat::PickableItem>()->ExpireDelay, 0.0f);
 }
 
+TEST_F(LevelBuilderTest, PickupsStayOutsideTheLevelRootSoAPickHidesOnlyThemselves) {
+    const BuiltLevel level = Build();
+    // A pick deactivates the item and its parent: under the level root it would take the ground along.
+    for (const Ref<eng::GameObject>& object : level.objects) {
+        const bool pickup = object->GetComponent<combat::PickableItem>() != nullptr;
+        EXPECT_EQ(object->transform()->parent() == nullptr, pickup) << object->name();
+    }
+}
+
 }  // namespace
