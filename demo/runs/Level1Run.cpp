@@ -8,42 +8,21 @@ namespace {
 constexpr std::string_view kLevel1Run = R"run(
 # The replay of the first level, played by a headless run: one line per input, FRAME COMMAND ARGS,
 # at 64 frames a second.
-# The start screen fades in for a second; Return continues through the loading screen to the level.
+# The start screen fades in for a second; Return continues through the loading screen, and the level
+# is running from frame 237.
 90 tap return
-# In the level: walk right all the way, jumping now and then.
-360 hold right 2400
-420 hold space 16
-492 hold space 16
-564 hold space 16
-636 hold space 16
-708 hold space 16
-780 hold space 16
-852 hold space 16
-924 hold space 16
-996 hold space 16
-1068 hold space 16
-1140 hold space 16
-1212 hold space 16
-1284 hold space 16
-1356 hold space 16
-1428 hold space 16
-1500 hold space 16
-1572 hold space 16
-1644 hold space 16
-1716 hold space 16
-1788 hold space 16
-1860 hold space 16
-1932 hold space 16
-2004 hold space 16
-2076 hold space 16
-2148 hold space 16
-2220 hold space 16
-2292 hold space 16
-2364 hold space 16
-2436 hold space 16
-2508 hold space 16
-2580 hold space 16
-2652 hold space 16
+# Walk right into the spikes: one death, and the respawn at the checkpoint after the hill.
+237 hold right 1017
+# After the respawn, jump onto the one-way platform over the spikes, past the walker, the health
+# pickup and the three coins; wait at the gap for the moving platform.
+741 hold space 20
+# Hop onto the platform as it leaves the left end and ride it across.
+1361 hold right 36
+1363 hold space 10
+# Walk off at the far side, jump the short gap, then onto the ledge, and on to the exit.
+1656 hold right 900
+1771 hold space 20
+1840 hold space 20
 )run";
 
 }  // namespace

@@ -32,6 +32,17 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+# The default run: the embedded replay plays the level to its exit and back to the start screen.
+run_game(rc text --data-dir "${WORK}/default" --screenshot "${WORK}/default.png")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the game without options exited with ${rc}:\n${text}")
+endif()
+foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "deaths: 1" "coins: 3"
+             "points: 170" "lives: not counted" "save written: yes"
+             "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
+    expect_text("${text}" "${line}" "the default run")
+endforeach()
+
 # Without a seed a headless run is seeded with 1.
 expect_run("the default seed" "mode: headless;seed: 1" --frames 2)
 
