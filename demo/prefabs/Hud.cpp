@@ -7,6 +7,7 @@
 #include "audio/PlaylistPlayer.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Player.h"
+#include "demo/scenes/UiBuild.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
-#include "flow/Fader.h"
 #include "flow/GUIManager.h"
 #include "flow/ProgressBar.h"
 #include "game/progress/ComboManager.h"
@@ -30,30 +30,6 @@
 namespace demo {
 
 namespace {
-
-// A child interface object: anchored at `anchor` of its parent with `pivot`, `size` and `position`.
-eng::Ref<eng::GameObject> UiChild(const std::string& name, const eng::Ref<eng::GameObject>& parent,
-                                  eng::Vector2 anchor, eng::Vector2 pivot, eng::Vector2 size,
-                                  eng::Vector2 position = eng::Vector2::zero()) {
-    const eng::Ref<eng::GameObject> object = eng::GameObject::Create(name);
-    const eng::Ref<eng::RectTransform> rect = object->AddComponent<eng::RectTransform>();
-    rect->SetParent(parent->transform(), false);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return object;
-}
-
-// A child stretched over the whole of its parent.
-eng::Ref<eng::GameObject> FullChild(const std::string& name, const eng::Ref<eng::GameObject>& parent,
-                                    eng::Vector2 pivot = {0.5f, 0.5f}) {
-    const eng::Ref<eng::GameObject> object =
-        UiChild(name, parent, eng::Vector2::zero(), pivot, eng::Vector2::zero());
-    object->GetComponent<eng::RectTransform>()->SetAnchorMax(eng::Vector2::one());
-    return object;
-}
 
 eng::Ref<eng::Text> AddText(const eng::Ref<eng::GameObject>& object, const std::string& value, int fontSize,
                             eng::TextAnchor alignment, const eng::Color& color) {
@@ -94,11 +70,11 @@ std::shared_ptr<eng::AnimatorController> PopupController() {
 eng::Ref<flow::ProgressBar> AddHealthBar(const eng::Ref<eng::GameObject>& canvas,
                                          const assets::HudColors& hud) {
     const eng::Ref<eng::GameObject> object =
-        UiChild("HealthBar", canvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {96.0f, 8.0f}, {8.0f, -22.0f});
-    AddImage(FullChild("HealthBackground", object), hud.healthBackground);
-    const eng::Ref<eng::GameObject> delayed = FullChild("HealthDelayed", object, {0.0f, 0.5f});
+        ui::UiChild("HealthBar", canvas, {0.0f, 1.0f}, {96.0f, 8.0f}, {0.0f, 1.0f}, {8.0f, -22.0f});
+    AddImage(ui::FullScreenChild("HealthBackground", object), hud.healthBackground);
+    const eng::Ref<eng::GameObject> delayed = ui::FullScreenChild("HealthDelayed", object, {0.0f, 0.5f});
     AddImage(delayed, hud.healthDelayed);
-    const eng::Ref<eng::GameObject> front = FullChild("HealthFill", object, {0.0f, 0.5f});
+    const eng::Ref<eng::GameObject> front = ui::FullScreenChild("HealthFill", object, {0.0f, 0.5f});
     AddImage(front, hud.healthFill);
     const eng::Ref<flow::ProgressBar> bar = object->AddComponent<flow::ProgressBar>();
     bar->PlayerID = PlayerLayout::kPlayerID;
@@ -123,22 +99,22 @@ Hud BuildHud() {
     hud.canvas->AddComponent<eng::RectTransform>();
     hud.canvas->AddComponent<eng::Canvas>()->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
 
-    hud.pointsText =
-        AddText(UiChild("PointsText", hud.canvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, 10.0f}, {8.0f, -8.0f}),
-                "0", HudLayout::kFontSize, eng::TextAnchor::UpperLeft, assets.hud.text);
-    hud.levelText =
-        AddText(UiChild("LevelText", hud.canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {200.0f, 10.0f}, {0.0f, -8.0f}),
-                "", HudLayout::kFontSize, eng::TextAnchor::UpperCenter, assets.hud.text);
+    hud.pointsText = AddText(
+        ui::UiChild("PointsText", hud.canvas, {0.0f, 1.0f}, {120.0f, 10.0f}, {0.0f, 1.0f}, {8.0f, -8.0f}),
+        "0", HudLayout::kFontSize, eng::TextAnchor::UpperLeft, assets.hud.text);
+    hud.levelText = AddText(
+        ui::UiChild("LevelText", hud.canvas, {0.5f, 1.0f}, {200.0f, 10.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}), "",
+        HudLayout::kFontSize, eng::TextAnchor::UpperCenter, assets.hud.text);
     hud.healthBar = AddHealthBar(hud.canvas, assets.hud);
 
     const eng::Ref<eng::GameObject> popupObject =
-        UiChild("ComboPopup", hud.canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {240.0f, 18.0f}, {0.0f, -24.0f});
+        ui::UiChild("ComboPopup", hud.canvas, {0.5f, 1.0f}, {240.0f, 18.0f}, {0.5f, 1.0f}, {0.0f, -24.0f});
     AddText(popupObject, "", HudLayout::kComboFontSize, eng::TextAnchor::MiddleCenter, assets.hud.comboText);
     popupObject->AddComponent<eng::Animator>()->SetRuntimeAnimatorController(PopupController());
     hud.comboPopup = popupObject->AddComponent<game::ComboPopup>();
 
     const eng::Ref<eng::GameObject> timerObject =
-        UiChild("ComboTimerBar", hud.canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {120.0f, 4.0f}, {0.0f, -44.0f});
+        ui::UiChild("ComboTimerBar", hud.canvas, {0.5f, 1.0f}, {120.0f, 4.0f}, {0.5f, 1.0f}, {0.0f, -44.0f});
     const eng::Ref<eng::Image> timerImage = AddImage(timerObject, assets.hud.comboText);
     timerImage->SetType(eng::Image::Type::Filled);
     timerImage->SetFillMethod(eng::Image::FillMethod::Horizontal);
@@ -148,10 +124,7 @@ Hud BuildHud() {
     hud.comboTimerBar->image = timerImage;
 
     // Last, so it covers everything; the level manager's fade-in uncovers the level.
-    const eng::Ref<eng::GameObject> faderObject = FullChild("Fader", hud.canvas);
-    faderObject->AddComponent<eng::CanvasGroup>()->SetAlpha(1.0f);
-    AddImage(faderObject, eng::Color::black());
-    faderObject->AddComponent<flow::Fader>();
+    ui::AddFader(hud.canvas);
 
     hud.canvas->SetActive(true);
 

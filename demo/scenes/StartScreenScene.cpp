@@ -4,6 +4,7 @@
 
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Managers.h"
+#include "demo/scenes/UiBuild.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
-#include "flow/Fader.h"
 #include "flow/GUIManager.h"
 #include "game/components/LevelEndScreen.h"
 
@@ -26,23 +26,10 @@ namespace demo {
 
 namespace {
 
-// A child interface object placed at `anchor` of its parent with `size`.
-eng::Ref<eng::GameObject> UiChild(const std::string& name, const eng::Ref<eng::GameObject>& parent,
-                                  eng::Vector2 anchor, eng::Vector2 size) {
-    eng::Ref<eng::GameObject> object = eng::GameObject::Create(name);
-    eng::Ref<eng::RectTransform> rect = object->AddComponent<eng::RectTransform>();
-    rect->SetParent(parent->transform(), false);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(eng::Vector2::zero());
-    return object;
-}
-
 eng::Ref<eng::Text> AddText(const std::string& name, const eng::Ref<eng::GameObject>& parent,
                             eng::Vector2 anchor, eng::Vector2 size, const std::string& value, int fontSize,
                             eng::TextAnchor alignment, const assets::GameAssets& assets) {
-    eng::Ref<eng::Text> text = UiChild(name, parent, anchor, size)->AddComponent<eng::Text>();
+    eng::Ref<eng::Text> text = ui::UiChild(name, parent, anchor, size)->AddComponent<eng::Text>();
     text->SetFont(assets.font);
     text->SetFontSize(fontSize);
     text->SetAlignment(alignment);
@@ -96,9 +83,11 @@ void BuildStartScreenScene(eng::Scene /*scene*/) {
     const eng::Ref<eng::Text> last = AddTally("LastPoints", "LAST", 0.53f, canvas, assets);
     const eng::Ref<eng::Text> banked = AddTally("BankedPoints", "BANKED", 0.46f, canvas, assets);
 
-    eng::Ref<eng::GameObject> barBack = UiChild("LevelBarBackground", canvas, {0.5f, 0.38f}, {200.0f, 8.0f});
+    eng::Ref<eng::GameObject> barBack =
+        ui::UiChild("LevelBarBackground", canvas, {0.5f, 0.38f}, {200.0f, 8.0f});
     barBack->AddComponent<eng::Image>()->SetColor(assets.hud.healthBackground);
-    eng::Ref<eng::GameObject> barObject = UiChild("LevelProgressBar", canvas, {0.5f, 0.38f}, {200.0f, 8.0f});
+    eng::Ref<eng::GameObject> barObject =
+        ui::UiChild("LevelProgressBar", canvas, {0.5f, 0.38f}, {200.0f, 8.0f});
     eng::Ref<eng::Image> bar = barObject->AddComponent<eng::Image>();
     bar->SetColor(assets.hud.comboText);
     bar->SetType(eng::Image::Type::Filled);
@@ -109,13 +98,8 @@ void BuildStartScreenScene(eng::Scene /*scene*/) {
     AddText("Prompt", canvas, {0.5f, 0.2f}, {600.0f, 12.0f}, StartScreenLayout::kPrompt,
             StartScreenLayout::kTextFontSize, eng::TextAnchor::MiddleCenter, assets);
 
-    // Last child, so it covers everything; its authored alpha is what a fade-out covers with.
-    eng::Ref<eng::GameObject> faderObject =
-        UiChild("Fader", canvas, eng::Vector2::zero(), eng::Vector2::zero());
-    faderObject->GetComponent<eng::RectTransform>()->SetAnchorMax(eng::Vector2::one());
-    faderObject->AddComponent<eng::CanvasGroup>()->SetAlpha(1.0f);
-    faderObject->AddComponent<eng::Image>()->SetColor(eng::Color::black());
-    faderObject->AddComponent<flow::Fader>();
+    // Last child, so it covers everything.
+    ui::AddFader(canvas);
 
     eng::Ref<eng::GameObject> interfaceObject = eng::GameObject::Create("GUIManager");
     eng::Ref<flow::GUIManager> gui = interfaceObject->AddComponent<flow::GUIManager>();
