@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/character/TileLevel.h"
 #include "character/Character.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/AbilitySounds.h"
@@ -104,21 +105,7 @@ struct Level {
         eng::Physics2D::Install(*engine);
         character::AbilitySounds::SetBackend(std::make_shared<SilentSounds>());
         flow::InputBindings::RegisterDefaults(eng::Input::axes());
-        auto tile = [](float x, float y, int layer) {
-            const Ref<eng::GameObject> go = eng::GameObject::Create("Tile");
-            go->SetLayer(layer);
-            go->transform()->SetPosition({x, y, 0.0f});
-            go->AddComponent<eng::BoxCollider2D>();
-        };
-        for (int x = 0; x < 2000; ++x) tile(static_cast<float>(x), 0.0f, kPlatforms);
-        for (int block = 0; block < 100; ++block) {
-            const float x0 = static_cast<float>(block * 20);
-            for (int y = 1; y <= 3; ++y) tile(x0 + 19.0f, static_cast<float>(y), kPlatforms);
-            tile(x0 + 10.0f, 1.0f, kPlatforms);
-            tile(x0 + 11.0f, 1.0f, kPlatforms);
-            tile(x0 + 11.0f, 2.0f, kPlatforms);
-            for (int x = 4; x < 8; ++x) tile(x0 + static_cast<float>(x), 3.0f, kOneWay);
-        }
+        bench::BuildTileLevel(kPlatforms, kOneWay);
         input = eng::GameObject::Create("Input Manager")->AddComponent<flow::InputManager>();
         for (int i = 0; i < kCharacters; ++i) {
             const Ref<eng::GameObject> go = AddCharacter(static_cast<float>(2 * i) + 1.0f, false);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/character/TileLevel.h"
 #include "character/TalonfieldController.h"
 #include "engine/core/DebugDraw.h"
 #include "engine/core/Engine.h"
@@ -54,21 +55,7 @@ struct Level {
         eng::ResetStaticState();
         engine = std::make_unique<eng::Engine>();
         eng::Physics2D::Install(*engine);
-        auto tile = [](float x, float y, int layer) {
-            const Ref<eng::GameObject> go = eng::GameObject::Create("Tile");
-            go->SetLayer(layer);
-            go->transform()->SetPosition({x, y, 0.0f});
-            go->AddComponent<eng::BoxCollider2D>();
-        };
-        for (int x = 0; x < 2000; ++x) tile(static_cast<float>(x), 0.0f, kPlatforms);
-        for (int block = 0; block < 100; ++block) {
-            const float x0 = static_cast<float>(block * 20);
-            for (int y = 1; y <= 3; ++y) tile(x0 + 19.0f, static_cast<float>(y), kPlatforms);  // wall
-            tile(x0 + 10.0f, 1.0f, kPlatforms);                                                // steps
-            tile(x0 + 11.0f, 1.0f, kPlatforms);
-            tile(x0 + 11.0f, 2.0f, kPlatforms);
-            for (int x = 4; x < 8; ++x) tile(x0 + static_cast<float>(x), 3.0f, kOneWay);  // one-way tiles
-        }
+        bench::BuildTileLevel(kPlatforms, kOneWay);
         for (int i = 0; i < kCharacters; ++i) {
             const Ref<eng::GameObject> go = eng::GameObject::Create("Character");
             go->SetLayer(kCharacterLayer);

@@ -162,11 +162,8 @@ void BM_CrtStyleChainFrame640x360(benchmark::State& state) {
 }
 BENCHMARK(BM_CrtStyleChainFrame640x360)->Unit(benchmark::kMillisecond);
 
-// A camera frame whose one effect is the grading in the middle of a blend between two lookups; compare
-// with BM_PlainCameraFrame640x360 for the cost of the pass itself.
-void BM_GradingFrame640x360(benchmark::State& state) {
-    CameraScene scene;
-    Ref<GradingEffect> grading = scene.camera->AddComponent<GradingEffect>();
+// A 32-step lookup strip (1024 x 32) whose cells hold their own coordinates.
+Ref<Texture2D> StepLookup() {
     Ref<Texture2D> lut = Texture2D::Create(1024, 32);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 1024; ++x)
@@ -174,6 +171,15 @@ void BM_GradingFrame640x360(benchmark::State& state) {
                             Color32(static_cast<std::uint8_t>((x % 32) * 8), static_cast<std::uint8_t>(y * 8),
                                     static_cast<std::uint8_t>((x / 32) * 8), 255));
     }
+    return lut;
+}
+
+// A camera frame whose one effect is the grading in the middle of a blend between two lookups; compare
+// with BM_PlainCameraFrame640x360 for the cost of the pass itself.
+void BM_GradingFrame640x360(benchmark::State& state) {
+    CameraScene scene;
+    Ref<GradingEffect> grading = scene.camera->AddComponent<GradingEffect>();
+    Ref<Texture2D> lut = StepLookup();
     grading->BlendTo(lut, 0.0f);
     scene.engine->Step(1.0 / 64.0);
     grading->BlendTo(lut, 1.0e6f);
@@ -188,13 +194,7 @@ void BM_GradeRows640x360(benchmark::State& state) {
     BenchEngine bench;
     Ref<GameObject> object = GameObject::Create("Grading");
     Ref<GradingEffect> grading = object->AddComponent<GradingEffect>();
-    Ref<Texture2D> lut = Texture2D::Create(1024, 32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 1024; ++x)
-            lut->SetPixel32(x, y,
-                            Color32(static_cast<std::uint8_t>((x % 32) * 8), static_cast<std::uint8_t>(y * 8),
-                                    static_cast<std::uint8_t>((x / 32) * 8), 255));
-    }
+    Ref<Texture2D> lut = StepLookup();
     grading->BlendTo(lut, 0.0f);
     bench.engine->Step(1.0 / 64.0);
     grading->BlendTo(lut, 1.0e6f);

@@ -1,9 +1,7 @@
 #include "game/components/LevelEndScreen.h"
 
 #include "engine/core/Routine.h"
-#include "engine/core/runtime/Containers.h"
 #include "engine/input/Input.h"
-#include "engine/math/Random.h"
 #include "flow/GUIManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
@@ -35,8 +33,7 @@ void LevelEndScreen::StopTargets() {
 }
 
 eng::Routine LevelEndScreen::LoadRandomLevel() {
-    const int index = eng::Random::Range(0, static_cast<int>(levelNames.size()));
-    const std::string name = eng::At(levelNames, index);
+    const std::string name = DrawLevelName(levelNames);
     co_yield eng::WaitForSeconds{continueDelay};
     foundation::LoadingSceneManager::LoadScene(name);
 }

@@ -1,7 +1,5 @@
 #include "game/components/RandomFinishLevel.h"
 
-#include "engine/core/runtime/Containers.h"
-#include "engine/math/Random.h"
 #include "engine/physics2d/Collider2D.h"
 #include "flow/LevelManager.h"
 
@@ -18,8 +16,7 @@ void RandomFinishLevel::EnableCollider() {
 }
 
 void RandomFinishLevel::GoToNextLevel() {
-    const int index = eng::Random::Range(0, static_cast<int>(levelNames.size()));
-    flow::LevelManager::Instance()->GotoLevel(eng::At(levelNames, index));
+    flow::LevelManager::Instance()->GotoLevel(DrawLevelName(levelNames));
 }
 
 }  // namespace game
