@@ -13,9 +13,11 @@ constexpr std::string_view kLevel1Run = R"run(
 90 tap return
 # Walk right into the spikes: one death, and the respawn at the checkpoint after the hill.
 237 hold right 1017
-# After the respawn, jump onto the one-way platform over the spikes, past the walker, the health
-# pickup and the three coins; wait at the gap for the moving platform.
+# After the respawn, jump onto the one-way platform over the spikes and walk into the walker: one
+# hit. Jump over it once knocked back, on past the health pickup and the three coins; wait at the gap
+# for the moving platform.
 741 hold space 20
+934 hold space 20
 # Hop onto the platform as it leaves the left end and ride it across.
 1361 hold right 36
 1363 hold space 10
