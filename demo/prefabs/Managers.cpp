@@ -76,14 +76,18 @@ void AddSoundDirector(const assets::GameAssets& assets) {
 
 }  // namespace
 
-void AddSceneManagers() {
+void AddRunManagers() {
     const assets::GameAssets& assets = assets::RegisterAssets();
-    // The game manager first: the save manager's wake-up reads it.
     AddGameManager();
     eng::GameObject::Create("SoundManager")->AddComponent<flow::SoundManager>();
     AddSoundDirector(assets);
-    eng::GameObject::Create("GameSaveManager")->AddComponent<game::GameSaveManager>();
     eng::GameObject::Create("MusicStarter")->AddComponent<MusicStarter>();
+}
+
+void AddSceneManagers() {
+    // The game manager first: the save manager's wake-up reads it.
+    AddRunManagers();
+    eng::GameObject::Create("GameSaveManager")->AddComponent<game::GameSaveManager>();
 }
 
 }  // namespace demo

@@ -25,7 +25,11 @@ struct ManagerSettings {
 /// platformer's sound manager, the audio manager (kept across scenes) with one sound group per game
 /// effect and the looping "Music" group, the game's save manager and the music starter. The first
 /// scene's persistent managers survive the loads; a later scene's copies remove themselves, so any
-/// scene can be the first. Every scene builder calls it first.
+/// scene can be the first. Every scene builder but the loading screen's calls it first.
 void AddSceneManagers();
+
+/// The same without the save manager, for the loading screen: it has no level to bank, and reading the
+/// progress there again would only repeat the start screen's log lines.
+void AddRunManagers();
 
 }  // namespace demo

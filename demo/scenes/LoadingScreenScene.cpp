@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo/prefabs/Managers.h"
 #include "demo/scenes/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -27,6 +28,7 @@ constexpr const char* kLoadingText = "Loading...";
 }  // namespace
 
 void BuildLoadingScreenScene(eng::Scene /*scene*/) {
+    AddRunManagers();
     eng::Ref<eng::GameObject> canvasObject = eng::GameObject::Create("LoadingCanvas");
     canvasObject->AddComponent<eng::RectTransform>();
     canvasObject->AddComponent<eng::Canvas>();
