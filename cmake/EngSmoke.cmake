@@ -1,6 +1,9 @@
 # Smoke tests: the headless game, and each benchmark once, briefly (its numbers are not judged).
-add_test(NAME smoke.demo COMMAND platformer --headless)
-set_tests_properties(smoke.demo PROPERTIES LABELS smoke ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
+# The game must exit 0 and reach the level's exit; its pictures and saves go to a scratch folder.
+add_test(NAME smoke.demo
+    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:platformer> -DSMOKE=ON
+            -DWORK=${PROJECT_BINARY_DIR}/smoke-demo-work -P ${PROJECT_SOURCE_DIR}/tests/demo/CommandLine.cmake)
+set_tests_properties(smoke.demo PROPERTIES LABELS smoke)
 # Under the sanitizers the large-scene benchmarks (a thousand characters) take minutes a frame, so the
 # benchmarks are smoke-tested in the release build only.
 if(ENG_BUILD_BENCH AND NOT ENG_SANITIZE)

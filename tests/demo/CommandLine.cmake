@@ -1,9 +1,14 @@
 # The game's command line: the headless summary, a chosen seed, the run's length and data root, the
-# pictures, and the usage, the scene list or the input file's line on bad input.
-# Usage: cmake -DGAME=path/to/platformer [-DWORK=scratch/folder] -P CommandLine.cmake
+# pictures, a window on SDL's dummy video and the fallback without video, and the usage, the scene list,
+# the input file's line or the failed saves on bad input. With -DSMOKE=ON, only the smoke check: the
+# game on its defaults exits 0 having reached the level's exit.
+# Usage: cmake -DGAME=path/to/platformer [-DWORK=scratch/folder] [-DSMOKE=ON] -P CommandLine.cmake
+#
+# GAME_ENV: NAME=VALUE settings for the game's environment, on top of no display.
 function(run_game out_rc out_text)
     # In the scratch folder, so the default pictures land there.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${GAME}" ${ARGN}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                            --unset=SDL_VIDEODRIVER ${GAME_ENV} "${GAME}" ${ARGN}
         WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
     set(${out_rc} "${rc}" PARENT_SCOPE)
     set(${out_text} "${stdout}${stderr}" PARENT_SCOPE)
@@ -31,6 +36,19 @@ if(NOT WORK)
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+
+if(SMOKE)
+    # The defaults but for the data home, so a test run leaves the user's saves alone.
+    set(GAME_ENV "XDG_DATA_HOME=${WORK}/data")
+    run_game(rc text --headless)
+    set(GAME_ENV)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "the headless game exited with ${rc}:\n${text}")
+    endif()
+    expect_text("${text}" "exit reached: yes" "the headless game")
+    file(REMOVE_RECURSE "${WORK}")
+    return()
+endif()
 
 # The default run: the embedded replay plays the level to its exit and back to the start screen.
 run_game(rc text --data-dir "${WORK}/default" --screenshot "${WORK}/default.png")
@@ -92,12 +110,44 @@ run_game(rc text --headless --frames 1 --screenshot "${WORK}/no/such/folder/shot
 if(NOT rc EQUAL 1)
     message(FATAL_ERROR "an unwritable screenshot exited with ${rc} instead of 1:\n${text}")
 endif()
+# A data folder below a regular file (permissions would not stop root): every save fails with an error,
+# and the replay still plays to its end.
+file(WRITE "${WORK}/a-file" "")
+run_game(rc text --headless --data-dir "${WORK}/a-file/data" --screenshot "${WORK}/nosave.png")
+if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "an unwritable --data-dir exited with ${rc} instead of 1:\n${text}")
+endif()
+foreach(line "[error] Could not save the record '${WORK}/a-file/data/" "exit reached: yes" "save written: no"
+             "scene: StartScreen")
+    expect_text("${text}" "${line}" "an unwritable --data-dir")
+endforeach()
 
 run_game(rc text --headless --scene NoSuch)
 if(NOT rc EQUAL 2)
     message(FATAL_ERROR "--scene NoSuch exited with ${rc} instead of 2:\n${text}")
 endif()
 expect_text("${text}" "unknown scene 'NoSuch'; the scenes are: StartScreen, LoadingScreen" "--scene NoSuch")
+
+# A window on SDL's dummy video: the 640 x 360 screen at the default scale 2, the start screen shown
+# (and dummy sound, so the check is silent and needs no sound card).
+set(GAME_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+expect_run("a dummy window" "mode: windowed (scale 2);frames: 240;scene: StartScreen"
+           --windowed --frames 240 --data-dir "${WORK}/windowed")
+# Without video one information line says so, and the run is headless (fixed steps of 1/64 s).
+set(GAME_ENV "SDL_VIDEODRIVER=no-such-driver")
+run_game(rc text --windowed --frames 4 --data-dir "${WORK}/novideo")
+set(GAME_ENV)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "no video: exited with ${rc}:\n${text}")
+endif()
+foreach(line "[log] Display: video could not start" "mode: headless (windowed asked for" "game time: 0.0625 s")
+    expect_text("${text}" "${line}" "no video")
+endforeach()
+string(REGEX MATCHALL "Display: " display_lines "${text}")
+list(LENGTH display_lines display_count)
+if(NOT display_count EQUAL 1)
+    message(FATAL_ERROR "no video: ${display_count} display lines instead of one:\n${text}")
+endif()
 
 foreach(bad "--bogus" "--seed;x12" "--seed" "--frames;0" "--frames;-1" "--frames;-3" "--frames;1.5" "--frames"
             "--dt;0" "--dt;-0.5" "--dt;1/0" "--dt;nan" "--seconds;Infinity" "--data-dir" "--data-dir="

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "demo/GameOptions.h"
+#include "demo/RegisterAll.h"
+#include "demo/RunRecorder.h"
+#include "demo/RunSummary.h"
+#include "demo/scenes/StartScreenScene.h"
+#include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/core/DataPaths.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LogSink.h"
+#include "engine/math/Random.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/Text.h"
+#include "flow/GUIManager.h"
+#include "flow/GameManager.h"
+#include "foundation/SaveLoadManager.h"
+#include "game/progress/GameSaveManager.h"
+#include "game/progress/GameSaveRecord.h"
+
+// Whole runs of the game in this process, as its executable makes them (demo::RunGame), headless on
+// the built-in replay, each on a data folder of its own; what a run leaves there is then read in a
+// fresh test world, as after a relaunch.
+
+namespace {
+
+namespace fs = std::filesystem;
+using demo::RunSummary;
+
+// A fresh folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "demo-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        _path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+struct GameRun {
+    int status = -1;
+    RunSummary summary;
+    std::vector<eng::LogEntry> warnings;
+    std::vector<eng::LogEntry> errors;
+};
+
+// The default headless run with its data and pictures in `folder`.
+GameRun RunGameIn(const std::string& folder) {
+    demo::GameOptions options;
+    options.mode = demo::GameOptions::Mode::Headless;
+    options.dataDir = folder;
+    options.screenshot = folder + "/run.png";
+    GameRun run;
+    const int token = eng::Debug::AddSink([&run](const eng::LogEntry& entry) {
+        if (entry.type == eng::LogType::Warning) run.warnings.push_back(entry);
+        if (entry.type == eng::LogType::Error || entry.type == eng::LogType::Exception ||
+            entry.type == eng::LogType::Assert) {
+            run.errors.push_back(entry);
+        }
+    });
+    run.status = demo::RunGame(options, &run.summary);
+    eng::Debug::RemoveSink(token);
+    return run;
+}
+
+// A test world set up as the game sets itself up, on the data folder of earlier runs.
+class Relaunch {
+public:
+    explicit Relaunch(const std::string& dataRoot) {
+        world.SetDeltaTime(1.0 / 64.0);
+        eng::Random::InitState(1);
+        eng::DataPaths::SetRoot(dataRoot);
+        demo::RegisterAll();
+    }
+    eng::test::TestWorld world;
+
+    static std::string SaveFile() {
+        return foundation::SaveLoadManager::DetermineSavePath(game::GameSaveManager::FolderName) +
+               foundation::SaveLoadManager::DetermineSaveFileName(game::GameSaveManager::FileName);
+    }
+};
+
+std::optional<game::GameSaveRecord> SavedProgress(const std::string& dataRoot) {
+    Relaunch relaunch(dataRoot);
+    return foundation::SaveLoadManager::Load<game::GameSaveRecord>(game::GameSaveManager::FileName,
+                                                                   game::GameSaveManager::FolderName);
+}
+
+void ExpectProgress(const std::optional<game::GameSaveRecord>& saved, int banked, int before, int last,
+                    int best) {
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->bankedPoints, banked);
+    EXPECT_EQ(saved->bankedPointsBefore, before);
+    EXPECT_EQ(saved->lastScore, last);
+    EXPECT_EQ(saved->bestScore, best);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Relative(const std::string& path, const std::string& folder) {
+    return path.starts_with(folder) ? path.substr(folder.size()) : path;
+}
+
+// The replay's outcome, which every run here must reach before its files say anything.
+void ExpectCompletedReplay(const GameRun& run) {
+    EXPECT_EQ(run.status, 0);
+    for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
+    EXPECT_TRUE(run.summary.exitReached);
+    EXPECT_TRUE(run.summary.saveWritten);
+    EXPECT_EQ(run.summary.points, 170);
+    EXPECT_EQ(run.summary.scene, demo::StartScreenLayout::kSceneName);
+}
+
+TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
+    const TempFolder data;
+    const GameRun first = RunGameIn(data.path());
+    ExpectCompletedReplay(first);
+    ExpectProgress(SavedProgress(data.path()), 170, 0, 170, 170);
+
+    const GameRun second = RunGameIn(data.path());
+    ExpectCompletedReplay(second);
+    ExpectProgress(SavedProgress(data.path()), 340, 170, 170, 170);
+
+    Relaunch relaunch(data.path());
+    relaunch.world.LoadScene(demo::StartScreenLayout::kSceneName);
+    relaunch.world.StepSeconds(flow::GUIManager::LevelBarDuration + 0.5);
+    auto tally = [](const char* name) {
+        return eng::GameObject::Find(name)->GetComponent<eng::Text>()->text();
+    };
+    EXPECT_EQ(tally("BestPoints"), "000170");
+    EXPECT_EQ(tally("LastPoints"), "000170");
+    EXPECT_EQ(tally("BankedPoints"), "000340");
+}
+
+TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
+    const TempFolder first;
+    const TempFolder second;
+    const GameRun a = RunGameIn(first.path());
+    const GameRun b = RunGameIn(second.path());
+    ExpectCompletedReplay(a);
+    ExpectCompletedReplay(b);
+
+    const std::string textA = demo::FormatRunSummary(a.summary);
+    ASSERT_NE(textA.find(first.path()), std::string::npos) << "the save file is named in the summary";
+    EXPECT_EQ(ReplaceAll(textA, first.path(), "<data>"),
+              ReplaceAll(demo::FormatRunSummary(b.summary), second.path(), "<data>"));
+
+    // Every scene entered and the completion, then the last frame.
+    ASSERT_GE(a.summary.screenshots.size(), 7u);
+    ASSERT_EQ(a.summary.screenshots.size(), b.summary.screenshots.size());
+    for (std::size_t i = 0; i < a.summary.screenshots.size(); ++i) {
+        const std::string& pathA = a.summary.screenshots[i].path;
+        const std::string& pathB = b.summary.screenshots[i].path;
+        SCOPED_TRACE(pathA);
+        EXPECT_EQ(Relative(pathA, first.path()), Relative(pathB, second.path()));
+        const std::string bytes = ReadBytes(pathA);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == ReadBytes(pathB)) << "the pictures differ";
+    }
+}
+
+TEST(GameRuns, ReportADamagedSaveOnceSetItAsideAndWriteAGoodOne) {
+    const TempFolder data;
+    std::string saveFile;
+    {
+        // Progress a damaged file might still seem to hold.
+        Relaunch relaunch(data.path());
+        relaunch.world.LoadScene(demo::StartScreenLayout::kSceneName);
+        const eng::Ref<flow::GameManager> manager = flow::GameManager::Instance();
+        manager->BankedPoints = 1000;
+        manager->BestPoints = 600;
+        manager->LastPoints = 600;
+        game::GameSaveManager::Instance()->Save();
+        saveFile = Relaunch::SaveFile();
+    }
+    std::string cut = ReadBytes(saveFile);
+    ASSERT_GT(cut.size(), 20u);
+    cut.resize(20);
+    std::ofstream(saveFile, std::ios::binary | std::ios::trunc) << cut;
+
+    const GameRun run = RunGameIn(data.path());
+    ExpectCompletedReplay(run);
+    int reports = 0;
+    for (const eng::LogEntry& entry : run.warnings) {
+        if (entry.text.find(saveFile) != std::string::npos)
+            ++reports;
+        else
+            ADD_FAILURE() << "warning: " << entry.text;
+    }
+    EXPECT_EQ(reports, 1) << "one report, in the first scene; later scenes find no file";
+    EXPECT_EQ(ReadBytes(saveFile + ".bad"), cut) << "the damaged file is kept aside as it was";
+    // Read as the defaults: the run banks onto nothing.
+    ExpectProgress(SavedProgress(data.path()), 170, 0, 170, 170);
+}
+
+}  // namespace
