@@ -11,6 +11,7 @@
 #include "audio/SoundBus.h"
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
+#include "audio/SoundPlayed.h"
 #include "audio/SoundVariation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
@@ -433,7 +434,10 @@ std::optional<PlaySoundOutcome> SoundDirector::PlaySoundCore(const SoundPlayRequ
         return std::nullopt;
     }
 
-    if (!director->_isWarming) UpdateChoiceState(name, *info, named, chosenPosition);
+    if (!director->_isWarming) {
+        UpdateChoiceState(name, *info, named, chosenPosition);
+        SoundPlayed().Invoke(groupName);
+    }
     if (!request.isLinkedPlay && !director->_isWarming) PlayLinkedGroups(*group, request);
     if (group->fireCustomEvent) FireCustomEvent(group->customEventName, director->CachedTransform());
     if (request.wantOutcome) return outcome;

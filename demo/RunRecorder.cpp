@@ -17,6 +17,7 @@
 #include "eng/BuildInfo.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/backend/EngineHost.h"
+#include "engine/backend/SdlWindow.h"
 #include "engine/core/Application.h"
 #include "engine/core/DataPaths.h"
 #include "engine/core/Debug.h"
@@ -293,8 +294,11 @@ eng::EngineHost::Settings HostSettings(const GameOptions& options) {
     return settings;
 }
 
-std::string ModeText(const GameOptions& options, bool windowed) {
-    if (windowed) return "windowed (scale " + eng::FormatInt(options.scale) + ")";
+std::string ModeText(const GameOptions& options, eng::EngineHost& host) {
+    if (const eng::SdlWindow* window = host.window()) {
+        return "windowed (scale " + eng::FormatInt(window->presenter().scale()) + ", window " +
+               eng::FormatInt(window->width()) + " x " + eng::FormatInt(window->height()) + ")";
+    }
     if (options.mode == GameOptions::Mode::Windowed) return "headless (windowed asked for; no window opened)";
     return "headless";
 }
@@ -353,7 +357,7 @@ struct RunStateReset {
 
 }  // namespace
 
-int RunGame(const GameOptions& options, RunSummary* summaryOut) {
+int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& hooks) {
     eng::ResetStaticState();
     const RunStateReset resetAtEnd;
     const ErrorCounter errors;
@@ -380,7 +384,7 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut) {
                    ? *options.seed
                    : (windowed ? std::bit_cast<int>(eng::SecureRandom::NextUInt32()) : kHeadlessSeed);
         eng::Random::InitState(seed);
-        std::printf("mode: %s\n", ModeText(options, windowed).c_str());
+        std::printf("mode: %s\n", ModeText(options, host).c_str());
         std::printf("seed: %s\n", eng::FormatInt(seed).c_str());
         std::fflush(stdout);
         // Headless frames only cull; the recorder rasterises the frames it captures.
@@ -422,6 +426,7 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut) {
         settings.stop = [] { eng::Application::Quit(); };
         RunRecorder recorder(std::move(settings));
         recorder.Attach(host.engine());
+        if (hooks.attached) hooks.attached(host.engine(), recorder);
 
         eng::SceneManager::LoadScene(firstScene);
         const eng::EngineHost::RunResult result = host.Run();

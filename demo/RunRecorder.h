@@ -78,12 +78,21 @@ private:
     std::shared_ptr<State> _state;
 };
 
+/// What a caller may add to a run of RunGame.
+struct RunHooks {
+    /// Called once, after the run's recorder is attached and before the first frame: a test adds its
+    /// own per-frame systems to the engine, subscribes to the game's events and reads the recorder as
+    /// the run goes.
+    std::function<void(eng::Engine&, const RunRecorder&)> attached;
+};
+
 /// Runs the game as its executable does, in this process: resets the run's static state, seeds the
 /// generator, sets the data root, opens the host (a window when the options and the display allow),
 /// registers the game, starts at the first scene with the replay or the input file, runs, and prints
 /// the header lines and the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an
 /// error was logged or a completed level's save was not written, 2 for an unknown scene or a bad input
-/// file (nothing is played), 70 when the frame loop failed. `summary`, when given, gets the summary.
-int RunGame(const GameOptions& options, RunSummary* summary = nullptr);
+/// file (nothing is played), 70 when the frame loop failed. `summary`, when given, gets the summary;
+/// `hooks` are called as they say.
+int RunGame(const GameOptions& options, RunSummary* summary = nullptr, const RunHooks& hooks = {});
 
 }  // namespace demo

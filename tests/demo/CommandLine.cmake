@@ -131,7 +131,7 @@ expect_text("${text}" "unknown scene 'NoSuch'; the scenes are: StartScreen, Load
 # A window on SDL's dummy video: the 640 x 360 screen at the default scale 2, the start screen shown
 # (and dummy sound, so the check is silent and needs no sound card).
 set(GAME_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-expect_run("a dummy window" "mode: windowed (scale 2);frames: 240;scene: StartScreen"
+expect_run("a dummy window" "mode: windowed (scale 2, window 1280 x 720);frames: 240;scene: StartScreen"
            --windowed --frames 240 --data-dir "${WORK}/windowed")
 # Without video one information line says so, and the run is headless (fixed steps of 1/64 s).
 set(GAME_ENV "SDL_VIDEODRIVER=no-such-driver")

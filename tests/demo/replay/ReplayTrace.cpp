@@ -1,0 +1,406 @@
+#include "tests/demo/replay/ReplayTrace.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "audio/GroupInfo.h"
+#include "audio/SoundDirector.h"
+#include "audio/SoundPlayed.h"
+#include "character/Character.h"
+#include "character/EngineEvent.h"
+#include "character/Health.h"
+#include "character/PlatformLayers.h"
+#include "character/PointsEvent.h"
+#include "character/SWCharacterEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "character/TalonfieldController.h"
+#include "combat/pickups/Coin.h"
+#include "combat/pickups/PickableItem.h"
+#include "combat/pickups/PickableItemEvent.h"
+#include "combat/pickups/Stimpack.h"
+#include "demo/GameOptions.h"
+#include "demo/RunRecorder.h"
+#include "demo/levels/Level1Map.h"
+#include "demo/levels/LevelParser.h"
+#include "demo/prefabs/Player.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/device/VirtualAudioDevice.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/InputManager.h"
+#include "flow/LevelManager.h"
+#include "flow/ProgressBar.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
+#include "foundation/movement/CurvePathMovement.h"
+
+namespace demo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using character::EngineEventTypes;
+using Kind = TraceEvent::Kind;
+
+constexpr const char* kLevelScene = "Level1";
+constexpr const char* kMusicGroup = "Music";
+
+std::pair<eng::Vector3, eng::Vector3> CornersOf(const eng::GameObject& object) {
+    const eng::Ref<eng::RectTransform> rect = object.GetComponent<eng::RectTransform>();
+    if (rect == nullptr) return {};
+    const std::array<eng::Vector3, 4> corners = rect->GetWorldCorners();
+    return {corners[0], corners[2]};
+}
+
+// Follows the run from inside: the game's events and sounds as they come, the state at the end of
+// every frame, and what each picture shows.
+struct Watcher : foundation::IEventListener<character::EngineEvent>,
+                 foundation::IEventListener<character::SWDamageTakenEvent>,
+                 foundation::IEventListener<character::PointsEvent>,
+                 foundation::IEventListener<combat::PickableItemEvent>,
+                 foundation::IEventListener<character::SWCharacterEvent> {
+    Watcher(ReplayTrace& t, eng::Engine& engine, const RunRecorder& r)
+        : trace(t), recorder(r), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+
+    ReplayTrace& trace;
+    const RunRecorder& recorder;
+    int startFrame;
+    double startTime;
+    std::vector<TraceEvent> pending;
+    std::vector<std::string> pendingSounds;
+
+    // What the current scene holds, found once it exists.
+    std::string scene;
+    std::size_t levelFrames = 0;
+    eng::Ref<flow::LevelManager> levelManager;
+    eng::Ref<character::Character> player;
+    eng::Ref<eng::GameObject> platform;
+    eng::Ref<flow::ProgressBar> healthBar;
+    eng::Ref<eng::Text> pointsText;
+
+    void OnEvent(character::EngineEvent record) override {
+        TraceEvent event;
+        switch (record.EventType) {
+            case EngineEventTypes::LevelStart:
+                event.kind = Kind::LevelStart;
+                break;
+            case EngineEventTypes::LevelComplete:
+                event.kind = Kind::LevelComplete;
+                break;
+            case EngineEventTypes::PlayerDeath:
+                event.kind = Kind::PlayerDeath;
+                break;
+            case EngineEventTypes::Respawn:
+                event.kind = Kind::Respawn;
+                break;
+            default:
+                event.kind = Kind::OtherEngineEvent;
+                event.points = static_cast<int>(record.EventType);
+                break;
+        }
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::SWDamageTakenEvent record) override {
+        TraceEvent event;
+        event.kind = Kind::Damage;
+        if (const character::Character* affected = record.AffectedCharacter.Get()) {
+            event.subject = affected->gameObject()->name();
+            event.onPlayer = affected->PlayerID == PlayerLayout::kPlayerID;
+        }
+        if (const eng::GameObject* instigator = record.Instigator.Get())
+            event.instigator = instigator->name();
+        event.current = record.CurrentHealth;
+        event.damage = record.DamageCaused;
+        event.previous = record.PreviousHealth;
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::PointsEvent record) override {
+        TraceEvent event;
+        event.kind = Kind::Points;
+        event.points = record.Points;
+        event.sets = record.PointsMethod == character::PointsMethods::Set;
+        pending.push_back(event);
+    }
+
+    void OnEvent(combat::PickableItemEvent record) override {
+        TraceEvent event;
+        event.kind = Kind::Pickup;
+        const combat::PickableItem* item = record.PickedItem.Get();
+        event.subject = dynamic_cast<const combat::Coin*>(item) != nullptr       ? "Coin"
+                        : dynamic_cast<const combat::Stimpack*>(item) != nullptr ? "Stimpack"
+                                                                                 : "Other";
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::SWCharacterEvent record) override {
+        if (record.EventType != character::SWCharacterEvent::Jump) return;
+        TraceEvent event;
+        event.kind = Kind::Jump;
+        event.onPlayer =
+            record.TargetCharacter != nullptr && record.TargetCharacter->PlayerID == PlayerLayout::kPlayerID;
+        pending.push_back(event);
+    }
+
+    void FindSceneObjects() {
+        if (levelManager == nullptr) levelManager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (player == nullptr && levelManager != nullptr && !levelManager->Players().empty())
+            player = levelManager->Players().front();
+        if (platform == nullptr) {
+            for (const eng::Ref<foundation::CurvePathMovement>& path :
+                 eng::Object::FindObjectsOfType<foundation::CurvePathMovement>()) {
+                if (path->gameObject()->layer() == character::PlatformLayers::MovingPlatforms)
+                    platform = eng::Ref<eng::GameObject>(path->gameObject());
+            }
+        }
+        if (healthBar == nullptr) {
+            for (const eng::Ref<flow::ProgressBar>& bar :
+                 eng::Object::FindObjectsOfType<flow::ProgressBar>()) {
+                if (bar->PlayerID == PlayerLayout::kPlayerID) healthBar = bar;
+            }
+        }
+        if (pointsText == nullptr) {
+            if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find("PointsText"); text != nullptr)
+                pointsText = text->GetComponent<eng::Text>();
+        }
+    }
+
+    void EndFrame(eng::Engine& engine) {
+        TraceFrame frame;
+        frame.frame = engine.frameCount() - startFrame;
+        frame.time = engine.clocks().unscaledTime - startTime;
+        const eng::Scene active = eng::SceneManager::GetActiveScene();
+        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
+        if (frame.scene != scene) {
+            scene = frame.scene;
+            levelFrames = 0;
+            levelManager = {};
+            player = {};
+            platform = {};
+            healthBar = {};
+            pointsText = {};
+        }
+        FindSceneObjects();
+
+        if (const character::Character* character = player.Get()) {
+            frame.hasPlayer = true;
+            frame.player = character->transform()->position();
+            if (const eng::Ref<character::Health> health = character->GetComponent<character::Health>())
+                frame.health = health->CurrentHealth;
+            frame.movement = character->MovementState->CurrentState();
+            frame.condition = character->ConditionState->CurrentState();
+            frame.facingRight = character->IsFacingRight();
+            if (const eng::Ref<character::TalonfieldController> controller =
+                    character->GetComponent<character::TalonfieldController>()) {
+                frame.grounded = controller->State().IsCollidingBelow;
+                frame.ownSpeed = controller->Speed().x;
+                frame.onPlatform = platform != nullptr && controller->StandingOn == platform;
+            }
+        }
+        if (const eng::Ref<flow::InputManager> input = eng::Object::FindObjectOfType<flow::InputManager>())
+            frame.horizontalInput = input->PrimaryMovement().x;
+        if (const eng::GameObject* moving = platform.Get()) {
+            frame.hasPlatform = true;
+            frame.platform = moving->transform()->position();
+        }
+        const eng::Ref<eng::Camera> camera = eng::Camera::main();
+        if (camera != nullptr) {
+            frame.hasCamera = true;
+            frame.camera = camera->transform()->position();
+        }
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
+            frame.points = manager->Points;
+        if (const eng::Text* text = pointsText.Get()) frame.pointsText = text->text();
+        if (const flow::ProgressBar* bar = healthBar.Get()) frame.healthBarTarget = bar->BarProgress();
+        if (const std::vector<audio::VoiceInfo>* voices =
+                audio::SoundDirector::GetGroupVoices(kMusicGroup, false)) {
+            for (const audio::VoiceInfo& voice : *voices) {
+                if (voice.source != nullptr && voice.source->isPlaying()) frame.musicPlaying = true;
+            }
+        }
+        frame.sounds = std::move(pendingSounds);
+        pendingSounds.clear();
+        frame.events = std::move(pending);
+        pending.clear();
+
+        if (scene == kLevelScene &&
+            static_cast<double>(levelFrames) < ReplayTrace::kLevelOutputSeconds * 64.0) {
+            const std::vector<float>& output = eng::Audio::virtualDevice(engine).lastFrame();
+            trace.levelOutput.insert(trace.levelOutput.end(), output.begin(), output.end());
+        }
+        ++levelFrames;
+
+        const RunSummary summary = recorder.Summary();
+        for (std::size_t i = trace.shots.size(); i < summary.screenshots.size(); ++i)
+            trace.shots.push_back(Shot(summary.screenshots[i].path, frame, camera));
+        trace.frames.push_back(std::move(frame));
+    }
+
+    TraceShot Shot(const std::string& path, const TraceFrame& frame,
+                   const eng::Ref<eng::Camera>& camera) const {
+        TraceShot shot;
+        shot.path = path;
+        shot.frame = frame.frame;
+        shot.scene = frame.scene;
+        if (camera != nullptr) {
+            shot.sky = eng::Color32(camera->backgroundColor());
+            if (frame.hasPlayer) {
+                shot.playerCentre = camera->WorldToScreenPoint(frame.player);
+                const eng::Vector3 feet(frame.player.x, frame.player.y - PlayerLayout::kHeight / 2.0f,
+                                        frame.player.z);
+                shot.playerFeet = camera->WorldToScreenPoint(feet);
+            }
+        }
+        if (const eng::Text* text = pointsText.Get()) shot.pointsTextRect = CornersOf(*text->gameObject());
+        if (const eng::Ref<eng::GameObject> bar = eng::GameObject::Find("LoadingProgressBar");
+            bar != nullptr) {
+            shot.loadingBarRect = CornersOf(*bar);
+            if (const eng::Ref<eng::Image> image = bar->GetComponent<eng::Image>())
+                shot.loadingBarColor = eng::Color32(image->color());
+        }
+        return shot;
+    }
+};
+
+std::string MakeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "demo-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("the replay's temporary folder");
+    return pattern;
+}
+
+ReplayTrace Run(const std::string& root) {
+    ReplayTrace trace;
+    trace.dataDir = root + "/data";
+    trace.shotDir = root + "/shots";
+    fs::create_directories(trace.dataDir);
+    fs::create_directories(trace.shotDir);
+
+    GameOptions options;
+    options.mode = GameOptions::Mode::Headless;
+    options.dt = 1.0 / 64.0;
+    options.seed = 1;
+    options.dataDir = trace.dataDir;
+    options.screenshot = trace.shotDir + "/shot.png";
+
+    int logSink = 0;
+    RunHooks hooks;
+    hooks.attached = [&](eng::Engine& engine, const RunRecorder& recorder) {
+        const auto watcher = std::make_shared<Watcher>(trace, engine, recorder);
+        foundation::EventManager::AddListener<character::EngineEvent>(
+            std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(watcher));
+        foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
+            std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(watcher));
+        foundation::EventManager::AddListener<character::PointsEvent>(
+            std::weak_ptr<foundation::IEventListener<character::PointsEvent>>(watcher));
+        foundation::EventManager::AddListener<combat::PickableItemEvent>(
+            std::weak_ptr<foundation::IEventListener<combat::PickableItemEvent>>(watcher));
+        foundation::EventManager::AddListener<character::SWCharacterEvent>(
+            std::weak_ptr<foundation::IEventListener<character::SWCharacterEvent>>(watcher));
+        const std::weak_ptr<Watcher> weak = watcher;
+        audio::SoundPlayed() += [weak](std::string_view group) {
+            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
+        };
+        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
+            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
+        });
+        // Late in the frame, after the recorder has written the frame's pictures.
+        engine.AddSystem(
+            eng::Phase::EndOfFrame, "test.replay.trace", [watcher, &engine] { watcher->EndFrame(engine); },
+            eng::Engine::SystemOrder::After);
+    };
+    trace.status = RunGame(options, &trace.summary, hooks);
+    eng::Debug::RemoveSink(logSink);
+    return trace;
+}
+
+// The run and its folder, removed when the test program ends.
+struct Replay {
+    std::string root = MakeFolder();
+    ReplayTrace trace = Run(root);
+
+    ~Replay() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+}  // namespace
+
+std::optional<std::size_t> ReplayTrace::SceneStart(const std::string& scene, int visit) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].scene != scene || (i > 0 && frames[i - 1].scene == scene)) continue;
+        if (seen++ == visit) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ReplayTrace::FrameOf(TraceEvent::Kind kind, int nth) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const TraceEvent& event : frames[i].events) {
+            if (event.kind == kind && seen++ == nth) return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<TraceEvent> ReplayTrace::EventsOf(TraceEvent::Kind kind) const {
+    std::vector<TraceEvent> found;
+    for (const TraceFrame& frame : frames) {
+        for (const TraceEvent& event : frame.events) {
+            if (event.kind == kind) found.push_back(event);
+        }
+    }
+    return found;
+}
+
+int ReplayTrace::SoundCount(const std::string& group) const {
+    int count = 0;
+    for (const TraceFrame& frame : frames) {
+        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<eng::Vector3> Level1CellsOf(const char* prefab) {
+    const levels::LevelParseResult parsed =
+        levels::ParseLevel(levels::Level1MapText(), levels::kLevel1MapSource);
+    std::vector<eng::Vector3> cells;
+    if (!parsed) return cells;
+    for (const levels::Placement& placement : parsed.level->PlacementsOf(prefab)) {
+        cells.emplace_back(static_cast<float>(placement.x) + 0.5f, static_cast<float>(placement.y) + 0.5f,
+                           0.0f);
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
+    return cells;
+}
+
+const ReplayTrace& DefaultReplay() {
+    static const Replay replay;
+    return replay.trace;
+}
+
+}  // namespace demo::test

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/CharacterStates.h"
+#include "demo/RunSummary.h"
+#include "engine/core/LogSink.h"
+#include "engine/math/Color32.h"
+#include "engine/math/Vector3.h"
+
+namespace demo::test {
+
+/// Something the game raised through its event bus.
+struct TraceEvent {
+    enum class Kind {
+        LevelStart,
+        LevelComplete,
+        PlayerDeath,
+        Respawn,
+        OtherEngineEvent,
+        Damage,
+        Points,
+        Pickup,
+        Jump
+    };
+    Kind kind = Kind::OtherEngineEvent;
+    /// Damage: the damaged object's name and its instigator's; pickups: "Coin", "Stimpack" or "Other".
+    std::string subject;
+    std::string instigator;
+    bool onPlayer = false;
+    float current = 0.0f;
+    float damage = 0.0f;
+    float previous = 0.0f;
+    /// Points: the amount, and whether it sets the points rather than adding them; other engine
+    /// events: the event type's number.
+    int points = 0;
+    bool sets = false;
+};
+
+/// The game's state at the end of one frame, as the player would have seen it.
+struct TraceFrame {
+    /// Counted as the run's summary counts them, from 1.
+    int frame = 0;
+    /// Unscaled seconds since the run began.
+    double time = 0.0;
+    /// The active scene's build-list name.
+    std::string scene;
+
+    bool hasPlayer = false;
+    eng::Vector3 player;
+    float health = 0.0f;
+    character::CharacterStates::MovementStates movement{};
+    character::CharacterStates::CharacterConditions condition{};
+    bool facingRight = false;
+    bool grounded = false;
+    /// Standing on the moving platform.
+    bool onPlatform = false;
+    /// The horizontal movement the input manager read.
+    float horizontalInput = 0.0f;
+    /// The controller's own horizontal speed (units a second).
+    float ownSpeed = 0.0f;
+
+    bool hasPlatform = false;
+    eng::Vector3 platform;
+    bool hasCamera = false;
+    eng::Vector3 camera;
+
+    int points = 0;
+    std::string pointsText;
+    std::optional<float> healthBarTarget;
+    bool musicPlaying = false;
+
+    /// Sound groups started in the frame, in order.
+    std::vector<std::string> sounds;
+    std::vector<TraceEvent> events;
+};
+
+/// A picture the run wrote, with what it shows.
+struct TraceShot {
+    std::string path;
+    /// The frame it pictures.
+    int frame = 0;
+    std::string scene;
+    /// Back-buffer pixels (origin bottom left) of the player's centre and of the middle of its feet.
+    std::optional<eng::Vector3> playerCentre;
+    std::optional<eng::Vector3> playerFeet;
+    eng::Color32 sky;
+    /// Bottom-left and top-right corners, in back-buffer pixels, of the HUD's points text and of the
+    /// loading scene's progress bar, when the scene has them; the bar's colour.
+    std::optional<std::pair<eng::Vector3, eng::Vector3>> pointsTextRect;
+    std::optional<std::pair<eng::Vector3, eng::Vector3>> loadingBarRect;
+    eng::Color32 loadingBarColor;
+};
+
+/// One run of the game's default replay through the entry point the executable uses (headless, dt
+/// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame.
+struct ReplayTrace {
+    int status = -1;
+    RunSummary summary;
+    std::string dataDir;
+    std::string shotDir;
+    std::vector<TraceFrame> frames;
+    std::vector<TraceShot> shots;
+    std::vector<eng::LogEntry> log;
+    /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
+    std::vector<float> levelOutput;
+    static constexpr double kLevelOutputSeconds = 5.0;
+
+    /// Index of the first frame of `scene`'s n-th visit (from 0); none when there is no such visit.
+    std::optional<std::size_t> SceneStart(const std::string& scene, int visit = 0) const;
+    /// Index of the n-th frame holding an event of that kind (from 0).
+    std::optional<std::size_t> FrameOf(TraceEvent::Kind kind, int nth = 0) const;
+    /// Every event of that kind, in order.
+    std::vector<TraceEvent> EventsOf(TraceEvent::Kind kind) const;
+    /// How many times a sound group was started.
+    int SoundCount(const std::string& group) const;
+};
+
+/// The centres of the cells where the first level's map places a prefab, left to right.
+std::vector<eng::Vector3> Level1CellsOf(const char* prefab);
+
+/// The run, made on first use and kept for the whole test program.
+const ReplayTrace& DefaultReplay();
+
+/// A suite reading the default replay's trace; the run happens once, in the first suite's set-up.
+class ReplayTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { DefaultReplay(); }
+
+protected:
+    const ReplayTrace& trace = DefaultReplay();
+};
+
+}  // namespace demo::test
