@@ -25,6 +25,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
         _proxy->ApplySettings();
         _proxy->ApplyMass();
         _proxy->body->SetAwake(true);
+        _proxy->world->OnBodyTypeChanged(*_proxy);
     }
 }
 

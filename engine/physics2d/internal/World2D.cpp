@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -189,6 +190,9 @@ World2D::World2D(Engine& engine) : _engine(engine), _world(std::make_unique<b2Wo
     _ground = _world->CreateBody(&def);
     g_worlds.push_back(this);
     Transform::SetChangeListener(&NoteTransformChanged2D);
+    _staticGrid.SetRenumber([](ColliderProxy2D& proxy, int index, int id) {
+        proxy.homeIds[static_cast<std::size_t>(index)] = id;
+    });
 }
 
 World2D::~World2D() {
@@ -229,7 +233,6 @@ void World2D::OnObjectDestroying(Object& object) {
         if (collider->proxy() != nullptr) RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&object)) {
         if (rb->proxy() != nullptr) RemoveBody(*rb);
-        _structureDirty = true;
     }
 }
 
@@ -287,31 +290,117 @@ void World2D::AddBody(Rigidbody2D& rb) {
     rb.SetProxy(proxy.get());
     proxy->ApplySettings();
     _watched[rb.owner()].bodies.push_back(proxy.get());
+    BodyProxy2D& added = *proxy;
     _bodies.push_back(std::move(proxy));
-    _structureDirty = true;
+    // Only the colliders below the new body can join it.
+    QueueBody(added);
+    ReassignBodies(*t, nullptr);
 }
 
 void World2D::RemoveBody(Rigidbody2D& rb) {
     BodyProxy2D* proxy = rb.proxy();
     if (proxy == nullptr) return;
-    for (auto& c : _colliders) {
-        if (c->body == proxy) {
-            DestroyFixtures(*c);
-            c->body = nullptr;
-        }
-    }
+    // Its colliders, all at or below it, join the next body up or the ground.
+    rb.SetProxy(nullptr);
+    ReassignBodies(*TransformOf(rb), proxy);
     const b2Vec2 v = proxy->body->GetLinearVelocity();
     rb._velocity = FromB2(v);
     rb._angularVelocity = proxy->body->GetAngularVelocity() * Mathf::Rad2Deg;
     _world->DestroyBody(proxy->body);
-    rb.SetProxy(nullptr);
     if (proxy->queued) std::erase(_dirtyBodies, proxy);
     if (const auto watched = _watched.find(rb.owner()); watched != _watched.end()) {
         std::erase(watched->second.bodies, proxy);
         if (watched->second.colliders.empty() && watched->second.bodies.empty()) _watched.erase(watched);
     }
     std::erase_if(_bodies, [proxy](const std::unique_ptr<BodyProxy2D>& p) { return p.get() == proxy; });
-    _structureDirty = true;
+}
+
+void World2D::ReassignBodies(Transform& root, const BodyProxy2D* removed) {
+    if (const auto found = _watched.find(root.owner()); found != _watched.end()) {
+        for (ColliderProxy2D* c : found->second.colliders) {
+            BodyProxy2D* body = FindBody(*c->collider);
+            if (body == c->body) continue;
+            DestroyFixtures(*c);
+            if (c->body != nullptr && c->body != removed) {
+                c->body->massDirty = true;
+                QueueBody(*c->body);
+            }
+            c->body = body;
+            c->seenChange = ~std::uint64_t{0};
+            QueueCollider(*c);
+            if (body != nullptr) {
+                body->massDirty = true;
+                QueueBody(*body);
+            }
+        }
+    }
+    for (Transform* child : root.children()) ReassignBodies(*child, removed);
+}
+
+void World2D::OnBodyTypeChanged(BodyProxy2D& body) {
+    for (auto& c : _colliders) {
+        if (c->body == &body) QueueCollider(*c);
+    }
+}
+
+void World2D::CountMover(int layer, int delta) {
+    int& count = _moverLayerCount[layer & 31];
+    count += delta;
+    if (count > 0) {
+        _moverLayers |= 1u << (layer & 31);
+    } else {
+        _moverLayers &= ~(1u << (layer & 31));
+    }
+}
+
+void World2D::Unplace(ColliderProxy2D& proxy) {
+    if (proxy.home == ColliderProxy2D::Home::Static) {
+        for (const int id : proxy.homeIds) _staticGrid.Remove(id);
+    } else if (proxy.home == ColliderProxy2D::Home::Mover) {
+        for (const int id : proxy.homeIds) _moverTree.DestroyProxy(id);
+        CountMover(proxy.homeLayer, -1);
+    }
+    proxy.home = ColliderProxy2D::Home::None;
+    proxy.homeIds.clear();
+}
+
+void World2D::Place(ColliderProxy2D& proxy) {
+    using Home = ColliderProxy2D::Home;
+    if (proxy.fixtures.empty()) {
+        Unplace(proxy);
+        return;
+    }
+    const Home home = proxy.body == nullptr || proxy.body->rb->bodyType() == RigidbodyType2D::Static
+                          ? Home::Static
+                          : Home::Mover;
+    if (proxy.home != home || proxy.homeIds.size() != proxy.fixtures.size()) Unplace(proxy);
+    const bool fresh = proxy.home == Home::None;
+    if (fresh) proxy.homeIds.resize(proxy.fixtures.size());
+    proxy.home = home;
+    const b2Transform xf = proxy.host->GetTransform();
+    for (std::size_t k = 0; k < proxy.fixtures.size(); ++k) {
+        b2Fixture* fixture = proxy.fixtures[k];
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, xf, 0);
+        int& id = proxy.homeIds[k];
+        if (home == Home::Static) {
+            id = fresh ? _staticGrid.Add(fixture, &proxy, static_cast<int>(k), box, proxy.layer)
+                       : _staticGrid.Update(id, fixture, box, proxy.layer);
+        } else if (fresh) {
+            id = _moverTree.CreateProxy(box, &proxy);
+        } else {
+            _moverTree.MoveProxy(id, box, b2Vec2_zero);
+        }
+    }
+    if (home != Home::Mover) return;
+    if (fresh) {
+        proxy.homeLayer = proxy.layer;
+        CountMover(proxy.homeLayer, 1);
+    } else if (proxy.homeLayer != proxy.layer) {
+        CountMover(proxy.homeLayer, -1);
+        proxy.homeLayer = proxy.layer;
+        CountMover(proxy.homeLayer, 1);
+    }
 }
 
 BodyProxy2D* World2D::FindBody(Collider2D& collider) const {
@@ -325,8 +414,13 @@ BodyProxy2D* World2D::FindBody(Collider2D& collider) const {
     return nullptr;
 }
 
-void World2D::DestroyFixtures(ColliderProxy2D& proxy) {
+void World2D::DestroyFixtures(ColliderProxy2D& proxy, bool keepHome) {
     _extentDirty = true;
+    if (!keepHome) {
+        Unplace(proxy);
+    } else if (proxy.home == ColliderProxy2D::Home::Static) {
+        for (const int id : proxy.homeIds) _staticGrid.Detach(id);
+    }
     for (b2Fixture* fixture : proxy.fixtures) proxy.host->DestroyFixture(fixture);
     proxy.fixtures.clear();
     proxy.pieces.clear();
@@ -439,7 +533,7 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
     proxy.shapeDirty = false;
     if (!force && proxy.host == host && SamePieces(pieces, proxy.pieces)) return;
 
-    DestroyFixtures(proxy);
+    DestroyFixtures(proxy, true);
     proxy.host = host;
     proxy.pieces.swap(pieces);  // the old pieces' storage becomes the next rebuild's scratch
     b2FixtureDef def;
@@ -465,6 +559,7 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
         proxy.fixtures.push_back(host->CreateFixture(&def));
     }
     if (proxy.body != nullptr) proxy.body->massDirty = true;
+    Place(proxy);
 }
 
 void World2D::OnTransformChanged(Transform& transform) {
@@ -558,6 +653,7 @@ void World2D::Sync() {
         for (auto& b : _bodies) {
             if (b->massDirty) b->ApplyMass();
         }
+        for (auto& c : _colliders) Place(*c);
     } else {
         // Only what a transform change, a shape change or a removal put on the lists. Bodies first:
         // colliders are placed relative to them.
@@ -569,6 +665,8 @@ void World2D::Sync() {
         for (ColliderProxy2D* c : _dirtyColliders) {
             if (c->body != nullptr && c->body->massDirty) c->body->ApplyMass();
         }
+        // Poses and layers into the ray index (a moved body carries its colliders, which are listed too).
+        for (ColliderProxy2D* c : _dirtyColliders) Place(*c);
     }
     for (BodyProxy2D* b : _dirtyBodies) b->queued = false;
     for (ColliderProxy2D* c : _dirtyColliders) c->queued = false;
@@ -1181,28 +1279,29 @@ void World2D::Ray(const Vector2& origin, const Vector2& direction, float distanc
     if (all) SortHits(out);
 }
 
-// The broad-phase callback of RayClosest. Each collider is judged once per cast, on the first of its
-// fixtures the walk reaches: not a candidate, containing the origin, or open to the ray. Colliders that
-// contain the origin are always reached, since their boxes hold the start of the segment.
+// The walk of RayClosest over the static grid and the tree of moving colliders. Each collider is judged
+// once per cast, on the first of its fixtures the walk reaches: not a candidate, containing the origin, or
+// open to the ray. Colliders that contain the origin are always reached, since their boxes hold the start
+// of the segment. The answer does not depend on the order of the walk: the oldest collider containing the
+// origin, else the smallest fraction, ties to the oldest collider.
 struct World2D::ClosestRayWalk {
     enum State : std::uint8_t { Skip = 1, Inside = 2, Open = 3 };
 
     World2D& world;
     const Query& q;
-    const b2BroadPhase& broadPhase;
     b2Vec2 origin;
     std::uint64_t stamp;
     ColliderProxy2D* inside = nullptr;  // the oldest candidate containing the origin
     ColliderProxy2D* best = nullptr;
+    int bestPiece = 0;
     float bestFraction = 2.0f;
     b2Vec2 bestPoint{0.0f, 0.0f};
     b2Vec2 bestNormal{0.0f, 0.0f};
 
-    State Judge(ColliderProxy2D& p, int32 treeProxy) const {
+    State Judge(ColliderProxy2D& p, const b2AABB& box) const {
         if (!world.Candidate(p, q)) return Skip;
         // As the separate point query would: a fixture box near the origin, then the exact test.
         if (p.fixtures.size() == 1) {
-            const b2AABB& box = broadPhase.GetFatAABB(treeProxy);
             if (origin.x < box.lowerBound.x - kTouch || origin.x > box.upperBound.x + kTouch ||
                 origin.y < box.lowerBound.y - kTouch || origin.y > box.upperBound.y + kTouch)
                 return Open;
@@ -1210,32 +1309,50 @@ struct World2D::ClosestRayWalk {
         return world.ContainsPoint(p, origin) ? Inside : Open;
     }
 
-    float RayCastCallback(const b2RayCastInput& input, int32 treeProxy) {
-        const auto* fixtureProxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(treeProxy));
-        b2Fixture* fixture = fixtureProxy->fixture;
-        auto* p = reinterpret_cast<ColliderProxy2D*>(fixture->GetUserData().pointer);
-        if (p == nullptr) return -1.0f;
-        if (p->rayStamp != stamp) {
-            p->rayStamp = stamp;
-            p->rayState = Judge(*p, treeProxy);
+    // box: the fixture's box, grown as the broad phase grows it.
+    float Visit(ColliderProxy2D& p, b2Fixture* fixture, int piece, const b2AABB& box,
+                const b2RayCastInput& input) {
+        if (p.rayStamp != stamp) {
+            p.rayStamp = stamp;
+            p.rayState = Judge(p, box);
         }
-        if (p->rayState == Skip) return -1.0f;
-        if (p->rayState == Inside) {
-            if (q.startIn && (inside == nullptr || p->id < inside->id)) inside = p;
+        if (p.rayState == Skip) return -1.0f;
+        if (p.rayState == Inside) {
+            if (q.startIn && (inside == nullptr || p.id < inside->id)) inside = &p;
             return -1.0f;
         }
         // A start-inside hit wins over any ray hit; only older colliders containing the origin matter now.
         if (inside != nullptr) return -1.0f;
         b2RayCastOutput output;
-        if (!fixture->RayCast(&output, input, fixtureProxy->childIndex)) return -1.0f;
+        if (!fixture->RayCast(&output, input, 0)) return -1.0f;
         const float fraction = output.fraction;
-        if (fraction < bestFraction || (fraction == bestFraction && p->id < best->id)) {
+        // Ties: the oldest collider, then its first piece.
+        if (fraction < bestFraction ||
+            (fraction == bestFraction && (p.id < best->id || (&p == best && piece < bestPiece)))) {
             bestFraction = fraction;
-            best = p;
+            best = &p;
+            bestPiece = piece;
             bestPoint = (1.0f - fraction) * input.p1 + fraction * input.p2;
             bestNormal = output.normal;
         }
-        return fraction;
+        // Never 0, which would end the tree's walk before older colliders holding the origin are seen.
+        return std::max(fraction, std::numeric_limits<float>::denorm_min());
+    }
+
+    // Clip of the segment for the next walk.
+    float clip() const {
+        return best == nullptr ? 1.0f : std::max(bestFraction, std::numeric_limits<float>::denorm_min());
+    }
+
+    // The moving colliders' tree.
+    b2DynamicTree* tree = nullptr;
+    float RayCastCallback(const b2RayCastInput& input, int32 treeProxy) {
+        auto* p = static_cast<ColliderProxy2D*>(tree->GetUserData(treeProxy));
+        for (std::size_t k = 0; k < p->homeIds.size() && k < p->fixtures.size(); ++k) {
+            if (p->homeIds[k] == treeProxy)
+                return Visit(*p, p->fixtures[k], static_cast<int>(k), tree->GetFatAABB(treeProxy), input);
+        }
+        return -1.0f;
     }
 };
 
@@ -1254,12 +1371,21 @@ RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction
     float length = 0.0f;
     if (!RayLength(o, requested, length)) return {};
 
-    ClosestRayWalk walk{*this, q, _world->GetContactManager().m_broadPhase, o, ++_rayStamp};
+    ClosestRayWalk walk{*this, q, o, ++_rayStamp};
     b2RayCastInput input;
     input.p1 = o;
     input.p2 = o + length * ToB2(dir);
     input.maxFraction = 1.0f;
-    walk.broadPhase.RayCast(&walk, input);
+    _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask),
+                        [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
+                            return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
+                        });
+    // Moving colliders only when one of them can pass the mask.
+    if ((static_cast<std::uint32_t>(q.mask) & _moverLayers) != 0) {
+        walk.tree = &_moverTree;
+        input.maxFraction = walk.clip();
+        _moverTree.RayCast(&walk, input);
+    }
 
     RaycastHit2D hit;
     if (walk.inside != nullptr) {

@@ -19,6 +19,7 @@
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/QueryFilter2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
+#include "engine/physics2d/internal/StaticGrid2D.h"
 
 namespace eng {
 class Collider2D;
@@ -80,6 +81,12 @@ struct ColliderProxy2D {
     // What the closest-ray walk learnt of this collider in the cast numbered rayStamp.
     std::uint64_t rayStamp = 0;
     std::uint8_t rayState = 0;
+    // Where the closest-ray walk finds the fixtures: the static grid (no body or a static one) or the
+    // tree of moving colliders; one id per fixture.
+    enum class Home : std::uint8_t { None, Static, Mover };
+    Home home = Home::None;
+    std::vector<int> homeIds;
+    int homeLayer = 0;  // the layer the mover counts are kept under
 
     bool trigger() const;
     bool eligible() const;
@@ -122,7 +129,8 @@ public:
     void QueueCollider(ColliderProxy2D& proxy);
     /// Exits (collision, then trigger) for every pair of these colliders, delivered now.
     void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies);
-    void MarkBodyDirty() { _structureDirty = true; }
+    /// The body's type changed: its colliders move between the static and the moving ray index.
+    void OnBodyTypeChanged(BodyProxy2D& body);
     /// Delivers one message to `self`'s receivers (collision may be null for trigger kinds).
     void Inject(Message kind, Collider2D& self, const Ref<Collider2D>& other, const Collision2D* collision);
 
@@ -192,7 +200,14 @@ private:
     void RemoveBody(Rigidbody2D& rb);
     BodyProxy2D* FindBody(Collider2D& collider) const;
     void Rebuild(ColliderProxy2D& proxy, bool force);
-    void DestroyFixtures(ColliderProxy2D& proxy);
+    /// keepHome: a new shape follows at once, so the ray index keeps the collider's slots for it.
+    void DestroyFixtures(ColliderProxy2D& proxy, bool keepHome = false);
+    /// Colliders at or below `root` whose nearest body changed move to it (`removed` is going away).
+    void ReassignBodies(Transform& root, const BodyProxy2D* removed);
+    /// Puts the collider's fixtures, at their current pose, into the ray index.
+    void Place(ColliderProxy2D& proxy);
+    void Unplace(ColliderProxy2D& proxy);
+    void CountMover(int layer, int delta);
     void CollectContacts(std::vector<Event>& events);
     void CollectTriggers(std::vector<Event>& events);
     void ConsiderTrigger(ColliderProxy2D* p, ColliderProxy2D* q);
@@ -233,6 +248,12 @@ private:
     std::vector<BodyProxy2D*> _dirtyBodies;
     std::vector<ColliderProxy2D*> _dirtyColliders;
     std::uint64_t _rayStamp = 0;
+    // The closest-ray index: static colliders in a grid, moving ones in a tree of their own, and how
+    // many moving colliders each layer has (a mask none of them is on skips the tree).
+    StaticGrid2D _staticGrid;
+    b2DynamicTree _moverTree;
+    int _moverLayerCount[32] = {};
+    std::uint32_t _moverLayers = 0;
     // Scratch of Rebuild, so rebuilding a box allocates nothing once warm.
     LocalShape2D _shapeScratch;
     std::vector<Vector2> _outlineScratch;

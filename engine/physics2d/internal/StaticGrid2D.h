@@ -1,0 +1,159 @@
+#pragma once
+
+// The ray index of the colliders that do not move by themselves (no body or a static body); only the
+// physics2d sources include it.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace eng::detail {
+
+struct ColliderProxy2D;
+
+/// A uniform grid of fixture boxes, built in bulk and patched in place. The cell size follows the
+/// shapes' typical size; shapes covering many cells, shapes outside the grid and shapes added since the
+/// last build sit on a loose list every ray checks. Boxes are stored grown by `kMargin`, so a ray visits
+/// every fixture whose shape passes within that distance of it.
+class StaticGrid2D {
+public:
+    static constexpr float kMargin = b2_aabbExtension;
+
+    struct Item {
+        b2Fixture* fixture = nullptr;  // null: removed, or its collider is between two shapes
+        ColliderProxy2D* proxy = nullptr;
+        int index = 0;                         // the fixture's place in its collider's list of item ids
+        b2AABB box{};                          // grown by kMargin
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells covered; x1 < x0 when on the loose list
+        std::uint32_t seen = 0;
+        std::uint32_t layerBit = 0;  // the collider's layer, so rays skip other layers without a lookup
+        bool live = false;
+    };
+
+    /// A new item for the fixture (its tight box); returns its id.
+    int Add(b2Fixture* fixture, ColliderProxy2D* proxy, int index, const b2AABB& tight, int layer);
+    /// The fixture, its box or its layer changed; returns the item's id, new when it had to move to other
+    /// cells.
+    int Update(int id, b2Fixture* fixture, const b2AABB& tight, int layer);
+    /// The fixture is gone but its collider keeps the item for the shape that replaces it.
+    void Detach(int id) { _items[static_cast<std::size_t>(id)].fixture = nullptr; }
+    void Remove(int id);
+    /// The ids items have after a rebuild are written back through this (collider, index, new id).
+    using Renumber = void (*)(ColliderProxy2D& proxy, int index, int id);
+    void SetRenumber(Renumber renumber) { _renumber = renumber; }
+
+    /// Visits the items on a layer of `mask` whose boxes the segment p1 + t (p2 - p1), 0 <= t <=
+    /// maxFraction, passes, nearest cells first, each item once. `visit(const Item&, const b2RayCastInput&)`
+    /// returns like a Box2D ray callback: below 0 ignores the item, otherwise clips the segment to that
+    /// fraction.
+    template <class Visit>
+    void RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask, Visit&& visit);
+
+    std::size_t liveCount() const { return _live; }
+
+private:
+    void Build();
+    bool CellsOf(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const;
+    int Append(const Item& item);
+    static bool SegmentTouches(const b2AABB& box, const b2Vec2& p1, const b2Vec2& d, float maxFraction);
+
+    std::vector<Item> _items;
+    std::vector<int> _cellStart;  // nx * ny + 1 offsets into _cellItems
+    std::vector<int> _cellItems;
+    std::vector<int> _loose;     // ids, checked by every ray
+    std::vector<float> _sizes;   // scratch of Build
+    std::vector<int> _cellFill;  // scratch of Build
+    Renumber _renumber = nullptr;
+    b2Vec2 _origin{0.0f, 0.0f};
+    float _cell = 1.0f;
+    int _nx = 0;
+    int _ny = 0;
+    std::size_t _live = 0;
+    std::size_t _dead = 0;        // removed items still taking a slot
+    std::size_t _looseAdded = 0;  // items on the loose list only for lack of a rebuild
+    bool _built = false;
+    std::uint32_t _stamp = 0;
+};
+
+template <class Visit>
+void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask,
+                           Visit&& visit) {
+    if (!_built || _looseAdded > 16 + _live / 16 || _dead > 64 + _live / 2) Build();
+    if (_live == 0) return;
+    if (++_stamp == 0) {
+        for (Item& item : _items) item.seen = 0;
+        _stamp = 1;
+    }
+    const b2Vec2 d = p2 - p1;
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    auto offer = [&](int id) {
+        Item& item = _items[static_cast<std::size_t>(id)];
+        if ((item.layerBit & mask) == 0 || item.seen == _stamp || item.fixture == nullptr) return;
+        item.seen = _stamp;
+        if (!SegmentTouches(item.box, p1, d, maxFraction)) return;
+        input.maxFraction = maxFraction;
+        const float value = visit(static_cast<const Item&>(item), input);
+        if (value >= 0.0f && value < maxFraction) maxFraction = value;
+    };
+    for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
+    if (_nx == 0) return;
+
+    // The cells along the segment (Amanatides-Woo, in doubles), clipped to the grid's rectangle.
+    const double ox = static_cast<double>(_origin.x);
+    const double oy = static_cast<double>(_origin.y);
+    const double cell = static_cast<double>(_cell);
+    const double ax = static_cast<double>(p1.x) - ox;
+    const double ay = static_cast<double>(p1.y) - oy;
+    const double dx = static_cast<double>(d.x);
+    const double dy = static_cast<double>(d.y);
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double width = cell * _nx;
+    const double height = cell * _ny;
+    auto clip = [&](double a, double da, double extent) {
+        if (da == 0.0) return a >= 0.0 && a <= extent;
+        double lo = (0.0 - a) / da;
+        double hi = (extent - a) / da;
+        if (lo > hi) std::swap(lo, hi);
+        t0 = std::max(t0, lo);
+        t1 = std::min(t1, hi);
+        return t0 <= t1;
+    };
+    if (!clip(ax, dx, width) || !clip(ay, dy, height)) return;
+    const double sx = ax + t0 * dx;
+    const double sy = ay + t0 * dy;
+    int ix = std::clamp(static_cast<int>(std::floor(sx / cell)), 0, _nx - 1);
+    int iy = std::clamp(static_cast<int>(std::floor(sy / cell)), 0, _ny - 1);
+    const int stepX = dx > 0.0 ? 1 : -1;
+    const int stepY = dy > 0.0 ? 1 : -1;
+    const double inf = HUGE_VAL;
+    double nextX = dx == 0.0 ? inf : ((ix + (dx > 0.0 ? 1 : 0)) * cell - ax) / dx;
+    double nextY = dy == 0.0 ? inf : ((iy + (dy > 0.0 ? 1 : 0)) * cell - ay) / dy;
+    const double deltaX = dx == 0.0 ? inf : cell / std::fabs(dx);
+    const double deltaY = dy == 0.0 ? inf : cell / std::fabs(dy);
+    // Slack on the clip: a hit exactly at a cell's entry must still see that cell's other fixtures.
+    constexpr double kSlack = 1e-5;
+    for (;;) {
+        const std::size_t c =
+            static_cast<std::size_t>(iy) * static_cast<std::size_t>(_nx) + static_cast<std::size_t>(ix);
+        for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k)
+            offer(_cellItems[static_cast<std::size_t>(k)]);
+        const double next = std::min(nextX, nextY);
+        if (next > t1 || next > static_cast<double>(maxFraction) + kSlack) break;
+        if (nextX < nextY) {
+            ix += stepX;
+            nextX += deltaX;
+            if (ix < 0 || ix >= _nx) break;
+        } else {
+            iy += stepY;
+            nextY += deltaY;
+            if (iy < 0 || iy >= _ny) break;
+        }
+    }
+}
+
+}  // namespace eng::detail
