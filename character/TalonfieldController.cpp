@@ -153,14 +153,19 @@ void TalonfieldController::SetVerticalForce(float y) {
 // ---- ray rows (the frame step itself is in TalonfieldControllerStep.cpp) ----
 
 void TalonfieldController::SetRaysParameters() {
-    const eng::Vector2 offset = _boxCollider->offset();
-    const eng::Vector2 half = _boxCollider->size() * 0.5f;
-    auto world = [this](float x, float y) { return eng::Vector2(_transform->TransformPoint({x, y, 0.0f})); };
+    // Each handle resolved once: nothing here can destroy them.
+    const eng::BoxCollider2D& box = *_boxCollider;
+    const eng::Transform& transform = *_transform;
+    const eng::Vector2 offset = box.offset();
+    const eng::Vector2 half = box.size() * 0.5f;
+    auto world = [&transform](float x, float y) {
+        return eng::Vector2(transform.TransformPoint({x, y, 0.0f}));
+    };
     _boundsTopLeftCorner = world(offset.x - half.x, offset.y + half.y);
     _boundsTopRightCorner = world(offset.x + half.x, offset.y + half.y);
     _boundsBottomLeftCorner = world(offset.x - half.x, offset.y - half.y);
     _boundsBottomRightCorner = world(offset.x + half.x, offset.y - half.y);
-    _boundsCenter = eng::Vector2(_boxCollider->bounds().center());
+    _boundsCenter = eng::Vector2(box.bounds().center());
     _boundsWidth = eng::Vector2::Distance(_boundsBottomLeftCorner, _boundsBottomRightCorner);
     _boundsHeight = eng::Vector2::Distance(_boundsBottomLeftCorner, _boundsTopLeftCorner);
 }

@@ -93,6 +93,8 @@ public:
     bool isAsset() const { return _asset; }
     /// Internal: the transform without the liveness check (valid within one call), for hot loops.
     Transform* transformUnchecked() const { return _transform; }
+    /// Internal: activeInHierarchy() without the liveness check, for hot loops over live objects.
+    bool activeInHierarchyUnchecked() const { return _activeInHierarchy; }
 
 private:
     friend class Engine;

@@ -107,6 +107,11 @@ public:
     /// keeps its list of moved colliders this way instead of polling every collider.
     using ChangeListener = void (*)(Transform& changed);
     static void SetChangeListener(ChangeListener listener);
+    /// Internal: a number the listener's module gives the transform (0: none), so finding what sits on a
+    /// changed transform needs no lookup. The module checks that the number is its own before trusting it,
+    /// so a stale one is harmless.
+    std::uint32_t listenerSlot() const { return _listenerSlot; }
+    void SetListenerSlot(std::uint32_t slot) { _listenerSlot = slot; }
 
 private:
     friend class Engine;
@@ -117,6 +122,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _changeCount = 0;
+    std::uint32_t _listenerSlot = 0;
 };
 
 }  // namespace eng

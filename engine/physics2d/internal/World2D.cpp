@@ -175,7 +175,8 @@ bool ColliderProxy2D::trigger() const { return collider->isTrigger(); }
 bool ColliderProxy2D::eligible() const {
     if (fixtures.empty() || (body != nullptr && !body->rb->simulated())) return false;
     if (!collider->enabled()) return false;
-    if (!collider->owner()->activeInHierarchy()) return false;
+    // A collider with a proxy is alive: the world drops the proxy before the collider goes.
+    if (!collider->owner()->activeInHierarchyUnchecked()) return false;
     return body == nullptr || body->rb->simulated();
 }
 
@@ -229,7 +230,17 @@ void World2D::OnComponentDisabled(Component& component) {
 void World2D::OnParentChanged(Transform& /*transform*/) { _structureDirty = true; }
 
 void World2D::OnObjectDestroying(Object& object) {
-    if (auto* collider = dynamic_cast<Collider2D*>(&object)) {
+    if (auto* transform = dynamic_cast<Transform*>(&object)) {
+        // A replaced transform hands what sits on it to its successor.
+        Transform* successor = TransformOf(*transform);
+        if (successor == transform) return;
+        if (Watched* watched = WatchedAt(*transform)) {
+            transform->SetListenerSlot(0);
+            const std::uint32_t slot = static_cast<std::uint32_t>(watched - _watched.data()) + 1;
+            watched->transform = successor;
+            successor->SetListenerSlot(slot);
+        }
+    } else if (auto* collider = dynamic_cast<Collider2D*>(&object)) {
         if (collider->proxy() != nullptr) RemoveCollider(*collider);
     } else if (auto* rb = dynamic_cast<Rigidbody2D*>(&object)) {
         if (rb->proxy() != nullptr) RemoveBody(*rb);
@@ -245,7 +256,7 @@ void World2D::AddCollider(Collider2D& collider) {
     proxy->layer = collider.owner()->layer();
     proxy->body = FindBody(collider);
     collider.SetProxy(proxy.get());
-    _watched[collider.owner()].colliders.push_back(proxy.get());
+    Watch(*TransformOf(collider)).colliders.push_back(proxy.get());
     QueueCollider(*proxy);  // no fixtures yet
     // Creation order keeps every scan deterministic.
     auto at = std::lower_bound(_colliders.begin(), _colliders.end(), proxy->id,
@@ -266,9 +277,9 @@ void World2D::RemoveCollider(Collider2D& collider) {
     }
     collider.SetProxy(nullptr);
     if (proxy->queued) std::erase(_dirtyColliders, proxy);
-    if (const auto watched = _watched.find(collider.owner()); watched != _watched.end()) {
-        std::erase(watched->second.colliders, proxy);
-        if (watched->second.colliders.empty() && watched->second.bodies.empty()) _watched.erase(watched);
+    if (Watched* watched = WatchedAt(*TransformOf(collider))) {
+        std::erase(watched->colliders, proxy);
+        Unwatch(*watched);
     }
     std::erase_if(_colliders,
                   [proxy](const std::unique_ptr<ColliderProxy2D>& p) { return p.get() == proxy; });
@@ -289,7 +300,7 @@ void World2D::AddBody(Rigidbody2D& rb) {
     proxy->seenChange = t->changeCount();
     rb.SetProxy(proxy.get());
     proxy->ApplySettings();
-    _watched[rb.owner()].bodies.push_back(proxy.get());
+    Watch(*t).bodies.push_back(proxy.get());
     BodyProxy2D& added = *proxy;
     _bodies.push_back(std::move(proxy));
     // Only the colliders below the new body can join it.
@@ -308,16 +319,16 @@ void World2D::RemoveBody(Rigidbody2D& rb) {
     rb._angularVelocity = proxy->body->GetAngularVelocity() * Mathf::Rad2Deg;
     _world->DestroyBody(proxy->body);
     if (proxy->queued) std::erase(_dirtyBodies, proxy);
-    if (const auto watched = _watched.find(rb.owner()); watched != _watched.end()) {
-        std::erase(watched->second.bodies, proxy);
-        if (watched->second.colliders.empty() && watched->second.bodies.empty()) _watched.erase(watched);
+    if (Watched* watched = WatchedAt(*TransformOf(rb))) {
+        std::erase(watched->bodies, proxy);
+        Unwatch(*watched);
     }
     std::erase_if(_bodies, [proxy](const std::unique_ptr<BodyProxy2D>& p) { return p.get() == proxy; });
 }
 
 void World2D::ReassignBodies(Transform& root, const BodyProxy2D* removed) {
-    if (const auto found = _watched.find(root.owner()); found != _watched.end()) {
-        for (ColliderProxy2D* c : found->second.colliders) {
+    if (Watched* found = WatchedAt(root)) {
+        for (ColliderProxy2D* c : found->colliders) {
             BodyProxy2D* body = FindBody(*c->collider);
             if (body == c->body) continue;
             DestroyFixtures(*c);
@@ -563,16 +574,49 @@ void World2D::Rebuild(ColliderProxy2D& proxy, bool force) {
 }
 
 void World2D::OnTransformChanged(Transform& transform) {
-    if (!_watched.empty()) VisitChanged(transform);
+    if (_watched.size() != _freeWatched.size()) VisitChanged(transform);
 }
 
 void World2D::VisitChanged(Transform& transform) {
     // A pose change moves everything below it too.
-    if (const auto found = _watched.find(transform.owner()); found != _watched.end()) {
-        for (BodyProxy2D* body : found->second.bodies) QueueBody(*body);
-        for (ColliderProxy2D* collider : found->second.colliders) QueueCollider(*collider);
+    if (const Watched* found = WatchedAt(transform)) {
+        for (BodyProxy2D* body : found->bodies) QueueBody(*body);
+        for (ColliderProxy2D* collider : found->colliders) QueueCollider(*collider);
     }
     for (Transform* child : transform.children()) VisitChanged(*child);
+}
+
+World2D::Watched* World2D::WatchedAt(const Transform& transform) {
+    // Another world's number, or one left by a world that is gone, names a different transform here.
+    const std::uint32_t slot = transform.listenerSlot();
+    if (slot == 0 || slot > _watched.size()) return nullptr;
+    Watched& watched = _watched[slot - 1];
+    return watched.transform == &transform ? &watched : nullptr;
+}
+
+World2D::Watched& World2D::Watch(Transform& transform) {
+    if (Watched* found = WatchedAt(transform)) return *found;
+    std::uint32_t slot = 0;
+    if (!_freeWatched.empty()) {
+        slot = _freeWatched.back();
+        _freeWatched.pop_back();
+    } else {
+        _watched.emplace_back();
+        slot = static_cast<std::uint32_t>(_watched.size());
+    }
+    Watched& watched = _watched[slot - 1];
+    watched.transform = &transform;
+    transform.SetListenerSlot(slot);
+    return watched;
+}
+
+void World2D::Unwatch(Watched& watched) {
+    if (!watched.bodies.empty() || !watched.colliders.empty()) return;
+    const auto slot = static_cast<std::uint32_t>(&watched - _watched.data()) + 1;
+    // The transform may be on its way out, but its memory lives until every observer has heard.
+    watched.transform->SetListenerSlot(0);
+    watched.transform = nullptr;
+    _freeWatched.push_back(slot);
 }
 
 void World2D::QueueBody(BodyProxy2D& proxy) {

@@ -181,14 +181,21 @@ private:
         b2Vec2 velocityB{0.0f, 0.0f};
     };
 
-    // Colliders and bodies by the object they sit on, so a transform change finds them at once.
+    // Colliders and bodies by the transform they sit on; the transform carries its entry's number, so a
+    // change finds them at once.
     struct Watched {
+        Transform* transform = nullptr;  // null: a free entry
         std::vector<BodyProxy2D*> bodies;
         std::vector<ColliderProxy2D*> colliders;
     };
     struct ClosestRayWalk;
 
     void VisitChanged(Transform& transform);
+    /// The entry of this transform, or null when nothing of this world sits on it.
+    Watched* WatchedAt(const Transform& transform);
+    Watched& Watch(Transform& transform);
+    /// Frees the entry once nothing sits on it any more.
+    void Unwatch(Watched& watched);
     void QueueBody(BodyProxy2D& proxy);
     void SyncBody(BodyProxy2D& proxy);
     void SyncCollider(ColliderProxy2D& proxy, bool refilter);
@@ -244,7 +251,8 @@ private:
     bool _syncing = false;
     // Set until the first sync, which walks everything once.
     bool _fullSync = true;
-    std::unordered_map<const GameObject*, Watched> _watched;
+    std::vector<Watched> _watched;  // entry n - 1 for slot number n
+    std::vector<std::uint32_t> _freeWatched;
     std::vector<BodyProxy2D*> _dirtyBodies;
     std::vector<ColliderProxy2D*> _dirtyColliders;
     std::uint64_t _rayStamp = 0;

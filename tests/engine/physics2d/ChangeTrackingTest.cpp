@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "engine/core/RectTransform.h"
 #include "tests/engine/physics2d/Physics2DFixture.h"
 
 namespace eng::test {
@@ -64,6 +65,49 @@ TEST_F(Physics2DTest, ChangesBelowAMovedTransformReachTheNextQuery) {
     EXPECT_NEAR(HitX(0), 14.5f, kEps);
     EXPECT_NEAR(HitX(10), 2.5f, kEps);
     EXPECT_NEAR(HitX(20), 3.5f, kEps);
+}
+
+TEST_F(Physics2DTest, MovesReachTheQueryThroughTheTransformsEntry) {
+    // Two colliders and a body on one transform share its entry: losing one keeps the others tracked.
+    const Ref<GameObject> pair = world.Spawn("pair", [](GameObject& go) {
+        go.transform()->SetPosition(Vector3(5, 0, 0));
+        go.AddComponent<BoxCollider2D>();
+        go.AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+        AddKinematicBody2D(go);
+    });
+    world.Step();
+    EXPECT_NEAR(HitX(0), 4.5f, kEps);
+    Object::DestroyImmediate(pair->GetComponent<BoxCollider2D>());
+    pair->transform()->SetPosition(Vector3(7, 0, 0));
+    EXPECT_NEAR(HitX(0), 6.75f, kEps);
+    Object::DestroyImmediate(pair->GetComponent<Rigidbody2D>());
+    pair->transform()->SetPosition(Vector3(8, 0, 0));
+    EXPECT_NEAR(HitX(0), 7.75f, kEps);
+    // Watched again after the last thing left.
+    Object::DestroyImmediate(pair->GetComponent<CircleCollider2D>());
+    EXPECT_NEAR(HitX(0), -1.0f, kEps);
+    pair->AddComponent<BoxCollider2D>();
+    pair->transform()->SetPosition(Vector3(9, 0, 0));
+    EXPECT_NEAR(HitX(0), 8.5f, kEps);
+
+    // A destroyed object's entry goes to the next newcomer; neither may see the other's moves.
+    const Ref<GameObject> gone = Child(world.Spawn("parent"), "gone", {3, 10});
+    gone->AddComponent<BoxCollider2D>();
+    EXPECT_NEAR(HitX(10), 2.5f, kEps);
+    Object::DestroyImmediate(gone->transform()->parent()->gameObject());
+    const Ref<BoxCollider2D> newcomer = Box("newcomer", {4, 9.5f}, {5, 10.5f});
+    EXPECT_NEAR(HitX(10), 4.0f, kEps);
+    newcomer->transform()->SetPosition(Vector3(1.5f, 10, 0));
+    EXPECT_NEAR(HitX(10), 1.0f, kEps);
+    EXPECT_NEAR(HitX(0), 8.5f, kEps);
+
+    // A transform replaced by a specialised one hands its colliders over.
+    const Ref<BoxCollider2D> replaced = Box("replaced", {2, 19.5f}, {3, 20.5f});
+    EXPECT_NEAR(HitX(20), 2.0f, kEps);
+    const Ref<RectTransform> rect = replaced->gameObject()->AddComponent<RectTransform>();
+    ASSERT_TRUE(rect != nullptr);
+    rect->SetPosition(Vector3(6.5f, 20, 0));
+    EXPECT_NEAR(HitX(20), 6.0f, kEps);
 }
 
 TEST_F(Physics2DTest, LayerChangeBetweenStepsReachesTheContactFilter) {
