@@ -16,6 +16,13 @@
 
 namespace demo::test {
 
+/// A fresh folder under the system's temporary folder, named `<prefix>-XXXXXX`; the caller removes it.
+inline std::string MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
 /// A headless game world set up as the game sets itself up: dt 1/64, seed 1, the game registered, on a
 /// temporary data root of its own that outlives the world, so a test can save in one world and read in
 /// a fresh one (NewWorld) as after a relaunch.
@@ -50,12 +57,7 @@ public:
     void StepSeconds(double seconds) { world().Step(static_cast<int>(seconds / kDeltaTime + 0.5)); }
 
 private:
-    static std::string MakeRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "demo-data-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("DemoFixture: cannot make a data root");
-        return pattern;
-    }
+    static std::string MakeRoot() { return MakeTemporaryFolder("demo-data"); }
 
     std::string _dataRoot;
     std::optional<eng::test::TestWorld> _world;

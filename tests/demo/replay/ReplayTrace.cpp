@@ -53,6 +53,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/movement/CurvePathMovement.h"
+#include "tests/demo/DemoFixture.h"
 
 namespace demo::test {
 
@@ -283,12 +284,6 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     }
 };
 
-std::string MakeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "demo-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("the replay's temporary folder");
-    return pattern;
-}
-
 ReplayTrace Run(const std::string& root) {
     ReplayTrace trace;
     trace.dataDir = root + "/data";
@@ -336,7 +331,7 @@ ReplayTrace Run(const std::string& root) {
 
 // The run and its folder, removed when the test program ends.
 struct Replay {
-    std::string root = MakeFolder();
+    std::string root = demo::test::MakeTemporaryFolder("demo-replay");
     ReplayTrace trace = Run(root);
 
     ~Replay() {

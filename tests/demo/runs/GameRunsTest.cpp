@@ -28,6 +28,7 @@
 #include "foundation/SaveLoadManager.h"
 #include "game/progress/GameSaveManager.h"
 #include "game/progress/GameSaveRecord.h"
+#include "tests/demo/DemoFixture.h"
 
 // Whole runs of the game in this process, as its executable makes them (demo::RunGame), headless on
 // the built-in replay, each on a data folder of its own; what a run leaves there is then read in a
@@ -41,11 +42,7 @@ using demo::RunSummary;
 // A fresh folder, removed with everything in it at the end.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "demo-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        _path = pattern;
-    }
+    TempFolder() : _path(demo::test::MakeTemporaryFolder("demo-run")) {}
     ~TempFolder() {
         std::error_code ignored;
         fs::remove_all(_path, ignored);
