@@ -17,29 +17,6 @@ b2AABB Grown(const b2AABB& tight) {
 
 }  // namespace
 
-bool StaticGrid2D::SegmentTouches(const b2AABB& box, const b2Vec2& p1, const b2Vec2& d, float maxFraction) {
-    float lo = 0.0f;
-    float hi = maxFraction;
-    for (int axis = 0; axis < 2; ++axis) {
-        const float a = axis == 0 ? p1.x : p1.y;
-        const float da = axis == 0 ? d.x : d.y;
-        const float min = axis == 0 ? box.lowerBound.x : box.lowerBound.y;
-        const float max = axis == 0 ? box.upperBound.x : box.upperBound.y;
-        if (da == 0.0f) {
-            if (a < min || a > max) return false;
-            continue;
-        }
-        float t0 = (min - a) / da;
-        float t1 = (max - a) / da;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-        // A little slack: the box is already grown, and a near miss only costs a narrow-phase test.
-        if (lo > hi + 1e-6f) return false;
-    }
-    return true;
-}
-
 bool StaticGrid2D::CellsOf(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const {
     if (_nx == 0) return false;
     const double cell = static_cast<double>(_cell);
@@ -163,6 +140,7 @@ void StaticGrid2D::Build() {
     }
     _cell = static_cast<float>(cell);
     cell = static_cast<double>(_cell);
+    _inverseCell = 1.0 / cell;
     // Aligned to multiples of the cell size, so shapes laid on that grid cover as few cells as possible.
     _origin.Set(static_cast<float>(std::floor(all.lowerBound.x / cell) * cell),
                 static_cast<float>(std::floor(all.lowerBound.y / cell) * cell));

@@ -20,6 +20,8 @@ struct ColliderProxy2D;
 class StaticGrid2D {
 public:
     static constexpr float kMargin = b2_aabbExtension;
+    /// Segments whose box covers at most this many cells visit those cells without walking.
+    static constexpr double kShortCells = 4.0;
 
     struct Item {
         b2Fixture* fixture = nullptr;  // null: removed, or its collider is between two shapes
@@ -57,7 +59,16 @@ private:
     void Build();
     bool CellsOf(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const;
     int Append(const Item& item);
-    static bool SegmentTouches(const b2AABB& box, const b2Vec2& p1, const b2Vec2& d, float maxFraction);
+    // A segment p1 + t d with the inverse of d, for slab tests without division.
+    struct Segment {
+        b2Vec2 p1;
+        b2Vec2 d;
+        b2Vec2 inverse;
+        static Segment Of(const b2Vec2& p1, const b2Vec2& d) {
+            return {p1, d, {d.x == 0.0f ? 0.0f : 1.0f / d.x, d.y == 0.0f ? 0.0f : 1.0f / d.y}};
+        }
+    };
+    static bool SegmentTouches(const b2AABB& box, const Segment& segment, float maxFraction);
 
     std::vector<Item> _items;
     std::vector<int> _cellStart;  // nx * ny + 1 offsets into _cellItems
@@ -68,6 +79,7 @@ private:
     Renumber _renumber = nullptr;
     b2Vec2 _origin{0.0f, 0.0f};
     float _cell = 1.0f;
+    double _inverseCell = 1.0;
     int _nx = 0;
     int _ny = 0;
     std::size_t _live = 0;
@@ -76,6 +88,32 @@ private:
     bool _built = false;
     std::uint32_t _stamp = 0;
 };
+
+inline bool StaticGrid2D::SegmentTouches(const b2AABB& box, const Segment& segment, float maxFraction) {
+    // A filter before the exact test: multiplying by the inverse may round differently from dividing,
+    // which the grown box and the slack below absorb.
+    float lo = 0.0f;
+    float hi = maxFraction;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = axis == 0 ? segment.p1.x : segment.p1.y;
+        const float da = axis == 0 ? segment.d.x : segment.d.y;
+        const float inverse = axis == 0 ? segment.inverse.x : segment.inverse.y;
+        const float min = axis == 0 ? box.lowerBound.x : box.lowerBound.y;
+        const float max = axis == 0 ? box.upperBound.x : box.upperBound.y;
+        if (da == 0.0f) {
+            if (a < min || a > max) return false;
+            continue;
+        }
+        float t0 = (min - a) * inverse;
+        float t1 = (max - a) * inverse;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        // A little slack: the box is already grown, and a near miss only costs a narrow-phase test.
+        if (lo > hi + 1e-6f) return false;
+    }
+    return true;
+}
 
 template <class Visit>
 void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask,
@@ -87,6 +125,7 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
         _stamp = 1;
     }
     const b2Vec2 d = p2 - p1;
+    const Segment segment = Segment::Of(p1, d);
     b2RayCastInput input;
     input.p1 = p1;
     input.p2 = p2;
@@ -94,7 +133,7 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
         Item& item = _items[static_cast<std::size_t>(id)];
         if ((item.layerBit & mask) == 0 || item.seen == _stamp || item.fixture == nullptr) return;
         item.seen = _stamp;
-        if (!SegmentTouches(item.box, p1, d, maxFraction)) return;
+        if (!SegmentTouches(item.box, segment, maxFraction)) return;
         input.maxFraction = maxFraction;
         const float value = visit(static_cast<const Item&>(item), input);
         if (value >= 0.0f && value < maxFraction) maxFraction = value;
@@ -102,10 +141,40 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
     for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
     if (_nx == 0) return;
 
-    // The cells along the segment (Amanatides-Woo, in doubles), clipped to the grid's rectangle.
     const double ox = static_cast<double>(_origin.x);
     const double oy = static_cast<double>(_origin.y);
     const double cell = static_cast<double>(_cell);
+    // A short segment: the few cells of its box, in any order (the visit's answer does not depend on
+    // it). Cells are found as items' boxes are placed, so every item the segment touches is listed.
+    {
+        const double ex = static_cast<double>(p1.x) + static_cast<double>(maxFraction) * d.x;
+        const double ey = static_cast<double>(p1.y) + static_cast<double>(maxFraction) * d.y;
+        // Multiplied by the inverse and widened a little, so the range never misses a cell that
+        // dividing (as items are placed) would give.
+        constexpr double kWiden = 1e-7;
+        const double fx0 = std::floor((std::min(static_cast<double>(p1.x), ex) - ox) * _inverseCell - kWiden);
+        const double fx1 = std::floor((std::max(static_cast<double>(p1.x), ex) - ox) * _inverseCell + kWiden);
+        const double fy0 = std::floor((std::min(static_cast<double>(p1.y), ey) - oy) * _inverseCell - kWiden);
+        const double fy1 = std::floor((std::max(static_cast<double>(p1.y), ey) - oy) * _inverseCell + kWiden);
+        if ((fx1 - fx0 + 1.0) * (fy1 - fy0 + 1.0) <= kShortCells) {
+            if (fx1 < 0.0 || fy1 < 0.0 || fx0 >= _nx || fy0 >= _ny) return;
+            const int x0 = static_cast<int>(std::max(fx0, 0.0));
+            const int x1 = static_cast<int>(std::min(fx1, static_cast<double>(_nx - 1)));
+            const int y0 = static_cast<int>(std::max(fy0, 0.0));
+            const int y1 = static_cast<int>(std::min(fy1, static_cast<double>(_ny - 1)));
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) +
+                                          static_cast<std::size_t>(x);
+                    for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k)
+                        offer(_cellItems[static_cast<std::size_t>(k)]);
+                }
+            }
+            return;
+        }
+    }
+
+    // The cells along the segment (Amanatides-Woo, in doubles), clipped to the grid's rectangle.
     const double ax = static_cast<double>(p1.x) - ox;
     const double ay = static_cast<double>(p1.y) - oy;
     const double dx = static_cast<double>(d.x);

@@ -364,12 +364,33 @@ void World2D::CountMover(int layer, int delta) {
     }
 }
 
+void World2D::UpdateStaleMovers() {
+    for (ColliderProxy2D* proxy : _staleMovers) {
+        proxy->moverStale = false;
+        // A collider between two shapes keeps its old boxes until the new shape is placed.
+        if (proxy->home != ColliderProxy2D::Home::Mover || proxy->host == nullptr ||
+            proxy->homeIds.size() != proxy->fixtures.size())
+            continue;
+        const b2Transform xf = proxy->host->GetTransform();
+        for (std::size_t k = 0; k < proxy->fixtures.size(); ++k) {
+            b2AABB box;
+            proxy->fixtures[k]->GetShape()->ComputeAABB(&box, xf, 0);
+            _moverTree.MoveProxy(proxy->homeIds[k], box, b2Vec2_zero);
+        }
+    }
+    _staleMovers.clear();
+}
+
 void World2D::Unplace(ColliderProxy2D& proxy) {
     if (proxy.home == ColliderProxy2D::Home::Static) {
         for (const int id : proxy.homeIds) _staticGrid.Remove(id);
     } else if (proxy.home == ColliderProxy2D::Home::Mover) {
         for (const int id : proxy.homeIds) _moverTree.DestroyProxy(id);
         CountMover(proxy.homeLayer, -1);
+        if (proxy.moverStale) {
+            proxy.moverStale = false;
+            std::erase(_staleMovers, &proxy);
+        }
     }
     proxy.home = ColliderProxy2D::Home::None;
     proxy.homeIds.clear();
@@ -388,19 +409,26 @@ void World2D::Place(ColliderProxy2D& proxy) {
     const bool fresh = proxy.home == Home::None;
     if (fresh) proxy.homeIds.resize(proxy.fixtures.size());
     proxy.home = home;
-    const b2Transform xf = proxy.host->GetTransform();
-    for (std::size_t k = 0; k < proxy.fixtures.size(); ++k) {
-        b2Fixture* fixture = proxy.fixtures[k];
-        b2AABB box;
-        fixture->GetShape()->ComputeAABB(&box, xf, 0);
-        int& id = proxy.homeIds[k];
-        if (home == Home::Static) {
-            id = fresh ? _staticGrid.Add(fixture, &proxy, static_cast<int>(k), box, proxy.layer)
-                       : _staticGrid.Update(id, fixture, box, proxy.layer);
-        } else if (fresh) {
-            id = _moverTree.CreateProxy(box, &proxy);
-        } else {
-            _moverTree.MoveProxy(id, box, b2Vec2_zero);
+    if (home == Home::Mover && !fresh) {
+        // Moving colliders move often and are looked up rarely: their tree catches up before a ray
+        // walks it.
+        if (!proxy.moverStale) {
+            proxy.moverStale = true;
+            _staleMovers.push_back(&proxy);
+        }
+    } else {
+        const b2Transform xf = proxy.host->GetTransform();
+        for (std::size_t k = 0; k < proxy.fixtures.size(); ++k) {
+            b2Fixture* fixture = proxy.fixtures[k];
+            b2AABB box;
+            fixture->GetShape()->ComputeAABB(&box, xf, 0);
+            int& id = proxy.homeIds[k];
+            if (home == Home::Static) {
+                id = fresh ? _staticGrid.Add(fixture, &proxy, static_cast<int>(k), box, proxy.layer)
+                           : _staticGrid.Update(id, fixture, box, proxy.layer);
+            } else {
+                id = _moverTree.CreateProxy(box, &proxy);
+            }
         }
     }
     if (home != Home::Mover) return;
@@ -1426,6 +1454,7 @@ RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction
                         });
     // Moving colliders only when one of them can pass the mask.
     if ((static_cast<std::uint32_t>(q.mask) & _moverLayers) != 0) {
+        UpdateStaleMovers();
         walk.tree = &_moverTree;
         input.maxFraction = walk.clip();
         _moverTree.RayCast(&walk, input);

@@ -86,7 +86,8 @@ struct ColliderProxy2D {
     enum class Home : std::uint8_t { None, Static, Mover };
     Home home = Home::None;
     std::vector<int> homeIds;
-    int homeLayer = 0;  // the layer the mover counts are kept under
+    int homeLayer = 0;        // the layer the mover counts are kept under
+    bool moverStale = false;  // moved since its boxes in the movers' tree were last set
 
     bool trigger() const;
     bool eligible() const;
@@ -214,6 +215,8 @@ private:
     /// Puts the collider's fixtures, at their current pose, into the ray index.
     void Place(ColliderProxy2D& proxy);
     void Unplace(ColliderProxy2D& proxy);
+    /// Brings the movers' tree up to the moved colliders' poses.
+    void UpdateStaleMovers();
     void CountMover(int layer, int delta);
     void CollectContacts(std::vector<Event>& events);
     void CollectTriggers(std::vector<Event>& events);
@@ -262,6 +265,7 @@ private:
     b2DynamicTree _moverTree;
     int _moverLayerCount[32] = {};
     std::uint32_t _moverLayers = 0;
+    std::vector<ColliderProxy2D*> _staleMovers;
     // Scratch of Rebuild, so rebuilding a box allocates nothing once warm.
     LocalShape2D _shapeScratch;
     std::vector<Vector2> _outlineScratch;

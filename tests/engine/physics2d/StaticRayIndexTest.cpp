@@ -208,6 +208,46 @@ TEST_F(Physics2DTest, ManyStaticMovesAfterTheIndexIsBuiltKeepEveryColliderFindab
     }
 }
 
+TEST_F(Physics2DTest, MovingCollidersChangedBetweenRaysAreFoundWhereTheyAreNow) {
+    // The moving part catches up only when a ray needs it: boxes moved several times, resized, switched
+    // off and on or destroyed between rays must still be found exactly where they are.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> px(0.0f, 30.0f);
+    std::uniform_real_distribution<float> py(0.0f, 8.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 2.0f * Mathf::PI);
+    std::uniform_real_distribution<float> reach(0.5f, 8.0f);
+    std::vector<Ref<BoxCollider2D>> movers;
+    for (int i = 0; i < 24; ++i) {
+        const Ref<BoxCollider2D> box = Box("m" + std::to_string(i), {static_cast<float>(i), 0.0f},
+                                           {static_cast<float>(i) + 1.0f, 1.0f}, 1);
+        AddKinematicBody2D(*box->gameObject());
+        movers.push_back(box);
+    }
+    Box("ground", {-2.0f, -2.0f}, {32.0f, -1.0f}, 2);
+    world.Step();
+    for (int round = 0; round < 40; ++round) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            const Ref<BoxCollider2D>& box = movers[i];
+            if (!box) continue;
+            const int moves = 1 + static_cast<int>((i + static_cast<std::size_t>(round)) % 3);
+            for (int m = 0; m < moves; ++m) box->transform()->SetPosition(Vector3(px(rng), py(rng), 0.0f));
+            if ((i + static_cast<std::size_t>(round)) % 7 == 0)
+                box->SetSize({0.5f + static_cast<float>(round % 3), 1.0f});
+            if (i % 5 == 1) box->SetEnabled(round % 2 == 0);
+        }
+        if (round % 10 == 9)
+            Object::DestroyImmediate(movers[static_cast<std::size_t>(round / 10)]->gameObject());
+        for (int r = 0; r < 25; ++r) {
+            const float a = angle(rng);
+            const Vector2 origin(px(rng), py(rng));
+            SCOPED_TRACE(testing::Message() << "round " << round << " ray " << r);
+            // Rays that skip the moving part (the ground's layer only) in between.
+            ExpectSameAsFullCast(origin, {std::cos(a), std::sin(a)}, reach(rng), r % 3 == 0 ? 1 << 2 : -1);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_F(Physics2DTest, BodiesAndLayersMoveCollidersBetweenTheStaticAndMovingParts) {
     // The moving part is skipped when no moving collider is on a layer of the mask: the counts must
     // follow layer changes, body types and bodies added and removed.
