@@ -15,6 +15,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
 namespace eng {
@@ -220,6 +221,8 @@ protected:
     std::vector<eng::RaycastHit2D> _belowHitsStorage;
     std::vector<eng::RaycastHit2D> _aboveHitsStorage;
     eng::RaycastHit2D _stickRaycast;
+    // The static colliders near the ray row being cast, gathered once per row.
+    eng::RaycastRow2D _rayRow;
     float _movementDirection = 1.0f;
     float _storedMovementDirection = 1.0f;
     eng::Vector2 _horizontalRayCastFromBottom = eng::Vector2::zero();
@@ -250,6 +253,9 @@ protected:
     /// One ray through the debug ray cast, drawn when the parameters say so.
     eng::RaycastHit2D Cast(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
                            const eng::Color& color) const;
+    /// One ray of the row begun on _rayRow.
+    eng::RaycastHit2D CastInRow(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
+                                const eng::Color& color);
     /// Gives StandingOnLastFrame its layer back when the downward pass changed it (at most once).
     void RestoreBelowLayer();
 

@@ -65,6 +65,12 @@ eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, 
                                              Parameters().DrawRaycastsGizmos);
 }
 
+eng::RaycastHit2D TalonfieldController::CastInRow(Vector2 origin, Vector2 direction, float length, int mask,
+                                                  const eng::Color& color) {
+    return foundation::DebugHelpers::RayCast(_rayRow, origin, direction, length, mask, color,
+                                             Parameters().DrawRaycastsGizmos);
+}
+
 void TalonfieldController::Update() { EveryFrame(); }
 
 void TalonfieldController::EveryFrame() {
@@ -186,13 +192,15 @@ void TalonfieldController::CastRaysToTheSides(float raysDirection) {
     const Vector2 direction = right * raysDirection;
     const float maximumSlopeAngle = Parameters().MaximumSlopeAngle;
 
+    if (NumberOfHorizontalRays > 0)
+        _rayRow.Begin(_horizontalRayCastFromBottom, _horizontalRayCastToTop, direction, length, PlatformMask);
     for (int i = 0; i < NumberOfHorizontalRays; ++i) {
         const Vector2 origin =
             RayRowPoint(_horizontalRayCastFromBottom, _horizontalRayCastToTop, i, NumberOfHorizontalRays);
         const int mask =
             (i == 0 && _state.WasGroundedLastFrame) ? static_cast<int>(PlatformMask) : withoutOneWay;
         eng::RaycastHit2D& hit = _sideHitsStorage[static_cast<std::size_t>(i)];
-        hit = Cast(origin, direction, length, mask, kSideRayColor);
+        hit = CastInRow(origin, direction, length, mask, kSideRayColor);
         // A ray that starts inside a collider does not count.
         if (!hit || !(hit.distance > 0.0f)) continue;
         if (hit.collider == _ignoredCollider) break;
@@ -275,11 +283,12 @@ void TalonfieldController::CastRaysBelow() {
                              ? static_cast<int>(_raysBelowLayerMaskPlatformsWithoutOneWay)
                              : static_cast<int>(_raysBelowLayerMaskPlatforms);
         float smallestDistance = 0.0f;
+        _rayRow.Begin(_verticalRayCastFromLeft, _verticalRayCastToRight, -up, length, mask);
         for (int i = 0; i < NumberOfVerticalRays; ++i) {
             const Vector2 origin =
                 RayRowPoint(_verticalRayCastFromLeft, _verticalRayCastToRight, i, NumberOfVerticalRays);
             eng::RaycastHit2D& hit = _belowHitsStorage[static_cast<std::size_t>(i)];
-            hit = Cast(origin, -up, length, mask, kBelowRayColor);
+            hit = CastInRow(origin, -up, length, mask, kBelowRayColor);
             // A miss carries the point (0, 0), so only hits take part in the start-inside test.
             if (!hit) continue;
             if (DistanceToRow(hit.point, _verticalRayCastFromLeft, _verticalRayCastToRight) < kSmallValue)
@@ -382,10 +391,11 @@ void TalonfieldController::CastRaysAbove() {
     const int mask = PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask);
     bool hitCeiling = false;
     float smallestDistance = 0.0f;
+    if (NumberOfVerticalRays > 0) _rayRow.Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask);
     for (int i = 0; i < NumberOfVerticalRays; ++i) {
         const Vector2 origin = RayRowPoint(_aboveRayCastStart, _aboveRayCastEnd, i, NumberOfVerticalRays);
         eng::RaycastHit2D& hit = _aboveHitsStorage[static_cast<std::size_t>(i)];
-        hit = Cast(origin, up, length, mask, kAboveRayColor);
+        hit = CastInRow(origin, up, length, mask, kAboveRayColor);
         if (!hit) continue;
         if (hit.collider == _ignoredCollider) break;
         if (!hitCeiling || hit.distance < smallestDistance) smallestDistance = hit.distance;

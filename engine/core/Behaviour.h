@@ -9,7 +9,10 @@ namespace eng {
 class Behaviour : public Component {
     ENG_OBJECT(Behaviour, Component)
 public:
-    bool enabled() const;
+    bool enabled() const {
+        CheckAlive();
+        return _enabled;
+    }
     void SetEnabled(bool value);
     /// Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;

@@ -42,11 +42,6 @@ bool Component::CompareTag(std::string_view tag) const {
     return _gameObject->CompareTag(tag);
 }
 
-bool Behaviour::enabled() const {
-    CheckAlive();
-    return _enabled;
-}
-
 void Behaviour::SetEnabled(bool value) {
     CheckAlive();
     Engine::current().SetEnabled(*this, value);

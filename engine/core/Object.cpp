@@ -62,10 +62,6 @@ const TypeInfo& Object::StaticType() {
 }
 Object::~Object() = default;
 
-void Object::CheckAlive() const {
-    if (_state == State::Destroyed) detail::ThrowDestroyedReference(_id);
-}
-
 const std::string& Object::name() const {
     CheckAlive();
     return _name;

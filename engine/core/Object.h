@@ -88,7 +88,10 @@ protected:
     Object();
 
     /// Raises MissingReferenceError once the object is destroyed; engine members call it first.
-    void CheckAlive() const;
+    void CheckAlive() const {
+        if (_state == State::Destroyed) [[unlikely]]
+            detail::ThrowDestroyedReference(_id);
+    }
 
 private:
     friend class Engine;

@@ -180,6 +180,21 @@ RaycastHit2D Physics2D::Raycast(const Vector2& origin, const Vector2& direction,
     return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, filter));
 }
 
+void RaycastRow2D::Begin(const Vector2& from, const Vector2& to, const Vector2& direction, float distance,
+                         int layerMask) {
+    _world = CurrentWorld2D();
+    _gathered.valid = false;
+    if (_world != nullptr) _world->GatherRow(from, to, direction, distance, layerMask, _gathered);
+}
+
+RaycastHit2D RaycastRow2D::Raycast(const Vector2& origin, const Vector2& direction, float distance,
+                                   int layerMask) {
+    World2D* world = CurrentWorld2D();
+    if (world == nullptr) return {};
+    const RaycastRow2D::Gathered* row = world == _world ? &_gathered : nullptr;
+    return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), row);
+}
+
 std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vector2& direction,
                                                 float distance, int layerMask, const QueryFilter2D& filter) {
     std::vector<RaycastHit2D> hits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,35 @@ namespace eng {
 
 class Collider2D;
 class Engine;
+namespace detail {
+class World2D;
+}
+
+/// Rays cast one after another from points near one short segment, as a character's row of feelers is:
+/// Begin gathers once the static colliders that rays from the segment in that direction, no longer than
+/// that distance, can reach; each Raycast then tests only those. Raycast answers exactly as
+/// Physics2D::Raycast; a ray the gathering does not cover (it leaves the gathered region, or is on
+/// other layers), one cast after a static collider changed, or one cast after another row was begun
+/// is cast the ordinary way.
+class RaycastRow2D {
+public:
+    void Begin(const Vector2& from, const Vector2& to, const Vector2& direction, float distance,
+               int layerMask);
+    RaycastHit2D Raycast(const Vector2& origin, const Vector2& direction, float distance, int layerMask);
+
+    /// Internal: what Begin gathered, read by the world (which keeps the items of the latest row only).
+    struct Gathered {
+        std::uint64_t row = 0;                                     // the world's number for the row
+        float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;  // the region the items cover
+        std::uint64_t version = 0;                                 // the static colliders' version then
+        int mask = 0;
+        bool valid = false;
+    };
+
+private:
+    Gathered _gathered;
+    detail::World2D* _world = nullptr;
+};
 
 /// The 2D physics world of the current engine: settings and queries. Queries see enabled colliders on
 /// active objects (pending destruction included), push pending transform changes first, and take an

@@ -11,6 +11,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 #include "foundation/debug/Physics3DQueries.h"
 
@@ -40,6 +41,10 @@ public:
     static eng::RaycastHit2D RayCast(const eng::Vector2& rayOriginPoint, const eng::Vector2& rayDirection,
                                      float rayDistance, eng::LayerMask mask, const eng::Color& color,
                                      bool drawGizmo = false);
+    /// The same through a row of rays gathered beforehand (eng::RaycastRow2D), for rows cast together.
+    static eng::RaycastHit2D RayCast(eng::RaycastRow2D& row, const eng::Vector2& rayOriginPoint,
+                                     const eng::Vector2& rayDirection, float rayDistance, eng::LayerMask mask,
+                                     const eng::Color& color, bool drawGizmo = false);
     /// Fills the caller's array nearest first and returns its first element, or the miss record when
     /// nothing was stored (an empty array stores nothing).
     static eng::RaycastHit2D RayCastNonAlloc(std::span<eng::RaycastHit2D> array,

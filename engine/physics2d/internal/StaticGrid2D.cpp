@@ -33,7 +33,54 @@ bool StaticGrid2D::CellsOf(const b2AABB& box, int& x0, int& y0, int& x1, int& y1
     return true;
 }
 
+bool StaticGrid2D::CellRange(double minX, double minY, double maxX, double maxY, int& x0, int& y0, int& x1,
+                             int& y1, double& count) const {
+    constexpr double kWiden = 1e-7;
+    const double ox = static_cast<double>(_origin.x);
+    const double oy = static_cast<double>(_origin.y);
+    const double fx0 = std::floor((minX - ox) * _inverseCell - kWiden);
+    const double fx1 = std::floor((maxX - ox) * _inverseCell + kWiden);
+    const double fy0 = std::floor((minY - oy) * _inverseCell - kWiden);
+    const double fy1 = std::floor((maxY - oy) * _inverseCell + kWiden);
+    count = (fx1 - fx0 + 1.0) * (fy1 - fy0 + 1.0);
+    if (!(fx1 >= 0.0 && fy1 >= 0.0 && fx0 < _nx && fy0 < _ny)) return false;  // NaN lands here too
+    x0 = static_cast<int>(std::max(fx0, 0.0));
+    x1 = static_cast<int>(std::min(fx1, static_cast<double>(_nx - 1)));
+    y0 = static_cast<int>(std::max(fy0, 0.0));
+    y1 = static_cast<int>(std::min(fy1, static_cast<double>(_ny - 1)));
+    return true;
+}
+
+bool StaticGrid2D::Gather(const b2AABB& box, std::uint32_t mask, std::vector<int>& out) {
+    constexpr double kMaxGatherCells = 64.0;
+    out.clear();
+    BuildIfDue();
+    if (_nx == 0) return true;  // everything is loose
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double count = 0.0;
+    const bool inside = CellRange(box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, x0,
+                                  y0, x1, y1, count);
+    if (!(count <= kMaxGatherCells)) return false;
+    if (!inside) return true;
+    const std::uint32_t stamp = NextStamp();
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) + static_cast<std::size_t>(x);
+            for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k) {
+                const int id = _cellItems[static_cast<std::size_t>(k)];
+                Item& item = _items[static_cast<std::size_t>(id)];
+                if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) continue;
+                item.seen = stamp;
+                out.push_back(id);
+            }
+        }
+    }
+    return true;
+}
+
 int StaticGrid2D::Append(const Item& item) {
+    ++_version;
     const int id = static_cast<int>(_items.size());
     _items.push_back(item);
     _loose.push_back(id);
@@ -54,6 +101,7 @@ int StaticGrid2D::Add(b2Fixture* fixture, ColliderProxy2D* proxy, int index, con
 }
 
 int StaticGrid2D::Update(int id, b2Fixture* fixture, const b2AABB& tight, int layer) {
+    ++_version;
     Item& item = _items[static_cast<std::size_t>(id)];
     const b2AABB box = Grown(tight);
     item.fixture = fixture;
@@ -82,6 +130,7 @@ int StaticGrid2D::Update(int id, b2Fixture* fixture, const b2AABB& tight, int la
 void StaticGrid2D::Remove(int id) {
     Item& item = _items[static_cast<std::size_t>(id)];
     if (!item.live) return;
+    ++_version;
     item.live = false;
     item.fixture = nullptr;
     --_live;
@@ -94,6 +143,7 @@ void StaticGrid2D::Remove(int id) {
 
 void StaticGrid2D::Build() {
     _built = true;
+    ++_version;
     // Keep the live items, renumbered; their colliders learn the new ids.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < _items.size(); ++i) {

@@ -40,7 +40,10 @@ public:
     /// cells.
     int Update(int id, b2Fixture* fixture, const b2AABB& tight, int layer);
     /// The fixture is gone but its collider keeps the item for the shape that replaces it.
-    void Detach(int id) { _items[static_cast<std::size_t>(id)].fixture = nullptr; }
+    void Detach(int id) {
+        _items[static_cast<std::size_t>(id)].fixture = nullptr;
+        ++_version;
+    }
     void Remove(int id);
     /// The ids items have after a rebuild are written back through this (collider, index, new id).
     using Renumber = void (*)(ColliderProxy2D& proxy, int index, int id);
@@ -53,10 +56,37 @@ public:
     template <class Visit>
     void RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask, Visit&& visit);
 
+    /// Gathers into `out` the items on a layer of `mask` listed in the cells `box` covers: every item a
+    /// segment inside the box can touch, loose items aside (RayCastGathered checks those). False, with
+    /// nothing gathered, when the box covers too many cells for gathering to pay.
+    bool Gather(const b2AABB& box, std::uint32_t mask, std::vector<int>& out);
+    /// RayCast for a segment inside a box whose items were gathered at the current version.
+    template <class Visit>
+    void RayCastGathered(const std::vector<int>& gathered, const b2Vec2& p1, const b2Vec2& p2,
+                         std::uint32_t mask, Visit&& visit);
+    /// Changes with every add, move, detach, removal and rebuild, so gathered items can be trusted.
+    std::uint64_t version() const { return _version; }
+
     std::size_t liveCount() const { return _live; }
 
 private:
     void Build();
+    void BuildIfDue() {
+        if (!_built || _looseAdded > 16 + _live / 16 || _dead > 64 + _live / 2) Build();
+    }
+    /// The cells a box covers, found by multiplying with the inverse and widened a little, so the range
+    /// never misses a cell that dividing (as items are placed) would give; false when outside the grid.
+    /// Returns the unclamped cell count in `count`.
+    bool CellRange(double minX, double minY, double maxX, double maxY, int& x0, int& y0, int& x1, int& y1,
+                   double& count) const;
+    /// A fresh stamp for marking items seen.
+    std::uint32_t NextStamp() {
+        if (++_stamp == 0) {
+            for (Item& item : _items) item.seen = 0;
+            _stamp = 1;
+        }
+        return _stamp;
+    }
     bool CellsOf(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const;
     int Append(const Item& item);
     // A segment p1 + t d with the inverse of d, for slab tests without division.
@@ -87,6 +117,7 @@ private:
     std::size_t _looseAdded = 0;  // items on the loose list only for lack of a rebuild
     bool _built = false;
     std::uint32_t _stamp = 0;
+    std::uint64_t _version = 0;
 };
 
 inline bool StaticGrid2D::SegmentTouches(const b2AABB& box, const Segment& segment, float maxFraction) {
@@ -118,12 +149,9 @@ inline bool StaticGrid2D::SegmentTouches(const b2AABB& box, const Segment& segme
 template <class Visit>
 void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask,
                            Visit&& visit) {
-    if (!_built || _looseAdded > 16 + _live / 16 || _dead > 64 + _live / 2) Build();
+    BuildIfDue();
     if (_live == 0) return;
-    if (++_stamp == 0) {
-        for (Item& item : _items) item.seen = 0;
-        _stamp = 1;
-    }
+    const std::uint32_t stamp = NextStamp();
     const b2Vec2 d = p2 - p1;
     const Segment segment = Segment::Of(p1, d);
     b2RayCastInput input;
@@ -131,8 +159,8 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
     input.p2 = p2;
     auto offer = [&](int id) {
         Item& item = _items[static_cast<std::size_t>(id)];
-        if ((item.layerBit & mask) == 0 || item.seen == _stamp || item.fixture == nullptr) return;
-        item.seen = _stamp;
+        if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) return;
+        item.seen = stamp;
         if (!SegmentTouches(item.box, segment, maxFraction)) return;
         input.maxFraction = maxFraction;
         const float value = visit(static_cast<const Item&>(item), input);
@@ -141,27 +169,19 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
     for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
     if (_nx == 0) return;
 
-    const double ox = static_cast<double>(_origin.x);
-    const double oy = static_cast<double>(_origin.y);
-    const double cell = static_cast<double>(_cell);
     // A short segment: the few cells of its box, in any order (the visit's answer does not depend on
     // it). Cells are found as items' boxes are placed, so every item the segment touches is listed.
     {
         const double ex = static_cast<double>(p1.x) + static_cast<double>(maxFraction) * d.x;
         const double ey = static_cast<double>(p1.y) + static_cast<double>(maxFraction) * d.y;
-        // Multiplied by the inverse and widened a little, so the range never misses a cell that
-        // dividing (as items are placed) would give.
-        constexpr double kWiden = 1e-7;
-        const double fx0 = std::floor((std::min(static_cast<double>(p1.x), ex) - ox) * _inverseCell - kWiden);
-        const double fx1 = std::floor((std::max(static_cast<double>(p1.x), ex) - ox) * _inverseCell + kWiden);
-        const double fy0 = std::floor((std::min(static_cast<double>(p1.y), ey) - oy) * _inverseCell - kWiden);
-        const double fy1 = std::floor((std::max(static_cast<double>(p1.y), ey) - oy) * _inverseCell + kWiden);
-        if ((fx1 - fx0 + 1.0) * (fy1 - fy0 + 1.0) <= kShortCells) {
-            if (fx1 < 0.0 || fy1 < 0.0 || fx0 >= _nx || fy0 >= _ny) return;
-            const int x0 = static_cast<int>(std::max(fx0, 0.0));
-            const int x1 = static_cast<int>(std::min(fx1, static_cast<double>(_nx - 1)));
-            const int y0 = static_cast<int>(std::max(fy0, 0.0));
-            const int y1 = static_cast<int>(std::min(fy1, static_cast<double>(_ny - 1)));
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        double count = 0.0;
+        const bool inside =
+            CellRange(std::min(static_cast<double>(p1.x), ex), std::min(static_cast<double>(p1.y), ey),
+                      std::max(static_cast<double>(p1.x), ex), std::max(static_cast<double>(p1.y), ey), x0,
+                      y0, x1, y1, count);
+        if (count <= kShortCells) {
+            if (!inside) return;
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
                     const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) +
@@ -174,6 +194,9 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
         }
     }
 
+    const double ox = static_cast<double>(_origin.x);
+    const double oy = static_cast<double>(_origin.y);
+    const double cell = static_cast<double>(_cell);
     // The cells along the segment (Amanatides-Woo, in doubles), clipped to the grid's rectangle.
     const double ax = static_cast<double>(p1.x) - ox;
     const double ay = static_cast<double>(p1.y) - oy;
@@ -223,6 +246,27 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
             if (iy < 0 || iy >= _ny) break;
         }
     }
+}
+
+template <class Visit>
+void StaticGrid2D::RayCastGathered(const std::vector<int>& gathered, const b2Vec2& p1, const b2Vec2& p2,
+                                   std::uint32_t mask, Visit&& visit) {
+    const Segment segment = Segment::Of(p1, p2 - p1);
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    float maxFraction = 1.0f;
+    // The loose items and the gathered ones are apart: an item is either on the loose list or in cells.
+    auto offer = [&](int id) {
+        const Item& item = _items[static_cast<std::size_t>(id)];
+        if ((item.layerBit & mask) == 0 || item.fixture == nullptr) return;
+        if (!SegmentTouches(item.box, segment, maxFraction)) return;
+        input.maxFraction = maxFraction;
+        const float value = visit(item, input);
+        if (value >= 0.0f && value < maxFraction) maxFraction = value;
+    };
+    for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
+    for (std::size_t i = 0; i < gathered.size(); ++i) offer(gathered[i]);
 }
 
 }  // namespace eng::detail

@@ -1428,8 +1428,38 @@ struct World2D::ClosestRayWalk {
     }
 };
 
+void World2D::GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance,
+                        int mask, RaycastRow2D::Gathered& out) {
+    out.valid = false;
+    out.row = ++_rowNumber;
+    _rowItems.clear();
+    if (!Finite(from) || !Finite(to) || !Finite(direction) || !std::isfinite(distance)) return;
+    Sync();
+    const Vector2 reach = direction.normalized() * std::max(distance, 0.0f);
+    const Vector2 points[4] = {from, to, from + reach, to + reach};
+    Vector2 lo = points[0];
+    Vector2 hi = points[0];
+    for (const Vector2& p : points) {
+        lo = Vector2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Vector2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    // A little room, so the rays' own rounding keeps them inside.
+    const float room = 1e-4f * (1.0f + std::max(hi.x - lo.x, hi.y - lo.y));
+    b2AABB box;
+    box.lowerBound.Set(lo.x - room, lo.y - room);
+    box.upperBound.Set(hi.x + room, hi.y + room);
+    if (!_staticGrid.Gather(box, static_cast<std::uint32_t>(mask), _rowItems)) return;
+    out.minX = box.lowerBound.x;
+    out.minY = box.lowerBound.y;
+    out.maxX = box.upperBound.x;
+    out.maxY = box.upperBound.y;
+    out.version = _staticGrid.version();
+    out.mask = mask;
+    out.valid = true;
+}
+
 RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction, float distance,
-                                 const Query& q) {
+                                 const Query& q, const RaycastRow2D::Gathered* row) {
     if (!CheckInputs(origin, direction, distance)) return {};
     const float requested = std::max(distance, 0.0f);
     const Vector2 dir = direction.normalized();
@@ -1448,10 +1478,18 @@ RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction
     input.p1 = o;
     input.p2 = o + length * ToB2(dir);
     input.maxFraction = 1.0f;
-    _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask),
-                        [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
-                            return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
-                        });
+    auto visit = [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
+        return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
+    };
+    auto inRow = [row](const b2Vec2& p) {
+        return p.x >= row->minX && p.x <= row->maxX && p.y >= row->minY && p.y <= row->maxY;
+    };
+    if (row != nullptr && row->valid && row->row == _rowNumber && row->version == _staticGrid.version() &&
+        (q.mask & ~row->mask) == 0 && inRow(input.p1) && inRow(input.p2)) {
+        _staticGrid.RayCastGathered(_rowItems, input.p1, input.p2, static_cast<std::uint32_t>(q.mask), visit);
+    } else {
+        _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask), visit);
+    }
     // Moving colliders only when one of them can pass the mask.
     if ((static_cast<std::uint32_t>(q.mask) & _moverLayers) != 0) {
         UpdateStaleMovers();

@@ -17,6 +17,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/QueryFilter2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 #include "engine/physics2d/internal/StaticGrid2D.h"
@@ -148,7 +149,13 @@ public:
              std::vector<RaycastHit2D>& out);
     /// The closest hit (or the miss record), the same as Ray with all=false, without allocating: the
     /// start-inside test rides on the cast's own walk of the broad phase.
-    RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q);
+    /// `row`: static colliders gathered for a row of rays, used when still valid and covering this ray.
+    RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q,
+                            const RaycastRow2D::Gathered* row = nullptr);
+    /// Gathers the static colliders rays from the segment from..to along `direction`, at most `distance`
+    /// long, can reach (after pushing pending changes).
+    void GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance, int mask,
+                   RaycastRow2D::Gathered& out);
     /// Cast of a convex shape (world vertices at the origin, radius for circles).
     void Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin, const Vector2& direction,
               float distance, const Query& q, bool all, std::vector<RaycastHit2D>& out);
@@ -272,6 +279,9 @@ private:
     std::vector<std::vector<Vector2>> _convexScratch;
     std::vector<Piece2D> _piecesScratch;
     std::vector<RaycastHit2D> _rayScratch;
+    // The static colliders gathered for the latest row of rays, and its number.
+    std::vector<int> _rowItems;
+    std::uint64_t _rowNumber = 0;
 };
 
 /// The current engine's world, or null when physics is not installed on it.

@@ -12,20 +12,22 @@ namespace {
 
 // The closest hit is the first of the full list, which the solver's own tree finds: bit for bit the same
 // fraction, point and normal, the same collider on ties.
+void ExpectSameHit(const RaycastHit2D& got, const RaycastHit2D& expected) {
+    EXPECT_EQ(got.collider, expected.collider);
+    EXPECT_EQ(got.distance, expected.distance);
+    EXPECT_EQ(got.fraction, expected.fraction);
+    EXPECT_EQ(got.point.x, expected.point.x);
+    EXPECT_EQ(got.point.y, expected.point.y);
+    EXPECT_EQ(got.normal.x, expected.normal.x);
+    EXPECT_EQ(got.normal.y, expected.normal.y);
+}
+
 void ExpectSameAsFullCast(const Vector2& origin, const Vector2& direction, float distance, int mask,
                           const QueryFilter2D& filter = {}) {
     const RaycastHit2D single = Physics2D::Raycast(origin, direction, distance, mask, filter);
     const std::vector<RaycastHit2D> all = Physics2D::RaycastAll(origin, direction, distance, mask, filter);
     ASSERT_EQ(static_cast<bool>(single), !all.empty());
-    if (all.empty()) return;
-    const RaycastHit2D& first = all.front();
-    EXPECT_EQ(single.collider, first.collider);
-    EXPECT_EQ(single.distance, first.distance);
-    EXPECT_EQ(single.fraction, first.fraction);
-    EXPECT_EQ(single.point.x, first.point.x);
-    EXPECT_EQ(single.point.y, first.point.y);
-    EXPECT_EQ(single.normal.x, first.normal.x);
-    EXPECT_EQ(single.normal.y, first.normal.y);
+    if (!all.empty()) ExpectSameHit(single, all.front());
 }
 
 std::string HitName(const Vector2& origin, const Vector2& direction, float distance, int mask = -1) {
@@ -243,6 +245,75 @@ TEST_F(Physics2DTest, MovingCollidersChangedBetweenRaysAreFoundWhereTheyAreNow) 
             SCOPED_TRACE(testing::Message() << "round " << round << " ray " << r);
             // Rays that skip the moving part (the ground's layer only) in between.
             ExpectSameAsFullCast(origin, {std::cos(a), std::sin(a)}, reach(rng), r % 3 == 0 ? 1 << 2 : -1);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
+    // Rows of rays over a tile field with seams, slopes and moving boxes; every ray of a row must answer
+    // bit for bit as the same single ray, also rays that leave the gathered region, rays on layers the
+    // row did not gather, and rays cast after a static collider changed under the row.
+    std::mt19937 rng(3);
+    std::vector<Ref<BoxCollider2D>> tiles;
+    for (int x = 0; x < 30; ++x) {
+        for (int y = 0; y < 6; ++y) {
+            if ((x * 5 + y * 3) % 4 == 0) continue;
+            const Ref<BoxCollider2D> tile =
+                Box("t" + std::to_string(x) + "," + std::to_string(y),
+                    {static_cast<float>(x), static_cast<float>(y)},
+                    {static_cast<float>(x) + 1.0f, static_cast<float>(y) + 1.0f}, (x + y) % 3);
+            if ((x + 2 * y) % 7 == 0) tile->transform()->SetEulerAngles(Vector3(0, 0, 26.6f));
+            if ((x + y) % 11 == 0) AddKinematicBody2D(*tile->gameObject());
+            tiles.push_back(tile);
+        }
+    }
+    world.Step();
+    std::uniform_real_distribution<float> px(-1.0f, 31.0f);
+    std::uniform_real_distribution<float> py(-1.0f, 7.0f);
+    std::uniform_real_distribution<float> span(0.0f, 1.2f);
+    std::uniform_real_distribution<float> reach(0.05f, 2.0f);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(tiles.size()) - 1);
+    const Vector2 directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6f, -0.8f}};
+    RaycastRow2D row;
+    RaycastRow2D other;
+    for (int r = 0; r < 400; ++r) {
+        const Vector2 direction = directions[r % 5];
+        const Vector2 side(-direction.y, direction.x);
+        const Vector2 from(px(rng), py(rng));
+        const Vector2 to = from + side * span(rng);
+        const float distance = reach(rng);
+        const int rowMask = r % 4 == 0 ? -1 : (1 << 0) | (1 << 1);
+        row.Begin(from, to, direction, distance, rowMask);
+        // Another row begun elsewhere in between: the world keeps only the latest row's colliders.
+        if (r % 13 == 6)
+            other.Begin(from + Vector2(7.0f, 3.0f), to + Vector2(7.0f, 3.0f), direction, distance, -1);
+        if (r % 9 == 4) {
+            // A static tile moved, switched off or put on another layer after the row was gathered.
+            const Ref<BoxCollider2D>& tile = tiles[static_cast<std::size_t>(pick(rng))];
+            if (r % 3 == 0)
+                tile->transform()->SetPosition(Vector3(from.x, from.y, 0.0f) + Vector3(direction) * 0.5f);
+            if (r % 3 == 1) tile->SetEnabled(!tile->enabled());
+            if (r % 3 == 2) tile->gameObject()->SetLayer((tile->gameObject()->layer() + 1) % 3);
+        }
+        if (r % 50 == 25) {
+            // Enough moves for the index to be rebuilt (and renumbered) by the next ordinary ray.
+            for (std::size_t t = 0; t < tiles.size(); t += 3)
+                tiles[t]->transform()->SetPosition(tiles[t]->transform()->position() +
+                                                   Vector3(0.5f, 0.0f, 0.0f));
+        }
+        for (int i = 0; i < 8; ++i) {
+            Vector2 origin = Vector2::Lerp(from, to, static_cast<float>(i) / 7.0f);
+            float length = distance;
+            int mask = (i == 0 && rowMask != -1) ? 1 << 0 : rowMask;
+            if (i == 6) length = distance * 3.0f;                   // past the row's reach
+            if (i == 7 && r % 2 == 0) origin = origin - direction;  // behind the row
+            if (i == 5 && r % 8 == 1) mask = 1 << 2;                // a layer the row did not gather
+            const RaycastHit2D expected = Physics2D::Raycast(origin, direction, length, mask);
+            const RaycastHit2D got = row.Raycast(origin, direction, length, mask);
+            SCOPED_TRACE(testing::Message() << "row " << r << " ray " << i);
+            ExpectSameHit(got, expected);
+            ExpectSameAsFullCast(origin, direction, length, mask);
             if (HasFatalFailure()) return;
         }
     }
