@@ -109,7 +109,7 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         saveBefore = StampOf(summary.saveFile);
         if (summary.exitReached && settings.framesAfterReturn && !stopFrame &&
             sceneName == settings.startScene) {
-            // Loads happen early in a frame, before it is counted.
+            // The load runs inside a frame the engine has already counted.
             stopFrame = eng::Engine::current().frameCount() - startFrame + *settings.framesAfterReturn;
         }
     }

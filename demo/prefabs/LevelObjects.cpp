@@ -74,17 +74,21 @@ void BuildSpikes(eng::GameObject& go) {
     AddSprite(go, assets::RegisterAssets().spikes, SortingLayerNames::kItems);
 }
 
+// A path mover going between its start and `end` (relative to it) and back, without pauses.
+void AddBackAndForthPath(eng::GameObject& go, float speed, const eng::Vector3& end) {
+    const eng::Ref<foundation::CurvePathMovement> path = go.AddComponent<foundation::CurvePathMovement>();
+    path->CycleOption = foundation::CycleOptions::BackAndForth;
+    path->MovementSpeed = speed;
+    path->PathElements = {{eng::Vector3::zero(), 0.0f}, {end, 0.0f}};
+}
+
 void BuildWalker(eng::GameObject& go) {
     const assets::GameAssets& assets = assets::RegisterAssets();
     go.SetLayer(Layout::kEnemyLayer);
     AddTrigger(go, {0.8f, 0.7f}, {0.0f, -0.15f});
     eng::AddKinematicBody2D(go);
     AddDamage(go, Layout::kWalkerDamage);
-    const eng::Ref<foundation::CurvePathMovement> path = go.AddComponent<foundation::CurvePathMovement>();
-    path->CycleOption = foundation::CycleOptions::BackAndForth;
-    path->MovementSpeed = Layout::kWalkerSpeed;
-    path->PathElements = {{eng::Vector3::zero(), 0.0f},
-                          {eng::Vector3(Layout::kWalkerDistance, 0.0f, 0.0f), 0.0f}};
+    AddBackAndForthPath(go, Layout::kWalkerSpeed, eng::Vector3(Layout::kWalkerDistance, 0.0f, 0.0f));
     AddSprite(go, assets.walker[0], SortingLayerNames::kCharacters);
 }
 
@@ -111,10 +115,8 @@ void BuildMovingPlatform(eng::GameObject& go) {
     box->SetSize({static_cast<float>(Layout::kPlatformCells), 1.0f});
     box->SetOffset({half, 0.0f});
     eng::AddKinematicBody2D(go);
-    const eng::Ref<foundation::CurvePathMovement> path = go.AddComponent<foundation::CurvePathMovement>();
-    path->CycleOption = foundation::CycleOptions::BackAndForth;
-    path->MovementSpeed = Layout::kPlatformSpeed;
-    path->PathElements = {{eng::Vector3::zero(), 0.0f}, {eng::Vector3::zero(), 0.0f}};
+    // Its far end comes from the level map when the platform is placed.
+    AddBackAndForthPath(go, Layout::kPlatformSpeed, eng::Vector3::zero());
     for (int cell = 0; cell < Layout::kPlatformCells; ++cell) {
         AddSprite(go, assets.platformBlock, SortingLayerNames::kGround,
                   {static_cast<float>(cell), 0.0f, 0.0f});
