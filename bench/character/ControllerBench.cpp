@@ -141,6 +141,7 @@ BENCHMARK(BM_ControllerFrame_1000)->Unit(benchmark::kMillisecond);
 // A level run to the middle of the calibration frames, so the characters stand about where they stood
 // when the rays were cast.
 std::unique_ptr<Level> LevelAtCalibration() {
+    RecordedRays();  // recorded first: recording runs a level of its own, and one engine is current at a time
     auto level = std::make_unique<Level>(false);
     for (int f = 0; f < kWarmUp + kCalibrationFrames / 2; ++f) level->Frame();
     return level;
