@@ -72,6 +72,8 @@ bool StaticGrid2D::Gather(const b2AABB& box, std::uint32_t mask, std::vector<int
                 Item& item = _items[static_cast<std::size_t>(id)];
                 if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) continue;
                 item.seen = stamp;
+                // A segment inside the box touches only items whose boxes overlap it.
+                if (!b2TestOverlap(item.box, box)) continue;
                 out.push_back(id);
             }
         }
