@@ -1,6 +1,7 @@
 #include "engine/physics2d/internal/World2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -664,7 +665,16 @@ void World2D::SyncBody(BodyProxy2D& b) {
     const std::uint64_t change = t->changeCount();
     if (change == b.seenChange) return;
     b.seenChange = change;
-    b.body->SetTransform(ToB2(Vector2(t->position())), t->eulerAngles().z * Mathf::Deg2Rad);
+    const Quaternion rotation = t->rotation();
+    const std::uint32_t bits[4] = {
+        std::bit_cast<std::uint32_t>(rotation.x), std::bit_cast<std::uint32_t>(rotation.y),
+        std::bit_cast<std::uint32_t>(rotation.z), std::bit_cast<std::uint32_t>(rotation.w)};
+    if (!b.hasSyncedAngle || !std::equal(bits, bits + 4, b.syncedRotation)) {
+        std::copy(bits, bits + 4, b.syncedRotation);
+        b.syncedAngle = rotation.eulerAngles().z * Mathf::Deg2Rad;
+        b.hasSyncedAngle = true;
+    }
+    b.body->SetTransform(ToB2(Vector2(t->position())), b.syncedAngle);
     _extentDirty = true;
     b.body->SetAwake(true);
 }
@@ -697,12 +707,17 @@ void World2D::SyncCollider(ColliderProxy2D& c, bool refilter) {
 
 void World2D::Sync() {
     if (_syncing) return;
-    Settings2D& settings = Settings();
-    const bool settingsChanged = _settingsVersion != settings.version;
-    if (!_fullSync && !_structureDirty && !settingsChanged && _dirtyBodies.empty() &&
+    if (!_fullSync && !_structureDirty && _settingsVersion == Settings().version && _dirtyBodies.empty() &&
         _dirtyColliders.empty()) {
         return;  // nothing to push: a query on a still world costs no walk
     }
+    SyncPending();
+}
+
+// Out of line, so the queries that call Sync keep only its quick test.
+[[gnu::noinline]] void World2D::SyncPending() {
+    Settings2D& settings = Settings();
+    const bool settingsChanged = _settingsVersion != settings.version;
     _syncing = true;
     if (settingsChanged) _world->SetGravity(settings.gravity);
     _settingsVersion = settings.version;

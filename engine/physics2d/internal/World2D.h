@@ -57,6 +57,10 @@ struct BodyProxy2D {
     float savedAngular = 0.0f;
     World2D* world = nullptr;
     bool queued = false;  // on the world's list of bodies to sync
+    // The rotation last synced and its angle, so an unrotated move skips the Euler conversion.
+    std::uint32_t syncedRotation[4] = {};
+    float syncedAngle = 0.0f;
+    bool hasSyncedAngle = false;
 
     bool nonStatic() const;
     void ApplySettings();
@@ -198,6 +202,7 @@ private:
     };
     struct ClosestRayWalk;
 
+    void SyncPending();
     void VisitChanged(Transform& transform);
     /// The entry of this transform, or null when nothing of this world sits on it.
     Watched* WatchedAt(const Transform& transform);

@@ -250,6 +250,30 @@ TEST_F(Physics2DTest, MovingCollidersChangedBetweenRaysAreFoundWhereTheyAreNow) 
     }
 }
 
+TEST_F(Physics2DTest, AKinematicBodyTurnedBetweenMovesIsHitAtItsCurrentAngle) {
+    // Moves that keep the rotation reuse the body's angle; a turn must reach the solver all the same.
+    const Ref<BoxCollider2D> box = Box("turning", {-0.5f, -0.5f}, {0.5f, 0.5f}, 1);
+    AddKinematicBody2D(*box->gameObject());
+    world.Step();
+    const Ref<Transform> t = box->transform();
+    const Vector2 right(1, 0);
+    struct Pose {
+        float x;
+        float degrees;
+        float hitX;  // where a ray along y = 0 from the left meets the box
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const Pose poses[] = {{0.0f, 0.0f, -0.5f}, {0.0f, 45.0f, -diagonal}, {2.0f, 45.0f, 2.0f - diagonal},
+                          {2.0f, 0.0f, 1.5f},  {3.0f, 0.0f, 2.5f},       {3.0f, 45.0f, 3.0f - diagonal},
+                          {3.0f, 90.0f, 2.5f}};
+    for (const Pose& pose : poses) {
+        t->SetPosition(Vector3(pose.x, 0.0f, 0.0f));
+        t->SetEulerAngles(Vector3(0.0f, 0.0f, pose.degrees));
+        SCOPED_TRACE(testing::Message() << "x " << pose.x << ", " << pose.degrees << " degrees");
+        EXPECT_NEAR(Physics2D::Raycast({-5.0f, 0.0f}, right, 20.0f).point.x, pose.hitX, 1e-5f);
+    }
+}
+
 TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
     // Rows of rays over a tile field with seams, slopes and moving boxes; every ray of a row must answer
     // bit for bit as the same single ray, also rays that leave the gathered region, rays on layers the
