@@ -63,20 +63,15 @@ bool StaticGrid2D::Gather(const b2AABB& box, std::uint32_t mask, std::vector<int
     if (!(count <= kMaxGatherCells)) return false;
     if (!inside) return true;
     const std::uint32_t stamp = NextStamp();
+    auto gather = [&](int id) {
+        Item& item = _items[static_cast<std::size_t>(id)];
+        if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) return;
+        item.seen = stamp;
+        // A segment inside the box touches only items whose boxes overlap it.
+        if (b2TestOverlap(item.box, box)) out.push_back(id);
+    };
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::size_t c =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) + static_cast<std::size_t>(x);
-            for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k) {
-                const int id = _cellItems[static_cast<std::size_t>(k)];
-                Item& item = _items[static_cast<std::size_t>(id)];
-                if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) continue;
-                item.seen = stamp;
-                // A segment inside the box touches only items whose boxes overlap it.
-                if (!b2TestOverlap(item.box, box)) continue;
-                out.push_back(id);
-            }
-        }
+        for (int x = x0; x <= x1; ++x) ForEachInCell(x, y, gather);
     }
     return true;
 }

@@ -56,9 +56,9 @@ public:
     template <class Visit>
     void RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction, std::uint32_t mask, Visit&& visit);
 
-    /// Gathers into `out` the items on a layer of `mask` listed in the cells `box` covers: every item a
-    /// segment inside the box can touch, loose items aside (RayCastGathered checks those). False, with
-    /// nothing gathered, when the box covers too many cells for gathering to pay.
+    /// Gathers into `out` the items on a layer of `mask` whose boxes overlap `box`: every item a segment
+    /// inside the box can touch, loose items aside (RayCastGathered checks those). False, with nothing
+    /// gathered, when the box covers too many cells for gathering to pay.
     bool Gather(const b2AABB& box, std::uint32_t mask, std::vector<int>& out);
     /// RayCast for a segment inside a box whose items were gathered at the current version.
     template <class Visit>
@@ -99,6 +99,22 @@ private:
         }
     };
     static bool SegmentTouches(const b2AABB& box, const Segment& segment, float maxFraction);
+    /// The item's box against the segment, then the visit, whose answer clips `maxFraction`.
+    template <class Visit>
+    static void Offer(const Item& item, const Segment& segment, b2RayCastInput& input, float& maxFraction,
+                      Visit& visit) {
+        if (!SegmentTouches(item.box, segment, maxFraction)) return;
+        input.maxFraction = maxFraction;
+        const float value = visit(item, input);
+        if (value >= 0.0f && value < maxFraction) maxFraction = value;
+    }
+    /// Calls f(id) for each item listed in cell (x, y).
+    template <class F>
+    void ForEachInCell(int x, int y, F&& f) const {
+        const std::size_t c =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) + static_cast<std::size_t>(x);
+        for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k) f(_cellItems[static_cast<std::size_t>(k)]);
+    }
 
     std::vector<Item> _items;
     std::vector<int> _cellStart;  // nx * ny + 1 offsets into _cellItems
@@ -161,10 +177,7 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
         Item& item = _items[static_cast<std::size_t>(id)];
         if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) return;
         item.seen = stamp;
-        if (!SegmentTouches(item.box, segment, maxFraction)) return;
-        input.maxFraction = maxFraction;
-        const float value = visit(static_cast<const Item&>(item), input);
-        if (value >= 0.0f && value < maxFraction) maxFraction = value;
+        Offer(item, segment, input, maxFraction, visit);
     };
     for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
     if (_nx == 0) return;
@@ -183,12 +196,7 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
         if (count <= kShortCells) {
             if (!inside) return;
             for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) {
-                    const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(_nx) +
-                                          static_cast<std::size_t>(x);
-                    for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k)
-                        offer(_cellItems[static_cast<std::size_t>(k)]);
-                }
+                for (int x = x0; x <= x1; ++x) ForEachInCell(x, y, offer);
             }
             return;
         }
@@ -230,10 +238,7 @@ void StaticGrid2D::RayCast(const b2Vec2& p1, const b2Vec2& p2, float maxFraction
     // Slack on the clip: a hit exactly at a cell's entry must still see that cell's other fixtures.
     constexpr double kSlack = 1e-5;
     for (;;) {
-        const std::size_t c =
-            static_cast<std::size_t>(iy) * static_cast<std::size_t>(_nx) + static_cast<std::size_t>(ix);
-        for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k)
-            offer(_cellItems[static_cast<std::size_t>(k)]);
+        ForEachInCell(ix, iy, offer);
         const double next = std::min(nextX, nextY);
         if (next > t1 || next > static_cast<double>(maxFraction) + kSlack) break;
         if (nextX < nextY) {
@@ -260,10 +265,7 @@ void StaticGrid2D::RayCastGathered(const std::vector<int>& gathered, const b2Vec
     auto offer = [&](int id) {
         const Item& item = _items[static_cast<std::size_t>(id)];
         if ((item.layerBit & mask) == 0 || item.fixture == nullptr) return;
-        if (!SegmentTouches(item.box, segment, maxFraction)) return;
-        input.maxFraction = maxFraction;
-        const float value = visit(item, input);
-        if (value >= 0.0f && value < maxFraction) maxFraction = value;
+        Offer(item, segment, input, maxFraction, visit);
     };
     for (std::size_t i = 0; i < _loose.size(); ++i) offer(_loose[i]);
     for (std::size_t i = 0; i < gathered.size(); ++i) offer(gathered[i]);
