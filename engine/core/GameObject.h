@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -123,7 +124,17 @@ T* MatchComponent(Component* component) {
     if constexpr (std::is_base_of_v<Object, T>) {
         return component->GetType().IsSubclassOf(T::StaticType()) ? static_cast<T*>(component) : nullptr;
     } else {
-        return dynamic_cast<T*>(component);
+        // A failing cross-cast walks the component's whole class tree, and most components of an object
+        // lack the interface asked for: the latest concrete classes found without it answer at once.
+        thread_local const std::type_info* without[8] = {};
+        thread_local unsigned next = 0;
+        const std::type_info* type = &typeid(*component);
+        for (const std::type_info* known : without) {
+            if (known == type) return nullptr;
+        }
+        T* match = dynamic_cast<T*>(component);
+        if (match == nullptr) without[next++ % 8] = type;
+        return match;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics2d/Physics2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -48,6 +49,9 @@ int CopyOut(const std::vector<Ref<Collider2D>>& found, std::span<Ref<Collider2D>
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const Vector2& a, const Vector2& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
 // A box as 4 world vertices.
 void BoxVertices(const Vector2& center, const Vector2& size, float angle, b2Vec2 (&out)[4]) {
@@ -191,8 +195,12 @@ RaycastHit2D RaycastRow2D::Raycast(const Vector2& origin, const Vector2& directi
                                    int layerMask) {
     World2D* world = CurrentWorld2D();
     if (world == nullptr) return {};
-    const RaycastRow2D::Gathered* row = world == _world ? &_gathered : nullptr;
-    return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), row);
+    if (world != _world)
+        return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}));
+    if (_gathered.prepared && SameBits(direction, _gathered.direction) &&
+        SameBits(distance, _gathered.distance))
+        return world->RowRay(_gathered, origin, layerMask);
+    return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), &_gathered);
 }
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vector2& direction,

@@ -36,6 +36,11 @@ public:
         std::uint64_t version = 0;                                 // the static colliders' version then
         int mask = 0;
         bool valid = false;
+        // Rays along the row's own direction and distance skip their input checks and normalising.
+        bool prepared = false;
+        Vector2 direction;  // as Begin was given them
+        float distance = 0.0f;
+        Vector2 unit;  // the direction normalised
     };
 
 private:

@@ -1446,8 +1446,16 @@ struct World2D::ClosestRayWalk {
 void World2D::GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance,
                         int mask, RaycastRow2D::Gathered& out) {
     out.valid = false;
-    out.row = ++_rowNumber;
+    // Numbered across worlds, so a row begun under another engine never passes for this world's.
+    static std::uint64_t rows = 0;
+    out.row = _rowNumber = ++rows;
     _rowItems.clear();
+    out.direction = direction;
+    out.distance = distance;
+    out.unit = direction.normalized();
+    // What RayClosest would compute for every ray of the row, done once.
+    out.prepared = Finite(direction) && std::isfinite(distance) &&
+                   (out.unit.x != 0.0f || out.unit.y != 0.0f) && std::max(distance, 0.0f) >= 1e-6f;
     if (!Finite(from) || !Finite(to) || !Finite(direction) || !std::isfinite(distance)) return;
     Sync();
     const Vector2 reach = direction.normalized() * std::max(distance, 0.0f);
@@ -1484,10 +1492,25 @@ RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction
         return _rayScratch.empty() ? RaycastHit2D{} : _rayScratch.front();
     }
     Sync();
-    const b2Vec2 o = ToB2(origin);
     float length = 0.0f;
-    if (!RayLength(o, requested, length)) return {};
+    if (!RayLength(ToB2(origin), requested, length)) return {};
+    return ClosestAlong(origin, dir, requested, length, q, row);
+}
 
+RaycastHit2D World2D::RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask) {
+    // A bad origin gets the ordinary path's warning.
+    if (!Finite(origin)) return RayClosest(origin, row.direction, row.distance, MakeQuery(mask, {}), &row);
+    Query q;
+    q.mask = mask;
+    q.hitTriggers = Settings().hitTriggers;
+    q.startIn = Settings().startInColliders;
+    Sync();
+    return ClosestAlong(origin, row.unit, row.distance, row.distance, q, &row);
+}
+
+RaycastHit2D World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
+                                   const Query& q, const RaycastRow2D::Gathered* row) {
+    const b2Vec2 o = ToB2(origin);
     ClosestRayWalk walk{*this, q, o, ++_rayStamp};
     b2RayCastInput input;
     input.p1 = o;

@@ -156,6 +156,8 @@ public:
     /// `row`: static colliders gathered for a row of rays, used when still valid and covering this ray.
     RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q,
                             const RaycastRow2D::Gathered* row = nullptr);
+    /// A ray of the row along the row's own direction and distance (`row.prepared`).
+    RaycastHit2D RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask);
     /// Gathers the static colliders rays from the segment from..to along `direction`, at most `distance`
     /// long, can reach (after pushing pending changes).
     void GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance, int mask,
@@ -214,6 +216,9 @@ private:
     void SyncCollider(ColliderProxy2D& proxy, bool refilter);
     /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
     bool RayLength(const b2Vec2& origin, float requested, float& length);
+    /// The closest hit along the normalised direction `dir`, `length` long (after the input checks).
+    RaycastHit2D ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
+                              const Query& q, const RaycastRow2D::Gathered* row);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& rb);

@@ -36,6 +36,13 @@ public:
     int Damage() const override { return 3; }
 };
 
+// Derives from a class without the interface and adds it.
+class PlatedBody : public Body, public IDamageable {
+    ENG_COMPONENT(PlatedBody, Body)
+public:
+    int Damage() const override { return 1; }
+};
+
 class Unique : public MonoBehaviour {
     ENG_COMPONENT(Unique, MonoBehaviour)
     ENG_DISALLOW_MULTIPLE
@@ -116,6 +123,28 @@ TEST_F(ObjectModel, HandlesCompareByIdentityAndCastChecked) {
     EXPECT_FALSE(other.SameObject(object));
     Object::Destroy(object);  // a dead object: harmless
     Object::Destroy(unset);
+}
+
+TEST_F(ObjectModel, InterfaceLookupsStayRightAfterFailedOnes) {
+    // Failed lookups are remembered per concrete class: a subclass that adds the interface must not be
+    // answered from its base's failure.
+    auto bare = GameObject::Create();
+    bare->AddComponent<Body>();
+    bare->AddComponent<Unique>();
+    EXPECT_FALSE(bare->GetComponent<IDamageable>());
+    EXPECT_FALSE(bare->GetComponent<IDamageable>());
+
+    auto plated = GameObject::Create();
+    plated->AddComponent<PlatedBody>();
+    ASSERT_TRUE(plated->GetComponent<IDamageable>());
+    EXPECT_EQ(plated->GetComponent<IDamageable>()->Damage(), 1);
+
+    auto armoured = GameObject::Create();
+    armoured->AddComponent<Armour>();  // adds a Body first
+    ASSERT_TRUE(armoured->GetComponent<IDamageable>());
+    EXPECT_EQ(armoured->GetComponent<IDamageable>()->Damage(), 3);
+    EXPECT_EQ(armoured->GetComponents<IDamageable>().size(), 1u);
+    EXPECT_FALSE(bare->GetComponent<IDamageable>());
 }
 
 TEST_F(ObjectModel, RequiredComponentsComeFirstAndDisallowedDuplicatesAreNotAdded) {
