@@ -221,8 +221,9 @@ protected:
     std::vector<eng::RaycastHit2D> _belowHitsStorage;
     std::vector<eng::RaycastHit2D> _aboveHitsStorage;
     eng::RaycastHit2D _stickRaycast;
-    // The static colliders near the ray row being cast, gathered once per row.
+    // The static colliders near the ray row being cast, gathered once per row, and the row's origins.
     eng::RaycastRow2D _rayRow;
+    std::vector<eng::Vector2> _rayOrigins;
     float _movementDirection = 1.0f;
     float _storedMovementDirection = 1.0f;
     eng::Vector2 _horizontalRayCastFromBottom = eng::Vector2::zero();
@@ -253,9 +254,12 @@ protected:
     /// One ray through the debug ray cast, drawn when the parameters say so.
     eng::RaycastHit2D Cast(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
                            const eng::Color& color) const;
-    /// One ray of the row begun on _rayRow.
-    eng::RaycastHit2D CastInRow(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
-                                const eng::Color& color);
+    /// The origins of a row of `count` rays, as RayRowPoint spreads them from a to b.
+    void PlaceRowOrigins(eng::Vector2 a, eng::Vector2 b, int count);
+    /// Casts rays first..first+count-1 of the row begun on _rayRow into the same places of `hits`.
+    void CastRowRays(int first, int count, int mask, std::span<eng::RaycastHit2D> hits);
+    /// The debug ray of ray i of the row just cast, drawn when the parameters say so.
+    void DrawRowRay(int i, eng::Vector2 direction, float length, const eng::Color& color) const;
     /// Gives StandingOnLastFrame its layer back when the downward pass changed it (at most once).
     void RestoreBelowLayer();
 

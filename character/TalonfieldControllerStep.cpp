@@ -65,10 +65,24 @@ eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, 
                                              Parameters().DrawRaycastsGizmos);
 }
 
-eng::RaycastHit2D TalonfieldController::CastInRow(Vector2 origin, Vector2 direction, float length, int mask,
-                                                  const eng::Color& color) {
-    return foundation::DebugHelpers::RayCast(_rayRow, origin, direction, length, mask, color,
-                                             Parameters().DrawRaycastsGizmos);
+void TalonfieldController::PlaceRowOrigins(Vector2 a, Vector2 b, int count) {
+    if (_rayOrigins.size() < static_cast<std::size_t>(count))
+        _rayOrigins.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) _rayOrigins[static_cast<std::size_t>(i)] = RayRowPoint(a, b, i, count);
+}
+
+void TalonfieldController::CastRowRays(int first, int count, int mask, std::span<eng::RaycastHit2D> hits) {
+    if (count <= 0) return;
+    const auto at = static_cast<std::size_t>(first);
+    const auto n = static_cast<std::size_t>(count);
+    _rayRow.RaycastAll(std::span<const Vector2>(_rayOrigins).subspan(at, n), mask, hits.subspan(at, n));
+}
+
+// Rows are cast ahead of the loops that read them (nothing in those loops changes the world); a loop draws
+// only the rays it reads, as when each ray was cast in turn.
+void TalonfieldController::DrawRowRay(int i, Vector2 direction, float length, const eng::Color& color) const {
+    foundation::DebugHelpers::DrawRayCast(_rayOrigins[static_cast<std::size_t>(i)], direction, length, color,
+                                          Parameters().DrawRaycastsGizmos);
 }
 
 void TalonfieldController::Update() { EveryFrame(); }
@@ -192,15 +206,21 @@ void TalonfieldController::CastRaysToTheSides(float raysDirection) {
     const Vector2 direction = right * raysDirection;
     const float maximumSlopeAngle = Parameters().MaximumSlopeAngle;
 
-    if (NumberOfHorizontalRays > 0)
+    if (NumberOfHorizontalRays > 0) {
         _rayRow.Begin(_horizontalRayCastFromBottom, _horizontalRayCastToTop, direction, length, PlatformMask);
+        PlaceRowOrigins(_horizontalRayCastFromBottom, _horizontalRayCastToTop, NumberOfHorizontalRays);
+    }
     for (int i = 0; i < NumberOfHorizontalRays; ++i) {
-        const Vector2 origin =
-            RayRowPoint(_horizontalRayCastFromBottom, _horizontalRayCastToTop, i, NumberOfHorizontalRays);
-        const int mask =
-            (i == 0 && _state.WasGroundedLastFrame) ? static_cast<int>(PlatformMask) : withoutOneWay;
-        eng::RaycastHit2D& hit = _sideHitsStorage[static_cast<std::size_t>(i)];
-        hit = CastInRow(origin, direction, length, mask, kSideRayColor);
+        // The lowest ray, with its own mask, often blocks the move alone; the others are cast together
+        // when it does not.
+        if (i == 0) {
+            CastRowRays(0, 1, _state.WasGroundedLastFrame ? static_cast<int>(PlatformMask) : withoutOneWay,
+                        _sideHitsStorage);
+        } else if (i == 1) {
+            CastRowRays(1, NumberOfHorizontalRays - 1, withoutOneWay, _sideHitsStorage);
+        }
+        DrawRowRay(i, direction, length, kSideRayColor);
+        const eng::RaycastHit2D& hit = _sideHitsStorage[static_cast<std::size_t>(i)];
         // A ray that starts inside a collider does not count.
         if (!hit || !(hit.distance > 0.0f)) continue;
         if (hit.collider == _ignoredCollider) break;
@@ -284,11 +304,11 @@ void TalonfieldController::CastRaysBelow() {
                              : static_cast<int>(_raysBelowLayerMaskPlatforms);
         float smallestDistance = 0.0f;
         _rayRow.Begin(_verticalRayCastFromLeft, _verticalRayCastToRight, -up, length, mask);
+        PlaceRowOrigins(_verticalRayCastFromLeft, _verticalRayCastToRight, NumberOfVerticalRays);
+        CastRowRays(0, NumberOfVerticalRays, mask, _belowHitsStorage);
         for (int i = 0; i < NumberOfVerticalRays; ++i) {
-            const Vector2 origin =
-                RayRowPoint(_verticalRayCastFromLeft, _verticalRayCastToRight, i, NumberOfVerticalRays);
-            eng::RaycastHit2D& hit = _belowHitsStorage[static_cast<std::size_t>(i)];
-            hit = CastInRow(origin, -up, length, mask, kBelowRayColor);
+            DrawRowRay(i, -up, length, kBelowRayColor);
+            const eng::RaycastHit2D& hit = _belowHitsStorage[static_cast<std::size_t>(i)];
             // A miss carries the point (0, 0), so only hits take part in the start-inside test.
             if (!hit) continue;
             if (DistanceToRow(hit.point, _verticalRayCastFromLeft, _verticalRayCastToRight) < kSmallValue)
@@ -391,11 +411,14 @@ void TalonfieldController::CastRaysAbove() {
     const int mask = PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask);
     bool hitCeiling = false;
     float smallestDistance = 0.0f;
-    if (NumberOfVerticalRays > 0) _rayRow.Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask);
+    if (NumberOfVerticalRays > 0) {
+        _rayRow.Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask);
+        PlaceRowOrigins(_aboveRayCastStart, _aboveRayCastEnd, NumberOfVerticalRays);
+        CastRowRays(0, NumberOfVerticalRays, mask, _aboveHitsStorage);
+    }
     for (int i = 0; i < NumberOfVerticalRays; ++i) {
-        const Vector2 origin = RayRowPoint(_aboveRayCastStart, _aboveRayCastEnd, i, NumberOfVerticalRays);
-        eng::RaycastHit2D& hit = _aboveHitsStorage[static_cast<std::size_t>(i)];
-        hit = CastInRow(origin, up, length, mask, kAboveRayColor);
+        DrawRowRay(i, up, length, kAboveRayColor);
+        const eng::RaycastHit2D& hit = _aboveHitsStorage[static_cast<std::size_t>(i)];
         if (!hit) continue;
         if (hit.collider == _ignoredCollider) break;
         if (!hitCeiling || hit.distance < smallestDistance) smallestDistance = hit.distance;

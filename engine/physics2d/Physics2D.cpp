@@ -203,6 +203,17 @@ RaycastHit2D RaycastRow2D::Raycast(const Vector2& origin, const Vector2& directi
     return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), &_gathered);
 }
 
+void RaycastRow2D::RaycastAll(std::span<const Vector2> origins, int layerMask, std::span<RaycastHit2D> hits) {
+    const std::size_t count = std::min(origins.size(), hits.size());
+    World2D* world = CurrentWorld2D();
+    if (world != nullptr && world == _world && _gathered.prepared) {
+        world->RowRays(_gathered, origins.first(count), layerMask, hits.first(count));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        hits[i] = Raycast(origins[i], _gathered.direction, _gathered.distance, layerMask);
+}
+
 std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vector2& direction,
                                                 float distance, int layerMask, const QueryFilter2D& filter) {
     std::vector<RaycastHit2D> hits;

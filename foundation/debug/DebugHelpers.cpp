@@ -31,22 +31,20 @@ eng::Ref<OnScreenConsole>& Console() {
 eng::RaycastHit2D DebugHelpers::RayCast(const Vector2& rayOriginPoint, const Vector2& rayDirection,
                                         float rayDistance, eng::LayerMask mask, const Color& color,
                                         bool drawGizmo) {
-    if (drawGizmo) eng::Debug::DrawRay(Vector3(rayOriginPoint), Vector3(rayDirection) * rayDistance, color);
+    DrawRayCast(rayOriginPoint, rayDirection, rayDistance, color, drawGizmo);
     return eng::Physics2D::Raycast(rayOriginPoint, rayDirection, rayDistance, mask.value);
 }
 
-eng::RaycastHit2D DebugHelpers::RayCast(eng::RaycastRow2D& row, const Vector2& rayOriginPoint,
-                                        const Vector2& rayDirection, float rayDistance, eng::LayerMask mask,
-                                        const Color& color, bool drawGizmo) {
+void DebugHelpers::DrawRayCast(const Vector2& rayOriginPoint, const Vector2& rayDirection, float rayDistance,
+                               const Color& color, bool drawGizmo) {
     if (drawGizmo) eng::Debug::DrawRay(Vector3(rayOriginPoint), Vector3(rayDirection) * rayDistance, color);
-    return row.Raycast(rayOriginPoint, rayDirection, rayDistance, mask.value);
 }
 
 eng::RaycastHit2D DebugHelpers::RayCastNonAlloc(std::span<eng::RaycastHit2D> array,
                                                 const Vector2& rayOriginPoint, const Vector2& rayDirection,
                                                 float rayDistance, eng::LayerMask mask, const Color& color,
                                                 bool drawGizmo) {
-    if (drawGizmo) eng::Debug::DrawRay(Vector3(rayOriginPoint), Vector3(rayDirection) * rayDistance, color);
+    DrawRayCast(rayOriginPoint, rayDirection, rayDistance, color, drawGizmo);
     const int count =
         eng::Physics2D::RaycastNonAlloc(rayOriginPoint, rayDirection, array, rayDistance, mask.value);
     if (count > 0) return array[0];

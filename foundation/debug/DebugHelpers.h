@@ -41,10 +41,9 @@ public:
     static eng::RaycastHit2D RayCast(const eng::Vector2& rayOriginPoint, const eng::Vector2& rayDirection,
                                      float rayDistance, eng::LayerMask mask, const eng::Color& color,
                                      bool drawGizmo = false);
-    /// The same through a row of rays gathered beforehand (eng::RaycastRow2D), for rows cast together.
-    static eng::RaycastHit2D RayCast(eng::RaycastRow2D& row, const eng::Vector2& rayOriginPoint,
-                                     const eng::Vector2& rayDirection, float rayDistance, eng::LayerMask mask,
-                                     const eng::Color& color, bool drawGizmo = false);
+    /// The debug ray those casts draw when drawGizmo is set (for rays cast another way, such as a row).
+    static void DrawRayCast(const eng::Vector2& rayOriginPoint, const eng::Vector2& rayDirection,
+                            float rayDistance, const eng::Color& color, bool drawGizmo);
     /// Fills the caller's array nearest first and returns its first element, or the miss record when
     /// nothing was stored (an empty array stores nothing).
     static eng::RaycastHit2D RayCastNonAlloc(std::span<eng::RaycastHit2D> array,

@@ -1494,22 +1494,36 @@ RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction
     Sync();
     float length = 0.0f;
     if (!RayLength(ToB2(origin), requested, length)) return {};
-    return ClosestAlong(origin, dir, requested, length, q, row);
+    RaycastHit2D hit;
+    ClosestAlong(origin, dir, requested, length, q, row, hit);
+    return hit;
 }
 
 RaycastHit2D World2D::RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask) {
-    // A bad origin gets the ordinary path's warning.
-    if (!Finite(origin)) return RayClosest(origin, row.direction, row.distance, MakeQuery(mask, {}), &row);
+    RaycastHit2D hit;
+    RowRays(row, std::span<const Vector2>(&origin, 1), mask, std::span<RaycastHit2D>(&hit, 1));
+    return hit;
+}
+
+void World2D::RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
+                      std::span<RaycastHit2D> hits) {
     Query q;
     q.mask = mask;
     q.hitTriggers = Settings().hitTriggers;
     q.startIn = Settings().startInColliders;
+    // Nothing between these rays can change the world, so one push of pending changes serves them all.
     Sync();
-    return ClosestAlong(origin, row.unit, row.distance, row.distance, q, &row);
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        if (Finite(origins[i])) {
+            ClosestAlong(origins[i], row.unit, row.distance, row.distance, q, &row, hits[i]);
+        } else {
+            hits[i] = RayClosest(origins[i], row.direction, row.distance, q, &row);  // warns, as a single ray
+        }
+    }
 }
 
-RaycastHit2D World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
-                                   const Query& q, const RaycastRow2D::Gathered* row) {
+void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
+                           const Query& q, const RaycastRow2D::Gathered* row, RaycastHit2D& hit) {
     const b2Vec2 o = ToB2(origin);
     ClosestRayWalk walk{*this, q, o, ++_rayStamp};
     b2RayCastInput input;
@@ -1519,11 +1533,12 @@ RaycastHit2D World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, fl
     auto visit = [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
         return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
     };
+    // Without branches: both ends of most rays lie inside.
     auto inRow = [row](const b2Vec2& p) {
-        return p.x >= row->minX && p.x <= row->maxX && p.y >= row->minY && p.y <= row->maxY;
+        return (p.x >= row->minX) & (p.x <= row->maxX) & (p.y >= row->minY) & (p.y <= row->maxY);
     };
     if (row != nullptr && row->valid && row->row == _rowNumber && row->version == _staticGrid.version() &&
-        (q.mask & ~row->mask) == 0 && inRow(input.p1) && inRow(input.p2)) {
+        (q.mask & ~row->mask) == 0 && (inRow(input.p1) & inRow(input.p2))) {
         _staticGrid.RayCastGathered(_rowItems, input.p1, input.p2, static_cast<std::uint32_t>(q.mask), visit);
     } else {
         _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask), visit);
@@ -1536,22 +1551,26 @@ RaycastHit2D World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, fl
         _moverTree.RayCast(&walk, input);
     }
 
-    RaycastHit2D hit;
+    // Every field written once.
     if (walk.inside != nullptr) {
         hit.collider = Ref<Collider2D>(walk.inside->collider);
         hit.point = origin;
         hit.centroid = origin;
         hit.normal = Vector2(-dir.x, -dir.y);
-        return hit;
+        hit.distance = 0.0f;
+        hit.fraction = 0.0f;
+        return;
     }
-    if (walk.best == nullptr) return hit;
+    if (walk.best == nullptr) {
+        hit = RaycastHit2D{};
+        return;
+    }
     hit.collider = Ref<Collider2D>(walk.best->collider);
     hit.point = FromB2(walk.bestPoint);
     hit.centroid = hit.point;
     hit.normal = FromB2(walk.bestNormal);
     hit.distance = walk.bestFraction * length;
     hit.fraction = std::isinf(requested) ? 0.0f : hit.distance / requested;
-    return hit;
 }
 
 void World2D::Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin,

@@ -158,6 +158,9 @@ public:
                             const RaycastRow2D::Gathered* row = nullptr);
     /// A ray of the row along the row's own direction and distance (`row.prepared`).
     RaycastHit2D RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask);
+    /// RowRay from each origin into the hit at the same index (spans of one size).
+    void RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
+                 std::span<RaycastHit2D> hits);
     /// Gathers the static colliders rays from the segment from..to along `direction`, at most `distance`
     /// long, can reach (after pushing pending changes).
     void GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance, int mask,
@@ -217,8 +220,8 @@ private:
     /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
     bool RayLength(const b2Vec2& origin, float requested, float& length);
     /// The closest hit along the normalised direction `dir`, `length` long (after the input checks).
-    RaycastHit2D ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
-                              const Query& q, const RaycastRow2D::Gathered* row);
+    void ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
+                      const Query& q, const RaycastRow2D::Gathered* row, RaycastHit2D& hit);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& rb);

@@ -2,6 +2,7 @@
 // ones); what it returns must match the solver's own full cast exactly, and follow every change made
 // after the index was built.
 
+#include <array>
 #include <functional>
 #include <random>
 
@@ -339,6 +340,16 @@ TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
             ExpectSameHit(got, expected);
             ExpectSameAsFullCast(origin, direction, length, mask);
             if (HasFatalFailure()) return;
+        }
+        // The whole row at once, along the row's own direction and distance, answers as single rays.
+        std::array<Vector2, 8> origins;
+        std::array<RaycastHit2D, 8> hits;
+        for (int i = 0; i < 8; ++i) origins[i] = Vector2::Lerp(from, to, static_cast<float>(i) / 7.0f);
+        if (r % 2 == 1) origins[7] = origins[7] - direction;  // behind the row
+        row.RaycastAll(origins, rowMask, hits);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " ray " << i << " of the whole row");
+            ExpectSameHit(hits[i], Physics2D::Raycast(origins[i], direction, distance, rowMask));
         }
     }
 }
