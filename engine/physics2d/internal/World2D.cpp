@@ -1481,47 +1481,6 @@ void World2D::GatherRow(const Vector2& from, const Vector2& to, const Vector2& d
     out.valid = true;
 }
 
-RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction, float distance,
-                                 const Query& q, const RaycastRow2D::Gathered* row) {
-    if (!CheckInputs(origin, direction, distance)) return {};
-    const float requested = std::max(distance, 0.0f);
-    const Vector2 dir = direction.normalized();
-    if ((dir.x == 0.0f && dir.y == 0.0f) || requested < 1e-6f) {
-        // No segment to walk: only what contains the origin, through the point query.
-        Ray(origin, direction, distance, q, false, _rayScratch);
-        return _rayScratch.empty() ? RaycastHit2D{} : _rayScratch.front();
-    }
-    Sync();
-    float length = 0.0f;
-    if (!RayLength(ToB2(origin), requested, length)) return {};
-    RaycastHit2D hit;
-    ClosestAlong(origin, dir, requested, length, q, row, hit);
-    return hit;
-}
-
-RaycastHit2D World2D::RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask) {
-    RaycastHit2D hit;
-    RowRays(row, std::span<const Vector2>(&origin, 1), mask, std::span<RaycastHit2D>(&hit, 1));
-    return hit;
-}
-
-void World2D::RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
-                      std::span<RaycastHit2D> hits) {
-    Query q;
-    q.mask = mask;
-    q.hitTriggers = Settings().hitTriggers;
-    q.startIn = Settings().startInColliders;
-    // Nothing between these rays can change the world, so one push of pending changes serves them all.
-    Sync();
-    for (std::size_t i = 0; i < origins.size(); ++i) {
-        if (Finite(origins[i])) {
-            ClosestAlong(origins[i], row.unit, row.distance, row.distance, q, &row, hits[i]);
-        } else {
-            hits[i] = RayClosest(origins[i], row.direction, row.distance, q, &row);  // warns, as a single ray
-        }
-    }
-}
-
 void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
                            const Query& q, const RaycastRow2D::Gathered* row, RaycastHit2D& hit) {
     const b2Vec2 o = ToB2(origin);
@@ -1537,8 +1496,7 @@ void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requ
     auto inRow = [row](const b2Vec2& p) {
         return (p.x >= row->minX) & (p.x <= row->maxX) & (p.y >= row->minY) & (p.y <= row->maxY);
     };
-    if (row != nullptr && row->valid && row->row == _rowNumber && row->version == _staticGrid.version() &&
-        (q.mask & ~row->mask) == 0 && (inRow(input.p1) & inRow(input.p2))) {
+    if (row != nullptr && (inRow(input.p1) & inRow(input.p2))) {
         _staticGrid.RayCastGathered(_rowItems, input.p1, input.p2, static_cast<std::uint32_t>(q.mask), visit);
     } else {
         _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask), visit);
@@ -1571,6 +1529,54 @@ void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requ
     hit.normal = FromB2(walk.bestNormal);
     hit.distance = walk.bestFraction * length;
     hit.fraction = std::isinf(requested) ? 0.0f : hit.distance / requested;
+}
+
+RaycastHit2D World2D::RayClosest(const Vector2& origin, const Vector2& direction, float distance,
+                                 const Query& q, const RaycastRow2D::Gathered* row) {
+    if (!CheckInputs(origin, direction, distance)) return {};
+    const float requested = std::max(distance, 0.0f);
+    const Vector2 dir = direction.normalized();
+    if ((dir.x == 0.0f && dir.y == 0.0f) || requested < 1e-6f) {
+        // No segment to walk: only what contains the origin, through the point query.
+        Ray(origin, direction, distance, q, false, _rayScratch);
+        return _rayScratch.empty() ? RaycastHit2D{} : _rayScratch.front();
+    }
+    Sync();
+    float length = 0.0f;
+    if (!RayLength(ToB2(origin), requested, length)) return {};
+    RaycastHit2D hit;
+    ClosestAlong(origin, dir, requested, length, q, UsableRow(row, q.mask), hit);
+    return hit;
+}
+
+const RaycastRow2D::Gathered* World2D::UsableRow(const RaycastRow2D::Gathered* row, int mask) const {
+    const bool usable = row != nullptr && row->valid && row->row == _rowNumber &&
+                        row->version == _staticGrid.version() && (mask & ~row->mask) == 0;
+    return usable ? row : nullptr;
+}
+
+RaycastHit2D World2D::RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask) {
+    RaycastHit2D hit;
+    RowRays(row, std::span<const Vector2>(&origin, 1), mask, std::span<RaycastHit2D>(&hit, 1));
+    return hit;
+}
+
+void World2D::RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
+                      std::span<RaycastHit2D> hits) {
+    Query q;
+    q.mask = mask;
+    q.hitTriggers = Settings().hitTriggers;
+    q.startIn = Settings().startInColliders;
+    // Nothing between these rays can change the world, so one push of pending changes serves them all.
+    Sync();
+    const RaycastRow2D::Gathered* usable = UsableRow(&row, mask);
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        if (Finite(origins[i])) {
+            ClosestAlong(origins[i], row.unit, row.distance, row.distance, q, usable, hits[i]);
+        } else {
+            hits[i] = RayClosest(origins[i], row.direction, row.distance, q, &row);  // warns, as a single ray
+        }
+    }
 }
 
 void World2D::Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin,

@@ -219,7 +219,10 @@ private:
     void SyncCollider(ColliderProxy2D& proxy, bool refilter);
     /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
     bool RayLength(const b2Vec2& origin, float requested, float& length);
-    /// The closest hit along the normalised direction `dir`, `length` long (after the input checks).
+    /// The row when its gathered colliders still hold and cover the mask, else null.
+    const RaycastRow2D::Gathered* UsableRow(const RaycastRow2D::Gathered* row, int mask) const;
+    /// The closest hit along the normalised direction `dir`, `length` long (after the input checks), through
+    /// the colliders of `row` (a usable one) where the ray stays in its region.
     void ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
                       const Query& q, const RaycastRow2D::Gathered* row, RaycastHit2D& hit);
     void AddCollider(Collider2D& collider);
