@@ -75,7 +75,7 @@ void TalonfieldController::CastRowRays(int first, int count, int mask, std::span
     if (count <= 0) return;
     const auto at = static_cast<std::size_t>(first);
     const auto n = static_cast<std::size_t>(count);
-    _rayRow.RaycastAll(std::span<const Vector2>(_rayOrigins).subspan(at, n), mask, hits.subspan(at, n));
+    _rayRow.RaycastEach(std::span<const Vector2>(_rayOrigins).subspan(at, n), mask, hits.subspan(at, n));
 }
 
 // Rows are cast ahead of the loops that read them (nothing in those loops changes the world); a loop draws

@@ -203,7 +203,8 @@ RaycastHit2D RaycastRow2D::Raycast(const Vector2& origin, const Vector2& directi
     return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), &_gathered);
 }
 
-void RaycastRow2D::RaycastAll(std::span<const Vector2> origins, int layerMask, std::span<RaycastHit2D> hits) {
+void RaycastRow2D::RaycastEach(std::span<const Vector2> origins, int layerMask,
+                               std::span<RaycastHit2D> hits) {
     const std::size_t count = std::min(origins.size(), hits.size());
     World2D* world = CurrentWorld2D();
     if (world != nullptr && world == _world && _gathered.prepared) {

@@ -30,7 +30,7 @@ public:
     RaycastHit2D Raycast(const Vector2& origin, const Vector2& direction, float distance, int layerMask);
     /// A ray from each origin along Begin's direction and distance into the hit at the same index (the
     /// shorter span decides how many), each answering as Raycast would.
-    void RaycastAll(std::span<const Vector2> origins, int layerMask, std::span<RaycastHit2D> hits);
+    void RaycastEach(std::span<const Vector2> origins, int layerMask, std::span<RaycastHit2D> hits);
 
     /// Internal: what Begin gathered, read by the world (which keeps the items of the latest row only).
     struct Gathered {

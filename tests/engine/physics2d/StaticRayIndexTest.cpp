@@ -346,7 +346,7 @@ TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
         std::array<RaycastHit2D, 8> hits;
         for (int i = 0; i < 8; ++i) origins[i] = Vector2::Lerp(from, to, static_cast<float>(i) / 7.0f);
         if (r % 2 == 1) origins[7] = origins[7] - direction;  // behind the row
-        row.RaycastAll(origins, rowMask, hits);
+        row.RaycastEach(origins, rowMask, hits);
         for (int i = 0; i < 8; ++i) {
             SCOPED_TRACE(testing::Message() << "row " << r << " ray " << i << " of the whole row");
             ExpectSameHit(hits[i], Physics2D::Raycast(origins[i], direction, distance, rowMask));
