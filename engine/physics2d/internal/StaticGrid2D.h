@@ -66,6 +66,8 @@ public:
                          std::uint32_t mask, Visit&& visit);
     /// Changes with every add, move, detach, removal and rebuild, so gathered items can be trusted.
     std::uint64_t version() const { return _version; }
+    /// Items outside the cells, which every ray checks (gathering a region does not list them).
+    bool hasLoose() const { return !_loose.empty(); }
 
     std::size_t liveCount() const { return _live; }
 

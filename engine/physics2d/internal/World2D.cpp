@@ -1226,6 +1226,14 @@ namespace {
 
 bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// Whether the segment lies in the row's region. Without branches: both ends of most rays lie inside.
+bool InRegion(const RaycastRow2D::Gathered& row, const b2Vec2& p1, const b2Vec2& p2) {
+    auto in = [&row](const b2Vec2& p) {
+        return (p.x >= row.minX) & (p.x <= row.maxX) & (p.y >= row.minY) & (p.y <= row.maxY);
+    };
+    return in(p1)&in(p2);
+}
+
 bool CheckInputs(const Vector2& origin, const Vector2& direction, float distance) {
     if (Finite(origin) && Finite(direction) && !std::isnan(distance) && distance != -Mathf::Infinity)
         return true;
@@ -1492,11 +1500,7 @@ void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requ
     auto visit = [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
         return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
     };
-    // Without branches: both ends of most rays lie inside.
-    auto inRow = [row](const b2Vec2& p) {
-        return (p.x >= row->minX) & (p.x <= row->maxX) & (p.y >= row->minY) & (p.y <= row->maxY);
-    };
-    if (row != nullptr && (inRow(input.p1) & inRow(input.p2))) {
+    if (row != nullptr && InRegion(*row, input.p1, input.p2)) {
         _staticGrid.RayCastGathered(_rowItems, input.p1, input.p2, static_cast<std::uint32_t>(q.mask), visit);
     } else {
         _staticGrid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask), visit);
@@ -1570,8 +1574,19 @@ void World2D::RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2
     // Nothing between these rays can change the world, so one push of pending changes serves them all.
     Sync();
     const RaycastRow2D::Gathered* usable = UsableRow(&row, mask);
+    // Rows in the open: nothing static near (neither gathered nor outside the grid's cells) and no moving
+    // collider on the mask, so a ray that stays in the region misses.
+    const bool empty = usable != nullptr && _rowItems.empty() && !_staticGrid.hasLoose() &&
+                       (static_cast<std::uint32_t>(mask) & _moverLayers) == 0;
     for (std::size_t i = 0; i < origins.size(); ++i) {
         if (Finite(origins[i])) {
+            if (empty) {
+                const b2Vec2 o = ToB2(origins[i]);
+                if (InRegion(row, o, o + row.distance * ToB2(row.unit))) {
+                    hits[i] = RaycastHit2D{};
+                    continue;
+                }
+            }
             ClosestAlong(origins[i], row.unit, row.distance, row.distance, q, usable, hits[i]);
         } else {
             hits[i] = RayClosest(origins[i], row.direction, row.distance, q, &row);  // warns, as a single ray

@@ -275,10 +275,20 @@ TEST_F(Physics2DTest, AKinematicBodyTurnedBetweenMovesIsHitAtItsCurrentAngle) {
     }
 }
 
-TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
-    // Rows of rays over a tile field with seams, slopes and moving boxes; every ray of a row must answer
-    // bit for bit as the same single ray, also rays that leave the gathered region, rays on layers the
-    // row did not gather, and rays cast after a static collider changed under the row.
+// Rows of rays over a tile field with seams, slopes and (when `moving`) moving boxes; every ray of a row
+// must answer bit for bit as the same single ray, also rays that leave the gathered region, rays on layers
+// the row did not gather, and rays cast after a static collider changed under the row.
+class GatheredRows : public Physics2DTest {
+protected:
+    void CompareRowsWithSingleRays(bool moving);
+};
+
+TEST_F(GatheredRows, RaysOfAGatheredRowAnswerAsSingleRays) { CompareRowsWithSingleRays(true); }
+
+// Without moving colliders, rows in the open gather nothing and answer without walking.
+TEST_F(GatheredRows, RaysOfARowOverStaticTilesAnswerAsSingleRays) { CompareRowsWithSingleRays(false); }
+
+void GatheredRows::CompareRowsWithSingleRays(bool moving) {
     std::mt19937 rng(3);
     std::vector<Ref<BoxCollider2D>> tiles;
     for (int x = 0; x < 30; ++x) {
@@ -289,7 +299,7 @@ TEST_F(Physics2DTest, RaysOfAGatheredRowAnswerAsSingleRays) {
                     {static_cast<float>(x), static_cast<float>(y)},
                     {static_cast<float>(x) + 1.0f, static_cast<float>(y) + 1.0f}, (x + y) % 3);
             if ((x + 2 * y) % 7 == 0) tile->transform()->SetEulerAngles(Vector3(0, 0, 26.6f));
-            if ((x + y) % 11 == 0) AddKinematicBody2D(*tile->gameObject());
+            if (moving && (x + y) % 11 == 0) AddKinematicBody2D(*tile->gameObject());
             tiles.push_back(tile);
         }
     }
