@@ -8,10 +8,10 @@ namespace {
 // Shapes covering more cells than this stay on the loose list.
 constexpr int kMaxCellsPerItem = 16;
 
-b2AABB Grown(const b2AABB& tight) {
+b2AABB Grown(const b2AABB& tight, float margin = StaticGrid2D::kMargin) {
     b2AABB box;
-    box.lowerBound = tight.lowerBound - b2Vec2(StaticGrid2D::kMargin, StaticGrid2D::kMargin);
-    box.upperBound = tight.upperBound + b2Vec2(StaticGrid2D::kMargin, StaticGrid2D::kMargin);
+    box.lowerBound = tight.lowerBound - b2Vec2(margin, margin);
+    box.upperBound = tight.upperBound + b2Vec2(margin, margin);
     return box;
 }
 
@@ -68,7 +68,7 @@ bool StaticGrid2D::Gather(const b2AABB& box, std::uint32_t mask, std::vector<int
         if ((item.layerBit & mask) == 0 || item.seen == stamp || item.fixture == nullptr) return;
         item.seen = stamp;
         // A segment inside the box touches only items whose boxes overlap it.
-        if (b2TestOverlap(item.box, box)) out.push_back(id);
+        if (b2TestOverlap(item.rayBox, box)) out.push_back(id);
     };
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) ForEachInCell(x, y, gather);
@@ -92,6 +92,7 @@ int StaticGrid2D::Add(b2Fixture* fixture, ColliderProxy2D* proxy, int index, con
     item.proxy = proxy;
     item.index = index;
     item.box = Grown(tight);
+    item.rayBox = Grown(tight, kRayMargin);
     item.live = true;
     ++_live;
     return Append(item);
@@ -103,6 +104,7 @@ int StaticGrid2D::Update(int id, b2Fixture* fixture, const b2AABB& tight, int la
     const b2AABB box = Grown(tight);
     item.fixture = fixture;
     item.layerBit = 1u << (layer & 31);
+    item.rayBox = Grown(tight, kRayMargin);
     if (item.x1 < item.x0) {  // loose: checked by its box alone
         item.box = box;
         return id;

@@ -15,11 +15,15 @@ struct ColliderProxy2D;
 
 /// A uniform grid of fixture boxes, built in bulk and patched in place. The cell size follows the
 /// shapes' typical size; shapes covering many cells, shapes outside the grid and shapes added since the
-/// last build sit on a loose list every ray checks. Boxes are stored grown by `kMargin`, so a ray visits
-/// every fixture whose shape passes within that distance of it.
+/// last build sit on a loose list every ray checks. Items are listed in the cells of their boxes grown by
+/// `kMargin`, so small moves keep their cells; rays visit the fixtures whose boxes grown by `kRayMargin`
+/// they pass through.
 class StaticGrid2D {
 public:
     static constexpr float kMargin = b2_aabbExtension;
+    /// What rays and gathering test instead: enough for the rounding of the slab test, small enough that
+    /// a row just above a floor does not gather the floor.
+    static constexpr float kRayMargin = 0.01f;
     /// Segments whose box covers at most this many cells visit those cells without walking.
     static constexpr double kShortCells = 4.0;
 
@@ -27,7 +31,8 @@ public:
         b2Fixture* fixture = nullptr;  // null: removed, or its collider is between two shapes
         ColliderProxy2D* proxy = nullptr;
         int index = 0;                         // the fixture's place in its collider's list of item ids
-        b2AABB box{};                          // grown by kMargin
+        b2AABB box{};                          // grown by kMargin: the cells it is listed in
+        b2AABB rayBox{};                       // grown by kRayMargin
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells covered; x1 < x0 when on the loose list
         std::uint32_t seen = 0;
         std::uint32_t layerBit = 0;  // the collider's layer, so rays skip other layers without a lookup
@@ -105,7 +110,7 @@ private:
     template <class Visit>
     static void Offer(const Item& item, const Segment& segment, b2RayCastInput& input, float& maxFraction,
                       Visit& visit) {
-        if (!SegmentTouches(item.box, segment, maxFraction)) return;
+        if (!SegmentTouches(item.rayBox, segment, maxFraction)) return;
         input.maxFraction = maxFraction;
         const float value = visit(item, input);
         if (value >= 0.0f && value < maxFraction) maxFraction = value;
@@ -140,7 +145,7 @@ private:
 
 inline bool StaticGrid2D::SegmentTouches(const b2AABB& box, const Segment& segment, float maxFraction) {
     // A filter before the exact test: multiplying by the inverse may round differently from dividing,
-    // which the grown box and the slack below absorb.
+    // which the box's margin and the slack below absorb.
     float lo = 0.0f;
     float hi = maxFraction;
     for (int axis = 0; axis < 2; ++axis) {
@@ -158,7 +163,7 @@ inline bool StaticGrid2D::SegmentTouches(const b2AABB& box, const Segment& segme
         if (t0 > t1) std::swap(t0, t1);
         lo = std::max(lo, t0);
         hi = std::min(hi, t1);
-        // A little slack: the box is already grown, and a near miss only costs a narrow-phase test.
+        // A little slack: the box has a margin, and a near miss only costs a narrow-phase test.
         if (lo > hi + 1e-6f) return false;
     }
     return true;

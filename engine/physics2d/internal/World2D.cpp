@@ -1404,7 +1404,7 @@ struct World2D::ClosestRayWalk {
         return world.ContainsPoint(p, origin) ? Inside : Open;
     }
 
-    // box: the fixture's box, grown as the broad phase grows it.
+    // box: the fixture's box with a margin (the moving colliders' tree's fat box, or the grid's ray box).
     float Visit(ColliderProxy2D& p, b2Fixture* fixture, int piece, const b2AABB& box,
                 const b2RayCastInput& input) {
         if (p.rayStamp != stamp) {
@@ -1498,7 +1498,7 @@ void World2D::ClosestAlong(const Vector2& origin, const Vector2& dir, float requ
     input.p2 = o + length * ToB2(dir);
     input.maxFraction = 1.0f;
     auto visit = [&walk](const StaticGrid2D::Item& item, const b2RayCastInput& in) {
-        return walk.Visit(*item.proxy, item.fixture, item.index, item.box, in);
+        return walk.Visit(*item.proxy, item.fixture, item.index, item.rayBox, in);
     };
     if (row != nullptr && InRegion(*row, input.p1, input.p2)) {
         _staticGrid.RayCastGathered(_rowItems, input.p1, input.p2, static_cast<std::uint32_t>(q.mask), visit);

@@ -108,6 +108,18 @@ TEST_F(Physics2DTest, ClosestRayOnARandomTileFieldEqualsTheFullCast) {
         ExpectSameAsFullCast(origin, direction, distance, masks[i % 4], filter);
         if (HasFatalFailure()) return;
     }
+    // Rays grazing the circles' sides and running along the tiles' edges, where the index's boxes are
+    // tightest.
+    for (const float offset : {-0.5f, -0.4f, 0.4f, 0.5f}) {
+        for (int k = 0; k < 40; ++k) {
+            const float at = static_cast<float>(k) + offset;
+            SCOPED_TRACE(testing::Message() << "grazing at " << at);
+            ExpectSameAsFullCast({-3.0f, at}, {1, 0}, 50.0f, -1);
+            ExpectSameAsFullCast({at, -2.0f}, {0, 1}, 20.0f, -1);
+            ExpectSameAsFullCast({at, 13.0f}, {0, -1}, 20.0f, -1);
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST_F(Physics2DTest, StaticColliderChangesAfterTheIndexIsBuiltReachTheNextQuery) {
