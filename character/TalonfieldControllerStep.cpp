@@ -66,6 +66,7 @@ eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, 
 }
 
 void TalonfieldController::PlaceRowOrigins(Vector2 a, Vector2 b, int count) {
+    if (count <= 0) return;
     if (_rayOrigins.size() < static_cast<std::size_t>(count))
         _rayOrigins.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) _rayOrigins[static_cast<std::size_t>(i)] = RayRowPoint(a, b, i, count);

@@ -1466,7 +1466,7 @@ void World2D::GatherRow(const Vector2& from, const Vector2& to, const Vector2& d
                    (out.unit.x != 0.0f || out.unit.y != 0.0f) && std::max(distance, 0.0f) >= 1e-6f;
     if (!Finite(from) || !Finite(to) || !Finite(direction) || !std::isfinite(distance)) return;
     Sync();
-    const Vector2 reach = direction.normalized() * std::max(distance, 0.0f);
+    const Vector2 reach = out.unit * std::max(distance, 0.0f);
     const Vector2 points[4] = {from, to, from + reach, to + reach};
     Vector2 lo = points[0];
     Vector2 hi = points[0];
