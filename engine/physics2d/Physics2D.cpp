@@ -198,8 +198,12 @@ RaycastHit2D RaycastRow2D::Raycast(const Vector2& origin, const Vector2& directi
     if (world != _world)
         return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}));
     if (_gathered.prepared && SameBits(direction, _gathered.direction) &&
-        SameBits(distance, _gathered.distance))
-        return world->RowRay(_gathered, origin, layerMask);
+        SameBits(distance, _gathered.distance)) {
+        RaycastHit2D hit;
+        world->RowRays(_gathered, std::span<const Vector2>(&origin, 1), layerMask,
+                       std::span<RaycastHit2D>(&hit, 1));
+        return hit;
+    }
     return world->RayClosest(origin, direction, distance, world->MakeQuery(layerMask, {}), &_gathered);
 }
 

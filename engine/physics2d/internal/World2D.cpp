@@ -1226,12 +1226,12 @@ namespace {
 
 bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// Whether the segment lies in the row's region. Without branches: both ends of most rays lie inside.
+// Whether the segment lies in the row's region.
 bool InRegion(const RaycastRow2D::Gathered& row, const b2Vec2& p1, const b2Vec2& p2) {
     auto in = [&row](const b2Vec2& p) {
         return (p.x >= row.minX) & (p.x <= row.maxX) & (p.y >= row.minY) & (p.y <= row.maxY);
     };
-    return in(p1)&in(p2);
+    return in(p1) && in(p2);
 }
 
 bool CheckInputs(const Vector2& origin, const Vector2& direction, float distance) {
@@ -1462,8 +1462,8 @@ void World2D::GatherRow(const Vector2& from, const Vector2& to, const Vector2& d
     out.distance = distance;
     out.unit = direction.normalized();
     // What RayClosest would compute for every ray of the row, done once.
-    out.prepared = Finite(direction) && std::isfinite(distance) &&
-                   (out.unit.x != 0.0f || out.unit.y != 0.0f) && std::max(distance, 0.0f) >= 1e-6f;
+    out.prepared = Finite(direction) && std::isfinite(distance) && distance >= 1e-6f &&
+                   (out.unit.x != 0.0f || out.unit.y != 0.0f);
     if (!Finite(from) || !Finite(to) || !Finite(direction) || !std::isfinite(distance)) return;
     Sync();
     const Vector2 reach = out.unit * std::max(distance, 0.0f);
@@ -1559,18 +1559,9 @@ const RaycastRow2D::Gathered* World2D::UsableRow(const RaycastRow2D::Gathered* r
     return usable ? row : nullptr;
 }
 
-RaycastHit2D World2D::RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask) {
-    RaycastHit2D hit;
-    RowRays(row, std::span<const Vector2>(&origin, 1), mask, std::span<RaycastHit2D>(&hit, 1));
-    return hit;
-}
-
 void World2D::RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
                       std::span<RaycastHit2D> hits) {
-    Query q;
-    q.mask = mask;
-    q.hitTriggers = Settings().hitTriggers;
-    q.startIn = Settings().startInColliders;
+    const Query q = MakeQuery(mask, {});
     // Nothing between these rays can change the world, so one push of pending changes serves them all.
     Sync();
     const RaycastRow2D::Gathered* usable = UsableRow(&row, mask);

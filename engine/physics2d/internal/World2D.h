@@ -156,9 +156,8 @@ public:
     /// `row`: static colliders gathered for a row of rays, used when still valid and covering this ray.
     RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q,
                             const RaycastRow2D::Gathered* row = nullptr);
-    /// A ray of the row along the row's own direction and distance (`row.prepared`).
-    RaycastHit2D RowRay(const RaycastRow2D::Gathered& row, const Vector2& origin, int mask);
-    /// RowRay from each origin into the hit at the same index (spans of one size).
+    /// Rays of a prepared row (`row.prepared`) along its own direction and distance, from each origin into
+    /// the hit at the same index (spans of one size).
     void RowRays(const RaycastRow2D::Gathered& row, std::span<const Vector2> origins, int mask,
                  std::span<RaycastHit2D> hits);
     /// Gathers the static colliders rays from the segment from..to along `direction`, at most `distance`
