@@ -55,20 +55,6 @@ float MathHelpers::AngleBetween(const eng::Vector2& a, const eng::Vector2& b) {
     return crossZ > 0.0f ? 360.0f - angle : angle;
 }
 
-eng::Vector3 MathHelpers::ProjectPointOnLine(const eng::Vector3& point, const eng::Vector3& lineStart,
-                                             const eng::Vector3& lineEnd) {
-    eng::Vector3 direction = lineEnd - lineStart;
-    const float length = direction.magnitude();
-    if (length > 0.000001f) direction = direction / length;
-    const float t = eng::Mathf::Clamp(eng::Vector3::Dot(direction, point - lineStart), 0.0f, length);
-    return lineStart + direction * t;
-}
-
-float MathHelpers::DistanceBetweenPointAndLine(const eng::Vector3& point, const eng::Vector3& lineStart,
-                                               const eng::Vector3& lineEnd) {
-    return (ProjectPointOnLine(point, lineStart, lineEnd) - point).magnitude();
-}
-
 int MathHelpers::Sum(std::span<const int> values) {
     int sum = 0;
     for (int value : values) sum = eng::WrapAdd(sum, value);

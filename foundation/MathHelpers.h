@@ -41,11 +41,20 @@ public:
     static float AngleBetween(const eng::Vector2& a, const eng::Vector2& b);
 
     /// The point of the segment nearest to `point`; a segment shorter than 1e-6 is its start.
+    /// Inline: the controller calls these for every ray hit.
     static eng::Vector3 ProjectPointOnLine(const eng::Vector3& point, const eng::Vector3& lineStart,
-                                           const eng::Vector3& lineEnd);
+                                           const eng::Vector3& lineEnd) {
+        eng::Vector3 direction = lineEnd - lineStart;
+        const float length = direction.magnitude();
+        if (length > 0.000001f) direction = direction / length;
+        const float t = eng::Mathf::Clamp(eng::Vector3::Dot(direction, point - lineStart), 0.0f, length);
+        return lineStart + direction * t;
+    }
     /// Distance to the segment (not to the infinite line).
     static float DistanceBetweenPointAndLine(const eng::Vector3& point, const eng::Vector3& lineStart,
-                                             const eng::Vector3& lineEnd);
+                                             const eng::Vector3& lineEnd) {
+        return (ProjectPointOnLine(point, lineStart, lineEnd) - point).magnitude();
+    }
 
     /// Wraps on overflow; 0 for no values.
     static int Sum(std::span<const int> values);

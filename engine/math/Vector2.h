@@ -77,6 +77,8 @@ struct Vector2 {
         const float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
         if (denominator < 1e-15f) return 0.0f;
         const float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+        // Parallel (a flat floor under an upright body): acos(1) is +0, without the call.
+        if (dot == 1.0f) return 0.0f;
         return static_cast<float>(std::acos(static_cast<double>(dot))) * Mathf::Rad2Deg;
     }
     // Positive when `to` lies counter-clockwise of `from` (and for collinear vectors).

@@ -96,6 +96,8 @@ struct Vector3 {
         const float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
         if (denominator < 1e-15f) return 0.0f;
         const float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+        // Parallel: acos(1) is +0, without the call.
+        if (dot == 1.0f) return 0.0f;
         return static_cast<float>(std::acos(static_cast<double>(dot))) * Mathf::Rad2Deg;
     }
     // Angle with the sign of Dot(axis, Cross(from, to)); zero counts as positive.
