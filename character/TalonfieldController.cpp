@@ -25,11 +25,6 @@ eng::Vector3 Middle(const eng::Vector2& a, const eng::Vector2& b) { return eng::
 constexpr float kHeadCheckLift = 0.0001f;
 constexpr eng::Color kHeadCheckColor{1.0f, 0.5f, 0.0f, 1.0f};
 
-// A hit buffer of `count` entries; counts of 0 or less cast nothing, so they get an empty buffer.
-std::vector<eng::RaycastHit2D> HitBuffer(int count) {
-    return std::vector<eng::RaycastHit2D>(static_cast<std::size_t>(std::max(count, 0)));
-}
-
 }  // namespace
 
 // ---- read-outs ----
@@ -106,9 +101,6 @@ void TalonfieldController::Initialization() {
     PlatformMask = PlatformMask | OneWayPlatformMask | MovingPlatformMask | MovingOneWayPlatformMask |
                    MidHeightOneWayPlatformMask;
 
-    _sideHitsStorage = HitBuffer(NumberOfHorizontalRays);
-    _belowHitsStorage = HitBuffer(NumberOfVerticalRays);
-    _aboveHitsStorage = HitBuffer(NumberOfVerticalRays);
     _currentWallCollider = nullptr;
     _state.Reset();
     SetRaysParameters();

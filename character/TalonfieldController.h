@@ -15,7 +15,6 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
 namespace eng {
@@ -217,13 +216,7 @@ protected:
     eng::Vector2 _originalColliderSize = eng::Vector2::zero();
     eng::Vector2 _originalColliderOffset = eng::Vector2::zero();
     eng::Vector3 _crossBelowSlopeAngle = eng::Vector3::zero();
-    std::vector<eng::RaycastHit2D> _sideHitsStorage;
-    std::vector<eng::RaycastHit2D> _belowHitsStorage;
-    std::vector<eng::RaycastHit2D> _aboveHitsStorage;
     eng::RaycastHit2D _stickRaycast;
-    // The static colliders near the ray row being cast, gathered once per row, and the row's origins.
-    eng::RaycastRow2D _rayRow;
-    std::vector<eng::Vector2> _rayOrigins;
     float _movementDirection = 1.0f;
     float _storedMovementDirection = 1.0f;
     eng::Vector2 _horizontalRayCastFromBottom = eng::Vector2::zero();
@@ -254,12 +247,8 @@ protected:
     /// One ray through the debug ray cast, drawn when the parameters say so.
     eng::RaycastHit2D Cast(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
                            const eng::Color& color) const;
-    /// The origins of a row of `count` rays, as RayRowPoint spreads them from a to b.
-    void PlaceRowOrigins(eng::Vector2 a, eng::Vector2 b, int count);
-    /// Casts rays first..first+count-1 of the row begun on _rayRow into the same places of `hits`.
-    void CastRowRays(int first, int count, int mask, std::span<eng::RaycastHit2D> hits);
-    /// The debug ray of ray i of the row just cast, drawn when the parameters say so.
-    void DrawRowRay(int i, eng::Vector2 direction, float length, const eng::Color& color) const;
+    /// The debug ray of a row's ray from `origin`, drawn when the parameters say so.
+    void DrawRowRay(eng::Vector2 origin, eng::Vector2 direction, float length, const eng::Color& color) const;
     /// Gives StandingOnLastFrame its layer back when the downward pass changed it (at most once).
     void RestoreBelowLayer();
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "character/ISurfaceModifier.h"
 #include "character/TalonfieldController.h"
@@ -15,6 +18,7 @@
 #include "engine/math/Numeric.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "foundation/ExtensionHelpers.h"
 #include "foundation/MathHelpers.h"
@@ -52,11 +56,65 @@ float DistanceToRow(Vector2 point, Vector2 a, Vector2 b) {
 
 bool HasNaN(const Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
+Vector2 RowPoint(Vector2 a, Vector2 b, int i, int count) {
+    if (count < 2) return a;
+    return Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(count - 1));
+}
+
+// A ray pass's row, origins and hits, needed only while the pass runs. Shared by the controllers of a
+// thread they stay in cache, where each controller's own would be cold every frame.
+struct RowBuffers {
+    eng::RaycastRow2D row;
+    std::vector<Vector2> origins;
+    std::vector<eng::RaycastHit2D> hits;
+
+    // Begins the row of `count` rays spread from a to b (count > 0).
+    void Begin(Vector2 a, Vector2 b, Vector2 direction, float length, int mask, int count) {
+        const auto n = static_cast<std::size_t>(count);
+        if (origins.size() < n) {
+            origins.resize(n);
+            hits.resize(n);
+        }
+        row.Begin(a, b, direction, length, mask);
+        for (std::size_t i = 0; i < n; ++i) origins[i] = RowPoint(a, b, static_cast<int>(i), count);
+    }
+    // Casts rays first..first+count-1 into the hits of the same index.
+    void Cast(int first, int count, int mask) {
+        if (count <= 0) return;
+        const auto at = static_cast<std::size_t>(first);
+        const auto n = static_cast<std::size_t>(count);
+        row.RaycastEach(std::span<const Vector2>(origins).subspan(at, n), mask,
+                        std::span(hits).subspan(at, n));
+    }
+    Vector2 origin(int i) const { return origins[static_cast<std::size_t>(i)]; }
+    const eng::RaycastHit2D& hit(int i) const { return hits[static_cast<std::size_t>(i)]; }
+};
+
+// The buffers of the pass running on this thread, one set per depth: a controller stepped from inside
+// another's pass (through a callback) gets a set of its own.
+class RowLease {
+public:
+    RowLease() {
+        if (_depth == _levels.size()) _levels.push_back(std::make_unique<RowBuffers>());
+        _buffers = _levels[_depth++].get();
+    }
+    ~RowLease() { --_depth; }
+    RowLease(const RowLease&) = delete;
+    RowLease& operator=(const RowLease&) = delete;
+    RowBuffers* operator->() const { return _buffers; }
+
+private:
+    RowBuffers* _buffers;
+    static thread_local std::vector<std::unique_ptr<RowBuffers>> _levels;
+    static thread_local std::size_t _depth;
+};
+thread_local std::vector<std::unique_ptr<RowBuffers>> RowLease::_levels;
+thread_local std::size_t RowLease::_depth = 0;
+
 }  // namespace
 
 Vector2 TalonfieldController::RayRowPoint(Vector2 a, Vector2 b, int i, int count) {
-    if (count < 2) return a;
-    return Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(count - 1));
+    return RowPoint(a, b, i, count);
 }
 
 eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, float length, int mask,
@@ -65,25 +123,11 @@ eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, 
                                              Parameters().DrawRaycastsGizmos);
 }
 
-void TalonfieldController::PlaceRowOrigins(Vector2 a, Vector2 b, int count) {
-    if (count <= 0) return;
-    if (_rayOrigins.size() < static_cast<std::size_t>(count))
-        _rayOrigins.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) _rayOrigins[static_cast<std::size_t>(i)] = RayRowPoint(a, b, i, count);
-}
-
-void TalonfieldController::CastRowRays(int first, int count, int mask, std::span<eng::RaycastHit2D> hits) {
-    if (count <= 0) return;
-    const auto at = static_cast<std::size_t>(first);
-    const auto n = static_cast<std::size_t>(count);
-    _rayRow.RaycastEach(std::span<const Vector2>(_rayOrigins).subspan(at, n), mask, hits.subspan(at, n));
-}
-
 // Rows are cast ahead of the loops that read them (nothing in those loops changes the world); a loop draws
 // only the rays it reads, as when each ray was cast in turn.
-void TalonfieldController::DrawRowRay(int i, Vector2 direction, float length, const eng::Color& color) const {
-    foundation::DebugHelpers::DrawRayCast(_rayOrigins[static_cast<std::size_t>(i)], direction, length, color,
-                                          Parameters().DrawRaycastsGizmos);
+void TalonfieldController::DrawRowRay(Vector2 origin, Vector2 direction, float length,
+                                      const eng::Color& color) const {
+    foundation::DebugHelpers::DrawRayCast(origin, direction, length, color, Parameters().DrawRaycastsGizmos);
 }
 
 void TalonfieldController::Update() { EveryFrame(); }
@@ -199,29 +243,25 @@ void TalonfieldController::CastRaysToTheSides(float raysDirection) {
     _horizontalRayCastToTop = top - up * kSideRowInset;
 
     const float length = std::abs(_speed.x * eng::Time::deltaTime()) + _boundsWidth / 2.0f + 2.0f * RayOffset;
-    if (_sideHitsStorage.size() != static_cast<std::size_t>(std::max(NumberOfHorizontalRays, 0))) {
-        _sideHitsStorage.assign(static_cast<std::size_t>(std::max(NumberOfHorizontalRays, 0)), {});
-    }
     // Only the lowest ray of a grounded controller sees one-way platforms (mid-height ones stay for all).
     const int withoutOneWay = PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask);
     const Vector2 direction = right * raysDirection;
     const float maximumSlopeAngle = Parameters().MaximumSlopeAngle;
 
-    if (NumberOfHorizontalRays > 0) {
-        _rayRow.Begin(_horizontalRayCastFromBottom, _horizontalRayCastToTop, direction, length, PlatformMask);
-        PlaceRowOrigins(_horizontalRayCastFromBottom, _horizontalRayCastToTop, NumberOfHorizontalRays);
-    }
+    if (NumberOfHorizontalRays <= 0) return;
+    const RowLease rays;
+    rays->Begin(_horizontalRayCastFromBottom, _horizontalRayCastToTop, direction, length, PlatformMask,
+                NumberOfHorizontalRays);
     for (int i = 0; i < NumberOfHorizontalRays; ++i) {
         // The lowest ray, with its own mask, often blocks the move alone; the others are cast together
         // when it does not.
         if (i == 0) {
-            CastRowRays(0, 1, _state.WasGroundedLastFrame ? static_cast<int>(PlatformMask) : withoutOneWay,
-                        _sideHitsStorage);
+            rays->Cast(0, 1, _state.WasGroundedLastFrame ? static_cast<int>(PlatformMask) : withoutOneWay);
         } else if (i == 1) {
-            CastRowRays(1, NumberOfHorizontalRays - 1, withoutOneWay, _sideHitsStorage);
+            rays->Cast(1, NumberOfHorizontalRays - 1, withoutOneWay);
         }
-        DrawRowRay(i, direction, length, kSideRayColor);
-        const eng::RaycastHit2D& hit = _sideHitsStorage[static_cast<std::size_t>(i)];
+        DrawRowRay(rays->origin(i), direction, length, kSideRayColor);
+        const eng::RaycastHit2D& hit = rays->hit(i);
         // A ray that starts inside a collider does not count.
         if (!hit || !(hit.distance > 0.0f)) continue;
         if (hit.collider == _ignoredCollider) break;
@@ -270,9 +310,6 @@ void TalonfieldController::CastRaysBelow() {
     const Vector2 shift = up * RayOffset + right * _newPosition.x;
     _verticalRayCastFromLeft = (_boundsBottomLeftCorner + _boundsTopLeftCorner) * 0.5f + shift;
     _verticalRayCastToRight = (_boundsBottomRightCorner + _boundsTopRightCorner) * 0.5f + shift;
-    if (_belowHitsStorage.size() != static_cast<std::size_t>(std::max(NumberOfVerticalRays, 0))) {
-        _belowHitsStorage.assign(static_cast<std::size_t>(std::max(NumberOfVerticalRays, 0)), {});
-    }
 
     _raysBelowLayerMaskPlatforms = PlatformMask;
     _raysBelowLayerMaskPlatformsWithoutOneWay =
@@ -298,18 +335,20 @@ void TalonfieldController::CastRaysBelow() {
     }
 
     int nearest = -1;
+    eng::RaycastHit2D nearestHit;
     if (NumberOfVerticalRays >= 1) {
         // Rising from the air passes up through one-way platforms.
         const int mask = (_newPosition.y > 0.0f && !_state.WasGroundedLastFrame)
                              ? static_cast<int>(_raysBelowLayerMaskPlatformsWithoutOneWay)
                              : static_cast<int>(_raysBelowLayerMaskPlatforms);
         float smallestDistance = 0.0f;
-        _rayRow.Begin(_verticalRayCastFromLeft, _verticalRayCastToRight, -up, length, mask);
-        PlaceRowOrigins(_verticalRayCastFromLeft, _verticalRayCastToRight, NumberOfVerticalRays);
-        CastRowRays(0, NumberOfVerticalRays, mask, _belowHitsStorage);
+        const RowLease rays;
+        rays->Begin(_verticalRayCastFromLeft, _verticalRayCastToRight, -up, length, mask,
+                    NumberOfVerticalRays);
+        rays->Cast(0, NumberOfVerticalRays, mask);
         for (int i = 0; i < NumberOfVerticalRays; ++i) {
-            DrawRowRay(i, -up, length, kBelowRayColor);
-            const eng::RaycastHit2D& hit = _belowHitsStorage[static_cast<std::size_t>(i)];
+            DrawRowRay(rays->origin(i), -up, length, kBelowRayColor);
+            const eng::RaycastHit2D& hit = rays->hit(i);
             // A miss carries the point (0, 0), so only hits take part in the start-inside test.
             if (!hit) continue;
             if (DistanceToRow(hit.point, _verticalRayCastFromLeft, _verticalRayCastToRight) < kSmallValue)
@@ -321,13 +360,14 @@ void TalonfieldController::CastRaysBelow() {
             if (_crossBelowSlopeAngle.z < 0.0f) _state.BelowSlopeAngle = -_state.BelowSlopeAngle;
             if (nearest < 0 || hit.distance < smallestDistance) {
                 nearest = i;
+                nearestHit = hit;
                 smallestDistance = hit.distance;
             }
         }
     }
 
     if (nearest >= 0) {
-        const eng::RaycastHit2D& hit = _belowHitsStorage[static_cast<std::size_t>(nearest)];
+        const eng::RaycastHit2D& hit = nearestHit;
         StandingOn = hit.collider->gameObject();
         _standingOnCollider = hit.collider;
         const int groundLayer = StandingOn->layer();
@@ -405,25 +445,22 @@ void TalonfieldController::CastRaysAbove() {
     const Vector2 shift = Vector2(_transform->right()) * _newPosition.x;
     _aboveRayCastStart = (_boundsBottomLeftCorner + _boundsTopLeftCorner) * 0.5f + shift;
     _aboveRayCastEnd = (_boundsBottomRightCorner + _boundsTopRightCorner) * 0.5f + shift;
-    if (_aboveHitsStorage.size() != static_cast<std::size_t>(std::max(NumberOfVerticalRays, 0))) {
-        _aboveHitsStorage.assign(static_cast<std::size_t>(std::max(NumberOfVerticalRays, 0)), {});
-    }
 
     const int mask = PlatformMask & ~(OneWayPlatformMask | MovingOneWayPlatformMask);
     bool hitCeiling = false;
     float smallestDistance = 0.0f;
     if (NumberOfVerticalRays > 0) {
-        _rayRow.Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask);
-        PlaceRowOrigins(_aboveRayCastStart, _aboveRayCastEnd, NumberOfVerticalRays);
-        CastRowRays(0, NumberOfVerticalRays, mask, _aboveHitsStorage);
-    }
-    for (int i = 0; i < NumberOfVerticalRays; ++i) {
-        DrawRowRay(i, up, length, kAboveRayColor);
-        const eng::RaycastHit2D& hit = _aboveHitsStorage[static_cast<std::size_t>(i)];
-        if (!hit) continue;
-        if (hit.collider == _ignoredCollider) break;
-        if (!hitCeiling || hit.distance < smallestDistance) smallestDistance = hit.distance;
-        hitCeiling = true;
+        const RowLease rays;
+        rays->Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask, NumberOfVerticalRays);
+        rays->Cast(0, NumberOfVerticalRays, mask);
+        for (int i = 0; i < NumberOfVerticalRays; ++i) {
+            DrawRowRay(rays->origin(i), up, length, kAboveRayColor);
+            const eng::RaycastHit2D& hit = rays->hit(i);
+            if (!hit) continue;
+            if (hit.collider == _ignoredCollider) break;
+            if (!hitCeiling || hit.distance < smallestDistance) smallestDistance = hit.distance;
+            hitCeiling = true;
+        }
     }
     if (!hitCeiling) return;
 

@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/testing/TestWorld.h"
@@ -37,8 +38,21 @@ public:
     bool GravityIsActive() const { return _gravityActive; }
     eng::Ref<eng::Collider2D> IgnoredCollider() const { return _ignoredCollider; }
     bool LinkedToPlatform() const { return _movingPlatform != nullptr; }
-    const std::vector<eng::RaycastHit2D>& BelowHits() const { return _belowHitsStorage; }
+    /// The colliders the downward row meets when cast again right after the pass (through the plain
+    /// query, with a length between the ground stood on and a floor a body height further down).
+    std::vector<eng::Ref<eng::Collider2D>> belowRowMeets;
 
+    void CastRaysBelow() override {
+        TalonfieldController::CastRaysBelow();
+        belowRowMeets.clear();
+        const eng::Vector2 down = -eng::Vector2(transform()->up());
+        for (int i = 0; i < NumberOfVerticalRays; ++i) {
+            const eng::Vector2 origin =
+                RayRowPoint(_verticalRayCastFromLeft, _verticalRayCastToRight, i, NumberOfVerticalRays);
+            const eng::RaycastHit2D hit = eng::Physics2D::Raycast(origin, down, _boundsHeight, PlatformMask);
+            if (hit) belowRowMeets.push_back(hit.collider);
+        }
+    }
     void CastRaysAbove() override {
         if (afterBelow) afterBelow(*this);
         TalonfieldController::CastRaysAbove();

@@ -346,8 +346,8 @@ TEST_F(ControllerWalkThroughTest, RidesAMovingPlatformAndDetachesInTheStepItWalk
         controller->SetHorizontalForce(5.0f);
         world.Step();
         bool platformFound = false;
-        for (const eng::RaycastHit2D& hit : controller->BelowHits())
-            platformFound |= hit.collider == platformCollider;
+        for (const Ref<eng::Collider2D>& met : controller->belowRowMeets)
+            platformFound |= met == platformCollider;
         EXPECT_NEAR(Position(controller).x - before.x, 0.14f, kTolerance);
         if (platformFound) {
             EXPECT_TRUE(controller->State().OnAMovingPlatform);
