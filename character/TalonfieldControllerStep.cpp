@@ -90,8 +90,9 @@ struct RowBuffers {
     const eng::RaycastHit2D& hit(int i) const { return hits[static_cast<std::size_t>(i)]; }
 };
 
-// The buffers of the pass running on this thread, one set per depth: a controller stepped from inside
-// another's pass (through a callback) gets a set of its own.
+// The buffers of the pass running on this thread. A pass runs no outside code while it holds them, but
+// they are kept per depth all the same, so a pass that ever did step another controller could not have
+// its hits overwritten.
 class RowLease {
 public:
     RowLease() {
