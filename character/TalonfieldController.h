@@ -187,6 +187,9 @@ public:
     void OnTriggerStay2D(eng::Ref<eng::Collider2D> other) override;
     void OnTriggerExit2D(eng::Ref<eng::Collider2D> other) override;
 
+    /// Ray i of a row of `count` rays spread evenly from a to b; a single ray starts at a.
+    static eng::Vector2 RayRowPoint(eng::Vector2 a, eng::Vector2 b, int i, int count);
+
 protected:
     /// A record from a parameter volume, or the default record itself after ResetParameters (held
     /// without ownership then); null reads the default record.
@@ -242,8 +245,6 @@ protected:
     static constexpr float kSideRowInset = 0.05f;
     /// Below this a speed or move counts as none.
     static constexpr float kSmallValue = 0.0001f;
-    /// Ray i of a row of `count` rays spread evenly from a to b; a single ray starts at a.
-    static eng::Vector2 RayRowPoint(eng::Vector2 a, eng::Vector2 b, int i, int count);
     /// One ray through the debug ray cast, drawn when the parameters say so.
     eng::RaycastHit2D Cast(eng::Vector2 origin, eng::Vector2 direction, float length, int mask,
                            const eng::Color& color) const;

@@ -56,11 +56,6 @@ float DistanceToRow(Vector2 point, Vector2 a, Vector2 b) {
 
 bool HasNaN(const Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
-Vector2 RowPoint(Vector2 a, Vector2 b, int i, int count) {
-    if (count < 2) return a;
-    return Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(count - 1));
-}
-
 // A ray pass's row, origins and hits, needed only while the pass runs. Shared by the controllers of a
 // thread they stay in cache, where each controller's own would be cold every frame.
 struct RowBuffers {
@@ -76,11 +71,11 @@ struct RowBuffers {
             hits.resize(n);
         }
         row.Begin(a, b, direction, length, mask);
-        for (std::size_t i = 0; i < n; ++i) origins[i] = RowPoint(a, b, static_cast<int>(i), count);
+        for (std::size_t i = 0; i < n; ++i)
+            origins[i] = TalonfieldController::RayRowPoint(a, b, static_cast<int>(i), count);
     }
-    // Casts rays first..first+count-1 into the hits of the same index.
+    // Casts rays first..first+count-1 (count > 0) into the hits of the same index.
     void Cast(int first, int count, int mask) {
-        if (count <= 0) return;
         const auto at = static_cast<std::size_t>(first);
         const auto n = static_cast<std::size_t>(count);
         row.RaycastEach(std::span<const Vector2>(origins).subspan(at, n), mask,
@@ -115,7 +110,8 @@ thread_local std::size_t RowLease::_depth = 0;
 }  // namespace
 
 Vector2 TalonfieldController::RayRowPoint(Vector2 a, Vector2 b, int i, int count) {
-    return RowPoint(a, b, i, count);
+    if (count < 2) return a;
+    return Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(count - 1));
 }
 
 eng::RaycastHit2D TalonfieldController::Cast(Vector2 origin, Vector2 direction, float length, int mask,
@@ -335,7 +331,7 @@ void TalonfieldController::CastRaysBelow() {
         }
     }
 
-    int nearest = -1;
+    bool hitBelow = false;
     eng::RaycastHit2D nearestHit;
     if (NumberOfVerticalRays >= 1) {
         // Rising from the air passes up through one-way platforms.
@@ -359,15 +355,15 @@ void TalonfieldController::CastRaysBelow() {
             _state.BelowSlopeAngle = Vector2::Angle(hit.normal, up);
             _crossBelowSlopeAngle = Vector3::Cross(Vector3(up), Vector3(hit.normal));
             if (_crossBelowSlopeAngle.z < 0.0f) _state.BelowSlopeAngle = -_state.BelowSlopeAngle;
-            if (nearest < 0 || hit.distance < smallestDistance) {
-                nearest = i;
+            if (!hitBelow || hit.distance < smallestDistance) {
+                hitBelow = true;
                 nearestHit = hit;
                 smallestDistance = hit.distance;
             }
         }
     }
 
-    if (nearest >= 0) {
+    if (hitBelow) {
         const eng::RaycastHit2D& hit = nearestHit;
         StandingOn = hit.collider->gameObject();
         _standingOnCollider = hit.collider;

@@ -53,6 +53,7 @@ public:
             if (hit) belowRowMeets.push_back(hit.collider);
         }
     }
+
     void CastRaysAbove() override {
         if (afterBelow) afterBelow(*this);
         TalonfieldController::CastRaysAbove();
