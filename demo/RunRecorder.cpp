@@ -442,8 +442,8 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
             summary.screenshots.push_back({lastShot, frame.width(), frame.height()});
         }
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "platformer: the run stopped: %s\n", failure.what());
-        return 70;
+        // Logged like any other failure, so the run still prints its summary and ends with status 1.
+        eng::Debug::LogException(failure);
     }
 
     summary.seed = seed;

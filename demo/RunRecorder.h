@@ -91,8 +91,8 @@ struct RunHooks {
 /// registers the game, starts at the first scene with the replay or the input file, runs, and prints
 /// the header lines and the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an
 /// error was logged or a completed level's save was not written, 2 for an unknown scene or a bad input
-/// file (nothing is played), 70 when the frame loop failed. `summary`, when given, gets the summary;
-/// `hooks` are called as they say.
+/// file (nothing is played); a failure out of the frame loop is logged as an exception. `summary`, when
+/// given, gets the summary; `hooks` are called as they say.
 int RunGame(const GameOptions& options, RunSummary* summary = nullptr, const RunHooks& hooks = {});
 
 }  // namespace demo

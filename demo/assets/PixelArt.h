@@ -71,7 +71,7 @@ std::string CheckGrid(const PixelGrid& grid);
 /// lacks.
 std::optional<eng::Color32> GridColor(const Palette& palette, char symbol);
 
-/// Draws a sound grid into `texture` with the grid's top-left texel at (left, top), `top` counted in
+/// Draws a pixel grid into `texture` with the grid's top-left texel at (left, top), `top` counted in
 /// texture rows from the texture's top edge. A faulty grid, or one that does not fit, raises
 /// ArgumentError (naming the grid) and draws nothing.
 void DrawGrid(const PixelGrid& grid, eng::Texture2D& texture, int left, int top);

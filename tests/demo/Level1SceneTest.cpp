@@ -137,8 +137,6 @@ TEST_F(Level1SceneTest, WalkingRightJumpsClimbsTheHillAndPassesTheNextCheckpoint
     EXPECT_EQ(world().log().Count(eng::LogType::Warning), 0);
 }
 
-// Disabled: walking into the checkpoint after the hill leaves the first one current, although the
-// trigger reports the player (flow/Checkpoint.cpp, OnTriggerEnter2D).
 TEST_F(Level1SceneTest, TheCheckpointAfterTheHillBecomesCurrent) {
     Load();
     const std::vector<Vector3> checkpoints = CellsOf(LevelObjectLayout::kCheckpoint);

@@ -147,6 +147,12 @@ TEST(Level1, PiecesComeInTheirOrderFromLeftToRight) {
                                     exit};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());  // strictly
+
+    // The coins three cells apart, close enough to take inside each other's combo window.
+    std::vector<int> coinColumns = coins;
+    std::sort(coinColumns.begin(), coinColumns.end());
+    EXPECT_EQ(coinColumns[1] - coinColumns[0], 3);
+    EXPECT_EQ(coinColumns[2] - coinColumns[1], 3);
 }
 
 TEST(Level1, PiecesStandOnTheGround) {

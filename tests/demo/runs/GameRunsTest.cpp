@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,11 @@
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/core/DataPaths.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Text.h"
 #include "flow/GUIManager.h"
@@ -62,10 +65,12 @@ struct GameRun {
     std::vector<eng::LogEntry> errors;
 };
 
-// The default headless run with its data and pictures in `folder`.
-GameRun RunGameIn(const std::string& folder) {
+// The default headless run with its data and pictures in `folder`, to its end or for `frames`.
+GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
+                  std::optional<int> frames = std::nullopt) {
     demo::GameOptions options;
     options.mode = demo::GameOptions::Mode::Headless;
+    options.frames = frames;
     options.dataDir = folder;
     options.screenshot = folder + "/run.png";
     GameRun run;
@@ -76,7 +81,7 @@ GameRun RunGameIn(const std::string& folder) {
             run.errors.push_back(entry);
         }
     });
-    run.status = demo::RunGame(options, &run.summary);
+    run.status = demo::RunGame(options, &run.summary, hooks);
     eng::Debug::RemoveSink(token);
     return run;
 }
@@ -186,6 +191,38 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     }
 }
 
+// A headless run draws only the frames it pictures; what they show must not depend on the frames
+// before them having been drawn.
+TEST(GameRuns, PictureTheSamePixelsAsARunThatDrawsEveryFrame) {
+    const auto picturesOf = [](bool drawEveryFrame) {
+        const TempFolder data;
+        demo::RunHooks hooks;
+        if (drawEveryFrame) {
+            hooks.attached = [](eng::Engine& engine, const demo::RunRecorder&) {
+                engine.AddSystem(eng::Phase::Update, "test.draw-every-frame",
+                                 [] { eng::RenderSystem::SetMode(eng::RenderingMode::Full); });
+            };
+        }
+        // Through the start and loading screens into the level's first seconds.
+        const GameRun run = RunGameIn(data.path(), hooks, 300);
+        EXPECT_EQ(run.status, 0);
+        std::map<std::string, std::string> pictures;
+        for (const RunSummary::Screenshot& shot : run.summary.screenshots)
+            pictures[Relative(shot.path, data.path())] = ReadBytes(shot.path);
+        return pictures;
+    };
+    const std::map<std::string, std::string> captured = picturesOf(false);
+    ASSERT_TRUE(captured.contains("/run-03-Level1.png")) << "the level's picture is among them";
+    ASSERT_TRUE(captured.contains("/run.png"));
+    const std::map<std::string, std::string> drawn = picturesOf(true);
+    ASSERT_EQ(captured.size(), drawn.size());
+    for (const auto& [name, bytes] : captured) {
+        ASSERT_TRUE(drawn.contains(name)) << name;
+        EXPECT_FALSE(bytes.empty()) << name;
+        EXPECT_TRUE(bytes == drawn.at(name)) << name << " differs";
+    }
+}
+
 TEST(GameRuns, ReportADamagedSaveOnceSetItAsideAndWriteAGoodOne) {
     const TempFolder data;
     std::string saveFile;
@@ -218,6 +255,19 @@ TEST(GameRuns, ReportADamagedSaveOnceSetItAsideAndWriteAGoodOne) {
     EXPECT_EQ(ReadBytes(saveFile + ".bad"), cut) << "the damaged file is kept aside as it was";
     // Read as the defaults: the run banks onto nothing.
     ExpectProgress(SavedProgress(data.path()), 170, 0, 170, 170);
+}
+
+TEST(GameRuns, AFailureOutOfTheRunIsLoggedAndStillEndsWithASummaryAndStatusOne) {
+    TempFolder data;
+    demo::RunHooks hooks;
+    hooks.attached = [](eng::Engine&, const demo::RunRecorder&) { throw std::runtime_error("host lost"); };
+    const GameRun run = RunGameIn(data.path(), hooks);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].type, eng::LogType::Exception);
+    EXPECT_NE(run.errors[0].text.find("host lost"), std::string::npos) << run.errors[0].text;
+    EXPECT_EQ(run.summary.errorsLogged, 1);
+    EXPECT_FALSE(run.summary.exitReached);
 }
 
 }  // namespace
