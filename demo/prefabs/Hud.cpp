@@ -7,7 +7,7 @@
 #include "audio/PlaylistPlayer.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Player.h"
-#include "demo/scenes/UiBuild.h"
+#include "demo/prefabs/UiBuild.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "demo/prefabs/Managers.h"
-#include "demo/scenes/UiBuild.h"
+#include "demo/prefabs/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/math/Color.h"

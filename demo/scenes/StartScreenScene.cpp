@@ -4,7 +4,7 @@
 
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Managers.h"
-#include "demo/scenes/UiBuild.h"
+#include "demo/prefabs/UiBuild.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"

@@ -1,4 +1,4 @@
-#include "demo/scenes/UiBuild.h"
+#include "demo/prefabs/UiBuild.h"
 
 #include "engine/core/RectTransform.h"
 #include "engine/math/Color.h"
