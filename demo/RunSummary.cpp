@@ -22,7 +22,7 @@ std::string FormatRunSummary(const RunSummary& summary) {
     Line(out, "scene", summary.scene.empty() ? "none" : summary.scene);
     Line(out, "frames", eng::FormatInt(summary.frames));
     Line(out, "game time", eng::FormatDouble(summary.gameTime) + " s");
-    Line(out, "level time", summary.levelTime ? eng::FormatDouble(*summary.levelTime) + " s" : "none");
+    Line(out, "level time", summary.levelTime ? eng::FormatFloat(*summary.levelTime) + " s" : "none");
     Line(out, "seed", eng::FormatInt(summary.seed));
     Line(out, "scenes entered", eng::FormatInt(summary.scenesEntered));
     Line(out, "lives", summary.lives ? eng::FormatInt(*summary.lives) : "not counted");

@@ -20,7 +20,7 @@ struct RunSummary {
     /// Unscaled seconds stepped.
     double gameTime = 0.0;
     /// The level clock when the level's exit was reached; none when no level was completed.
-    std::optional<double> levelTime;
+    std::optional<float> levelTime;
     int seed = 0;
     /// Scene loads seen, the first scene included.
     int scenesEntered = 0;

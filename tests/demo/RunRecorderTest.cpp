@@ -289,7 +289,7 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
     summary.scene = "StartScreen";
     summary.frames = 1500;
     summary.gameTime = 23.4375;
-    summary.levelTime = 12.5;
+    summary.levelTime = 12.5f;
     summary.seed = 1;
     summary.scenesEntered = 5;
     summary.deaths = 1;
