@@ -16,3 +16,9 @@ foreach(dir IN LISTS bench_dirs)
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
     list(APPEND ENG_BENCHMARKS bench_${name})
 endforeach()
+
+# Every benchmark program, for scripts/bench.
+add_custom_target(eng_benchmarks)
+if(ENG_BENCHMARKS)
+    add_dependencies(eng_benchmarks ${ENG_BENCHMARKS})
+endif()

@@ -15,6 +15,7 @@ if(TARGET test_eng_persist AND interop_test_sources)
     add_executable(test_eng_persist_interop ${interop_test_sources}
         "${PROJECT_SOURCE_DIR}/tests/engine/persist/nrbf/TestRecords.cpp")
     target_link_libraries(test_eng_persist_interop PRIVATE eng_persist eng_testing GTest::gtest_main GTest::gmock)
+    eng_test_program_settings(test_eng_persist_interop)
     set_target_properties(test_eng_persist_interop PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
 
     if(ENG_MCS AND ENG_MONO)

@@ -48,3 +48,17 @@ add_test(NAME lint.format.detects
             -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/lint/Format.cmake
             -P ${PROJECT_SOURCE_DIR}/tests/lint/FormatSelfTest.cmake)
 set_tests_properties(lint.includes lint.includes.detects lint.format lint.format.detects PROPERTIES LABELS lint)
+
+# lint.game_build: the play command's build preset builds no test or benchmark; its self-test adds a
+# test-support program to the check, which must then fail.
+if(CMAKE_GENERATOR STREQUAL "Ninja")
+    add_test(NAME lint.game_build
+        COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
+                -DNINJA=${CMAKE_MAKE_PROGRAM} -P ${PROJECT_SOURCE_DIR}/tests/lint/GameBuild.cmake)
+    add_test(NAME lint.game_build.detects
+        COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DBUILD=${PROJECT_BINARY_DIR}
+                -DNINJA=${CMAKE_MAKE_PROGRAM} -DEXTRA_TARGETS=lint_includes
+                -P ${PROJECT_SOURCE_DIR}/tests/lint/GameBuild.cmake)
+    set_tests_properties(lint.game_build.detects PROPERTIES PASS_REGULAR_EXPRESSION "runs test or benchmark work")
+    set_tests_properties(lint.game_build lint.game_build.detects PROPERTIES LABELS lint)
+endif()

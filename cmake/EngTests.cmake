@@ -1,6 +1,24 @@
 # One test executable per library whose mirror folder under tests/ has sources.
 include(GoogleTest)
 
+# Tests find the tree's files through eng::test::SourcePath.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/engine/testing/SourceTree.cpp" PROPERTIES
+    COMPILE_DEFINITIONS "ENG_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+
+# What every test program's sources share. They compile unoptimised in the debug presets (their
+# optimised code generation was most of the sanitizer build's time; the code under test keeps its own
+# flags) and over one precompiled header per program: GoogleTest and the engine headers most tests use.
+function(eng_test_program_settings target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_precompile_headers(${target} PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string> <vector>
+        "${PROJECT_SOURCE_DIR}/engine/testing/TestWorld.h"
+        "${PROJECT_SOURCE_DIR}/engine/core/GameObject.h"
+        "${PROJECT_SOURCE_DIR}/engine/core/MonoBehaviour.h"
+        "${PROJECT_SOURCE_DIR}/engine/core/Transform.h"
+        "${PROJECT_SOURCE_DIR}/engine/core/Errors.h")
+endfunction()
+
 get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
 foreach(lib IN LISTS libraries)
     get_property(dir GLOBAL PROPERTY ENG_DIR_${lib})
@@ -17,6 +35,7 @@ foreach(lib IN LISTS libraries)
     endif()
     add_executable(test_${lib} ${test_sources})
     target_link_libraries(test_${lib} PRIVATE ${lib} eng_testing GTest::gtest_main GTest::gmock)
+    eng_test_program_settings(test_${lib})
     set_target_properties(test_${lib} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     gtest_discover_tests(test_${lib}
         DISCOVERY_MODE PRE_TEST

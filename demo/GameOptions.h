@@ -25,7 +25,7 @@ struct GameOptions {
     std::optional<int> frames;      // --frames N
     std::optional<double> seconds;  // --seconds S: unscaled seconds of game time
     std::optional<double> dt;       // --dt S: fixed steps of game time
-    std::optional<int> seed;        // --seed N; else 1 headless, a fresh seed windowed
+    std::optional<int> seed;        // --seed N; else 1 headless or with --input, a fresh seed windowed
     int scale = kDefaultScale;      // --scale N: window pixels per back-buffer pixel
     std::string dataDir;            // --data-dir DIR; empty for the per-user default
     std::string screenshot;         // --screenshot FILE; empty: kDefaultScreenshot when headless
@@ -43,6 +43,13 @@ struct GameOptions {
     std::string firstScene() const { return scene.empty() ? kDefaultScene : scene; }
     /// The step of a fixed-step run: --dt, else kDefaultDeltaTime.
     double fixedDeltaTime() const { return dt.value_or(kDefaultDeltaTime); }
+    /// The step of each frame, or none for a game that follows the wall clock. Headless runs, --dt and
+    /// scripted input step fixed frames (a replay is defined by frame numbers, so it must not follow the
+    /// clock); a window paces the fixed steps to the wall clock.
+    std::optional<double> fixedStep(bool headless = true) const {
+        if (headless || dt || !input.empty()) return fixedDeltaTime();
+        return std::nullopt;
+    }
 };
 
 /// Reads the arguments after the program name ("--frames 120" or "--frames=120"). On an unknown

@@ -303,7 +303,7 @@ std::string ModeText(const GameOptions& options, eng::EngineHost& host) {
     return "headless";
 }
 
-constexpr int kHeadlessSeed = 1;
+constexpr int kReplaySeed = 1;
 
 std::string SceneList() {
     std::string list;
@@ -379,13 +379,12 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
     try {
         eng::EngineHost host(HostSettings(options));
         const bool windowed = host.windowed();
-        // A replay is the same every time; a player's game is not.
-        seed = options.seed
-                   ? *options.seed
-                   : (windowed ? std::bit_cast<int>(eng::SecureRandom::NextUInt32()) : kHeadlessSeed);
+        // A replay (headless, or scripted input in a window) is the same every time; a player's game is not.
+        const bool replay = !windowed || !options.input.empty();
+        seed = options.seed ? *options.seed
+                            : (replay ? kReplaySeed : std::bit_cast<int>(eng::SecureRandom::NextUInt32()));
         eng::Random::InitState(seed);
         std::printf("mode: %s\n", ModeText(options, host).c_str());
-        std::printf("seed: %s\n", eng::FormatInt(seed).c_str());
         std::fflush(stdout);
         // Headless frames only cull; the recorder rasterises the frames it captures.
         if (!windowed) eng::RenderSystem::SetMode(eng::RenderingMode::CullOnly);
@@ -400,8 +399,11 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
         // The input is checked whole before the run; a bad file plays nothing.
         if (!AttachInput(options, windowed)) return 2;
 
-        // Headless runs, and windowed ones given --dt, step fixed amounts of game time.
-        if (!windowed || options.dt) host.UseFixedStep(options.fixedDeltaTime());
+        if (const std::optional<double> step = options.fixedStep(!windowed)) {
+            const bool paced = windowed && !hooks.unpaced;
+            host.UseFixedStep(*step,
+                              paced ? eng::EngineHost::Pacing::WallClock : eng::EngineHost::Pacing::None);
+        }
         host.SetFrameLimit(options.frameLimit(!windowed));
         host.SetSecondsLimit(options.seconds);
         if (windowed) {

@@ -84,6 +84,8 @@ struct RunHooks {
     /// own per-frame systems to the engine, subscribes to the game's events and reads the recorder as
     /// the run goes.
     std::function<void(eng::Engine&, const RunRecorder&)> attached;
+    /// Steps a windowed fixed-step run as fast as it goes instead of at its pace in real time.
+    bool unpaced = false;
 };
 
 /// Runs the game as its executable does, in this process: resets the run's static state, seeds the

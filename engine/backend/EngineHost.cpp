@@ -123,9 +123,10 @@ void EngineHost::OpenWindow() {
         Engine::SystemOrder::After);
 }
 
-void EngineHost::UseFixedStep(double dt) {
+void EngineHost::UseFixedStep(double dt, Pacing pacing) {
     if (!(dt > 0.0)) throw std::invalid_argument("EngineHost: the fixed step must be positive");
     _fixedStep = dt;
+    _pacing = pacing;
     _engine.clocks().realClock = nullptr;
 }
 
@@ -147,11 +148,22 @@ EngineHost::RunResult EngineHost::Run() {
     };
     if (done()) return finish();
 
-    if (_fixedStep) {
+    if (_fixedStep && _pacing == Pacing::None) {
         do {
             _engine.Step(*_fixedStep);
             ++result.frames;
         } while (!done());
+        return finish();
+    }
+    if (_fixedStep) {
+        // Every frame steps exactly the fixed step; the clock only decides when it starts.
+        double nextStart = _clock();
+        while (true) {
+            _engine.Step(*_fixedStep);
+            ++result.frames;
+            if (done()) break;
+            WaitForNextStart(nextStart, *_fixedStep);
+        }
         return finish();
     }
 
@@ -170,23 +182,27 @@ EngineHost::RunResult EngineHost::Run() {
         if (done()) break;
 
         const int fps = Application::targetFrameRate();
-        double now = _clock();
         if (fps > 0) {
-            const double period = 1.0 / fps;
-            // Deadlines advance by whole periods so sleeping late does not slow the average rate; a loop
-            // more than a frame behind starts again from now instead of racing to catch up.
-            nextStart += period;
-            if (nextStart < now - period) nextStart = now;
-            if (nextStart > now) {
-                _sleeper(nextStart - now);
-                now = _clock();
-            }
+            frameStart = WaitForNextStart(nextStart, 1.0 / fps);
         } else {
-            nextStart = now;
+            nextStart = _clock();
+            frameStart = nextStart;
         }
-        frameStart = now;
     }
     return finish();
+}
+
+double EngineHost::WaitForNextStart(double& nextStart, double period) {
+    double now = _clock();
+    // Deadlines advance by whole periods so sleeping late does not slow the average rate; a loop more
+    // than a period behind starts again from now instead of racing to catch up.
+    nextStart += period;
+    if (nextStart < now - period) nextStart = now;
+    if (nextStart > now) {
+        _sleeper(nextStart - now);
+        now = _clock();
+    }
+    return now;
 }
 
 }  // namespace eng

@@ -32,7 +32,8 @@ struct RunSettings {
 };
 
 /// Owns an engine and runs its frames: in real time (dt measured with a monotonic clock, sleeping to
-/// hold Application::targetFrameRate()) or in fixed steps of game time (no clock, no sleeping). A run
+/// hold Application::targetFrameRate()) or in fixed steps of game time (unpaced, or paced to the wall
+/// clock). A run
 /// ends once the engine has quit, or at the frame or seconds limit. With a window, its events are pumped
 /// in the input phase and the back buffer is presented at the end of each frame.
 class EngineHost {
@@ -73,11 +74,21 @@ public:
     void SetInputConsumer(SdlEventConsumer* consumer) { _inputConsumer = consumer; }
     SdlEventConsumer* inputConsumer() const { return _inputConsumer; }
 
-    /// Steps of exactly dt seconds (> 0): no clock is read and nothing sleeps; the engine keeps its test
-    /// clock, so real time follows unscaled time.
-    void UseFixedStep(double dt);
+    /// How fixed steps meet the wall clock.
+    enum class Pacing {
+        /// As fast as the frames run: no clock is read and nothing sleeps.
+        None,
+        /// One step per dt of wall time; a frame that runs late delays the next instead of merging or
+        /// skipping steps, and a run more than a step behind starts its schedule again from now.
+        WallClock,
+    };
+
+    /// Steps of exactly dt seconds (> 0) of game time; the engine keeps its test clock, so real time
+    /// follows unscaled time whatever the pacing.
+    void UseFixedStep(double dt, Pacing pacing = Pacing::None);
     void UseRealTime();
     bool fixedStep() const { return _fixedStep.has_value(); }
+    Pacing pacing() const { return _pacing; }
 
     /// Stop after that many frames of this run; empty for no limit.
     void SetFrameLimit(std::optional<int> frames) { _frameLimit = frames; }
@@ -90,6 +101,8 @@ public:
 
 private:
     void OpenWindow();
+    /// Moves `nextStart` on by one period and sleeps until then; returns the clock after the wait.
+    double WaitForNextStart(double& nextStart, double period);
 
     Settings _settings;
     // Declared before the window, so the window closes first.
@@ -100,6 +113,7 @@ private:
     Clock _clock;
     Sleeper _sleeper;
     std::optional<double> _fixedStep;
+    Pacing _pacing = Pacing::None;
     std::optional<int> _frameLimit;
     std::optional<double> _secondsLimit;
 };

@@ -61,6 +61,13 @@ foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes"
     expect_text("${text}" "${line}" "the default run")
 endforeach()
 
+# The summary names the seed once.
+string(REGEX MATCHALL "seed: " seed_lines "${text}")
+list(LENGTH seed_lines seed_count)
+if(NOT seed_count EQUAL 1)
+    message(FATAL_ERROR "the default run printed the seed ${seed_count} times:\n${text}")
+endif()
+
 # Without a seed a headless run is seeded with 1.
 expect_run("the default seed" "mode: headless;seed: 1" --frames 2)
 
@@ -131,8 +138,25 @@ expect_text("${text}" "unknown scene 'NoSuch'; the scenes are: StartScreen, Load
 # A window on SDL's dummy video: the 640 x 360 screen at the default scale 2, the start screen shown
 # (and dummy sound, so the check is silent and needs no sound card).
 set(GAME_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-expect_run("a dummy window" "mode: windowed (scale 2, window 1280 x 720);frames: 240;scene: StartScreen"
-           --windowed --frames 240 --data-dir "${WORK}/windowed")
+run_game(rc text --windowed --frames 240 --data-dir "${WORK}/windowed")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a dummy window exited with ${rc}:\n${text}")
+endif()
+foreach(line "mode: windowed (scale 2, window 1280 x 720)" "frames: 240" "scene: StartScreen")
+    expect_text("${text}" "${line}" "a dummy window")
+endforeach()
+# A player's window follows the wall clock, not the replay's fixed steps.
+string(FIND "${text}" "game time: 3.75 s" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a dummy window without --input stepped fixed frames:\n${text}")
+endif()
+# Scripted input steps fixed frames in a window as headless: 1/64 s, or --dt.
+expect_run("--input in a window" "mode: windowed;frames: 3;game time: 0.046875 s;seed: 1"
+           --windowed --frames 3 --input "${WORK}/run.txt" --data-dir "${WORK}/windowed")
+foreach(mode --windowed --headless)
+    expect_run("--input --dt 0.02 ${mode}" "frames: 3;game time: 0.06 s"
+               ${mode} --frames 3 --dt 0.02 --input "${WORK}/run.txt" --data-dir "${WORK}/windowed")
+endforeach()
 # Without video one information line says so, and the run is headless (fixed steps of 1/64 s).
 set(GAME_ENV "SDL_VIDEODRIVER=no-such-driver")
 run_game(rc text --windowed --frames 4 --data-dir "${WORK}/novideo")

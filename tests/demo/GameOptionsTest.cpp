@@ -75,6 +75,25 @@ TEST(GameOptions, FrameLimitFollowsFramesThenSeconds) {
     }
 }
 
+TEST(GameOptions, ScriptedInputAndChosenStepsStepFixedFramesInAWindowToo) {
+    const struct {
+        Args args;
+        std::optional<double> headless;
+        std::optional<double> windowed;  // none: the window follows the wall clock
+    } rows[] = {
+        {{}, 1.0 / 64.0, std::nullopt},
+        {{"--input", "run.txt"}, 1.0 / 64.0, 1.0 / 64.0},
+        {{"--input", "run.txt", "--dt", "0.02"}, 0.02, 0.02},
+        {{"--dt", "0.02"}, 0.02, 0.02},
+        {{"--frames", "10", "--seconds", "2"}, 1.0 / 64.0, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const GameOptions options = Parse(row.args);
+        EXPECT_EQ(options.fixedStep(/*headless=*/true), row.headless) << row.args.size();
+        EXPECT_EQ(options.fixedStep(/*headless=*/false), row.windowed) << row.args.size();
+    }
+}
+
 TEST(GameOptions, StepsAreDecimalsOrFractions) {
     const struct {
         const char* text;

@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/TestWorld.h"
 #include "flow/GameManager.h"
 #include "foundation/EventManager.h"
@@ -346,7 +347,7 @@ TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
 }
 
 TEST(Level1Run, IsTheFileBesideItAndReadsStrictly) {
-    const fs::path file = fs::path(__FILE__).parent_path() / "../../demo/runs/level1.run";
+    const fs::path file = eng::test::SourcePath("demo/runs/level1.run");
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -12,6 +12,7 @@
 #include "demo/levels/Level1Map.h"
 #include "demo/levels/LevelParser.h"
 #include "demo/levels/LevelTiles.h"
+#include "engine/testing/SourceTree.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ std::vector<Gap> Gaps(const ParsedLevel& level) {
 }
 
 TEST(Level1, EmbeddedMapIsTheSourceFile) {
-    const std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "../../../demo/levels/level1.txt";
+    const std::filesystem::path file = eng::test::SourcePath("demo/levels/level1.txt");
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << file;
     std::stringstream text;

@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/InputDriver.h"
+#include "engine/testing/SourceTree.h"
 #include "flow/Checkpoint.h"
 #include "flow/LevelManager.h"
 #include "foundation/EventManager.h"
@@ -61,8 +62,7 @@ TEST_F(ControllerRunTest, ControllerOneAloneLeavesTheStartScreenWalksJumpsAndRea
     const std::vector<float> spikes = CellXs(demo::LevelObjectLayout::kSpikes);
     ASSERT_GE(checkpoints.size(), 2u);
     ASSERT_FALSE(spikes.empty());
-    const std::string file =
-        (std::filesystem::path(__FILE__).parent_path() / "../../../demo/runs/controller1.run").string();
+    const std::string file = eng::test::SourcePath("demo/runs/controller1.run");
     ASSERT_TRUE(world().input().AttachFile(file)) << file;
     JumpCounter jumps;
     eng::SceneManager::LoadScene(demo::StartScreenLayout::kSceneName);

@@ -24,6 +24,8 @@
 #include "engine/core/LogSink.h"
 #include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/testing/ScopedEnvironment.h"
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Text.h"
 #include "flow/GUIManager.h"
@@ -66,13 +68,16 @@ struct GameRun {
 };
 
 // The default headless run with its data and pictures in `folder`, to its end or for `frames`.
-GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
-                  std::optional<int> frames = std::nullopt) {
+demo::GameOptions OptionsIn(const std::string& folder, std::optional<int> frames = std::nullopt) {
     demo::GameOptions options;
     options.mode = demo::GameOptions::Mode::Headless;
     options.frames = frames;
     options.dataDir = folder;
     options.screenshot = folder + "/run.png";
+    return options;
+}
+
+GameRun RunGameWith(const demo::GameOptions& options, const demo::RunHooks& hooks = {}) {
     GameRun run;
     const int token = eng::Debug::AddSink([&run](const eng::LogEntry& entry) {
         if (entry.type == eng::LogType::Warning) run.warnings.push_back(entry);
@@ -84,6 +89,11 @@ GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
     run.status = demo::RunGame(options, &run.summary, hooks);
     eng::Debug::RemoveSink(token);
     return run;
+}
+
+GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
+                  std::optional<int> frames = std::nullopt) {
+    return RunGameWith(OptionsIn(folder, frames), hooks);
 }
 
 // A test world set up as the game sets itself up, on the data folder of earlier runs.
@@ -255,6 +265,37 @@ TEST(GameRuns, ReportADamagedSaveOnceSetItAsideAndWriteAGoodOne) {
     EXPECT_EQ(ReadBytes(saveFile + ".bad"), cut) << "the damaged file is kept aside as it was";
     // Read as the defaults: the run banks onto nothing.
     ExpectProgress(SavedProgress(data.path()), 170, 0, 170, 170);
+}
+
+// A replay is defined by frame numbers, so its file steps fixed frames in a window too (here SDL's
+// dummy video, stepped unpaced) and plays as the headless replay does.
+TEST(GameRuns, TheReplayFilePlaysInAWindowAsItDoesHeadless) {
+    const TempFolder headlessData;
+    const GameRun headless = RunGameIn(headlessData.path());
+    ExpectCompletedReplay(headless);
+
+    eng::test::ScopedEnvironment environment;
+    environment.Set("DISPLAY", std::nullopt);
+    environment.Set("WAYLAND_DISPLAY", std::nullopt);
+    environment.Set("SDL_VIDEODRIVER", "dummy");
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    const TempFolder data;
+    demo::GameOptions options = OptionsIn(data.path(), headless.summary.frames);
+    options.mode = demo::GameOptions::Mode::Windowed;
+    options.input = eng::test::SourcePath("demo/runs/level1.run");
+    demo::RunHooks hooks;
+    hooks.unpaced = true;
+    testing::internal::CaptureStdout();
+    const GameRun windowed = RunGameWith(options, hooks);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(printed.find("mode: windowed"), std::string::npos) << printed;
+    ExpectCompletedReplay(windowed);
+    EXPECT_EQ(windowed.summary.frames, headless.summary.frames);
+    EXPECT_EQ(windowed.summary.gameTime, headless.summary.gameTime);
+    EXPECT_EQ(windowed.summary.deaths, 1);
+    EXPECT_EQ(windowed.summary.coins, 3);
+    EXPECT_EQ(windowed.summary.levelTime, headless.summary.levelTime);
+    EXPECT_EQ(windowed.summary.seed, 1) << "a replay in a window is seeded as the headless one";
 }
 
 TEST(GameRuns, AFailureOutOfTheRunIsLoggedAndStillEndsWithASummaryAndStatusOne) {

@@ -183,6 +183,38 @@ TEST_F(EngineHostTest, FixedStepsNeitherReadTheClockNorSleep) {
     EXPECT_DOUBLE_EQ(realAtEnd, h.engine().clocks().unscaledTime) << "real time follows the steps";
 }
 
+TEST_F(EngineHostTest, PacedFixedStepsWaitForTheWallClockButNeverMergeOrSkipSteps) {
+    const double step = 1.0 / 64.0;
+    const struct {
+        double work;  // each frame's own work on the fake clock
+        std::vector<double> sleeps;
+    } rows[] = {
+        {0.005, {step - 0.005, step - 0.005, step - 0.005}},
+        {step, {}},
+        {0.05, {}},  // drawing behind: the frames still step one by one
+    };
+    Application::SetTargetFrameRate(30);  // the step alone paces a fixed-step run
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.work);
+        EngineHost& h = NewHost(row.work);
+        h.UseFixedStep(step, EngineHost::Pacing::WallClock);
+        double realAtEnd = 0.0;
+        h.engine().AddSystem(Phase::EndOfFrame, "real",
+                             [&] { realAtEnd = Time::realtimeSinceStartupAsDouble(); });
+        h.SetFrameLimit(4);
+        const EngineHost::RunResult result = h.Run();
+        EXPECT_EQ(result.frames, 4);
+        EXPECT_EQ(result.gameTime, 4 * step);
+        for (double dt : frameDts) EXPECT_EQ(dt, step);
+        ASSERT_EQ(sleeps.size(), row.sleeps.size());
+        for (std::size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], row.sleeps[i], 1e-9);
+        ASSERT_EQ(frameStarts.size(), 4u);
+        for (std::size_t i = 1; i < frameStarts.size(); ++i)
+            EXPECT_NEAR(frameStarts[i] - frameStarts[i - 1], std::max(row.work, step), 1e-9) << i;
+        EXPECT_DOUBLE_EQ(realAtEnd, h.engine().clocks().unscaledTime) << "real time follows the steps";
+    }
+}
+
 TEST_F(EngineHostTest, LimitsCountFromTheStartOfEachRun) {
     EngineHost& h = NewHost();
     h.UseFixedStep(1.0 / 64.0);

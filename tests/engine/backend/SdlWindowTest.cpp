@@ -1,9 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,37 +16,12 @@
 #include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/LogCapture.h"
+#include "engine/testing/ScopedEnvironment.h"
 
 namespace eng {
 namespace {
 
-// Environment variables changed for one test and restored after it.
-class ScopedEnvironment {
-public:
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : _saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    void Set(const std::string& name, const std::optional<std::string>& value) {
-        if (!_saved.contains(name)) {
-            const char* old = getenv(name.c_str());
-            _saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> _saved;
-};
+using test::ScopedEnvironment;
 
 class RecordingConsumer final : public SdlEventConsumer {
 public:

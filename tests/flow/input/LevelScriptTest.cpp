@@ -12,6 +12,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/testing/InputDriver.h"
+#include "engine/testing/SourceTree.h"
 #include "flow/InputBindings.h"
 #include "flow/InputManager.h"
 #include "tests/character/abilities/movement/MovementFixture.h"
@@ -45,7 +46,8 @@ protected:
     Ref<GameObject> Play(const std::string& script, Vector2 at) {
         const Ref<GameObject> hero = SpawnHero(HeroRecipe{.position = at});
         Settle(hero);
-        const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "data" / script;
+        const std::filesystem::path file =
+            std::filesystem::path(eng::test::SourcePath("tests/flow/input/data")) / script;
         EXPECT_TRUE(world.input().AttachFile(file.string())) << file;
         return hero;
     }
