@@ -12,8 +12,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/testing/InputDriver.h"
-#include "flow/InputBindings.h"
-#include "flow/InputManager.h"
+#include "flow/input/InputBindings.h"
+#include "flow/input/InputManager.h"
 #include "tests/character/abilities/movement/MovementFixture.h"
 
 namespace flowinputtest {

@@ -18,8 +18,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
+#include "flow/gui/GUIManager.h"
 #include "foundation/SaveLoadManager.h"
 #include "game/progress/GameSaveManager.h"
 
