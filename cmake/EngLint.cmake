@@ -48,3 +48,5 @@ add_test(NAME lint.format.detects
             -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/lint/Format.cmake
             -P ${PROJECT_SOURCE_DIR}/tests/lint/FormatSelfTest.cmake)
 set_tests_properties(lint.includes lint.includes.detects lint.format lint.format.detects PROPERTIES LABELS lint)
+
+include(EngLintDocs)
