@@ -1,5 +1,5 @@
-# lint.layers: the layer map in CONTRIBUTING.md shows the libraries of cmake/EngLibraries.cmake, their folders,
-# what each uses and its outside packages (`--target layer_map` rewrites it).
+# lint.layers: the layer map in CONTRIBUTING.md shows the libraries of cmake/EngLibraries.cmake: their
+# folders, what each uses and its outside packages (`--target layer_map` rewrites it).
 # lint.docpaths: every path that the documents name exists.
 # Each has a self-test that runs it on a small broken tree and expects it to fail.
 get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
