@@ -62,3 +62,5 @@ if(CMAKE_GENERATOR STREQUAL "Ninja")
     set_tests_properties(lint.game_build.detects PROPERTIES PASS_REGULAR_EXPRESSION "runs test or benchmark work")
     set_tests_properties(lint.game_build lint.game_build.detects PROPERTIES LABELS lint)
 endif()
+
+include(EngLintDocs)

@@ -13,8 +13,8 @@
 #include "engine/input/InputAxis.h"
 #include "engine/input/InputAxisTable.h"
 #include "engine/render/SortingLayer.h"
-#include "flow/FlowServices.h"
-#include "flow/InputBindings.h"
+#include "flow/input/InputBindings.h"
+#include "flow/services/FlowServices.h"
 #include "game/components/LevelEndScreen.h"
 #include "game/progress/GameSaveManager.h"
 

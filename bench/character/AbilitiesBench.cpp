@@ -26,8 +26,8 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
-#include "flow/InputBindings.h"
-#include "flow/InputManager.h"
+#include "flow/input/InputBindings.h"
+#include "flow/input/InputManager.h"
 
 namespace {
 

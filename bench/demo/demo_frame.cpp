@@ -37,7 +37,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneRegistry.h"
-#include "flow/LevelManager.h"
+#include "flow/level/LevelManager.h"
 #include "foundation/movement/CurvePathMovement.h"
 
 namespace {

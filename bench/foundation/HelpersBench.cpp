@@ -11,7 +11,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "flow/Fader.h"
+#include "flow/gui/Fader.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
 #include "foundation/ExtensionHelpers.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "flow/WorldMapProgressManager.h"
+#include "flow/worldmap/WorldMapProgressManager.h"
 
 namespace combat {
 

@@ -1,7 +1,7 @@
 #include "combat/pickups/Star.h"
 
 #include "engine/scene/SceneManager.h"
-#include "flow/StarEvent.h"
+#include "flow/worldmap/StarEvent.h"
 #include "foundation/EventManager.h"
 
 namespace combat {

@@ -6,7 +6,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "flow/GUIManager.h"
+#include "flow/gui/GUIManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/TimeEvents.h"
 

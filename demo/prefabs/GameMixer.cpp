@@ -5,8 +5,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/StaticState.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
+#include "flow/gui/GUIManager.h"
 
 namespace demo {
 

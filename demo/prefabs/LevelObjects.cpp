@@ -16,8 +16,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/PrefabRegistry.h"
-#include "flow/Checkpoint.h"
-#include "flow/FinishLevel.h"
+#include "flow/checkpoints/Checkpoint.h"
+#include "flow/zones/FinishLevel.h"
 #include "foundation/movement/CurvePathMovement.h"
 
 namespace demo {

@@ -17,7 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "flow/GameManager.h"
-#include "flow/SoundManager.h"
+#include "flow/sound/SoundManager.h"
 #include "game/progress/GameSaveManager.h"
 
 namespace demo {

@@ -4,7 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "flow/Fader.h"
+#include "flow/gui/Fader.h"
 
 namespace demo::ui {
 

@@ -17,8 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/SceneRegistry.h"
-#include "flow/InputManager.h"
-#include "flow/LevelManager.h"
+#include "flow/input/InputManager.h"
+#include "flow/level/LevelManager.h"
 
 namespace demo {
 

@@ -16,7 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "flow/ScreenFlash.h"
+#include "flow/gui/ScreenFlash.h"
 #include "foundation/LoadingSceneManager.h"
 
 namespace demo {

@@ -19,7 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
-#include "flow/GUIManager.h"
+#include "flow/gui/GUIManager.h"
 #include "game/components/LevelEndScreen.h"
 
 namespace demo {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/input/Input.h"
-#include "flow/GUIManager.h"
+#include "flow/gui/GUIManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
 #include "foundation/LoadingSceneManager.h"

@@ -1,7 +1,7 @@
 #include "game/components/RandomFinishLevel.h"
 
 #include "engine/physics2d/Collider2D.h"
-#include "flow/LevelManager.h"
+#include "flow/level/LevelManager.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/FinishLevel.h"
+#include "flow/zones/FinishLevel.h"
 #include "game/components/LevelNames.h"
 
 namespace game {

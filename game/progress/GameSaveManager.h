@@ -3,8 +3,8 @@
 #include <string>
 
 #include "character/EngineEvent.h"
-#include "flow/ProgressStore.h"
 #include "flow/SaveFolderNames.h"
+#include "flow/services/ProgressStore.h"
 #include "foundation/IEventListener.h"
 #include "foundation/Singleton.h"
 

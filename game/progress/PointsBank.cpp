@@ -1,8 +1,8 @@
 #include "game/progress/PointsBank.h"
 
 #include "engine/math/Numeric.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
+#include "flow/gui/GUIManager.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/SortingLayer.h"
-#include "flow/Checkpoint.h"
+#include "flow/checkpoints/Checkpoint.h"
 #include "tests/demo/DemoFixture.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileFlags.h"

@@ -1,32 +1,40 @@
 #pragma once
 
-// Recording stand-ins for the managers and stores the game manager calls, and a recorder of the
-// records it raises and receives.
+// Recording stand-ins for the flow managers and stores that gameplay calls, shared by the tests of
+// flow/ and of the layers above it, and a recorder of the records the game manager raises and receives.
 
 #include <vector>
 
 #include "character/EngineEvent.h"
 #include "character/PointsEvent.h"
 #include "engine/core/MonoBehaviour.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
-#include "flow/IInventoryInputManager.h"
-#include "flow/LevelManager.h"
-#include "flow/ProgressStore.h"
+#include "flow/gui/GUIManager.h"
+#include "flow/input/IInventoryInputManager.h"
+#include "flow/level/LevelManager.h"
+#include "flow/services/ProgressStore.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
 #include "foundation/TimeEvents.h"
 
 namespace flowtest {
 
+// Records what gameplay asks of the interface, and shows nothing: no interface scene start (mixer,
+// reports, its own load), no display refresh.
 class RecordingGUIManager : public flow::GUIManager {
     ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
 public:
     int refreshes = 0;
     std::vector<bool> pauses;
+    std::vector<bool> timeSplashes;
+    /// The banked points when each level-bar animation was asked for.
+    std::vector<int> levelBarAnimations;
     void RefreshPoints() override { ++refreshes; }
     void SetPause(bool state) override { pauses.push_back(state); }
-    // The game manager's tests want no interface scene start.
+    void SetTimeSplash(bool state) override { timeSplashes.push_back(state); }
+    void AnimateLevelProgress() override {
+        levelBarAnimations.push_back(flow::GameManager::Instance()->BankedPoints);
+    }
     void Start() override {}
 };
 

@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "flow/ProgressStore.h"
+#include "flow/services/ProgressStore.h"
 #include "foundation/EventManager.h"
 #include "foundation/SaveLoadManager.h"
 #include "game/progress/ComboManager.h"

@@ -33,6 +33,7 @@
 #include "engine/testing/TestWorld.h"
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
+#include "tests/character/CharacterTestFakes.h"
 
 namespace character::test {
 namespace {
@@ -46,22 +47,6 @@ using eng::Vector3;
 
 const Color kInitialColor(0.25f, 0.5f, 0.75f, 1.0f);
 const Color kFlickerColor(1.0f, 20.0f / 255.0f, 20.0f / 255.0f, 1.0f);
-
-struct PlayedSound {
-    Ref<eng::AudioClip> clip;
-    Vector3 location;
-    bool loop = false;
-};
-
-class RecordingSfxPlayer : public eng::MonoBehaviour, public ISfxPlayer {
-    ENG_COMPONENT(RecordingSfxPlayer, eng::MonoBehaviour)
-public:
-    std::vector<PlayedSound> played;
-    Ref<eng::AudioSource> PlaySound(Ref<eng::AudioClip> sfx, Vector3 location, bool loop) override {
-        played.push_back({sfx, location, loop});
-        return nullptr;
-    }
-};
 
 struct BarUpdate {
     float current = 0.0f;

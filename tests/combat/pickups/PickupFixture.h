@@ -31,12 +31,13 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
-#include "flow/StarEvent.h"
+#include "flow/gui/GUIManager.h"
+#include "flow/worldmap/StarEvent.h"
 #include "foundation/EventManager.h"
 #include "foundation/TimeEvents.h"
 #include "foundation/TimeManager.h"
+#include "tests/flow/FlowTestFakes.h"
 
 namespace combat::test {
 
@@ -68,15 +69,7 @@ private:
     }
 };
 
-/// Records the time splash; no interface start-up, no display refresh.
-class RecordingGUIManager : public flow::GUIManager {
-    ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
-public:
-    std::vector<bool> timeSplashes;
-    void SetTimeSplash(bool state) override { timeSplashes.push_back(state); }
-    void RefreshPoints() override {}
-    void Start() override {}
-};
+using flowtest::RecordingGUIManager;
 
 /// Records every copy that wakes: its name and position.
 class WakeRecorder : public eng::MonoBehaviour {

@@ -17,7 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
-#include "flow/WorldMapProgressManager.h"
+#include "flow/worldmap/WorldMapProgressManager.h"
 #include "tests/combat/pickups/PickupFixture.h"
 
 namespace combat::test {

@@ -10,7 +10,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "flow/CameraController.h"
+#include "flow/camera/CameraController.h"
 #include "foundation/EventManager.h"
 #include "tests/flow/camera/CameraScene.h"
 

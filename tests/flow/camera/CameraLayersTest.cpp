@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
-#include "flow/LevelBackground.h"
-#include "flow/ParallaxCamera.h"
-#include "flow/ParallaxElement.h"
+#include "flow/camera/LevelBackground.h"
+#include "flow/camera/ParallaxCamera.h"
+#include "flow/camera/ParallaxElement.h"
 #include "tests/flow/camera/CameraScene.h"
 
 namespace flowtest {

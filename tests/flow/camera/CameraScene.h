@@ -19,10 +19,10 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/CameraController.h"
-#include "flow/FlowExecOrder.h"
-#include "flow/LevelManager.h"
-#include "flow/OneWayFollower.h"
+#include "flow/camera/CameraController.h"
+#include "flow/camera/FlowExecOrder.h"
+#include "flow/level/LevelManager.h"
+#include "flow/level/OneWayFollower.h"
 
 namespace flowtest {
 

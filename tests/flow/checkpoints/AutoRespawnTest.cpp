@@ -13,8 +13,8 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/PrefabRegistry.h"
-#include "flow/AutoRespawn.h"
-#include "flow/Checkpoint.h"
+#include "flow/checkpoints/AutoRespawn.h"
+#include "flow/checkpoints/Checkpoint.h"
 #include "tests/flow/checkpoints/CheckpointsFixture.h"
 
 namespace flowtest::checkpoints {

@@ -4,8 +4,8 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Object.h"
 #include "engine/physics2d/Collider2D.h"
-#include "flow/Checkpoint.h"
-#include "flow/LevelManager.h"
+#include "flow/checkpoints/Checkpoint.h"
+#include "flow/level/LevelManager.h"
 #include "tests/flow/checkpoints/CheckpointsFixture.h"
 
 namespace flowtest::checkpoints {

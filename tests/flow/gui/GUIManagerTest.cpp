@@ -26,14 +26,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
-#include "flow/IAmmoDisplay.h"
-#include "flow/IScrollRectCenterer.h"
-#include "flow/LeaderboardService.h"
-#include "flow/ObjectPoolService.h"
-#include "flow/ProgressBar.h"
-#include "flow/ProgressStore.h"
+#include "flow/gui/GUIManager.h"
+#include "flow/gui/IAmmoDisplay.h"
+#include "flow/gui/IScrollRectCenterer.h"
+#include "flow/gui/ProgressBar.h"
+#include "flow/services/LeaderboardService.h"
+#include "flow/services/ObjectPoolService.h"
+#include "flow/services/ProgressStore.h"
 
 namespace flowtest {
 

@@ -14,7 +14,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Image.h"
 #include "flow/GameManager.h"
-#include "flow/LivesDisplay.h"
+#include "flow/gui/LivesDisplay.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/PointsFormat.h"
+#include "flow/gui/PointsFormat.h"
 
 namespace {
 

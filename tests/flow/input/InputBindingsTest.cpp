@@ -7,8 +7,8 @@
 #include "engine/input/InputAxisTable.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/InputBindings.h"
-#include "flow/InputManager.h"
+#include "flow/input/InputBindings.h"
+#include "flow/input/InputManager.h"
 #include "tests/flow/input/InputManagerFixture.h"
 
 namespace flowinputtest {

@@ -4,7 +4,7 @@
 
 #include "character/ButtonStates.h"
 #include "engine/core/Errors.h"
-#include "flow/InputButton.h"
+#include "flow/input/InputButton.h"
 
 namespace {
 

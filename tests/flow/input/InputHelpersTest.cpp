@@ -7,8 +7,8 @@
 #include "engine/input/InputAxis.h"
 #include "engine/input/InputAxisTable.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/InputHelpers.h"
-#include "flow/LayerMaskHelpers.h"
+#include "flow/input/InputHelpers.h"
+#include "flow/input/LayerMaskHelpers.h"
 #include "foundation/ExtensionHelpers.h"
 
 namespace {

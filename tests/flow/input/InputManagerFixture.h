@@ -15,9 +15,9 @@
 #include "engine/input/Input.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/InputBindings.h"
-#include "flow/InputEnums.h"
-#include "flow/InputManager.h"
+#include "flow/input/InputBindings.h"
+#include "flow/input/InputEnums.h"
+#include "flow/input/InputManager.h"
 
 namespace flowinputtest {
 

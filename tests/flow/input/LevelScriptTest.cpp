@@ -13,8 +13,8 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/testing/SourceTree.h"
-#include "flow/InputBindings.h"
-#include "flow/InputManager.h"
+#include "flow/input/InputBindings.h"
+#include "flow/input/InputManager.h"
 #include "tests/character/abilities/movement/MovementFixture.h"
 
 namespace flowinputtest {

@@ -7,7 +7,7 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/Instantiate.h"
-#include "flow/KillPlayerOnTouch.h"
+#include "flow/level/KillPlayerOnTouch.h"
 #include "tests/flow/level/LevelFixture.h"
 
 namespace flowtest::level {

@@ -5,7 +5,7 @@
 #include "character/CharacterStates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
-#include "flow/FlowServices.h"
+#include "flow/services/FlowServices.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/flow/level/LevelFixture.h"
 

@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/LogSink.h"
-#include "flow/KillPlayerOnTouch.h"
-#include "flow/OneWayFollower.h"
+#include "flow/level/KillPlayerOnTouch.h"
+#include "flow/level/OneWayFollower.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/flow/level/LevelFixture.h"
 

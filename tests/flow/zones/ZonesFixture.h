@@ -23,8 +23,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/PrefabRegistry.h"
-#include "flow/ButtonActivatedZone.h"
-#include "flow/LevelManager.h"
+#include "flow/level/LevelManager.h"
+#include "flow/zones/ButtonActivatedZone.h"
 #include "tests/character/ControllerLevel.h"
 
 namespace flowtest {

@@ -13,7 +13,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/GUIManager.h"
+#include "flow/gui/GUIManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
 #include "foundation/LoadingSceneManager.h"

@@ -18,29 +18,17 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/GUIManager.h"
 #include "flow/GameManager.h"
+#include "flow/gui/GUIManager.h"
 #include "foundation/SaveLoadManager.h"
 #include "game/progress/GameSaveManager.h"
+#include "tests/flow/FlowTestFakes.h"
 
 namespace gametest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-/// Counts what the game layer asks of the interface.
-class RecordingGUIManager : public flow::GUIManager {
-    ENG_COMPONENT(RecordingGUIManager, flow::GUIManager)
-public:
-    int refreshes = 0;
-    /// The banked points when each level-bar animation was asked for.
-    std::vector<int> levelBarAnimations;
-    void RefreshPoints() override { ++refreshes; }
-    void AnimateLevelProgress() override {
-        levelBarAnimations.push_back(flow::GameManager::Instance()->BankedPoints);
-    }
-    // The interface's own scene start (mixer, reports, its own load) is not under test here.
-    void Start() override {}
-};
+using flowtest::RecordingGUIManager;
 
 /// The playlist calls that the audio packages still forward, recorded in order.
 struct PlaylistCalls {

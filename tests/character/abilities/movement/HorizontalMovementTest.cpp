@@ -228,7 +228,7 @@ TEST_F(HorizontalMovementTest, FallsOffALedgeAndLandsIdleOrCrouchingWithEffectAn
         Settle(hero);
         Movement(hero)->LandingEffect = dust;
         Movement(hero)->LandingSfx = thud;
-        sfxPlayer->calls.clear();
+        sfxPlayer->played.clear();
         const Ref<HeroController> controller = Controller(hero);
 
         // Walk right off the one-way platform's end.
@@ -246,7 +246,7 @@ TEST_F(HorizontalMovementTest, FallsOffALedgeAndLandsIdleOrCrouchingWithEffectAn
         controller->SlowFall(0.9f);
 
         ASSERT_TRUE(world.StepUntil([&] { return controller->State().JustGotGrounded; }, 200));
-        EXPECT_TRUE(sfxPlayer->calls.empty());
+        EXPECT_TRUE(sfxPlayer->played.empty());
         // The abilities react in the next frame, before the controller moves the character on.
         const Vector2 landedAt = HeroPosition(hero);
         EXPECT_NEAR(landedAt.y, 0.5f, 1e-4f);
@@ -258,14 +258,14 @@ TEST_F(HorizontalMovementTest, FallsOffALedgeAndLandsIdleOrCrouchingWithEffectAn
         EXPECT_NEAR(clone->transform()->position().x, landedAt.x, 1e-4f);
         EXPECT_NEAR(clone->transform()->position().y, 0.0f, 1e-4f);
         EXPECT_EQ(clone->transform()->rotation(), hero->transform()->rotation());
-        ASSERT_EQ(sfxPlayer->calls.size(), 1u);
-        EXPECT_EQ(sfxPlayer->calls[0].clip, thud);
-        EXPECT_FALSE(sfxPlayer->calls[0].loop);
-        EXPECT_NEAR(sfxPlayer->calls[0].location.x, landedAt.x, 1e-4f);
-        EXPECT_NEAR(sfxPlayer->calls[0].location.y, landedAt.y, 1e-4f);
+        ASSERT_EQ(sfxPlayer->played.size(), 1u);
+        EXPECT_EQ(sfxPlayer->played[0].clip, thud);
+        EXPECT_FALSE(sfxPlayer->played[0].loop);
+        EXPECT_NEAR(sfxPlayer->played[0].location.x, landedAt.x, 1e-4f);
+        EXPECT_NEAR(sfxPlayer->played[0].location.y, landedAt.y, 1e-4f);
         // One landing, one effect and one sound.
         world.Step(3);
-        EXPECT_EQ(sfxPlayer->calls.size(), 1u);
+        EXPECT_EQ(sfxPlayer->played.size(), 1u);
         eng::Object::DestroyImmediate(clone);
         EXPECT_EQ(eng::GameObject::Find("Dust(Clone)"), nullptr);
         eng::Object::DestroyImmediate(hero);

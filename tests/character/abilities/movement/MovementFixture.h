@@ -37,6 +37,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/movement/CurvePathMovement.h"
+#include "tests/character/CharacterTestFakes.h"
 #include "tests/character/ControllerLevel.h"
 
 namespace character::test {
@@ -143,23 +144,6 @@ public:
         std::vector<std::string> groups;
         for (const Voice& voice : voices) groups.push_back(voice.group);
         return groups;
-    }
-};
-
-/// The platformer sound manager as the character sees it.
-class RecordingSfxPlayer : public eng::MonoBehaviour, public ISfxPlayer {
-    ENG_COMPONENT(RecordingSfxPlayer, eng::MonoBehaviour)
-public:
-    struct Call {
-        eng::Ref<eng::AudioClip> clip;
-        eng::Vector3 location;
-        bool loop;
-    };
-    std::vector<Call> calls;
-    eng::Ref<eng::AudioSource> PlaySound(eng::Ref<eng::AudioClip> sfx, eng::Vector3 location,
-                                         bool loop) override {
-        calls.push_back({sfx, location, loop});
-        return nullptr;
     }
 };
 

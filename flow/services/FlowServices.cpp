@@ -1,0 +1,23 @@
+#include "flow/services/FlowServices.h"
+
+#include "character/services/CharacterServices.h"
+#include "character/services/SceneManagerServices.h"
+#include "flow/gui/GUIManager.h"
+#include "flow/level/LevelManager.h"
+#include "flow/sound/SoundManager.h"
+
+namespace flow {
+
+void FlowServices::Install() {
+    // The persistent singleton's accessor: a missing sound manager is created.
+    character::CharacterServices::SetSfxPlayerProvider(
+        [] { return eng::Ref<character::ISfxPlayer>(SoundManager::Instance()); });
+    // The scene singleton's accessor: health reaches the heads-up display through it.
+    character::SceneManagerServices::SetGUIManagerProvider(
+        [] { return eng::Ref<character::IGUIManager>(GUIManager::Instance()); });
+    // Likewise for a dead player: health hands it to the level manager, found or created.
+    character::SceneManagerServices::SetLevelManagerProvider(
+        [] { return eng::Ref<character::ILevelManager>(LevelManager::Instance()); });
+}
+
+}  // namespace flow
