@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sanitizer/common_interface_defs.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -13,7 +14,11 @@
 namespace fuzz {
 
 [[noreturn]] inline void CheckFailed(const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", condition, file, line);
+    // Through the sanitizers' report, which reaches the fuzzer's output also where the target's standard
+    // error is closed.
+    char summary[512];
+    std::snprintf(summary, sizeof summary, "fuzz check failed: %s (%s:%d)", condition, file, line);
+    __sanitizer_report_error_summary(summary);
     std::abort();  // libFuzzer keeps the input as a crash
 }
 
