@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -323,6 +324,52 @@ private:
 
 LevelParseResult ParseLevel(std::string_view text, std::string_view source) {
     return Parser(text, source).Run();
+}
+
+std::string PrintLevel(const ParsedLevel& level) {
+    std::string text = "name " + level.name + "\nsize " + std::to_string(level.width) + "x" +
+                       std::to_string(level.height) + "\ntileSize " + std::to_string(level.tileSize) +
+                       "\nmusic " + level.music + "\n";
+    for (std::size_t i = 1; i < level.legend.size(); ++i) {
+        const LegendEntry& entry = level.legend[i];
+        text += std::string("legend ") + entry.symbol + " ";
+        switch (entry.kind) {
+            case CellKind::Ground:
+                text += "ground";
+                break;
+            case CellKind::SlopeUp:
+                text += "slopeUp";
+                break;
+            case CellKind::SlopeDown:
+                text += "slopeDown";
+                break;
+            case CellKind::OneWay:
+                text += "oneway";
+                break;
+            case CellKind::Background:
+                text += "background " + entry.name;
+                break;
+            case CellKind::Prefab:
+                text += "prefab " + entry.name;
+                if (entry.role == PlacementRole::Spawn) text += " spawn";
+                if (entry.role == PlacementRole::Exit) text += " exit";
+                break;
+            case CellKind::Marker:
+                text += "marker " + entry.name;
+                break;
+            case CellKind::Empty:
+                break;
+        }
+        text += "\n";
+    }
+    text += std::string(kMapLine) + "\n";
+    const auto width = static_cast<std::size_t>(level.width);
+    for (int y = level.height - 1; y >= 0; --y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x) text += level.legend[level.cells[row + x]].symbol;
+        text += "\n";
+    }
+    return text;
 }
 
 }  // namespace demo::levels

@@ -52,4 +52,8 @@ struct LevelParseResult {
 /// kMaxLevelBytes. `source` names the text in the message.
 LevelParseResult ParseLevel(std::string_view text, std::string_view source);
 
+/// The map text of a level, which ParseLevel reads back to the same level: the header, the legend in
+/// its order, then the rows. Comments, blank lines and spacing are not kept.
+std::string PrintLevel(const ParsedLevel& level);
+
 }  // namespace demo::levels

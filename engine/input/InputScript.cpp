@@ -320,6 +320,63 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     return script;
 }
 
+namespace {
+
+std::string NumberText(float value) {
+    // Fixed notation, which Parse reads; the shortest such form gives the same float back. The longest
+    // (the smallest subnormal) takes 47 characters.
+    char buffer[64];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
+}
+
+std::string EventText(const InputEvent& e) {
+    const std::string down = e.down ? "down" : "up";
+    switch (e.type) {
+        case InputEvent::Type::Key:
+            return down + " " + KeyName(static_cast<KeyCode>(e.code));
+        case InputEvent::Type::MouseMove:
+            return "mouse " + NumberText(e.x) + " " + NumberText(e.y);
+        case InputEvent::Type::Wheel:
+            return "wheel " + NumberText(e.y);
+        case InputEvent::Type::ControllerConnect:
+            return Format("pad {0} {1}", e.controller, e.down ? "connect" : "disconnect");
+        case InputEvent::Type::ControllerButton:
+            return Format("pad {0} button {1} {2}", e.controller, e.index, down);
+        case InputEvent::Type::ControllerAxis:
+            return Format("pad {0} axis {1} {2}", e.controller, e.index, NumberText(e.x));
+        case InputEvent::Type::Touch: {
+            static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "canceled"};
+            return Format("touch {0} {1} {2} {3}", e.index, kPhases[static_cast<int>(e.phase)],
+                          NumberText(e.x), NumberText(e.y));
+        }
+        case InputEvent::Type::TouchSupport:
+            return e.down ? "touchsupport on" : "touchsupport off";
+        default:
+            return "";  // a focus loss comes from the window, never from a script
+    }
+}
+
+}  // namespace
+
+std::string InputScript::ToText() const {
+    std::string text;
+    for (const InputCommand& command : _commands) {
+        std::string line;
+        if (command.kind == InputCommand::Kind::Quit) {
+            line = "quit";
+        } else if (command.kind == InputCommand::Kind::Axis) {
+            line =
+                "axis " + command.axis + " " + (command.axisValue ? NumberText(*command.axisValue) : "off");
+        } else {
+            line = EventText(command.event);
+        }
+        if (line.empty()) continue;
+        text += std::to_string(command.frame) + " " + line + "\n";
+    }
+    return text;
+}
+
 std::optional<InputScript> InputScript::Load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

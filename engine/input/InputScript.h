@@ -67,6 +67,10 @@ public:
     ///   pad N axis K VALUE | touch ID began|moved|ended|canceled X Y | touchsupport on|off | quit
     static std::optional<InputScript> Parse(std::string_view text, std::string_view source,
                                             std::string& error);
+    /// The script as text that Parse reads back to the same commands: one line a command, in order,
+    /// taps and holds as their separate down and up lines, numbers in the shortest form that reads
+    /// back exactly.
+    std::string ToText() const;
     /// Reads a file with Parse. A missing or unreadable file, or a bad one, logs one error naming it and
     /// gives nothing. The path is only opened, never interpreted.
     static std::optional<InputScript> Load(const std::string& path);

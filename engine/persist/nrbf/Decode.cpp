@@ -1,5 +1,7 @@
 #include "engine/persist/nrbf/Decode.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -25,7 +27,13 @@ using detail::Value;
 // Builds the C++ values from the object table, following references from the root.
 class Builder {
 public:
-    Builder(ObjectTable& table, const DecodeLimits& limits) : _p(table), _limits(limits) {}
+    Builder(ObjectTable& table, const DecodeLimits& limits) : _p(table), _limits(limits) {
+        const std::size_t input = table.data.size();
+        const std::size_t perByte = limits.decodedBytesPerInputByte;
+        const std::size_t scaled =
+            perByte != 0 && input > SIZE_MAX / perByte ? SIZE_MAX : input * perByte;  // saturates
+        _budget = std::min(limits.maxDecodedBytes, std::max(scaled, limits.minDecodedBytes));
+    }
 
     AnyRecord Run() {
         const std::uint32_t root = Resolve(_p.rootId, 1);
@@ -48,10 +56,14 @@ private:
 
     void Charge(std::size_t bytes, std::size_t at) {
         _decoded += bytes;
-        if (_decoded > _limits.maxDecodedBytes) {
-            Fail(Kind::LimitExceeded,
-                 Format("the values would take more than {0} bytes", _limits.maxDecodedBytes), at);
+        if (_decoded <= _budget) return;
+        if (_budget == _limits.maxDecodedBytes) {
+            Fail(Kind::LimitExceeded, Format("the values would take more than {0} bytes", _budget), at);
         }
+        Fail(Kind::LimitExceeded,
+             Format("the values would take more than {0} bytes, the limit for {1} bytes of input", _budget,
+                    _p.data.size()),
+             at);
     }
 
     // The object a non-null value refers to, checked for kind, cycles and depth.
@@ -228,6 +240,7 @@ private:
 
     ObjectTable& _p;
     const DecodeLimits& _limits;
+    std::size_t _budget = 0;
     std::size_t _decoded = 0;
 };
 

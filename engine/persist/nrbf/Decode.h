@@ -42,6 +42,11 @@ struct DecodeLimits {
     int maxDepth = 16;                        // records and arrays nested in each other
     std::int32_t maxObjects = 100'000;        // records, arrays and strings in the stream
     std::size_t maxDecodedBytes = 256 << 20;  // the built values, a record referenced twice counted twice
+    // The built values are also bounded by the input: at most this many times its size, or
+    // minDecodedBytes when that is larger, so a small file never makes a large allocation however often
+    // it refers to one object.
+    std::size_t decodedBytesPerInputByte = 64;
+    std::size_t minDecodedBytes = 1 << 20;
 };
 
 struct DecodeResult {

@@ -62,6 +62,12 @@ public:
             }
         }
         if (_pos != _data.size()) Fail(Kind::Corrupt, "bytes follow the end record", _pos);
+        // Every reference names a defined object, also where nothing reachable from the root uses it.
+        for (const Value& value : table.values) {
+            if (value.tag == Value::Reference && !table.ids.contains(value.number)) {
+                Fail(Kind::Corrupt, Format("a reference to unknown id {0}", value.number), value.offset);
+            }
+        }
     }
 
 private:
@@ -114,7 +120,9 @@ private:
             Fail(Kind::LimitExceeded,
                  Format("a text of {0} bytes, over the limit of {1}", length, _limits.maxStringBytes), at);
         }
+#ifndef ENG_FUZZ_PLANTED_FAULT  // the fuzz harness's self-test builds the reader without this check
         Need(length);
+#endif
         const std::string_view text(reinterpret_cast<const char*>(_data.data()) + _pos, length);
         if (!TextEncoding::IsValidUtf8(text)) Fail(Kind::Corrupt, "a text that is not valid UTF-8", _pos);
         _pos += length;
@@ -148,16 +156,20 @@ private:
         if (_data[0] != wire::SerializedStreamHeader) Fail(Kind::NotThisFormat, "no stream header", 0);
         ++_pos;
         table.rootId = I32();
-        I32();  // header id: no header objects are read
+        // Any other header id announces header records, which a record file never has.
+        const std::int32_t headerId = I32();
         const std::int32_t major = I32();
         const std::int32_t minor = I32();
         if (major != 1 || minor != 0) Fail(Kind::NotThisFormat, "an unknown stream version", 9);
-        if (table.rootId == 0) Fail(Kind::Corrupt, "the root id is 0", 1);
+        if (table.rootId <= 0)
+            Fail(Kind::Corrupt, Format("the root id {0} is not positive", table.rootId), 1);
+        if (headerId != -1) Fail(Kind::Corrupt, Format("a header id {0} instead of -1", headerId), 5);
     }
 
     void ReadLibrary() {
         const std::size_t at = _pos;
         const std::int32_t id = I32();
+        if (id <= 0) Fail(Kind::Corrupt, Format("a library id {0} that is not positive", id), at);
         const std::string_view name = Text();
         if (name != wire::LibraryName) Fail(Kind::OtherLibrary, Format("another library '{0}'", name), at);
         for (const std::int32_t known : _libraries) {
@@ -346,6 +358,10 @@ private:
         } else if (type == wire::MemberReference) {
             value.tag = Value::Reference;
             value.number = I32();
+            if (value.number <= 0) {
+                Fail(Kind::Corrupt,
+                     Format("a reference to id {0}, where referenced ids are positive", value.number), at);
+            }
         } else if (IsObjectRecord(type)) {
             ReadObject(type, at, depth + 1);
             value.tag = Value::Reference;

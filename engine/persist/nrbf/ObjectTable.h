@@ -77,7 +77,8 @@ struct ObjectTable {
     std::int32_t rootId = 0;
 
     // Reads and checks every record against the registry: layouts, lengths, limits, record kinds, ids
-    // given twice, the end record. References are resolved later. Throws Failure.
+    // given twice or not positive where they must be, references to no object, the end record. Kinds
+    // and cycles of what references reach are checked while building. Throws Failure.
     static ObjectTable Read(std::span<const std::uint8_t> data, const DecodeLimits& limits);
 };
 

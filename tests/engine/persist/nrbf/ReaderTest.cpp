@@ -355,6 +355,90 @@ TEST_F(NrbfReader, HugeCountsAreRejectedWithoutAllocatingForThem) {
     EXPECT_TRUE(nrbf::Decode(wide.bytes));
 }
 
+// WorldMapProgress whose Scenes array refers `references` times to one scene named by a 64 KiB string.
+Bytes OneHugeSceneReferenced(int references) {
+    StreamBuilder s = ProgressHead();
+    s.Reference(3).U8({0x10}).I32(3).I32(references);
+    for (int i = 0; i < references; ++i) s.Reference(4);
+    SceneClass(s, 4).String(5, std::string(64 << 10, 'x')).U8({0, 0}).U8({0x0A});
+    return s.End().bytes;
+}
+
+TEST_F(NrbfReader, TheBuiltValuesAreBoundedByTheInputSize) {
+    // 86 KB that would build about 260 MB of strings: under the fixed cap, far over 64 times the input.
+    const Bytes amplified = OneHugeSceneReferenced(4000);
+    ASSERT_LT(amplified.size(), 90'000u);
+    const nrbf::DecodeResult refused = nrbf::Decode(amplified);
+    ASSERT_FALSE(refused) << "the amplifying file was accepted";
+    EXPECT_EQ(refused.error.kind, DecodeErrorKind::LimitExceeded) << refused.error.ToString();
+    EXPECT_NE(refused.error.reason.find(std::to_string(64 * amplified.size())), std::string::npos)
+        << refused.error.ToString();
+
+    // The bound grows with the input: sixteen references build 1 MB from 66 KB and load.
+    const nrbf::DecodeResult sixteen = nrbf::Decode(OneHugeSceneReferenced(16));
+    ASSERT_TRUE(sixteen) << sixteen.error.ToString();
+    EXPECT_EQ((*nrbf::RecordCast<WorldMapProgress>(*sixteen.record).Scenes)[15]->SceneName->size(),
+              64u << 10);
+    // Small inputs keep a floor of 1 MiB: eight thousand null scenes from one null run load.
+    const nrbf::DecodeResult nulls = nrbf::Decode(
+        ProgressHead().Reference(3).U8({0x10}).I32(3).I32(8000).U8({0x0E}).I32(8000).End().bytes);
+    ASSERT_TRUE(nulls) << nulls.error.ToString();
+    EXPECT_EQ(nrbf::RecordCast<WorldMapProgress>(*nulls.record).Scenes->size(), 8000u);
+
+    // A save of the same classes sharing a few strings, as the writer shares equal texts, loads whole.
+    WorldMapProgress shared = ProgressWith({});
+    const std::string names[] = {"Forest of the first morning", "Cave under the old mill", "Sky"};
+    for (int i = 0; i < 60; ++i) {
+        shared.Scenes->push_back(
+            SceneOf(names[i % 3], i % 2 == 0, true, std::vector<bool>{true, i % 5 == 0}));
+    }
+    ExpectDecodesTo(nrbf::Encode(shared), shared);
+}
+
+TEST_F(NrbfReader, RefusesWhatTheFormatForbidsEvenWhereNothingUsesIt) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    };
+    const Bytes valid = Sound({});
+    ASSERT_TRUE(nrbf::Decode(valid));
+    const auto withHeaderId = [&](std::int32_t id) {
+        Bytes bytes = valid;
+        for (int i = 0; i < 4; ++i)
+            bytes[5 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (8 * i));
+        return bytes;
+    };
+    // SoundSettings with the given root and library ids.
+    const auto sound = [](std::int32_t root, std::int32_t library) {
+        StreamBuilder s;
+        s.Header(root).LibraryRecord(library);
+        s.U8({0x05}).I32(root).Text("SoundSettings").I32(2).Texts({"MusicOn", "SfxOn"}).U8({0, 0, 1, 1});
+        return s.I32(library).U8({1, 0}).End().bytes;
+    };
+    const Case cases[] = {
+        {"an unused string array referring to an undefined id",
+         Concat(WithoutLast(valid), StreamBuilder().U8({0x11}).I32(7).I32(1).Reference(99).End().bytes),
+         "unknown id 99"},
+        {"a reference to a negative object id",
+         ProgressHead().Reference(-3).U8({0x10}).I32(-3).I32(0).End().bytes, "reference to id -3"},
+        {"a negative root id", sound(-5, 2), "root id -5"},
+        {"a negative library id", sound(1, -2), "library id -2"},
+        {"header id 0", withHeaderId(0), "header id 0"},
+        {"header id 7", withHeaderId(7), "header id 7"},
+    };
+    for (const Case& c : cases) {
+        const nrbf::DecodeResult result = nrbf::Decode(c.bytes);
+        if (result) {
+            ADD_FAILURE() << c.name << " was accepted";
+            continue;
+        }
+        EXPECT_EQ(result.error.kind, DecodeErrorKind::Corrupt) << c.name << ": " << result.error.ToString();
+        EXPECT_NE(result.error.reason.find(c.reason), std::string::npos)
+            << c.name << ": " << result.error.ToString();
+    }
+}
+
 TEST_F(NrbfReader, TheObjectLimitCountsEveryRecordArrayAndString) {
     const Bytes bytes = nrbf::Encode(ShapeNamed("WorldMapProgress").sample());
     nrbf::DecodeLimits limits;

@@ -1,0 +1,62 @@
+# Runs a fuzz target on its seeds for SECONDS; a crash, leak, timeout or out-of-memory fails the run
+# and prints the input as hex. With EXPECT the run must instead fail with that text in its report,
+# which proves the target finds a planted fault in that time.
+#   cmake -DFUZZER=program -DWORK=folder -DSECONDS=n [-DDICT=file] [-DSEEDS=folder|folder...]
+#         [-DEXPECT=text] -P RunFuzzer.cmake
+cmake_minimum_required(VERSION 3.25)
+cmake_policy(SET CMP0007 NEW)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/corpus" "${WORK}/artifacts")
+# New inputs go to the first folder, which is the run's own, so the seeds stay as they are.
+set(args "${WORK}/corpus")
+string(REPLACE "|" ";" seeds "${SEEDS}")
+foreach(folder IN LISTS seeds)
+    if(IS_DIRECTORY "${folder}")
+        list(APPEND args "${folder}")
+    endif()
+endforeach()
+list(APPEND args -max_total_time=${SECONDS} -timeout=20 -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/")
+if(DICT)
+    list(APPEND args "-dict=${DICT}")
+endif()
+
+set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0:$ENV{LSAN_OPTIONS}")
+get_filename_component(name "${FUZZER}" NAME)
+string(TIMESTAMP started "%s")
+execute_process(COMMAND "${FUZZER}" ${args} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE log)
+string(TIMESTAMP ended "%s")
+math(EXPR took "${ended} - ${started}")
+set(runs "?")
+if(log MATCHES "stat::number_of_executed_units: ([0-9]+)")
+    set(runs "${CMAKE_MATCH_1}")
+endif()
+
+if(EXPECT)
+    if(status EQUAL 0)
+        message(FATAL_ERROR "${name} ran ${runs} inputs in ${took} s and did not find the planted fault")
+    endif()
+    string(FIND "${log}" "${EXPECT}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "${name} failed, but its report does not name '${EXPECT}':\n${log}")
+    endif()
+    message("${name} found the planted fault ('${EXPECT}') after ${runs} inputs in ${took} s")
+    return()
+endif()
+
+if(NOT status EQUAL 0)
+    # The report, without the fuzzer's progress lines.
+    string(REGEX REPLACE "\n#[^\n]*" "" report "\n${log}")
+    message("${report}")
+    file(GLOB artifacts "${WORK}/artifacts/*")
+    list(FILTER artifacts EXCLUDE REGEX "/slow-unit-")
+    foreach(artifact IN LISTS artifacts)
+        file(SIZE "${artifact}" size)
+        file(READ "${artifact}" hex HEX)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\1 " hex "${hex}")
+        string(REGEX REPLACE "(([0-9a-f][0-9a-f] ){32})" "\\1\n" hex "${hex}")
+        message("${artifact}: the input, ${size} bytes, as hex:\n${hex}")
+    endforeach()
+    message(FATAL_ERROR "${name} failed (status ${status}) after ${runs} inputs in ${took} s")
+endif()
+message("${name}: ${runs} runs in ${took} s, no failure")
