@@ -1,7 +1,7 @@
 #include "fuzz/RecordClasses.h"
 
 #include "engine/persist/nrbf/Registry.h"
-#include "flow/SoundSettings.h"
+#include "flow/sound/SoundSettings.h"
 #include "game/progress/GameSaveRecord.h"
 #include "tests/engine/persist/nrbf/TestRecords.h"
 

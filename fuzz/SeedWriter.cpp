@@ -21,7 +21,7 @@
 #include "engine/persist/nrbf/Decode.h"
 #include "engine/persist/nrbf/Encode.h"
 #include "engine/render/Texture2D.h"
-#include "flow/SoundSettings.h"
+#include "flow/sound/SoundSettings.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/RecordClasses.h"
 #include "game/progress/GameSaveRecord.h"
