@@ -232,6 +232,18 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
                           this);
         return false;
     }
+    // The decoder reserves room for a chunk's declared length before it finds the chunk short, so a
+    // small file could make it allocate gigabytes: every chunk up to the end marker must fit.
+    for (std::size_t at = sizeof kPngSignature; data.size() - at >= 8;) {
+        const std::uint64_t length = BigEndian32(data.data() + at);
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) break;
+        if (length + 12 > data.size() - at) {
+            Debug::LogWarning("Texture2D.LoadImage: the PNG image is damaged: a chunk runs past its end",
+                              this);
+            return false;
+        }
+        at += static_cast<std::size_t>(length) + 12;
+    }
     raster::Framebuffer decoded;
     if (!raster::DecodePng(std::vector<std::uint8_t>(data.begin(), data.end()), decoded) ||
         decoded.width() != static_cast<int>(width) || decoded.height() != static_cast<int>(height)) {

@@ -97,6 +97,8 @@ bool DeclaredData(std::span<const std::uint8_t> bytes, std::uint64_t& start, std
                 declared = length - 24;
                 return true;
             }
+            // Checked before rounding, which would wrap a size near 2^64 to 0 and never move on.
+            if (length > size - at) return false;
             const std::uint64_t padded = (length + 7) & ~std::uint64_t{7};
             if (padded > size - at) return false;
             at += static_cast<std::size_t>(padded);

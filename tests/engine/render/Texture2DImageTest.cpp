@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,13 @@ TEST(Texture2DImage, BadDataIsRefusedWithOneWarningAndChangesNothing) {
     jpeg.resize(64, 0);
     std::vector<std::uint8_t> signatureOnly = HeaderOnly(1, 1);
     signatureOnly.resize(8);
+    // The pixel chunk claims almost 2 GiB (the decoder would reserve that much before reading it).
+    std::vector<std::uint8_t> longChunk = Patterned(4, 4)->EncodeToPNG();
+    const std::size_t idat = std::string(longChunk.begin(), longChunk.end()).find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::uint8_t claimed[4] = {0x7F, 0xFF, 0xFF, 0xF0};
+    std::copy(std::begin(claimed), std::end(claimed),
+              longChunk.begin() + static_cast<std::ptrdiff_t>(idat - 4));
 
     struct Row {
         std::string what;
@@ -112,6 +122,7 @@ TEST(Texture2DImage, BadDataIsRefusedWithOneWarningAndChangesNothing) {
         {"a signature alone", signatureOnly, "not a PNG"},
         {"a damaged body", truncated, "damaged"},
         {"a header without pixels", HeaderOnly(2, 2), "damaged"},
+        {"a chunk longer than the file", longChunk, "runs past"},
         {"9000 x 9000", HeaderOnly(9000, 9000), "outside"},
         {"8193 wide", HeaderOnly(8193, 1), "outside"},
         {"8193 high", HeaderOnly(1, 8193), "outside"},
@@ -122,7 +133,7 @@ TEST(Texture2DImage, BadDataIsRefusedWithOneWarningAndChangesNothing) {
     Ref<Texture2D> texture = Patterned(3, 2);
     const std::vector<Color32> pixels = texture->GetPixels32();
     const std::uint64_t version = texture->version();
-    int expected[3] = {0, 0, 0};
+    std::map<std::string, int> expected;
     for (const Row& row : rows) {
         const int before = world.log().Count(LogType::Warning);
         EXPECT_FALSE(texture->LoadImage(row.bytes)) << row.what;
@@ -133,11 +144,9 @@ TEST(Texture2DImage, BadDataIsRefusedWithOneWarningAndChangesNothing) {
         EXPECT_EQ(texture->height(), 2) << row.what;
         EXPECT_EQ(texture->GetPixels32(), pixels) << row.what;
         EXPECT_EQ(texture->version(), version) << row.what;
-        ++expected[row.warning == "not a PNG" ? 0 : (row.warning == "damaged" ? 1 : 2)];
+        ++expected[row.warning == "runs past" ? "damaged" : row.warning];
     }
-    world.log().Expect(LogType::Warning, "not a PNG", expected[0]);
-    world.log().Expect(LogType::Warning, "damaged", expected[1]);
-    world.log().Expect(LogType::Warning, "outside", expected[2]);
+    for (const auto& [warning, count] : expected) world.log().Expect(LogType::Warning, warning, count);
 }
 
 TEST(Texture2DImage, TheLargestAcceptedSizeIsExactlyTheLimit) {

@@ -114,7 +114,6 @@ TEST_F(Clips, BadBytesFailWithOneErrorNamingTheClip) {
         }
     }
     ASSERT_TRUE(patched);
-
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -133,6 +132,27 @@ TEST_F(Clips, BadBytesFailWithOneErrorNamingTheClip) {
         source->Play();
         EXPECT_FALSE(source->isPlaying());
     }
+}
+
+// The header walk of a 64-bit container must end even when a chunk's size is near 2^64 (rounding it
+// up to a multiple of 8 wraps to 0); the codec library then reads the file as it is.
+TEST_F(Clips, AChunkOfEndlessSizeEndsTheHeaderWalk) {
+    const std::string w64 = world.dataRoot() + "/endless.w64";
+    WriteSound(w64, SF_FORMAT_W64 | SF_FORMAT_PCM_16, StereoSine(), 2, kRate);
+    // An unknown chunk after the format whose size rounds up to zero.
+    std::vector<std::uint8_t> endless = ReadBytes(w64);
+    ASSERT_GE(endless.size(), 64u);
+    ASSERT_EQ(std::memcmp(&endless[40], "fmt ", 4), 0);
+    std::uint64_t formatSize = 0;
+    std::memcpy(&formatSize, &endless[56], sizeof formatSize);
+    std::vector<std::uint8_t> junk(24, 0);
+    std::memcpy(junk.data(), "junk", 4);
+    const std::uint64_t endlessSize = ~std::uint64_t{0} - 3;
+    std::memcpy(&junk[16], &endlessSize, sizeof endlessSize);
+    endless.insert(endless.begin() + static_cast<std::ptrdiff_t>(40 + formatSize), junk.begin(), junk.end());
+    Ref<AudioClip> clip = AudioClip::FromMemory("endless", endless);
+    EXPECT_EQ(clip->loadState(), AudioDataLoadState::Loaded);
+    EXPECT_EQ(clip->samples(), kFrames);
 }
 
 TEST_F(Clips, TheDecoderRefusesOversizedInputBeforeReadingIt) {
