@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/StaticState.h"
 #include "engine/persist/AtomicFile.h"
 #include "engine/persist/FileErrors.h"
 #include "engine/persist/Path.h"
@@ -17,6 +18,26 @@
 namespace eng {
 
 namespace {
+
+struct InjectedFailure {
+    std::string path;
+    int error = 0;
+
+    bool Hits(const std::string& p) const { return error != 0 && p == path; }
+};
+
+struct Failures {
+    InjectedFailure read;
+    InjectedFailure move;
+};
+
+Failures& Injected() {
+    static Failures failures = [] {
+        OnStaticReset([] { Injected() = Failures{}; });
+        return Failures{};
+    }();
+    return failures;
+}
 
 class Descriptor {
 public:
@@ -34,6 +55,7 @@ private:
 
 std::vector<std::uint8_t> Read(const std::string& path, std::size_t maxBytes) {
     FileErrors::CheckPath(path);
+    if (Injected().read.Hits(path)) FileErrors::Throw(Injected().read.error, path, "Cannot open the file");
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) FileErrors::Throw(errno, path, "Cannot open the file");
     struct stat info {};
@@ -134,6 +156,8 @@ void File::Move(const std::string& source, const std::string& destination) {
     struct stat info {};
     if (lstat(source.c_str(), &info) != 0) FileErrors::Throw(errno, source, "Cannot move the file");
     if (S_ISDIR(info.st_mode)) FileErrors::Throw(ENOENT, source, "Cannot move a folder as a file");
+    if (Injected().move.Hits(source))
+        FileErrors::Throw(Injected().move.error, source, "Cannot move the file");
     // Never replace what is at the destination.
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return;
     int error = errno;
@@ -150,5 +174,9 @@ void File::Move(const std::string& source, const std::string& destination) {
     if (error == EEXIST) FileErrors::Throw(error, destination, "Cannot move the file onto an existing one");
     FileErrors::Throw(error, error == ENOENT ? destination : source, "Cannot move the file");
 }
+
+void File::FailReadsOf(const std::string& path, int error) { Injected().read = {path, error}; }
+
+void File::FailMovesOf(const std::string& path, int error) { Injected().move = {path, error}; }
 
 }  // namespace eng
