@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/StaticState.h"
 #include "engine/persist/AtomicFile.h"
@@ -22,8 +23,28 @@ namespace {
 struct InjectedFailure {
     std::string path;
     int error = 0;
+    // The file that was at the path, when there was one: a new file written there later is not hit,
+    // as a refusal that comes with the file (its permissions) would not be.
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
 
-    bool Hits(const std::string& p) const { return error != 0 && p == path; }
+    InjectedFailure() = default;
+    InjectedFailure(std::string p, int e) : path(std::move(p)), error(e) {
+        struct stat info {};
+        if (error != 0 && stat(path.c_str(), &info) == 0) {
+            identified = true;
+            device = info.st_dev;
+            inode = info.st_ino;
+        }
+    }
+
+    bool Hits(const std::string& p) const {
+        if (error == 0 || p != path) return false;
+        if (!identified) return true;
+        struct stat info {};
+        return stat(p.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    }
 };
 
 struct Failures {

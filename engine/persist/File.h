@@ -42,8 +42,9 @@ public:
     static void Move(const std::string& source, const std::string& destination);
 
     // Test hooks for what an ordinary user meets and root never does: from now on every read of `path`
-    // (every move of `path` away) fails with the errno value `error`, as the system would refuse it.
-    // An error of 0 turns the hook off; ResetStaticState() turns both off.
+    // (every move of `path` away) fails with the errno value `error`, as the system would refuse it,
+    // as long as the file there is the one that was there when the hook was set. An error of 0 turns
+    // the hook off; ResetStaticState() turns both off.
     static void FailReadsOf(const std::string& path, int error);
     static void FailMovesOf(const std::string& path, int error);
 };
