@@ -618,7 +618,11 @@ int main(int argc, char** argv) {
         total.absent, total.oldPoints, total.newPoints, total.temporariesLeft, total.pictures);
     if (!total.killedAt.empty()) {
         std::printf("  killed at (%d such stops in a run):", savePoints);
-        for (const auto& [where, count] : total.killedAt) std::printf(" %s %d,", where.c_str(), count);
+        const char* separator = " ";
+        for (const auto& [where, count] : total.killedAt) {
+            std::printf("%s%s %d", separator, where.c_str(), count);
+            separator = ", ";
+        }
         std::printf("\n");
     }
     if (total.kills < options.kills) {
