@@ -40,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,13 @@ pid_t Start(const Command& command, bool traced) {
     std::vector<char*> argv;
     for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // No display, so the game is headless whatever the machine has.
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text = *variable;
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")) envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
     const std::string output = command.output.string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -83,10 +91,8 @@ pid_t Start(const Command& command, bool traced) {
         dup2(fd, 1);
         dup2(fd, 2);
     }
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
     if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -573,8 +579,8 @@ int main(int argc, char** argv) {
     // The plan: every one of those stops, then random instants over a run, until enough kills and at
     // least a quarter of them at random instants.
     std::atomic<int> next{0};
+    std::atomic<int> kills{0};
     std::atomic<int> timedKills{0};
-    const int timedWanted = std::max(options.kills - savePoints, options.kills / 4);
     std::mutex mutex;
     Figures total;
     std::vector<std::thread> jobs;
@@ -588,11 +594,14 @@ int main(int argc, char** argv) {
             while (figures.failures.size() < 20) {
                 const int plan = next++;
                 if (plan < savePoints) {
-                    worker.Kill(figures, plan, 0.0);
-                } else if (timedKills.load() < timedWanted) {
-                    if (worker.Kill(figures, -1, instant(random))) ++timedKills;
+                    if (worker.Kill(figures, plan, 0.0)) ++kills;
+                } else if (kills.load() < options.kills || timedKills.load() < options.kills / 4) {
+                    if (worker.Kill(figures, -1, instant(random))) {
+                        ++kills;
+                        ++timedKills;
+                    }
                 } else {
-                    break;
+                    break;  // only kills already made are counted, so the total reaches the aim
                 }
             }
             worker.Finish(figures, "the closing run");
