@@ -22,3 +22,22 @@ endif()
 add_test(NAME demo.command_line
     COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:platformer> -P ${PROJECT_SOURCE_DIR}/tests/demo/CommandLine.cmake)
 set_tests_properties(demo.command_line PROPERTIES LABELS demo)
+
+# Durability: the save survives SIGKILL at every step of the saves and at random instants (release build
+# only: it runs the game hundreds of times), and a long run on random input logs no error and keeps its
+# memory flat (10,000 frames under the sanitizers, 100,000 in the release build; `scripts/soak` for
+# longer). Both print their figures; scripts/test runs the release ones after the smoke tests.
+add_executable(save_kill_test "${PROJECT_SOURCE_DIR}/tests/durability/SaveKillTest.cpp")
+add_executable(soak "${PROJECT_SOURCE_DIR}/tests/durability/Soak.cpp")
+target_link_libraries(soak PRIVATE demo)
+set_target_properties(save_kill_test soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+if(ENG_SANITIZE)
+    add_test(NAME soak.sanitizers COMMAND soak --frames 10000)
+    set_tests_properties(soak.sanitizers PROPERTIES LABELS soak)
+else()
+    add_test(NAME kill.saves
+        COMMAND save_kill_test $<TARGET_FILE:platformer> ${PROJECT_BINARY_DIR}/save-kill-work)
+    add_test(NAME soak.release COMMAND soak --frames 100000)
+    set_tests_properties(kill.saves PROPERTIES LABELS kill)
+    set_tests_properties(soak.release PROPERTIES LABELS soak)
+endif()

@@ -17,9 +17,9 @@ constexpr std::string_view kUsage =
     "  --frames N        stop after N frames (headless default: 96 frames after the replay is back at the\n"
     "                    start screen, at most 3840; none with --seconds)\n"
     "  --seconds S       stop after S seconds of game time\n"
-    "  --dt S            step S seconds of game time a frame, e.g. 0.02 or 1/64 (default: 1/64 headless\n"
-    "                    or with --input; a window without either follows the wall clock); a window\n"
-    "                    shows fixed steps at their pace in real time\n"
+    "  --dt S            step S seconds of game time a frame, e.g. 0.02 or 1/64 (at most 1/3; default:\n"
+    "                    1/64 headless or with --input; a window without either follows the wall\n"
+    "                    clock); a window shows fixed steps at their pace in real time\n"
     "  --seed N          seed the random generator with N (default: 1 headless or with --input; a fresh\n"
     "                    one for a game played in a window)\n"
     "  --data-dir DIR    keep saves and preferences in DIR (default: the per-user data folder)\n"
@@ -118,6 +118,9 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             double seconds = 0.0;
             if (!value(text)) return false;
             if (!ParseSeconds(text, seconds)) return bad(text, "a positive number of seconds");
+            if (name == "--dt" && seconds > GameOptions::kMaxDeltaTime) {
+                return bad(text, "a step of at most 1/3 s, the engine's longest frame step");
+            }
             (name == "--dt" ? parsed.dt : parsed.seconds) = seconds;
         } else if (name == "--seed") {
             int seed = 0;

@@ -17,6 +17,9 @@ struct GameOptions {
     /// active again following a level completion.
     static constexpr int kFramesAfterReturn = 96;
     static constexpr double kDefaultDeltaTime = 1.0 / 64.0;
+    /// The longest --dt: the engine's limit on one frame's step (the default Time.maximumDeltaTime).
+    /// A longer step would be cut short in the game's clock, and is refused.
+    static constexpr double kMaxDeltaTime = 1.0 / 3.0;
     static constexpr int kDefaultScale = 2;
     static constexpr const char* kDefaultScreenshot = "screenshot.png";
     static constexpr const char* kDefaultScene = "StartScreen";
@@ -55,7 +58,7 @@ struct GameOptions {
 /// Reads the arguments after the program name ("--frames 120" or "--frames=120"). On an unknown
 /// option, a missing or bad value, or --headless with --windowed, returns false with a message in
 /// `error`. Counts must be positive whole numbers; times positive and finite, as a decimal ("0.25") or
-/// a fraction ("1/64").
+/// a fraction ("1/64"), and --dt at most kMaxDeltaTime.
 bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& options, std::string& error);
 bool ParseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error);
 

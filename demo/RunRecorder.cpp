@@ -26,6 +26,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/runtime/Delegate.h"
+#include "engine/core/runtime/LogText.h"
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/SecureRandom.h"
 #include "engine/input/Input.h"
@@ -371,7 +372,7 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
 
     std::printf("platformer %s\n", eng::build::kVersion);
     std::printf("engine modules: %s\n", eng::build::kModulesWithCode);
-    std::printf("data root: %s\n", eng::DataPaths::root().c_str());
+    std::printf("data root: %s\n", eng::EscapeForLog(eng::DataPaths::root()).c_str());
     std::fflush(stdout);
 
     RunSummary summary;
@@ -392,8 +393,8 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
         RegisterAll();
         const std::string firstScene = options.firstScene();
         if (eng::SceneRegistry::IndexOf(firstScene) < 0) {
-            std::fprintf(stderr, "platformer: unknown scene '%s'; the scenes are: %s\n", firstScene.c_str(),
-                         SceneList().c_str());
+            std::fprintf(stderr, "platformer: unknown scene '%s'; the scenes are: %s\n",
+                         eng::EscapeForLog(firstScene).c_str(), SceneList().c_str());
             return 2;
         }
         // The input is checked whole before the run; a bad file plays nothing.

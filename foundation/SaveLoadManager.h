@@ -28,7 +28,8 @@ public:
     // Writes the record, creating the save folder with its parents when needed and replacing an
     // earlier record atomically. Registers the record's class, so a later untyped Load knows it. A
     // failure never raises: the old file stays as it was, no temporary file is left, and one error
-    // naming the path is logged.
+    // naming the path is logged. A bad file that Load could not move aside is not written over in this
+    // run (its warning said so): the save does nothing.
     template <eng::nrbf::Record T>
     static void Save(const T& saveObject, const std::string& fileName, const std::string& folderName) {
         Save(eng::nrbf::AnyRecord(saveObject), fileName, folderName);
@@ -38,9 +39,12 @@ public:
 
     // The stored record, or none when nothing is saved there: a missing folder or file gives none
     // without a trace. Only registered classes are read, so callers register theirs first. A file the
-    // reader rejects (damaged, or naming a class nobody registered) also gives none, with one warning
-    // naming it, and is kept aside as `<file>.bad` (or `.bad.1`, `.bad.2`, ...). A file that cannot be
-    // opened (permission) raises IOError.
+    // reader rejects (damaged, or naming a class nobody registered) or that cannot be read at all
+    // (permission, a device error) also gives none, with one warning naming it and the reason, and is
+    // moved aside unchanged as `<file>.bad` (or `.bad.1`, `.bad.2`, ...), so nothing is lost. When it
+    // cannot even be moved, the one warning says so, and for the rest of the run the file is neither
+    // read again nor written over. Temporary files that killed writers left beside the file are
+    // removed first.
     static std::optional<eng::nrbf::AnyRecord> Load(const std::string& fileName,
                                                     const std::string& folderName);
 

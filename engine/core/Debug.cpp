@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/runtime/LogText.h"
 
 namespace eng {
 
@@ -47,13 +48,16 @@ struct DeliveryScope {
     DeliveryScope& operator=(const DeliveryScope&) = delete;
 };
 
+// Control characters other than line feeds and tabs are shown escaped, so a message quoting outside
+// bytes that no caller escaped still cannot drive the terminal.
 void WriteToStderr(const LogEntry& entry) {
+    const std::string text = EscapeLogMessage(entry.text);
     std::string line;
-    line.reserve(entry.text.size() + 16);
+    line.reserve(text.size() + 16);
     line += '[';
     line += LogTypeName(entry.type);
     line += "] ";
-    line += entry.text;
+    line += text;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Errors.h"
 #include "engine/core/runtime/Format.h"
+#include "engine/core/runtime/LogText.h"
 #include "engine/input/InputFrame.h"
 #include "engine/input/KeyNames.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 KeyCode RequireKey(std::string_view name) {
     const std::optional<KeyCode> code = KeyCodeFromName(name);
-    if (!code) throw ArgumentError(Format("unknown key name '{0}'", std::string(name)));
+    if (!code) throw ArgumentError(Format("unknown key name '{0}'", EscapeForLog(name)));
     return *code;
 }
 
@@ -174,7 +175,7 @@ int ParseInt(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end) {
-        throw ArgumentError(Format("'{0}' is not a whole number", std::string(text)));
+        throw ArgumentError(Format("'{0}' is not a whole number", EscapeForLog(text)));
     }
     return value;
 }
@@ -184,7 +185,7 @@ float ParseFloat(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     if (error != std::errc() || stop != end || !std::isfinite(value)) {
-        throw ArgumentError(Format("'{0}' is not a finite number", std::string(text)));
+        throw ArgumentError(Format("'{0}' is not a finite number", EscapeForLog(text)));
     }
     return value;
 }
@@ -207,13 +208,13 @@ bool UpOrDown(std::string_view word, bool& tap) {
     tap = word == "tap";
     if (word == "down" || tap) return true;
     if (word == "up") return false;
-    throw ArgumentError(Format("expected down, up or tap, not '{0}'", std::string(word)));
+    throw ArgumentError(Format("expected down, up or tap, not '{0}'", EscapeForLog(word)));
 }
 
 void ParseCommand(InputScript& script, const std::vector<std::string_view>& w) {
     const std::string_view verb = w[1];
     if (verb == "down" || verb == "up" || verb == "tap") {
-        if (w.size() < 3) throw ArgumentError(Format("expected '{0} KEY'", std::string(verb)));
+        if (w.size() < 3) throw ArgumentError(Format("expected '{0} KEY'", EscapeForLog(verb)));
         const std::string key = Join(w, 2, w.size());
         if (verb == "down") script.Down(key);
         if (verb == "up") script.Up(key);
@@ -252,7 +253,7 @@ void ParseCommand(InputScript& script, const std::vector<std::string_view>& w) {
             Need(w, 6, "pad N axis K VALUE");
             script.PadAxis(controller, ParseInt(w[4]), ParseFloat(w[5]));
         } else {
-            throw ArgumentError(Format("unknown pad command '{0}'", std::string(w[3])));
+            throw ArgumentError(Format("unknown pad command '{0}'", EscapeForLog(w[3])));
         }
     } else if (verb == "touch") {
         Need(w, 6, "touch ID began|moved|ended|canceled X Y");
@@ -267,7 +268,7 @@ void ParseCommand(InputScript& script, const std::vector<std::string_view>& w) {
         } else if (w[3] == "canceled") {
             phase = TouchPhase::Canceled;
         } else {
-            throw ArgumentError(Format("unknown touch phase '{0}'", std::string(w[3])));
+            throw ArgumentError(Format("unknown touch phase '{0}'", EscapeForLog(w[3])));
         }
         script.Finger(id, phase, ParseFloat(w[4]), ParseFloat(w[5]));
     } else if (verb == "touchsupport") {
@@ -278,7 +279,7 @@ void ParseCommand(InputScript& script, const std::vector<std::string_view>& w) {
         Need(w, 2, "quit");
         script.Quit();
     } else {
-        throw ArgumentError(Format("unknown command '{0}'", std::string(verb)));
+        throw ArgumentError(Format("unknown command '{0}'", EscapeForLog(verb)));
     }
 }
 
@@ -288,7 +289,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                                               std::string& error) {
     const std::string name(source);
     if (text.size() > kMaxFileBytes) {
-        error = Format("Input script '{0}': the file is larger than {1} bytes", name, kMaxFileBytes);
+        error = Format("Input script '{0}': the file is larger than {1} bytes", EscapeForLog(name),
+                       kMaxFileBytes);
         return std::nullopt;
     }
     InputScript script;
@@ -313,7 +315,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             script.At(ParseInt(words[0]));
             ParseCommand(script, words);
         } catch (const ArgumentError& e) {
-            error = Format("Input script '{0}' line {1}: {2}", name, lineNumber, std::string(e.what()));
+            error = Format("Input script '{0}' line {1}: {2}", EscapeForLog(name), lineNumber,
+                           std::string(e.what()));
             return std::nullopt;
         }
     }
@@ -380,14 +383,14 @@ std::string InputScript::ToText() const {
 std::optional<InputScript> InputScript::Load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Debug::LogError(Format("Input script '{0}': the file cannot be opened", path));
+        Debug::LogError(Format("Input script '{0}': the file cannot be opened", EscapeForLog(path)));
         return std::nullopt;
     }
     // Read at most one byte past the limit so an oversized file is refused without reading it all.
     std::string text(kMaxFileBytes + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad()) {
-        Debug::LogError(Format("Input script '{0}': the file cannot be read", path));
+        Debug::LogError(Format("Input script '{0}': the file cannot be read", EscapeForLog(path)));
         return std::nullopt;
     }
     text.resize(static_cast<std::size_t>(file.gcount()));

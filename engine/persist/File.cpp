@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
+#include "engine/core/StaticState.h"
 #include "engine/persist/AtomicFile.h"
 #include "engine/persist/FileErrors.h"
 #include "engine/persist/Path.h"
@@ -17,6 +19,46 @@
 namespace eng {
 
 namespace {
+
+struct InjectedFailure {
+    std::string path;
+    int error = 0;
+    // The file that was at the path, when there was one: a new file written there later is not hit,
+    // as a refusal that comes with the file (its permissions) would not be.
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    InjectedFailure() = default;
+    InjectedFailure(std::string p, int e) : path(std::move(p)), error(e) {
+        struct stat info {};
+        if (error != 0 && stat(path.c_str(), &info) == 0) {
+            identified = true;
+            device = info.st_dev;
+            inode = info.st_ino;
+        }
+    }
+
+    bool Hits(const std::string& p) const {
+        if (error == 0 || p != path) return false;
+        if (!identified) return true;
+        struct stat info {};
+        return stat(p.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    }
+};
+
+struct Failures {
+    InjectedFailure read;
+    InjectedFailure move;
+};
+
+Failures& Injected() {
+    static Failures failures = [] {
+        OnStaticReset([] { Injected() = Failures{}; });
+        return Failures{};
+    }();
+    return failures;
+}
 
 class Descriptor {
 public:
@@ -34,6 +76,7 @@ private:
 
 std::vector<std::uint8_t> Read(const std::string& path, std::size_t maxBytes) {
     FileErrors::CheckPath(path);
+    if (Injected().read.Hits(path)) FileErrors::Throw(Injected().read.error, path, "Cannot open the file");
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) FileErrors::Throw(errno, path, "Cannot open the file");
     struct stat info {};
@@ -134,6 +177,8 @@ void File::Move(const std::string& source, const std::string& destination) {
     struct stat info {};
     if (lstat(source.c_str(), &info) != 0) FileErrors::Throw(errno, source, "Cannot move the file");
     if (S_ISDIR(info.st_mode)) FileErrors::Throw(ENOENT, source, "Cannot move a folder as a file");
+    if (Injected().move.Hits(source))
+        FileErrors::Throw(Injected().move.error, source, "Cannot move the file");
     // Never replace what is at the destination.
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return;
     int error = errno;
@@ -150,5 +195,9 @@ void File::Move(const std::string& source, const std::string& destination) {
     if (error == EEXIST) FileErrors::Throw(error, destination, "Cannot move the file onto an existing one");
     FileErrors::Throw(error, error == ENOENT ? destination : source, "Cannot move the file");
 }
+
+void File::FailReadsOf(const std::string& path, int error) { Injected().read = {path, error}; }
+
+void File::FailMovesOf(const std::string& path, int error) { Injected().move = {path, error}; }
 
 }  // namespace eng

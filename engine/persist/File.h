@@ -40,6 +40,13 @@ public:
     static void Delete(const std::string& path);
     // Renames a file. A missing source raises FileNotFoundError; an existing destination IOError.
     static void Move(const std::string& source, const std::string& destination);
+
+    // Test hooks for what an ordinary user meets and root never does: from now on every read of `path`
+    // (every move of `path` away) fails with the errno value `error`, as the system would refuse it,
+    // as long as the file there is the one that was there when the hook was set. An error of 0 turns
+    // the hook off; ResetStaticState() turns both off.
+    static void FailReadsOf(const std::string& path, int error);
+    static void FailMovesOf(const std::string& path, int error);
 };
 
 }  // namespace eng

@@ -198,6 +198,7 @@ void Load(Store& store, const std::string& path) {
     store = Store{};
     store.loaded = true;
     store.path = path;
+    AtomicFile::RemoveStaleTemporaries(path);
     if (!File::Exists(path)) return;
     std::vector<std::string> lines;
     try {

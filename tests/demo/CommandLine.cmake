@@ -174,7 +174,7 @@ if(NOT display_count EQUAL 1)
 endif()
 
 foreach(bad "--bogus" "--seed;x12" "--seed" "--frames;0" "--frames;-1" "--frames;-3" "--frames;1.5" "--frames"
-            "--dt;0" "--dt;-0.5" "--dt;1/0" "--dt;nan" "--seconds;Infinity" "--data-dir" "--data-dir="
+            "--dt;0" "--dt;-0.5" "--dt;1/0" "--dt;nan" "--dt;1000" "--seconds;Infinity" "--data-dir" "--data-dir="
             "--headless;--windowed" "--headless=yes" "--scale;0" "--scale;x" "--screenshot" "--input" "--scene")
     run_game(rc text ${bad})
     if(NOT rc EQUAL 2)

@@ -98,7 +98,7 @@ TEST(GameOptions, StepsAreDecimalsOrFractions) {
     const struct {
         const char* text;
         double seconds;
-    } rows[] = {{"0.25", 0.25}, {"1/64", 1.0 / 64.0}, {"2/0.5", 4.0}, {"1e-3", 0.001}};
+    } rows[] = {{"0.25", 0.25}, {"1/64", 1.0 / 64.0}, {"0.5/4", 0.125}, {"1e-3", 0.001}, {"1/3", 1.0 / 3.0}};
     for (const auto& row : rows) EXPECT_EQ(Parse({"--dt", row.text}).dt, row.seconds) << row.text;
 }
 
@@ -125,6 +125,10 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
         {{"--dt", "1/0"}, "positive number of seconds"},
         {{"--dt", "1/"}, "positive number of seconds"},
         {{"--dt", "NaN"}, "positive number of seconds"},
+        // A step the engine's clock would cut short (and the audio would render whole) is refused.
+        {{"--dt", "0.34"}, "--dt needs a step of at most 1/3 s"},
+        {{"--dt", "2/0.5"}, "at most 1/3 s"},
+        {{"--dt", "10000"}, "at most 1/3 s"},
         {{"--seed", "x12"}, "whole number"},
         {{"--seed"}, "needs a value"},
         {{"--data-dir", ""}, "a folder"},

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/LogSink.h"
 #include "engine/persist/AtomicFile.h"
+#include "engine/persist/File.h"
 #include "engine/persist/nrbf/Encode.h"
 #include "engine/testing/TestWorld.h"
 #include "foundation/SaveLoadManager.h"
@@ -259,6 +264,116 @@ TEST_F(SaveLoadManagerTest, ABadFileIsNothingSavedWithOneWarningAndIsKeptAside) 
     EXPECT_EQ(Read(path + ".bad"), cut);
     EXPECT_EQ(world.log().Count(LogType::Error), 0);
     world.log().Expect(LogType::Warning, path, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(SaveLoadManagerTest, AFileThatCannotBeReadIsKeptAsideUnreadWithOneWarning) {
+    // What a save the user may not read does (root reads every file: the refusal is injected).
+    const std::string path = FileOf("progress", "slot");
+    SaveLoadManager::Save(ScoreRecord{7, 1.0f}, "progress", "slot");
+    const Bytes old = Read(path);
+    eng::File::FailReadsOf(path, EACCES);
+
+    EXPECT_FALSE(SaveLoadManager::Load<ScoreRecord>("progress", "slot"));
+    world.log().Expect(LogType::Warning,
+                       "'" + path + "' cannot be read (Cannot open the file: Permission denied)");
+    EXPECT_EQ(world.log().Count(LogType::Warning, path), 1);
+    EXPECT_EQ(Names(SaveBase() + "/slot"), std::vector<std::string>{"progress.save.bad"});
+    EXPECT_EQ(Read(path + ".bad"), old) << "moved, not read or rewritten";
+
+    // The next save starts a new file; the old progress stays beside it.
+    SaveLoadManager::Save(ScoreRecord{8, 2.0f}, "progress", "slot");
+    eng::File::FailReadsOf(path, 0);
+    EXPECT_EQ(SaveLoadManager::Load<ScoreRecord>("progress", "slot"), (ScoreRecord{8, 2.0f}));
+    EXPECT_EQ(Read(path + ".bad"), old);
+}
+
+TEST_F(SaveLoadManagerTest, AsAnOrdinaryUserAFileClosedToReadingIsKeptAside) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads a file of mode 000 anyway; the injected "
+                        "refusal above covers the same path";
+    const std::string path = FileOf("progress", "slot");
+    SaveLoadManager::Save(ScoreRecord{7, 1.0f}, "progress", "slot");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    EXPECT_FALSE(SaveLoadManager::Load("progress", "slot"));
+    world.log().Expect(LogType::Warning, "Permission denied");
+    EXPECT_EQ(Names(SaveBase() + "/slot"), std::vector<std::string>{"progress.save.bad"});
+}
+
+TEST_F(SaveLoadManagerTest, ABadFileThatCannotBeMovedIsReportedOnceAndNotWrittenOver) {
+    Bytes damaged = nrbf::Encode(ScoreRecord{7, -3.0f});
+    damaged.pop_back();
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool unreadable;
+    };
+    const Case cases[] = {{"a damaged file", "damaged", false},
+                          {"a file that cannot be read", "closed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = FileOf("progress", c.folder);
+        Write(path, damaged);
+        if (c.unreadable) eng::File::FailReadsOf(path, EACCES);
+        eng::File::FailMovesOf(path, EROFS);
+
+        // Every scene start loads and every level end saves: one warning for the whole run.
+        for (int scene = 0; scene < 3; ++scene) {
+            EXPECT_FALSE(SaveLoadManager::Load("progress", c.folder));
+            SaveLoadManager::Save(ScoreRecord{8, 2.0f}, "progress", c.folder);
+        }
+        EXPECT_EQ(world.log().Count(LogType::Warning, path), 1);
+        EXPECT_EQ(world.log().Count(LogType::Warning,
+                                    "'" + path + "' " + (c.unreadable ? "cannot be read" : "is unreadable")),
+                  1);
+        EXPECT_EQ(Names(SaveBase() + "/" + c.folder), std::vector<std::string>{"progress.save"});
+        EXPECT_EQ(Read(path), damaged) << "kept as it was";
+        eng::File::FailReadsOf(path, 0);
+    }
+    world.log().Expect(LogType::Warning,
+                       "could not be moved aside (Cannot move the file: Read-only file system), so "
+                       "it stays as it is and this run does not write over it",
+                       2);
+    EXPECT_EQ(world.log().Count(LogType::Error), 0);
+
+    // A new run (which resets the hooks too) looks again.
+    world.Restart();
+    nrbf::Register<ScoreRecord>();
+    EXPECT_FALSE(SaveLoadManager::Load("progress", "damaged"));
+    EXPECT_EQ(Names(SaveBase() + "/damaged"), std::vector<std::string>{"progress.save.bad"});
+    world.log().Expect(LogType::Warning, "it was kept as '" + FileOf("progress", "damaged") + ".bad'");
+}
+
+TEST_F(SaveLoadManagerTest, InAFolderClosedToWritingABadFileIsReportedOnce) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which renames in a closed folder; the injected refusal "
+                        "above covers the same path";
+    Bytes damaged = nrbf::Encode(ScoreRecord{7, -3.0f});
+    damaged.pop_back();
+    const std::string path = FileOf("progress", "slot");
+    Write(path, damaged);
+    const std::string folder = SaveBase() + "/slot";
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    for (int scene = 0; scene < 4; ++scene) {
+        EXPECT_FALSE(SaveLoadManager::Load("progress", "slot"));
+        SaveLoadManager::Save(ScoreRecord{8, 2.0f}, "progress", "slot");
+    }
+    chmod(folder.c_str(), 0755);
+    world.log().Expect(LogType::Warning, "could not be moved aside");
+    EXPECT_EQ(world.log().Count(LogType::Warning), 1);
+    EXPECT_EQ(world.log().Count(LogType::Error), 0);
+    EXPECT_EQ(Read(path), damaged);
+}
+
+TEST_F(SaveLoadManagerTest, ALoadRemovesTheTemporaryFilesOfKilledWriters) {
+    SaveLoadManager::Save(ScoreRecord{1, 1.0f}, "progress", "slot");
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string stale = FileOf("progress", "slot") + ".tmp-" + std::to_string(child);
+    Write(stale, {1, 2, 3});
+    EXPECT_EQ(SaveLoadManager::Load<ScoreRecord>("progress", "slot"), (ScoreRecord{1, 1.0f}));
+    EXPECT_EQ(Names(SaveBase() + "/slot"), std::vector<std::string>{"progress.save"});
+    EXPECT_TRUE(world.log().entries().empty());
 }
 
 TEST_F(SaveLoadManagerTest, AFailedSaveLogsOneErrorAndLeavesEverythingAsItWas) {

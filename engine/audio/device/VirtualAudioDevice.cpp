@@ -1,5 +1,6 @@
 #include "engine/audio/device/VirtualAudioDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -12,8 +13,17 @@ std::int64_t VirtualAudioDevice::FramesToRender(double unscaledDeltaTime) {
     if (std::isfinite(unscaledDeltaTime) && unscaledDeltaTime > 0.0) _secondsStepped += unscaledDeltaTime;
     // The total, not the step, is rounded, so fractions carry from frame to frame.
     const auto target = static_cast<std::int64_t>(std::llround(_secondsStepped * mix::kOutputRate));
-    const std::int64_t frames = target - _framesTaken;
+    std::int64_t frames = target - _framesTaken;
     _framesTaken = target;
+    // A long step: every part but the last is rendered here, in order, and the phase renders the last,
+    // so neither its buffer nor the copy of its frames grows with the step.
+    while (frames > kMaxFramesAtOnce) {
+        const std::int64_t part = std::min(kMaxFramesAtOnce, frames - kMaxFramesAtOnce);
+        _part.resize(static_cast<std::size_t>(part) * 2);
+        _system.Render(_part);
+        if (_capture) _captured.insert(_captured.end(), _part.begin(), _part.end());
+        frames -= part;
+    }
     return frames;
 }
 

@@ -26,10 +26,15 @@ struct AudioSourceInspection {
 
 /// The output of tests, headless runs and every run whose sound device did not open: in each audio
 /// phase it takes exactly the frame's unscaled step of frames, carrying the fractions, so after any run
-/// the clock reads round(Σ dt × 48000) frames. It keeps the frames of the last audio phase, and on
-/// request everything rendered. Tests move the DSP clock forward with SetDspTime.
+/// the clock reads round(Σ dt × 48000) frames. A step longer than kMaxFramesAtOnce is rendered in parts
+/// of at most that many frames, so memory does not grow with the step. It keeps the frames of the last
+/// audio phase (its last kMaxFramesAtOnce for a longer step), and on request everything rendered. Tests
+/// move the DSP clock forward with SetDspTime.
 class VirtualAudioDevice final : public AudioOutput {
 public:
+    /// About a third of a second: the longest step the engine's clock takes whole.
+    static constexpr std::int64_t kMaxFramesAtOnce = 16384;
+
     explicit VirtualAudioDevice(AudioSystem& system) : _system(system) {}
 
     std::int64_t FramesToRender(double unscaledDeltaTime) override;
@@ -65,6 +70,7 @@ private:
     double _secondsStepped = 0.0;
     std::int64_t _framesTaken = 0;
     std::vector<float> _last;
+    std::vector<float> _part;  // the leading parts of a long step
     bool _capture = false;
     std::vector<float> _captured;
     std::int64_t _captureStart = 0;

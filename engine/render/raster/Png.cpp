@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <utility>
+
+#include "engine/core/Errors.h"
+#include "engine/persist/AtomicFile.h"
 
 namespace eng::raster {
 
@@ -42,11 +44,13 @@ std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer) {
 bool WritePng(const Framebuffer& framebuffer, const std::string& path) {
     const std::vector<std::uint8_t> bytes = EncodePng(framebuffer);
     if (bytes.empty()) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return static_cast<bool>(file);
+    // Whole or not at all, and a link at the path is replaced rather than written through.
+    try {
+        AtomicFile::WriteAllBytes(path, bytes);
+    } catch (const ScriptError&) {
+        return false;
+    }
+    return true;
 }
 
 bool DecodePng(const std::vector<std::uint8_t>& bytes, Framebuffer& out) {

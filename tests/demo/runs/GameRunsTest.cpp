@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
 #include "engine/math/Random.h"
+#include "engine/persist/File.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/ScopedEnvironment.h"
 #include "engine/testing/SourceTree.h"
@@ -296,6 +298,45 @@ TEST(GameRuns, TheReplayFilePlaysInAWindowAsItDoesHeadless) {
     EXPECT_EQ(windowed.summary.coins, 3);
     EXPECT_EQ(windowed.summary.levelTime, headless.summary.levelTime);
     EXPECT_EQ(windowed.summary.seed, 1) << "a replay in a window is seeded as the headless one";
+}
+
+// A save the player may not read (root reads every file, so the refusal is injected once the run has
+// reset its static state).
+TEST(GameRuns, KeepASaveTheyCannotReadAsideUnreadAndNeverWriteOverOneTheyCannotMove) {
+    const TempFolder data;
+    ExpectCompletedReplay(RunGameIn(data.path()));
+    const std::string saveFile = data.path() + "/persistent/SaveData/GameProgress/GameProgress.save";
+    const std::string banked170 = ReadBytes(saveFile);
+    ASSERT_FALSE(banked170.empty());
+
+    for (const bool movable : {false, true}) {
+        SCOPED_TRACE(movable ? "moved aside" : "cannot be moved");
+        demo::RunHooks hooks;
+        hooks.attached = [&](eng::Engine&, const demo::RunRecorder&) {
+            eng::File::FailReadsOf(saveFile, EACCES);
+            if (!movable) eng::File::FailMovesOf(saveFile, EACCES);
+        };
+        const GameRun run = RunGameIn(data.path(), hooks);
+        for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
+        ASSERT_EQ(run.warnings.size(), 1u);
+        EXPECT_NE(run.warnings[0].text.find("'" + saveFile + "' cannot be read"), std::string::npos)
+            << run.warnings[0].text;
+        EXPECT_NE(run.warnings[0].text.find("Permission denied"), std::string::npos) << run.warnings[0].text;
+        EXPECT_TRUE(run.summary.exitReached);
+        if (!movable) {
+            // Nothing is lost: the run's banking is not saved, and the run says so in its status.
+            EXPECT_EQ(run.status, 1);
+            EXPECT_FALSE(run.summary.saveWritten);
+            EXPECT_EQ(ReadBytes(saveFile), banked170);
+            EXPECT_FALSE(fs::exists(saveFile + ".bad"));
+        } else {
+            // Kept aside as it was; the run banks onto nothing.
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(run.summary.saveWritten);
+            EXPECT_EQ(ReadBytes(saveFile + ".bad"), banked170);
+            ExpectProgress(SavedProgress(data.path()), 170, 0, 170, 170);
+        }
+    }
 }
 
 TEST(GameRuns, AFailureOutOfTheRunIsLoggedAndStillEndsWithASummaryAndStatusOne) {

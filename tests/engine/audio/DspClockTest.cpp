@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/AudioCallLog.h"
 #include "engine/audio/AudioSettings.h"
+#include "engine/audio/device/VirtualAudioDevice.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace eng::test {
@@ -23,6 +26,32 @@ TEST_F(DspClock, AdvancesByTheFramesUnscaledStepAlsoAtTimeScaleZero) {
 TEST_F(DspClock, CarriesFractionsSoTheTotalIsTheRoundedSum) {
     world.Step(1000, 0.0173);
     EXPECT_EQ(AudioSettings::dspTime() * 48000.0, 830400.0);
+}
+
+TEST_F(DspClock, ALongStepIsRenderedInBoundedPartsThatJoinExactly) {
+    // Two seconds in one frame: the clip (1.5 s) ends inside one of the parts.
+    Ref<AudioSource> source = SpawnSource(Constant(0.5f, 1.5));
+    source->Play();
+    device().SetCapture(true);
+    world.Step(1, 2.0);
+    EXPECT_EQ(AudioSettings::dspTime() * 48000.0, 96000.0);
+    const std::vector<float>& captured = device().captured();
+    ASSERT_EQ(captured.size(), 96000u * 2);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        if (captured[i] != (i < 72000u * 2 ? 0.5f : 0.0f)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    // The phase's own block, and so the copy of its frames, stays bounded whatever the step.
+    const std::vector<float>& last = device().lastFrame();
+    ASSERT_EQ(last.size(), static_cast<std::size_t>(VirtualAudioDevice::kMaxFramesAtOnce) * 2);
+    EXPECT_TRUE(
+        std::equal(last.begin(), last.end(), captured.end() - static_cast<std::ptrdiff_t>(last.size())));
+    device().SetCapture(false);
+    world.Step(1, 100.0);
+    EXPECT_EQ(AudioSettings::dspTime() * 48000.0, 96000.0 + 4'800'000.0);
+    EXPECT_EQ(device().lastFrame().size(),
+              static_cast<std::size_t>(VirtualAudioDevice::kMaxFramesAtOnce) * 2);
 }
 
 TEST_F(DspClock, ReadsTheStartOfTheFramesBlockBeforeTheAudioPhase) {

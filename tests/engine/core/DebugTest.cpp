@@ -166,5 +166,15 @@ TEST(Debug, StderrSinkWritesOneTaggedLinePerEntryAndInstallsOnce) {
               "[exception] Value cannot be null.\n");
 }
 
+TEST(Debug, StderrSinkShowsControlCharactersEscapedButKeepsLines) {
+    using namespace std::string_literals;
+    const std::string written = CaptureStderr([] {
+        InstallStderrLogSink();
+        Debug::LogWarning("name '\x1b[31mred\0tail'\nsecond line\tend"s);
+        RemoveStderrLogSink();
+    });
+    EXPECT_EQ(written, "[warning] name '\\x1b[31mred\\x00tail'\nsecond line\tend\n");
+}
+
 }  // namespace
 }  // namespace eng

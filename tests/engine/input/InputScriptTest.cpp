@@ -65,6 +65,10 @@ TEST(InputScript, BadScriptsAreRefusedWholeNamingTheLineAndTheReason) {
     const std::string good = "1 down a\n2 up a\n3 tap b\n4 mouse 1 1\n5 button 0 down\n6 button 0 up\n";
     const Row rows[] = {
         {good + "7 down spase\n", "line 7: unknown key name 'spase'"},
+        // Outside bytes are quoted escaped, whole: an escape sequence cannot reach the terminal and a NUL
+        // does not cut the message.
+        {good + std::string("7 down sp\x1b[2J\0ace\n", 18), "line 7: unknown key name 'sp\\x1b[2J\\x00ace'"},
+        {std::string("1 \0jump\x07\n", 9), "line 1: unknown command '\\x00jump\\x07'"},
         {good + "3 down a\n", "line 7: the frame 3 is lower"},
         {"-1 down a\n", "line 1: the frame -1 is negative"},
         {"1 axis Player1_Horizontal nan\n", "line 1: 'nan' is not a finite number"},

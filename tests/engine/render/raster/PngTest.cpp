@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "engine/core/StaticState.h"
+#include "engine/persist/AtomicFile.h"
 #include "engine/render/raster/Framebuffer.h"
 #include "engine/render/raster/Png.h"
 
@@ -63,6 +66,36 @@ TEST_F(PngFixture, WriteStoresTheEncodedBytes) {
     const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(file)),
                                             std::istreambuf_iterator<char>());
     EXPECT_EQ(written, EncodePng(fb));
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PngFixture, AFailedWriteKeepsTheOldPictureWholeAndLeavesNoTemporaryFile) {
+    const std::filesystem::path path = dir / "frame.png";
+    ASSERT_TRUE(WritePng(fb, path.string()));
+    const std::vector<std::uint8_t> old = ReadFile(path);
+    fb.SetPixel(0, 0, Color32(1, 2, 3, 4));
+    AtomicFile::FailWritesAfterBytes(10);
+    EXPECT_FALSE(WritePng(fb, path.string()));
+    ResetStaticState();
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(PngFixture, ALinkAtThePathIsReplacedNotWrittenThrough) {
+    const std::filesystem::path other = dir / "unrelated.txt";
+    std::ofstream(other) << "someone else's file";
+    const std::filesystem::path path = dir / "frame.png";
+    std::filesystem::create_symlink(other, path);
+    ASSERT_TRUE(WritePng(fb, path.string()));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadFile(path), EncodePng(fb));
+    const std::vector<std::uint8_t> untouched = ReadFile(other);
+    EXPECT_EQ(std::string(untouched.begin(), untouched.end()), "someone else's file");
 }
 
 TEST_F(PngFixture, FailuresAreReported) {
