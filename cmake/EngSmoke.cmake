@@ -1,6 +1,7 @@
 # Smoke tests: the headless game, and each benchmark once, briefly (its numbers are not judged).
 # The game must exit 0 and reach the level's exit; its pictures and saves go to a scratch folder.
-# eng_smoke builds what they run, so the optimised tree need not build the unit tests for them.
+# eng_smoke builds what they and the durability tests below run, so the optimised tree need not build
+# the unit tests for them.
 add_custom_target(eng_smoke)
 add_dependencies(eng_smoke platformer)
 add_test(NAME smoke.demo
@@ -40,4 +41,5 @@ else()
     add_test(NAME soak.release COMMAND soak --frames 100000)
     set_tests_properties(kill.saves PROPERTIES LABELS kill)
     set_tests_properties(soak.release PROPERTIES LABELS soak)
+    add_dependencies(eng_smoke save_kill_test soak)
 endif()
