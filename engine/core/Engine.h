@@ -94,11 +94,10 @@ public:
     M* Find() const {
         return static_cast<M*>(FindModule(detail::ModuleKey<M>()));
     }
-    /// For a module installing into a running engine: tells `observer` of every component enabled now
-    /// (OnComponentEnabled, in creation order), just as it would have been told had it been observing
-    /// from the start, so those are the components whose OnEnable ran and whose OnDisable is owed, on
-    /// objects active in the hierarchy and outside prefab assets, destruction pending or not. With
-    /// `types`, only components of one of them or of a subclass.
+    /// For a module installing into a running engine: tells `observer` of every component enabled now,
+    /// in creation order (OnComponentEnabled), as it would have been told had it observed from the
+    /// start: awake, enabled, on an object active in the hierarchy and outside prefab assets, destruction
+    /// pending or not. With `types`, only components of one of them or of a subclass.
     void JoinEnabledComponents(EngineObserver& observer, std::initializer_list<const TypeInfo*> types = {});
 
     /// Where a module's work goes relative to the engine's own work in that phase: the UI event system

@@ -20,10 +20,10 @@ protected:
 
 namespace detail {
 
-// One address per module type names it in the engine's module list.
+// One address per module type names it in the engine's module list (not const, so no two are merged).
 template <class M>
 const void* ModuleKey() {
-    static const char key = 0;
+    static char key = 0;
     return &key;
 }
 
