@@ -1,6 +1,8 @@
-# lint.includes: every #include "…" must stay within what the including library may use.
+# lint.includes: every #include "…" must stay within what the including library may use, and private
+# headers within their module.
+# lint.backend: no library but the game and the test support links the window backend.
 # lint.format: the tracked C++ sources must match .clang-format.
-# Each has a self-test that runs it on a small broken tree and expects it to fail.
+# Each has a self-test that runs it on a small broken tree or graph and expects it to fail.
 
 # Rules: one line per folder, "folder|allowed;allowed;…", longest folder wins.
 get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
@@ -35,6 +37,58 @@ add_test(NAME lint.includes.detects
             -DTOOL=$<TARGET_FILE:lint_includes>
             -P ${PROJECT_SOURCE_DIR}/tests/lint/IncludesSelfTest.cmake)
 
+# The link graph as configured: for each of our libraries, every target it links, directly or through
+# others (aliases resolved, packages included).
+function(eng_linked_targets target out)
+    set(result "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+        if(NOT TARGET "${current}")
+            continue()
+        endif()
+        get_target_property(aliased "${current}" ALIASED_TARGET)
+        if(aliased)
+            set(current "${aliased}")
+        endif()
+        if(current IN_LIST result)
+            continue()
+        endif()
+        list(APPEND result "${current}")
+        get_target_property(type "${current}" TYPE)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links "${current}" LINK_LIBRARIES)
+            if(links)
+                list(APPEND queue ${links})
+            endif()
+        endif()
+        get_target_property(links "${current}" INTERFACE_LINK_LIBRARIES)
+        if(links)
+            list(APPEND queue ${links})
+        endif()
+    endwhile()
+    list(REMOVE_DUPLICATES result)
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+set(graph "")
+foreach(lib IN LISTS libraries)
+    eng_linked_targets(${lib} linked)
+    list(JOIN linked ";" linked_text)
+    string(APPEND graph "${lib}|${linked_text}\n")
+endforeach()
+file(WRITE "${PROJECT_BINARY_DIR}/lint/link_graph.txt" "${graph}")
+list(JOIN ENG_BACKEND_USERS "," backend_users)
+add_test(NAME lint.backend
+    COMMAND ${CMAKE_COMMAND} -DGRAPH=${PROJECT_BINARY_DIR}/lint/link_graph.txt
+            -DALLOWED=eng_backend,${backend_users} -DFORBIDDEN=eng_backend,PkgConfig::SDL2
+            -P ${PROJECT_SOURCE_DIR}/tests/lint/BackendLinks.cmake)
+add_test(NAME lint.backend.detects
+    COMMAND ${CMAKE_COMMAND} -DWORK=${PROJECT_BINARY_DIR}/lint/backend-selftest
+            -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/lint/BackendLinks.cmake
+            -P ${PROJECT_SOURCE_DIR}/tests/lint/BackendLinksSelfTest.cmake)
+
 find_program(ENG_CLANG_FORMAT NAMES clang-format clang-format-14)
 if(NOT ENG_CLANG_FORMAT)
     message(FATAL_ERROR "clang-format not found: install the Debian package clang-format (scripts/setup does)")
@@ -47,7 +101,8 @@ add_test(NAME lint.format.detects
             -DSOURCE=${PROJECT_SOURCE_DIR} -DCLANG_FORMAT=${ENG_CLANG_FORMAT}
             -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/lint/Format.cmake
             -P ${PROJECT_SOURCE_DIR}/tests/lint/FormatSelfTest.cmake)
-set_tests_properties(lint.includes lint.includes.detects lint.format lint.format.detects PROPERTIES LABELS lint)
+set_tests_properties(lint.includes lint.includes.detects lint.backend lint.backend.detects lint.format
+    lint.format.detects PROPERTIES LABELS lint)
 
 # lint.game_build: the play command's build preset builds no test or benchmark; its self-test adds a
 # test-support program to the check, which must then fail.

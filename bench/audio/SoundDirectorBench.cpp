@@ -107,7 +107,7 @@ void SpawnVoiceManager() {
 void BM_SoundDirector_PlaySoundAtTransform(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
-    eng::Audio::Install(engine);
+    engine.Install<eng::Audio>();
     SpawnVoiceManager();
     const Ref<GameObject> at = GameObject::Create("Emitter");
     std::vector<std::string> names;

@@ -155,8 +155,8 @@ void BM_SoundDirector_Frame(benchmark::State& state) {
     eng::ResetStaticState();
     {
         eng::Engine engine;
-        eng::Audio::Install(engine);
-        eng::Physics2D::Install(engine);
+        engine.Install<eng::Audio>();
+        engine.Install<eng::Physics2D>();
         SpawnScene();
         engine.Step(kFrame);  // start-up and Start
 

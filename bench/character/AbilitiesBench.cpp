@@ -102,7 +102,7 @@ struct Level {
     Level() {
         eng::ResetStaticState();
         engine = std::make_unique<eng::Engine>();
-        eng::Physics2D::Install(*engine);
+        engine->Install<eng::Physics2D>();
         character::AbilitySounds::SetBackend(std::make_shared<SilentSounds>());
         flow::InputBindings::RegisterDefaults(eng::Input::axes());
         bench::BuildTileLevel(kPlatforms, kOneWay);

@@ -54,7 +54,7 @@ struct Level {
     explicit Level(bool drawRays) {
         eng::ResetStaticState();
         engine = std::make_unique<eng::Engine>();
-        eng::Physics2D::Install(*engine);
+        engine->Install<eng::Physics2D>();
         bench::BuildTileLevel(kPlatforms, kOneWay);
         for (int i = 0; i < kCharacters; ++i) {
             const Ref<eng::GameObject> go = eng::GameObject::Create("Character");

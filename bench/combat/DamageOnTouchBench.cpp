@@ -35,7 +35,7 @@ struct Hazards {
     Hazards() {
         eng::ResetStaticState();
         engine = std::make_unique<eng::Engine>();
-        eng::Physics2D::Install(*engine);
+        engine->Install<eng::Physics2D>();
 
         const Ref<eng::GameObject> player = eng::GameObject::Create("Player");
         player->SetLayer(kTargetLayer);

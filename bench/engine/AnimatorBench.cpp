@@ -81,7 +81,7 @@ BENCHMARK(BM_AnimatorSetByName_30Parameters);
 void BM_AnimatorFrame_200(benchmark::State& state) {
     ResetStaticState();
     Engine engine;
-    Animation::Install(engine);
+    engine.Install<Animation>();
     const auto names = ParameterNames(30);
     auto controller = MakeController(names);
     std::vector<Animator*> animators;

@@ -26,7 +26,7 @@ struct MixScene {
     std::vector<Ref<AudioSource>> sources;
 
     MixScene() {
-        Audio::Install(engine);
+        engine.Install<Audio>();
         Ref<AudioMixer> mixer = AudioMixer::Create("Bench");
         Ref<AudioMixerGroup> music = mixer->AddGroup("Music", mixer->masterGroup());
         Ref<AudioMixerGroup> layer = mixer->AddGroup("Layer", music);

@@ -34,7 +34,7 @@ struct Scene {
     Scene() {
         ResetStaticState();
         engine = std::make_unique<Engine>();
-        Physics2D::Install(*engine);
+        engine->Install<Physics2D>();
         for (int x = 0; x < 100; ++x) {
             for (int y = 0; y < 100; ++y) {
                 Ref<GameObject> go = GameObject::Create("box");

@@ -22,7 +22,7 @@ struct CullScene {
     explicit CullScene(int count, RenderingMode mode) {
         ResetStaticState();
         engine = std::make_unique<Engine>();
-        RenderSystem::Install(*engine, mode);
+        engine->Install<RenderSystem>(mode);
         Ref<GameObject> eye = GameObject::Create("Camera");
         eye->transform()->SetPosition(Vector3(0.0f, 0.0f, -10.0f));
         eye->AddComponent<Camera>();

@@ -34,7 +34,7 @@ struct BenchEngine {
     BenchEngine() {
         ResetStaticState();
         engine = std::make_unique<Engine>();
-        RenderSystem::Install(*engine, RenderingMode::Full);
+        engine->Install<RenderSystem>(RenderingMode::Full);
     }
     ~BenchEngine() {
         engine.reset();

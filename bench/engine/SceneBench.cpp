@@ -28,7 +28,7 @@ public:
 void BM_LoadScene_1000Objects(benchmark::State& state) {
     ResetStaticState();
     Engine engine;
-    SceneManager::Install(engine);
+    engine.Install<SceneManager>();
     for (const char* name : {"A", "B"}) {
         SceneRegistry::Add(name, [](Scene) {
             for (int i = 0; i < 1000; ++i) {

@@ -19,7 +19,7 @@ using namespace eng;
 void BM_TweenTick_1000Floats(benchmark::State& state) {
     ResetStaticState();
     Engine engine;
-    Tweens::Install(engine);
+    engine.Install<Tweens>();
     float sink = 0.0f;
     for (int i = 0; i < 1000; ++i) {
         Tweens::Value<float>(0.0f, 1.0f, 1.0e6f, [&sink](const float& v) {

@@ -26,7 +26,7 @@ struct RayScene {
     RayScene() {
         ResetStaticState();
         engine = std::make_unique<Engine>();
-        Physics2D::Install(*engine);
+        engine->Install<Physics2D>();
         for (int i = 0; i < 200; ++i) {
             Ref<GameObject> go = GameObject::Create("box");
             go->transform()->SetPosition(Vector3(3.0f + static_cast<float>(i) * 2.0f, 0, 0));
@@ -75,7 +75,7 @@ BENCHMARK(BM_DebugHelpersRayCast)->Arg(0)->Arg(1);
 void BM_UpdateAnimatorBoolList(benchmark::State& state) {
     ResetStaticState();
     Engine engine;
-    Animation::Install(engine);
+    engine.Install<Animation>();
     auto controller = std::make_shared<AnimatorController>();
     foundation::AnimatorParameterList list;
     for (int i = 0; i < 20; ++i) {

@@ -102,7 +102,7 @@ template <void (*Fill)(GridweaveTilemap&)>
 void BM_ChunkEdgeColliders(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
-    eng::Physics2D::Install(engine);
+    engine.Install<eng::Physics2D>();
     const eng::Ref<GridweaveTilemap> map = MakeTilemap();
     Fill(*map);
     TilemapChunk& chunk = FirstChunk(*map);
@@ -128,7 +128,7 @@ BENCHMARK(BM_ChunkEdgeColliders<Checkerboard>)
 void BM_ChunkEdgeCollidersChanged(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
-    eng::Physics2D::Install(engine);
+    engine.Install<eng::Physics2D>();
     const eng::Ref<GridweaveTilemap> map = MakeTilemap();
     Terrain(*map);
     TilemapChunk& chunk = FirstChunk(*map);
@@ -164,7 +164,7 @@ BENCHMARK(BM_ChunkCollidersUpToDate)->Unit(benchmark::kNanosecond);
 void BM_WriteCellAndUpdate(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
-    eng::Physics2D::Install(engine);
+    engine.Install<eng::Physics2D>();
     const eng::Ref<GridweaveTilemap> map = MakeTilemap();
     for (int c = 0; c < 4; ++c) Terrain(*map, c * kSize);
     map->UpdateMesh();
@@ -182,7 +182,7 @@ BENCHMARK(BM_WriteCellAndUpdate)->Unit(benchmark::kMicrosecond);
 void BM_IdleUpdate(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;
-    eng::Physics2D::Install(engine);
+    engine.Install<eng::Physics2D>();
     const eng::Ref<GridweaveTilemap> map = MakeTilemap();
     for (int c = 0; c < 4; ++c) Terrain(*map, c * kSize);
     map->UpdateMesh();

@@ -11,7 +11,7 @@
 
 namespace eng {
 
-namespace {
+namespace detail {
 
 // The enabled animators of one engine, sorted by instance id (creation order), kept up to date by the
 // engine's enable and disable notices.
@@ -66,44 +66,16 @@ private:
     std::vector<Ref<Animator>> _snapshot;
 };
 
-// Installed registries; each lives as long as its engine's system list.
-std::vector<AnimatorRegistry*>& Registries() {
-    static std::vector<AnimatorRegistry*> registries;
-    return registries;
-}
+}  // namespace detail
 
-struct RegistryOwner {
-    std::unique_ptr<AnimatorRegistry> registry;
-    explicit RegistryOwner(Engine& engine) : registry(std::make_unique<AnimatorRegistry>(engine)) {
-        Registries().push_back(registry.get());
-    }
-    ~RegistryOwner() { std::erase(Registries(), registry.get()); }
-    RegistryOwner(const RegistryOwner&) = delete;
-    RegistryOwner& operator=(const RegistryOwner&) = delete;
-};
-
-}  // namespace
-
-bool Animation::IsInstalled(const Engine& engine) {
-    for (const AnimatorRegistry* registry : Registries()) {
-        if (&registry->engine() == &engine) return true;
-    }
-    return false;
-}
-
-void Animation::Install(Engine& engine) {
-    if (IsInstalled(engine)) return;
-    auto owner = std::make_shared<RegistryOwner>(engine);
-    AnimatorRegistry* registry = owner->registry.get();
+Animation::Animation(Engine& engine) : _registry(std::make_unique<detail::AnimatorRegistry>(engine)) {
+    detail::AnimatorRegistry* registry = _registry.get();
     engine.AddObserver(registry);
-    // Animators that woke before the system existed join it now.
-    engine.ForEachObject([registry](Object& object) {
-        auto* animator = dynamic_cast<Animator*>(&object);
-        if (animator == nullptr || animator->IsPendingDestroy() || !animator->isActiveAndEnabled()) return;
-        if (!animator->owner()->isAsset()) registry->OnComponentEnabled(*animator);
-    });
+    engine.JoinEnabledComponents(*registry, {&Animator::StaticType()});
     engine.AddSystem(
-        Phase::Animation, "animators", [owner] { owner->registry->Run(); }, Engine::SystemOrder::Before);
+        Phase::Animation, "animators", [registry] { registry->Run(); }, Engine::SystemOrder::Before);
 }
+
+Animation::~Animation() = default;
 
 }  // namespace eng

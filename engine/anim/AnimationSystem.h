@@ -1,16 +1,27 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/core/EngineModule.h"
+
 namespace eng {
 
 class Engine;
+namespace detail {
+class AnimatorRegistry;
+}
 
-/// The animation phase: every enabled animator on an active object, in creation order, runs its state
-/// machines, samples its clips and runs its IK pass once per frame on scaled time.
-class Animation {
+/// The animation phase, as a module (Engine::Install<Animation>()): every enabled animator on an active
+/// object, in creation order, runs its state machines, samples its clips and runs its IK pass once per
+/// frame on scaled time.
+class Animation final : public EngineModule {
 public:
-    /// Registers the animation phase work with the engine (once per engine; later calls do nothing).
-    static void Install(Engine& engine);
-    static bool IsInstalled(const Engine& engine);
+    /// Takes in the animators already enabled.
+    explicit Animation(Engine& engine);
+    ~Animation() override;
+
+private:
+    std::unique_ptr<detail::AnimatorRegistry> _registry;
 };
 
 }  // namespace eng

@@ -25,7 +25,7 @@ enum class AvatarIKGoal : int { LeftFoot = 0, RightFoot = 1, LeftHand = 2, Right
 
 /// Plays a controller: parameters set by name, one state machine per layer, state behaviours, clips
 /// (sprite flipbooks and float curves) and the IK pass. Animators run in the animation phase, once per
-/// frame, on scaled time (see Animation::Install).
+/// frame, on scaled time (the Animation module in engine/anim/AnimationSystem.h).
 ///
 /// While its object is inactive or it has no controller, `parameters()` is empty and every set or get
 /// is ignored. Disabling the animator or deactivating its object resets it: parameters back to their

@@ -15,62 +15,28 @@
 
 namespace eng {
 
-namespace {
-
-// Installed systems; each lives as long as its engine's system list.
-std::vector<AudioSystem*>& Systems() {
-    static std::vector<AudioSystem*> systems;
-    return systems;
+Audio::Audio(Engine& engine) : _system(std::make_unique<AudioSystem>(engine)) {
+    AudioSystem* system = _system.get();
+    engine.AddObserver(system);
+    // Mixers are data assets: every one made before the module joins the mix.
+    engine.ForEachObject([system](Object& object) {
+        if (auto* mixer = dynamic_cast<AudioMixer*>(&object)) system->AddMixer(Ref<AudioMixer>(mixer));
+    });
+    engine.JoinEnabledComponents(*system, {&AudioSource::StaticType(), &AudioListener::StaticType()});
+    engine.AddSystem(Phase::Audio, "audio", [system] { system->RunPhase(); });
 }
 
-struct SystemOwner {
-    std::unique_ptr<AudioSystem> system;
-    explicit SystemOwner(Engine& engine) : system(std::make_unique<AudioSystem>(engine)) {
-        Systems().push_back(system.get());
-    }
-    ~SystemOwner() { std::erase(Systems(), system.get()); }
-    SystemOwner(const SystemOwner&) = delete;
-    SystemOwner& operator=(const SystemOwner&) = delete;
-};
+Audio::~Audio() = default;
 
-AudioSystem* Find(const Engine* engine) {
-    if (engine == nullptr) return nullptr;
-    for (AudioSystem* system : Systems()) {
-        if (&system->engine() == engine) return system;
-    }
-    return nullptr;
+AudioSystem* Audio::SystemOf(const Engine* engine) {
+    const Audio* audio = engine != nullptr ? engine->Find<Audio>() : nullptr;
+    return audio != nullptr ? audio->_system.get() : nullptr;
 }
 
-AudioSystem& Require(Engine& engine) {
-    AudioSystem* system = Find(&engine);
+AudioSystem& Audio::Require(Engine& engine) {
+    AudioSystem* system = SystemOf(&engine);
     if (system == nullptr) throw InvalidOperationError("Audio is not installed in this engine");
     return *system;
-}
-
-}  // namespace
-
-bool Audio::IsInstalled(const Engine& engine) { return Find(&engine) != nullptr; }
-
-void Audio::Install(Engine& engine) {
-    if (IsInstalled(engine)) return;
-    auto owner = std::make_shared<SystemOwner>(engine);
-    AudioSystem* system = owner->system.get();
-    engine.AddObserver(system);
-    // What woke before the system existed joins it now.
-    engine.ForEachObject([system](Object& object) {
-        if (auto* mixer = dynamic_cast<AudioMixer*>(&object)) {
-            system->AddMixer(Ref<AudioMixer>(mixer));
-            return;
-        }
-        auto* behaviour = dynamic_cast<Behaviour*>(&object);
-        if (behaviour == nullptr || behaviour->IsPendingDestroy() || !behaviour->isActiveAndEnabled()) return;
-        if (dynamic_cast<AudioSource*>(behaviour) == nullptr &&
-            dynamic_cast<AudioListener*>(behaviour) == nullptr) {
-            return;
-        }
-        if (!behaviour->owner()->isAsset()) system->OnComponentEnabled(*behaviour);
-    });
-    engine.AddSystem(Phase::Audio, "audio", [owner] { owner->system->RunPhase(); });
 }
 
 VirtualAudioDevice& Audio::virtualDevice(Engine& engine) { return Require(engine).virtualDevice(); }
@@ -81,7 +47,7 @@ void Audio::SetOutput(Engine& engine, std::unique_ptr<AudioOutput> output) {
 
 AudioOutput& Audio::output(Engine& engine) { return Require(engine).output(); }
 
-AudioSystem* Audio::current() { return Find(Engine::currentOrNull()); }
+AudioSystem* Audio::current() { return SystemOf(Engine::currentOrNull()); }
 
 std::int64_t Audio::DspSample() {
     const AudioSystem* system = current();

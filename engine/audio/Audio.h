@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/EngineModule.h"
+
 namespace eng {
 
 class AudioMixer;
@@ -13,14 +15,14 @@ class VirtualAudioDevice;
 template <class T>
 class Ref;
 
-/// The audio phase of an engine: sources and listeners register as they are enabled, and in phase 9
-/// the mixer renders what the output asks for (the virtual device by default: exactly the frame's
-/// unscaled step).
-class Audio {
+/// The audio phase of an engine, as a module (Engine::Install<Audio>()): sources and listeners register
+/// as they are enabled, and in phase 9 the mixer renders what the output asks for (the virtual device by
+/// default: exactly the frame's unscaled step).
+class Audio final : public EngineModule {
 public:
-    /// Registers the audio phase work with the engine (once per engine; later calls do nothing).
-    static void Install(Engine& engine);
-    static bool IsInstalled(const Engine& engine);
+    /// Takes in the mixers that exist and the sources and listeners already enabled.
+    explicit Audio(Engine& engine);
+    ~Audio() override;
 
     /// The engine's virtual device (raises InvalidOperationError when audio is not installed).
     static VirtualAudioDevice& virtualDevice(Engine& engine);
@@ -34,6 +36,13 @@ public:
     static std::int64_t DspSample();
     /// Internal: a new mixer joins the current engine's mix.
     static void AddMixer(const Ref<AudioMixer>& mixer);
+
+private:
+    static AudioSystem* SystemOf(const Engine* engine);
+    /// Raises InvalidOperationError when audio is not installed.
+    static AudioSystem& Require(Engine& engine);
+
+    std::unique_ptr<AudioSystem> _system;
 };
 
 }  // namespace eng

@@ -62,17 +62,17 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     : _settings(settings), _clock(std::move(clock)), _sleeper(std::move(sleeper)) {
     if (!_clock || !_sleeper) throw std::invalid_argument("EngineHost needs a clock and a sleeper");
     if (_settings.scale < 1) throw std::invalid_argument("EngineHost: the scale must be 1 or more");
-    // The modules above the core add their per-phase work.
-    SceneManager::Install(_engine);
-    Resources::Install(_engine);
-    Physics2D::Install(_engine);
-    UISystems::Install(_engine);
-    InputSystem::Install(_engine);
+    // The modules above the core add their per-phase work; systems of one phase run in this order.
+    _engine.Install<SceneManager>();
+    _engine.Install<Resources>();
+    _engine.Install<Physics2D>();
+    _engine.Install<UISystems>();
+    _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
-    Tweens::Install(_engine);
-    Animation::Install(_engine);
-    Audio::Install(_engine);
-    RenderSystem::Install(_engine, _settings.rendering);
+    _engine.Install<Tweens>();
+    _engine.Install<Animation>();
+    _engine.Install<Audio>();
+    _engine.Install<RenderSystem>(_settings.rendering);
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.
     if (_window) SdlAudioDevice::Use(_engine);

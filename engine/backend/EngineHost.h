@@ -55,8 +55,9 @@ public:
     EngineHost();
     explicit EngineHost(const Settings& settings);
     EngineHost(Clock clock, Sleeper sleeper);
-    /// Installs the engine's modules, then opens the window the settings ask for. A scale below 1 or a
-    /// missing clock or sleeper is refused with std::invalid_argument.
+    /// Installs the engine's modules (Engine::Install: scenes, resources, 2D physics, interface, input,
+    /// tweens, animation, audio, rendering), then opens the window the settings ask for. A scale below 1
+    /// or a missing clock or sleeper is refused with std::invalid_argument.
     EngineHost(const Settings& settings, Clock clock, Sleeper sleeper);
     /// Closes the window (releasing SDL's video), then frees the engine.
     ~EngineHost();

@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineInternals.h"
-#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputFrame.h"
@@ -338,8 +336,7 @@ void SdlInputBackend::OnSdlEvent(const SDL_Event& event) {
 void SdlInputBackend::OnEventsPumped() {
     // The window turns focus changes into the engine's focus report, delivered after this pump.
     if (Engine* engine = Engine::currentOrNull()) {
-        const std::vector<bool>& focus = engine->internals().pendingFocus;
-        if (std::find(focus.begin(), focus.end(), false) != focus.end()) Push(InputEvent::LoseFocus());
+        if (engine->focusLossPending()) Push(InputEvent::LoseFocus());
     }
     const int devices = SDL_GetNumTouchDevices();
     if (devices != _touchDevices) {

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
@@ -20,6 +24,9 @@ class Object;
 class RoutineScheduler;
 class Transform;
 struct SceneData;
+namespace detail {
+struct EngineAccess;
+}
 
 /// The frame phases, in order.
 enum class Phase : int {
@@ -39,12 +46,13 @@ enum class Phase : int {
     None = 13,  // between frames
 };
 
-/// Owns the object table, the scenes, the dispatch lists and the graveyard. One engine is current at a
-/// time; the static facades (Object::Destroy, GameObject::Find, ...) act on it.
+/// Owns the object table, the scenes, the dispatch lists, the graveyard and the installed modules. One
+/// engine is current at a time; the static facades (Object::Destroy, GameObject::Find, ...) act on it.
 class Engine {
 public:
     Engine();
-    /// Frees every object without running messages; Pinned handles then read as unset.
+    /// Destroys the routines, then the modules in the reverse order of installation, then frees every
+    /// object without running messages; Pinned handles then read as unset.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -64,12 +72,46 @@ public:
     void RunLateUpdatePhase();
     void RunEndOfFramePhase();
 
+    // Modules.
+    /// Installs the module M once per engine: the first call makes M(*this, args...), which registers
+    /// its work (see EngineModule); any later call returns that same instance, ignores its arguments and
+    /// adds nothing. The engine owns its modules and destroys them in the reverse order of installation
+    /// when it goes, after the routines and before any object.
+    ///
+    ///     Physics2D& physics = engine.Install<Physics2D>();
+    ///     engine.Install<RenderSystem>(RenderingMode::CullOnly);
+    template <class M, class... A>
+    M& Install(A&&... args) {
+        static_assert(std::is_base_of_v<EngineModule, M>, "a module derives from EngineModule");
+        if (M* installed = Find<M>()) return *installed;
+        auto module = std::make_unique<M>(*this, std::forward<A>(args)...);
+        M& result = *module;
+        AdoptModule(detail::ModuleKey<M>(), std::move(module));
+        return result;
+    }
+    /// The installed M, or null.
+    template <class M>
+    M* Find() const {
+        return static_cast<M*>(FindModule(detail::ModuleKey<M>()));
+    }
+    /// For a module installing into a running engine: tells `observer` of every component enabled now,
+    /// in creation order (OnComponentEnabled), as it would have been told had it observed from the
+    /// start: awake, enabled, on an object active in the hierarchy and outside prefab assets, destruction
+    /// pending or not. With `types`, only components of one of them or of a subclass.
+    void JoinEnabledComponents(EngineObserver& observer, std::initializer_list<const TypeInfo*> types = {});
+
     /// Where a module's work goes relative to the engine's own work in that phase: the UI event system
     /// before Update, tweens after it; physics after FixedUpdate; async completions before the routines.
     enum class SystemOrder { Before, After };
     /// Adds work to a phase; systems of one phase and position run in registration order.
     void AddSystem(Phase phase, std::string name, std::function<void()> fn,
                    SystemOrder order = SystemOrder::After);
+    /// The names of the systems in the order they run: by phase, those before the engine's own work first.
+    std::vector<std::string> systemNames() const;
+    /// Calls a message on every started, enabled, active behaviour overriding it, in (execution order,
+    /// creation) order, over a snapshot taken now, as the frame loop sends Update. For a module whose
+    /// phase sends a message of its own (the interface's OnGUI).
+    void Dispatch(Message message, void (*call)(MonoBehaviour&));
 
     int frameCount() const { return _frameCount; }
     Phase phase() const { return _phase; }
@@ -86,6 +128,8 @@ public:
     /// Reported by the backend or a test; phase 2 of the next frame tells the components.
     void ReportPause(bool paused);
     void ReportFocus(bool focused);
+    /// A loss of focus was reported and the components have not been told yet.
+    bool focusLossPending() const;
     /// Runs OnDrawGizmos of the components of active objects into the gizmo recorder.
     void DrawGizmos();
 
@@ -106,30 +150,13 @@ public:
     void DestroyAfter(Object& object, float delay);
     void DestroyImmediate(Object& object);
     void DontDestroyOnLoad(Object& target);
-    /// Internal: the last pin of a destroyed object went.
-    void ReleaseDestroyed(Object& object);
     /// Every live object in creation order (valid within one call).
     void ForEachObject(const std::function<void(Object&)>& visit) const;
-    /// Internal (finds): the same list as raw entries, those of destroyed objects null (valid within one
-    /// call that creates and destroys nothing).
-    const std::vector<Object*>& creationOrder() const;
-    /// Internal (finds): the components of that type or a subclass on objects active in the hierarchy
-    /// (prefab assets never), in creation order; only the first one when firstOnly.
-    void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool firstOnly) const;
     int liveObjectCount() const;
 
     // Game objects and components.
     GameObject* CreateGameObject(std::string name, bool asset = false);
     Component* AddComponent(GameObject& object, const TypeInfo& type);
-    /// Internal (Instantiate): a new game object as the last child of `parent`, or a root of the active
-    /// scene when null, with that own active flag; no message runs and no observer is told.
-    GameObject* CreateGameObjectIn(std::string name, Transform* parent, bool activeSelf);
-    /// Internal: swaps the object's plain Transform for one of a Transform subclass (pose, parent and
-    /// children carried over) without waking it; the old one leaves quietly.
-    Transform* ReplaceTransform(GameObject& object, const TypeInfo& type);
-    /// Internal (Instantiate): appends a new component as AddComponent does, without adding required
-    /// components and without waking it.
-    Component* AttachComponent(GameObject& object, const TypeInfo& type);
     void SetActive(GameObject& object, bool value);
     void SetEnabled(Component& component, bool value);
     /// Reparents; runs the activation rules when activeInHierarchy changes.
@@ -155,41 +182,66 @@ public:
     /// Handles of the loaded scenes but the kept one, in load order.
     std::vector<int> loadedScenes() const;
 
+private:
+    // The core's own sources reach the state and the steps below through it (EngineInternals.h).
+    friend struct detail::EngineAccess;
     struct Internals;
-    Internals& internals() { return *_internals; }
 
-    /// Internal: calls a message on every started, enabled, active behaviour overriding it, in
-    /// (execution order, creation) order, over a snapshot taken now.
-    void Dispatch(Message message, void (*call)(MonoBehaviour&));
-    /// Internal: starts the components whose Start is due (phase 4, and before the first fixed step).
-    void RunPendingStarts();
-    /// Internal: destroys what is pending (phase 12).
-    void RunPendingDestructions();
+    void AdoptModule(const void* key, std::unique_ptr<EngineModule> module);
+    EngineModule* FindModule(const void* key) const;
+
+    // The object table (EngineObjects.cpp).
+    void Unregister(Object& object);
+    /// The last pin of a destroyed object went.
+    void ReleaseDestroyed(Object& object);
     void EmptyGraveyard();
+    /// The live objects in creation order, those destroyed null (valid within one call that creates and
+    /// destroys nothing).
+    const std::vector<Object*>& creationOrder() const;
+    /// The components of that type or a subclass on objects active in the hierarchy (prefab assets
+    /// never), in creation order; only the first one when firstOnly.
+    void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool firstOnly) const;
+
+    // Scenes (EngineScenes.cpp).
     SceneData& SceneFor(int handle);
     SceneData* FindScene(int handle);
 
-private:
+    // Creation and activation (EngineActivation.cpp).
     GameObject* CreateGameObjectImpl(std::string name, bool asset, bool wake);
-    void Unregister(Object& object);
+    /// A new game object as the last child of `parent`, or a root of the active scene when null, with
+    /// that own active flag; no message runs and no observer is told.
+    GameObject* CreateGameObjectIn(std::string name, Transform* parent, bool activeSelf);
+    /// Swaps the object's plain Transform for one of a Transform subclass (pose, parent and children
+    /// carried over) without waking it; the old one leaves quietly.
+    Transform* ReplaceTransform(GameObject& object, const TypeInfo& type);
+    /// Appends a new component as AddComponent does, without adding required components and without
+    /// waking it.
+    Component* AttachComponent(GameObject& object, const TypeInfo& type);
     void CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)());
-    void SendOnDestroy(Component& component);
     void WakeComponents(std::vector<Component*>& batch);
     bool IsEnabledFlag(const Component& component) const;
     void EnableIfActive(Component& component);
     void DisableIfNotified(Component& component);
     void QueueStart(MonoBehaviour& behaviour);
     void UpdateActivation(GameObject& object);
+
+    // Destruction (EngineDestruction.cpp).
     void RunDestruction(Object& object);
+    void SendOnDestroy(Component& component);
     void DestroyComponent(Component& component);
     void DestroyGameObject(GameObject& root);
     void Forget(Component& component);
+    /// Destroys what is pending (phase 12).
+    void RunPendingDestructions();
+    void RunTimedDestroys();
 
+    // The frame loop (EngineFrame.cpp).
+    /// Starts the components whose Start is due (phase 4, and before the first fixed step).
+    void RunPendingStarts();
     void RunSystems(Phase phase, SystemOrder order);
     void RunFixedSteps();
     void RunFixedStep(float length, bool first);
     void DeliverPauseAndFocus();
-    void RunTimedDestroys();
     void RunQuitSequence();
 
     std::unique_ptr<Internals> _internals;

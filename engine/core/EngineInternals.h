@@ -1,11 +1,12 @@
 #pragma once
 
-// Engine-private state shared by the core's sources. Not for use outside engine/core.
+// Engine-private state shared by the core's sources; the include lint keeps it inside engine/core.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -16,8 +17,11 @@
 namespace eng {
 
 class Component;
+class EngineObserver;
 class GameObject;
 class MonoBehaviour;
+class Object;
+class Transform;
 
 // Components overriding one message, sorted by (execution order, creation sequence). Removal only
 // clears an entry, so a walk over a snapshot stays valid; dead entries are compacted later.
@@ -102,6 +106,82 @@ struct Engine::Internals {
     std::vector<bool> pendingFocus;
     std::unique_ptr<RoutineScheduler> routines;
     int callDepth = 0;
+
+    struct Module {
+        const void* key;
+        std::unique_ptr<EngineModule> module;
+    };
+    std::vector<Module> modules;  // in installation order
 };
+
+namespace detail {
+
+// How the core's own sources outside the Engine class reach its private state and steps.
+struct EngineAccess {
+    using Internals = Engine::Internals;
+    static Internals& Of(Engine& engine) { return *engine._internals; }
+    static void ReleaseDestroyed(Engine& engine, Object& object) { engine.ReleaseDestroyed(object); }
+    static const std::vector<Object*>& CreationOrder(const Engine& engine) { return engine.creationOrder(); }
+    static void FindComponents(const Engine& engine, const TypeInfo& type, std::vector<Component*>& found,
+                               bool firstOnly) {
+        engine.FindComponents(type, found, firstOnly);
+    }
+    static SceneData* FindScene(Engine& engine, int handle) { return engine.FindScene(handle); }
+    static GameObject* CreateGameObjectIn(Engine& engine, std::string name, Transform* parent,
+                                          bool activeSelf) {
+        return engine.CreateGameObjectIn(std::move(name), parent, activeSelf);
+    }
+    static Transform* ReplaceTransform(Engine& engine, GameObject& object, const TypeInfo& type) {
+        return engine.ReplaceTransform(object, type);
+    }
+    static Component* AttachComponent(Engine& engine, GameObject& object, const TypeInfo& type) {
+        return engine.AttachComponent(object, type);
+    }
+};
+
+// Adds the root and every object below it, parents before children.
+void CollectPreOrder(GameObject& root, std::vector<GameObject*>& out);
+
+// The observers to notify, walked in place instead of over a copy, so enabling and disabling a
+// component allocates nothing. One removed during the walk is skipped; one added joins it.
+class ObserverPass {
+public:
+    explicit ObserverPass(EngineAccess::Internals& in) : _in(in) { ++_in.observerPasses; }
+    ~ObserverPass() {
+        if (--_in.observerPasses == 0 && _in.observersRemoved) {
+            std::erase(_in.observers, nullptr);
+            _in.observersRemoved = false;
+        }
+    }
+    ObserverPass(const ObserverPass&) = delete;
+    ObserverPass& operator=(const ObserverPass&) = delete;
+
+    struct End {};
+    struct Iterator {
+        const std::vector<EngineObserver*>* list;
+        std::size_t index;
+        void Skip() {
+            while (index < list->size() && (*list)[index] == nullptr) ++index;
+        }
+        EngineObserver* operator*() const { return (*list)[index]; }
+        Iterator& operator++() {
+            ++index;
+            Skip();
+            return *this;
+        }
+        bool operator!=(End) const { return index < list->size(); }
+    };
+    Iterator begin() const {
+        Iterator it{&_in.observers, 0};
+        it.Skip();
+        return it;
+    }
+    End end() const { return {}; }
+
+private:
+    EngineAccess::Internals& _in;
+};
+
+}  // namespace detail
 
 }  // namespace eng

@@ -11,6 +11,13 @@
 namespace eng {
 namespace detail {
 
+// The current engine's live objects in creation order, those destroyed null (valid within one call that
+// creates and destroys nothing).
+const std::vector<Object*>& CreationOrder();
+// The current engine's components of that type or a subclass on objects active in the hierarchy (prefab
+// assets never), in creation order; only the first one when firstOnly.
+void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool firstOnly);
+
 // A game object or component counts when its object is active in the hierarchy and not part of a prefab
 // asset; anything else (data assets) whenever it lives.
 inline bool IsFindable(Object& object, const TypeInfo& type) {
@@ -26,7 +33,7 @@ inline bool IsFindable(Object& object, const TypeInfo& type) {
 }
 
 // T of a findable object, or null. Engine classes match on their type info; interfaces by a cast.
-// (Component types go through Engine::FindComponents, which skips the other objects.)
+// (Component types go through FindComponents, which skips the other objects.)
 template <class T>
 T* MatchFindable(Object& object) {
     const TypeInfo& type = object.GetType();
@@ -51,10 +58,10 @@ template <class T>
 Ref<T> Object::FindObjectOfType() {
     if constexpr (std::is_base_of_v<Component, T>) {
         std::vector<Component*> found;
-        Engine::current().FindComponents(T::StaticType(), found, /*firstOnly=*/true);
+        detail::FindComponents(T::StaticType(), found, /*firstOnly=*/true);
         return found.empty() ? Ref<T>() : Ref<T>(static_cast<T*>(found.front()));
     } else {
-        for (Object* object : Engine::current().creationOrder()) {
+        for (Object* object : detail::CreationOrder()) {
             if (object == nullptr) continue;
             if (T* match = detail::MatchFindable<T>(*object)) return Ref<T>(match);
         }
@@ -67,11 +74,11 @@ std::vector<Ref<T>> Object::FindObjectsOfType() {
     std::vector<Ref<T>> results;
     if constexpr (std::is_base_of_v<Component, T>) {
         std::vector<Component*> found;
-        Engine::current().FindComponents(T::StaticType(), found, /*firstOnly=*/false);
+        detail::FindComponents(T::StaticType(), found, /*firstOnly=*/false);
         results.reserve(found.size());
         for (Component* component : found) results.emplace_back(static_cast<T*>(component));
     } else {
-        for (Object* object : Engine::current().creationOrder()) {
+        for (Object* object : detail::CreationOrder()) {
             if (object == nullptr) continue;
             if (T* match = detail::MatchFindable<T>(*object)) results.emplace_back(match);
         }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineInternals.h"
 #include "engine/core/Transform.h"
 
 namespace eng {

@@ -41,7 +41,8 @@ void ReleasePin(const std::shared_ptr<PinAnchor>& anchor) {
     Object* object = anchor->object;
     if (object == nullptr) return;  // the engine already freed it
     if (--object->_pins == 0 && object->_state == Object::State::Destroyed) {
-        if (Engine* engine = Engine::currentOrNull()) engine->ReleaseDestroyed(*object);
+        if (Engine* engine = Engine::currentOrNull())
+            detail::EngineAccess::ReleaseDestroyed(*engine, *object);
     }
 }
 

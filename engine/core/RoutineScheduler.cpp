@@ -20,13 +20,15 @@ namespace {
 // Game code runs inside: memory of what it destroys waits for the end of the frame.
 class CallScope {
 public:
-    explicit CallScope(Engine& engine) : _internals(engine.internals()) { ++_internals.callDepth; }
+    explicit CallScope(Engine& engine) : _internals(detail::EngineAccess::Of(engine)) {
+        ++_internals.callDepth;
+    }
     ~CallScope() { --_internals.callDepth; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
-    Engine::Internals& _internals;
+    detail::EngineAccess::Internals& _internals;
 };
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -10,7 +10,7 @@ namespace {
 
 const SceneData* Data(int handle) {
     Engine* engine = Engine::currentOrNull();
-    return engine == nullptr || handle == 0 ? nullptr : engine->FindScene(handle);
+    return engine == nullptr || handle == 0 ? nullptr : detail::EngineAccess::FindScene(*engine, handle);
 }
 
 const std::string kNoName;

@@ -48,13 +48,13 @@ std::string DescribeArgument(const MessageArg* arg) {
 // Game code runs below: memory of what it destroys waits for the end of the frame.
 class CallScope {
 public:
-    CallScope() : _internals(Engine::current().internals()) { ++_internals.callDepth; }
+    CallScope() : _internals(detail::EngineAccess::Of(Engine::current())) { ++_internals.callDepth; }
     ~CallScope() { --_internals.callDepth; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
-    Engine::Internals& _internals;
+    detail::EngineAccess::Internals& _internals;
 };
 
 void AddComponents(const GameObject& object, std::vector<Ref<Component>>& out) {

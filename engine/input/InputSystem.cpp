@@ -7,7 +7,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineInternals.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/runtime/Format.h"
@@ -57,17 +56,9 @@ InputState& State() {
     return *state;
 }
 
-bool Installed(Engine& engine) {
-    const auto& systems =
-        engine.internals().systems[static_cast<std::size_t>(Phase::Input)][static_cast<std::size_t>(1)];
-    return std::any_of(systems.begin(), systems.end(),
-                       [](const Engine::Internals::System& s) { return s.name == kInputPhaseName; });
-}
-
 }  // namespace
 
-void InputSystem::Install(Engine& engine) {
-    if (Installed(engine)) return;
+InputSystem::InputSystem(Engine& engine) {
     engine.AddSystem(Phase::Input, kInputPhaseName, [] { RunInputPhase(Time::unscaledDeltaTime()); });
     // Registered after the interface's event system, which also runs before Update.
     engine.AddSystem(

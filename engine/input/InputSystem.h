@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 
@@ -20,12 +21,13 @@ class ScriptedInputBackend;
 /// Runs input in the frame: in the input phase the device backend's events, then the script's, fill the
 /// frame and the axis table advances; at the start of the update phase (after the interface's event
 /// system) the collider under the pointer gets its mouse messages. The state is per run: reset with the
-/// static state.
-class InputSystem {
+/// static state. As a module (Engine::Install<InputSystem>()) it registers that per-phase work on an
+/// engine.
+class InputSystem final : public EngineModule {
 public:
-    /// Registers the per-phase work on the engine; once per engine. Until a device backend is set, the
-    /// run is headless: no device reports anything and only a script drives input.
-    static void Install(Engine& engine);
+    /// Until a device backend is set, the run is headless: no device reports anything and only a script
+    /// drives input.
+    explicit InputSystem(Engine& engine);
 
     /// The backend of the devices (null: headless). It must stay usable while set.
     static void SetDeviceBackend(std::shared_ptr<InputBackend> backend);

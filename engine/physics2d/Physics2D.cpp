@@ -123,27 +123,18 @@ void AreaVertices(const Vector2& a, const Vector2& b, b2Vec2 (&out)[4]) {
 
 }  // namespace
 
-void Physics2D::Install(Engine& engine) {
-    if (detail::WorldOf(engine) != nullptr) return;
-    auto world = std::make_shared<World2D>(engine);
-    engine.AddObserver(world.get());
-    // Colliders and bodies that woke before the world existed join it now.
-    engine.ForEachObject([&world](Object& object) {
-        auto* component = dynamic_cast<Component*>(&object);
-        if (component == nullptr || component->IsPendingDestroy()) return;
-        GameObject* owner = component->owner();
-        if (owner == nullptr || owner->isAsset() || !owner->activeInHierarchy()) return;
-        if (auto* rb = dynamic_cast<Rigidbody2D*>(component)) world->OnComponentEnabled(*rb);
-    });
-    engine.ForEachObject([&world](Object& object) {
-        auto* collider = dynamic_cast<Collider2D*>(&object);
-        if (collider == nullptr || collider->IsPendingDestroy() || !collider->isActiveAndEnabled()) return;
-        if (!collider->owner()->isAsset()) world->OnComponentEnabled(*collider);
-    });
+Physics2D::Physics2D(Engine& engine) : _world(std::make_unique<World2D>(engine)) {
+    World2D* world = _world.get();
+    engine.AddObserver(world);
+    // Bodies join first, so each collider attaches to its body as it joins.
+    engine.JoinEnabledComponents(*world, {&Rigidbody2D::StaticType()});
+    engine.JoinEnabledComponents(*world, {&Collider2D::StaticType()});
     engine.AddSystem(
         Phase::FixedSteps, "physics2d", [world] { world->Step(world->engine().clocks().fixedStepLength); },
         Engine::SystemOrder::After);
 }
+
+Physics2D::~Physics2D() = default;
 
 Vector2 Physics2D::gravity() { return {Settings().gravity.x, Settings().gravity.y}; }
 void Physics2D::SetGravity(const Vector2& value) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics2d/QueryFilter2D.h"
@@ -53,15 +55,17 @@ private:
 
 /// The 2D physics world of the current engine: settings and queries. Queries see enabled colliders on
 /// active objects (pending destruction included), push pending transform changes first, and take an
-/// optional QueryFilter2D that overrides the global switches for that call only.
-class Physics2D {
+/// optional QueryFilter2D that overrides the global switches for that call only. As a module
+/// (Engine::Install<Physics2D>()) it owns the engine's world and steps it in the fixed-step phase.
+class Physics2D final : public EngineModule {
 public:
     static constexpr int IgnoreRaycastLayer = 1 << 2;
     static constexpr int AllLayers = -1;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
 
-    /// Creates the engine's world and hooks its step into the fixed-step phase (once per engine).
-    static void Install(Engine& engine);
+    /// Creates the engine's world with the colliders and bodies already enabled in it.
+    explicit Physics2D(Engine& engine);
+    ~Physics2D() override;
 
     static Vector2 gravity();
     static void SetGravity(const Vector2& value);
@@ -149,6 +153,9 @@ public:
 
     /// Pushes pending transform and shape changes to the solver (queries and steps do it themselves).
     static void SyncTransforms();
+
+private:
+    std::unique_ptr<detail::World2D> _world;
 };
 
 }  // namespace eng

@@ -21,12 +21,15 @@ namespace eng {
 namespace {
 
 // The enabled cameras on active objects of one engine, sorted by instance id (creation order), kept
-// up to date by the engine's enable, disable and destruction notices.
-class CameraRegistry final : public EngineObserver {
+// up to date by the engine's enable, disable and destruction notices. A module of its own, installed
+// when the cameras are first asked for.
+class CameraRegistry final : public EngineModule, public EngineObserver {
 public:
-    explicit CameraRegistry(const Engine& engine) : _engine(engine) {}
+    explicit CameraRegistry(Engine& engine) {
+        engine.AddObserver(this);
+        engine.JoinEnabledComponents(*this, {&Camera::StaticType()});
+    }
 
-    const Engine& engine() const { return _engine; }
     const std::vector<Ref<Camera>>& cameras() const { return _cameras; }
 
     void Add(Camera& camera) {
@@ -56,49 +59,13 @@ private:
         if (at != _cameras.end() && at->id() == id) _cameras.erase(at);
     }
 
-    const Engine& _engine;
     std::vector<Ref<Camera>> _cameras;
 };
 
-// Registries of the engines that asked for cameras; each is owned by its engine's system list and
-// leaves this list when that engine goes.
-std::vector<CameraRegistry*>& Registries() {
-    static std::vector<CameraRegistry*> registries;
-    return registries;
-}
-
-struct RegistryOwner {
-    std::unique_ptr<CameraRegistry> registry;
-    explicit RegistryOwner(const Engine& engine) : registry(std::make_unique<CameraRegistry>(engine)) {
-        Registries().push_back(registry.get());
-    }
-    ~RegistryOwner() { std::erase(Registries(), registry.get()); }
-    RegistryOwner(const RegistryOwner&) = delete;
-    RegistryOwner& operator=(const RegistryOwner&) = delete;
-};
-
-// The registry of the current engine, made on first use; null without an engine.
+// The registry of the current engine, installed on first use; null without an engine.
 const CameraRegistry* CurrentRegistry() {
     Engine* engine = Engine::currentOrNull();
-    if (engine == nullptr) return nullptr;
-    for (const CameraRegistry* registry : Registries()) {
-        if (&registry->engine() == engine) return registry;
-    }
-    auto owner = std::make_shared<RegistryOwner>(*engine);
-    CameraRegistry* registry = owner->registry.get();
-    engine->AddObserver(registry);
-    // Cameras enabled before anyone asked join now; from here on the notices keep the list.
-    engine->ForEachObject([registry](Object& object) {
-        auto* camera = dynamic_cast<Camera*>(&object);
-        if (camera == nullptr || camera->owner() == nullptr || camera->owner()->isAsset()) return;
-        if (camera->isActiveAndEnabled()) registry->Add(*camera);
-    });
-    // The engine's system list keeps the registry as long as the engine lives. The phase is one that
-    // is not running now, so the list being walked does not grow under its running system.
-    const Phase phase = engine->phase() == Phase::Clocks ? Phase::Scenes : Phase::Clocks;
-    engine->AddSystem(
-        phase, "camera registry", [owner] {}, Engine::SystemOrder::Before);
-    return registry;
+    return engine != nullptr ? &engine->Install<CameraRegistry>() : nullptr;
 }
 
 struct CameraStatics {

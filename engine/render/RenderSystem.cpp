@@ -12,7 +12,6 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Screen.h"
-#include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/math/GeometryUtility.h"
 #include "engine/math/Numeric.h"
@@ -66,8 +65,10 @@ private:
     std::uint64_t _now = 1;
 };
 
-// One engine's rendering state; the engine's system list owns it.
-struct PipelineState final : EngineObserver {
+}  // namespace
+
+// One engine's rendering state; its module owns it.
+struct detail::PipelineState final : EngineObserver {
     explicit PipelineState(Engine& e) : engine(e) {}
     ~PipelineState() override {
         if (ActiveRenderTarget() == &screen) SetActiveRenderTarget(nullptr);
@@ -140,15 +141,15 @@ struct PipelineState final : EngineObserver {
     }
 };
 
-StaticState<std::weak_ptr<PipelineState>> gPipeline;
+namespace {
+
+using detail::PipelineState;
 
 // Set once by the interface module; it outlives the engines.
 RenderSystem::CanvasSource& CanvasSourceSlot() {
     static RenderSystem::CanvasSource source;
     return source;
 }
-
-std::shared_ptr<PipelineState> Current() { return gPipeline->lock(); }
 
 template <class F>
 void SendToBehaviours(ReceiverLists& lists, GameObject& object, bool enabledOnly, F&& call) {
@@ -351,47 +352,47 @@ const raster::Framebuffer& EmptyScreen() {
 
 }  // namespace
 
-void RenderSystem::Install(Engine& engine, RenderingMode mode) {
-    if (std::shared_ptr<PipelineState> state = Current(); state && &state->engine == &engine) {
-        state->mode = mode;
-        return;
-    }
-    auto state = std::make_shared<PipelineState>(engine);
+RenderSystem::RenderSystem(Engine& engine, RenderingMode mode)
+    : _state(std::make_unique<PipelineState>(engine)) {
+    PipelineState* state = _state.get();
     state->mode = mode;
-    engine.AddObserver(state.get());
-    *gPipeline = state;
+    engine.AddObserver(state);
+    engine.JoinEnabledComponents(*state, {&Renderer::StaticType()});
     engine.AddSystem(Phase::Render, "render", [state] { RenderFrame(*state); });
     engine.AddSystem(Phase::Gui, "render.gui", [state] { DrawGui(*state); });
 }
 
-bool RenderSystem::IsInstalled(const Engine& engine) {
-    std::shared_ptr<PipelineState> state = Current();
-    return state && &state->engine == &engine;
+RenderSystem::~RenderSystem() = default;
+
+PipelineState* RenderSystem::Current() {
+    const Engine* engine = Engine::currentOrNull();
+    const RenderSystem* system = engine != nullptr ? engine->Find<RenderSystem>() : nullptr;
+    return system != nullptr ? system->_state.get() : nullptr;
 }
 
 RenderingMode RenderSystem::mode() {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     return state ? state->mode : RenderingMode::CullOnly;
 }
 
 void RenderSystem::SetMode(RenderingMode mode) {
-    if (std::shared_ptr<PipelineState> state = Current()) state->mode = mode;
+    if (PipelineState* state = Current()) state->mode = mode;
 }
 
 const raster::Framebuffer& RenderSystem::screen() {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     return state ? state->screen : EmptyScreen();
 }
 
 raster::Framebuffer* RenderSystem::backBuffer() {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     if (!state || state->mode != RenderingMode::Full) return nullptr;
     EnsureScreen(*state);
     return &state->screen;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     if (!state) return;
     const bool full = state->mode == RenderingMode::Full;
     if (full) EnsureScreen(*state);
@@ -408,11 +409,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
 void RenderSystem::SetCanvasSource(CanvasSource source) { CanvasSourceSlot() = std::move(source); }
 
 void RenderSystem::SetCameraImageHook(CameraImageHook hook) {
-    if (std::shared_ptr<PipelineState> state = Current()) state->imageHook = std::move(hook);
+    if (PipelineState* state = Current()) state->imageHook = std::move(hook);
 }
 
 void RenderSystem::ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible) {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     if (!state || renderer == nullptr) return;
     if (visible) {
         state->forced[renderer.id()] = *visible;
@@ -422,7 +423,7 @@ void RenderSystem::ForceVisibility(Ref<Renderer> renderer, std::optional<bool> v
 }
 
 std::vector<Ref<Renderer>> RenderSystem::activeRenderers() {
-    std::shared_ptr<PipelineState> state = Current();
+    PipelineState* state = Current();
     if (!state) return {};
     state->SortActive();
     return state->active;  // sorted copy

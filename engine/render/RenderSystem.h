@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Ref.h"
 #include "engine/render/raster/Framebuffer.h"
 
@@ -13,6 +15,9 @@ class Camera;
 class Engine;
 class Renderer;
 struct CanvasDrawList;
+namespace detail {
+struct PipelineState;
+}
 
 enum class RenderingMode {
     /// Every camera, canvas and immediate-mode command is rasterised into the back buffer.
@@ -23,12 +28,17 @@ enum class RenderingMode {
 
 /// The frame's drawing, in the render phase: cameras by depth (ties by creation), each with its
 /// callbacks, culling, clearing and sorted renderers; then overlay canvases; the immediate-mode commands
-/// after the GUI phase. Everything lands in one back buffer of the screen's size.
-class RenderSystem {
+/// after the GUI phase. Everything lands in one back buffer of the screen's size. As a module
+/// (Engine::Install<RenderSystem>(mode)) it adds the render and GUI phase work to an engine; the static
+/// functions act on the current engine's.
+class RenderSystem final : public EngineModule {
 public:
-    /// Adds the render and GUI phase work to the engine (once; a second call only changes the mode).
-    static void Install(Engine& engine, RenderingMode mode);
-    static bool IsInstalled(const Engine& engine);
+    /// Takes in the renderers already enabled. Install's later calls keep the first mode: SetMode
+    /// changes it.
+    RenderSystem(Engine& engine, RenderingMode mode);
+    ~RenderSystem() override;
+
+    /// The current engine's mode (cull-only without rendering).
     static RenderingMode mode();
     static void SetMode(RenderingMode mode);
     /// The composited back buffer of the last frame (Screen::width() × Screen::height()).
@@ -52,6 +62,12 @@ public:
     static void ForceVisibility(Ref<Renderer> renderer, std::optional<bool> visible);
     /// Enabled renderers on active objects, in creation order.
     static std::vector<Ref<Renderer>> activeRenderers();
+
+private:
+    /// The current engine's rendering state, or null.
+    static detail::PipelineState* Current();
+
+    std::unique_ptr<detail::PipelineState> _state;
 };
 
 }  // namespace eng

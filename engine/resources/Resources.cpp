@@ -69,7 +69,7 @@ void ResourceRequest::Complete(Ref<Object> asset) {
     }
 }
 
-void Resources::Install(Engine& engine) {
+Resources::Resources(Engine& engine) {
     engine.AddSystem(
         Phase::Routines, "resource requests",
         [] {

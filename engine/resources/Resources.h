@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/AsyncOperationBase.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/runtime/Delegate.h"
@@ -33,13 +34,13 @@ private:
 
 /// Assets by path ("Items/Sword": '/' separated, no extension, case-sensitive). Paths are only keys
 /// into factories registered at start-up; no text reaches the file system through them. An object is
-/// made on its first load and cached.
-class Resources {
+/// made on its first load and cached. As a module (Engine::Install<Resources>(), as EngineHost and
+/// TestWorld do) it completes the asynchronous loads in an engine's frame.
+class Resources final : public EngineModule {
 public:
     using Factory = std::function<Ref<Object>()>;
 
-    /// Adds the async completions to an engine's frame (EngineHost and TestWorld do).
-    static void Install(Engine& engine);
+    explicit Resources(Engine& engine);
 
     static void Register(std::string path, Factory factory);
     static void RegisterBuiltin(std::string name, Factory factory);

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldCopy.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/ObjectAssembly.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/TypeInfo.h"
 
@@ -80,8 +81,8 @@ void CreateCopies(Engine& engine, std::vector<Node>& nodes, Transform* parent, c
         const bool root = node.parent < 0;
         Transform* copyParent =
             root ? parent : &TransformOf(*nodes[static_cast<std::size_t>(node.parent)].copy);
-        GameObject& copy = *engine.CreateGameObjectIn(root ? source.name() + "(Clone)" : source.name(),
-                                                      copyParent, source.activeSelf());
+        GameObject& copy = ObjectAssembly::CreateGameObjectIn(
+            engine, root ? source.name() + "(Clone)" : source.name(), copyParent, source.activeSelf());
         node.copy = &copy;
         copy.SetLayer(source.layer());
         copy.SetTag(source.tag());
@@ -89,7 +90,8 @@ void CreateCopies(Engine& engine, std::vector<Node>& nodes, Transform* parent, c
 
         const Transform& sourceTransform = TransformOf(source);
         if (&sourceTransform.GetType() != &Transform::StaticType()) {
-            engine.ReplaceTransform(copy, sourceTransform.GetType());  // a RectTransform, say
+            ObjectAssembly::ReplaceTransform(engine, copy,
+                                             sourceTransform.GetType());  // a RectTransform, say
         }
         Transform& copyTransform = TransformOf(copy);
         if (root) {
@@ -106,7 +108,7 @@ void CreateCopies(Engine& engine, std::vector<Node>& nodes, Transform* parent, c
         for (std::size_t i = 1; i < components.size(); ++i) {
             Component& original = *components[i];
             const TypeInfo& type = original.GetType();
-            Component& component = *engine.AttachComponent(copy, type);
+            Component& component = ObjectAssembly::AttachComponent(engine, copy, type);
             component.SetHideFlags(original.hideFlags());
             // Nothing woke yet, so disabling only clears the flag.
             if (type.IsSubclassOf(Behaviour::StaticType()) && !static_cast<Behaviour&>(original).enabled()) {

@@ -6,7 +6,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineInternals.h"
 #include "engine/core/Errors.h"
 #include "engine/core/StaticState.h"
 #include "engine/scene/SceneRegistry.h"
@@ -124,7 +123,7 @@ std::shared_ptr<AsyncOperation> StartAsync(int index, LoadSceneMode mode) {
 
 }  // namespace
 
-void SceneManager::Install(Engine& engine) {
+SceneManager::SceneManager(Engine& engine) {
     engine.AddSystem(Phase::Scenes, "scenes", [] { RunPhase(); });
 }
 

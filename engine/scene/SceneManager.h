@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Scene.h"
 #include "engine/core/runtime/Delegate.h"
 #include "engine/scene/AsyncOperation.h"
@@ -16,10 +17,11 @@ class Engine;
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 /// Loads and unloads the scenes of the build list. Requests take effect in phase 1 of the next frame;
-/// the caller keeps running. Install() adds that work to an engine (EngineHost and TestWorld do).
-class SceneManager {
+/// the caller keeps running. As a module (Engine::Install<SceneManager>(), as EngineHost and TestWorld
+/// do) it adds that work to an engine.
+class SceneManager final : public EngineModule {
 public:
-    static void Install(Engine& engine);
+    explicit SceneManager(Engine& engine);
 
     /// The last of several requests in one frame wins; an unknown scene logs an error and changes nothing.
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -10,7 +10,7 @@
 namespace eng::test {
 
 InputDriver::InputDriver(TestWorld& world) : _world(world) {
-    InputSystem::Install(world.engine());
+    world.engine().Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
 }
 

@@ -1,9 +1,6 @@
 #include "engine/ui/UISystems.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
-#include "engine/core/EngineInternals.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -12,28 +9,14 @@
 
 namespace eng {
 
-namespace {
-
-constexpr const char* kEventSystemName = "ui.events";
-
-bool Installed(Engine& engine) {
-    const auto& systems = engine.internals().systems[static_cast<std::size_t>(Phase::Update)][0];
-    return std::any_of(systems.begin(), systems.end(),
-                       [](const Engine::Internals::System& s) { return s.name == kEventSystemName; });
-}
-
-}  // namespace
-
-void UISystems::Install(Engine& engine) {
-    // Once per engine: the host and a test may both ask.
-    if (Installed(engine)) return;
+UISystems::UISystems(Engine& engine) {
     engine.AddSystem(
-        Phase::Update, kEventSystemName,
+        Phase::Update, "ui.events",
         [] {
             if (EventSystem* system = EventSystem::current().Get()) system->Process();
         },
         Engine::SystemOrder::Before);
-    InstallLayout(engine);
+    AddLayoutSystems(engine);
     // The render phase draws the root canvases after the layout pass has rebuilt them.
     RenderSystem::SetCanvasSource(
         [](std::vector<const CanvasDrawList*>& out) { Canvas::GetRootDrawLists(out); });

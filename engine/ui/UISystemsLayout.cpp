@@ -5,7 +5,7 @@
 namespace eng {
 
 // ---- layout pass registration (owned by the layout side) ----
-void UISystems::InstallLayout(Engine& engine) {
+void UISystems::AddLayoutSystems(Engine& engine) {
     // Before the cameras draw, so they see this frame's layout and geometry.
     engine.AddSystem(
         Phase::Render, "ui.layout", [] { UILayoutPass::Run(); }, Engine::SystemOrder::Before);

@@ -69,7 +69,7 @@ inline eng::Ref<SoundGroup> AddGroup(eng::GameObject& director, const std::strin
 class SoundKitTest : public ::testing::Test {
 public:
     SoundKitTest() {
-        eng::Audio::Install(world.engine());
+        world.engine().Install<eng::Audio>();
         ForwardCalls& f = ForwardCalls::Get();
         f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
         f.resetAllPlayers = [this] { calls.push_back("ResetAllPlayers"); };

@@ -1,7 +1,9 @@
 // Checks every #include "…" of the tree against the folder rules written at configure time.
 // Usage: lint_includes ROOT RULES
 // A rules line is "folder|allowed;allowed;…". A file belongs to the longest folder containing it;
-// an include naming a known folder must name one its file may use.
+// an include naming a known folder must name one its file may use. A private header (under an
+// internal/ folder, or named *Internals.h) may only be included from its own folder and that folder's
+// tests (tests/<folder>).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,14 @@ std::string QuotedInclude(const std::string& line) {
     if (i == std::string::npos || line[i] != '"') return {};
     const std::size_t end = line.find('"', i + 1);
     return end == std::string::npos ? std::string{} : line.substr(i + 1, end - i - 1);
+}
+
+bool IsPrivateHeader(const std::string& include) {
+    const std::string name = fs::path(include).filename().string();
+    const std::string suffix = "Internals.h";
+    return include.find("/internal/") != std::string::npos ||
+           (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 
 bool IsSource(const fs::path& p) {
@@ -110,10 +120,17 @@ int main(int argc, char** argv) {
             if (target.empty()) continue;
             const std::string* folder =
                 Longest(libraryFolders, "/" + target, [](const std::string& f) { return "/" + f; });
-            if (folder == nullptr || rule->allowed.count(*folder) > 0) continue;
-            std::cout << file << ":" << lineNumber << ": includes \"" << target << "\" from " << *folder
-                      << "/, which " << rule->folder << "/ may not use\n";
-            ++violations;
+            if (folder == nullptr) continue;
+            if (rule->allowed.count(*folder) == 0) {
+                std::cout << file << ":" << lineNumber << ": includes \"" << target << "\" from " << *folder
+                          << "/, which " << rule->folder << "/ may not use\n";
+                ++violations;
+            } else if (IsPrivateHeader(target) && rule->folder != *folder &&
+                       rule->folder != "tests/" + *folder) {
+                std::cout << file << ":" << lineNumber << ": includes \"" << target << "\", private to "
+                          << *folder << "/ and its tests\n";
+                ++violations;
+            }
         }
     }
     if (violations > 0) {

@@ -25,9 +25,8 @@ StaticState<Installation>& Current() {
 
 }  // namespace
 
-void Tweens::Install(Engine& engine) {
+Tweens::Tweens(Engine& engine) {
     Installation& current = *Current();
-    if (current.engine == &engine) return;  // installed once per run
     current.service = std::make_shared<TweenSystem>();
     current.engine = &engine;
     engine.AddSystem(

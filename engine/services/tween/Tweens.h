@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -19,12 +20,12 @@ class Engine;
 class Transform;
 
 /// The tween facade game code calls. It forwards to the current service: the engine's TweenSystem once
-/// Install ran, or a fake a test put in its place.
-class Tweens {
+/// the module is installed (Engine::Install<Tweens>()), or a fake a test put in its place.
+class Tweens final : public EngineModule {
 public:
     /// Makes a TweenSystem the current service and ticks the current service at the end of every
     /// update phase of that engine, after every Update.
-    static void Install(Engine& engine);
+    explicit Tweens(Engine& engine);
     /// The current service; raises InvalidOperationError when none is installed.
     static TweenService& service();
     static bool installed();

@@ -30,7 +30,7 @@ public:
 class AnimFixture : public ::testing::Test {
 protected:
     AnimFixture() {
-        Animation::Install(world.engine());
+        world.engine().Install<Animation>();
         world.SetDeltaTime(0.25);
     }
 

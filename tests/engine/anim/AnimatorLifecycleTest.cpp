@@ -33,7 +33,7 @@ std::shared_ptr<AnimatorController> OneState() {
 
 TEST(AnimatorLifecycle, CopiesPlayTheSameControllerWithTheirOwnState) {
     TestWorld world;
-    Animation::Install(world.engine());
+    world.engine().Install<Animation>();
     auto original = world.Spawn("Enemy")->AddComponent<Animator>();
     original->SetRuntimeAnimatorController(OneState());
     original->SetSpeed(2.0f);
@@ -54,9 +54,9 @@ TEST(AnimatorLifecycle, InstallingLateTakesExistingAnimatorsOnceAndDestroyedOnes
     TestWorld world;
     auto animator = world.Spawn("Early")->AddComponent<Animator>();
     animator->SetRuntimeAnimatorController(OneState());
-    Animation::Install(world.engine());
-    Animation::Install(world.engine());
-    EXPECT_TRUE(Animation::IsInstalled(world.engine()));
+    world.engine().Install<Animation>();
+    world.engine().Install<Animation>();
+    EXPECT_NE(world.engine().Find<Animation>(), nullptr);
     world.Step(3);
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.0f / 64.0f);
     Object::Destroy(animator->gameObject());
@@ -104,7 +104,7 @@ TEST(AnimatorLifecycle, BehavioursMaySwitchOffOrRebindTheirAnimator) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         TestWorld world;
-        Animation::Install(world.engine());
+        world.engine().Install<Animation>();
         auto c = std::make_shared<AnimatorController>();
         const int layer = c->AddLayer("Base Layer");
         AnimatorState a;

@@ -21,7 +21,7 @@ namespace eng::test {
 /// A test world with audio installed, and helpers to make clips and read rendered buffers.
 class AudioTest : public ::testing::Test {
 protected:
-    AudioTest() { Audio::Install(world.engine()); }
+    AudioTest() { world.engine().Install<Audio>(); }
 
     VirtualAudioDevice& device() { return Audio::virtualDevice(world.engine()); }
 

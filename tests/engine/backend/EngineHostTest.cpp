@@ -241,7 +241,7 @@ TEST_F(EngineHostTest, InstallsRenderingInTheModeAsked) {
         settings.display = DisplayMode::Headless;
         settings.rendering = mode;
         host.emplace(settings);
-        EXPECT_TRUE(RenderSystem::IsInstalled(host->engine()));
+        EXPECT_NE(host->engine().Find<RenderSystem>(), nullptr);
         EXPECT_EQ(RenderSystem::mode(), mode);
         host->UseFixedStep(1.0 / 64.0);
         host->SetFrameLimit(1);

@@ -27,7 +27,7 @@ protected:
         PhysicsEvents().clear();
         world.LockPhysicsToFrames(true);
         world.SetDeltaTime(0.02);
-        Physics2D::Install(world.engine());
+        world.engine().Install<Physics2D>();
     }
 
     template <class C = BoxCollider2D>

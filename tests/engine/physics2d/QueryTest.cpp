@@ -328,8 +328,8 @@ TEST_F(Physics2DTest, BadQueryInputGivesTheMissAndOneWarning) {
 TEST(Physics2DInstall, AdoptsCollidersMadeBeforeAndIsIdempotent) {
     TestWorld world;
     world.Spawn("early", [](GameObject& go) { go.AddComponent<BoxCollider2D>(); });
-    Physics2D::Install(world.engine());
-    Physics2D::Install(world.engine());
+    world.engine().Install<Physics2D>();
+    world.engine().Install<Physics2D>();
     EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}).size(), 1u);
     const std::vector<RaycastHit2D> hits = Physics2D::RaycastAll({-5, 0}, {1, 0}, 10.0f);
     EXPECT_EQ(hits.size(), 1u);

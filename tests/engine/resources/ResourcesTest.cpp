@@ -50,7 +50,7 @@ Resources::Factory Item(int price, int* made = nullptr) {
 
 class ResourcesTest : public CoreTest {
 protected:
-    ResourcesTest() { Resources::Install(*engine); }
+    ResourcesTest() { engine->Install<Resources>(); }
 };
 
 TEST_F(ResourcesTest, LoadsMakeOnceAndCache) {

@@ -80,7 +80,7 @@ class SceneLoading : public CoreTest {
 protected:
     SceneLoading() {
         Trace().clear();
-        SceneManager::Install(*engine);
+        engine->Install<SceneManager>();
         SceneRegistry::Add("A", ProbeScene("a"));
         SceneRegistry::Add("B", ProbeScene("b"));
         SceneManager::LoadScene("A");

@@ -30,7 +30,7 @@ class GUITest : public ::testing::Test {
 protected:
     GUITest() {
         UIInputSource::SetCurrent(input);
-        UISystems::Install(world.engine());
+        world.engine().Install<UISystems>();
         script = world.Spawn("Gui", [](GameObject& go) { go.AddComponent<GuiScript>(); })
                      ->GetComponent<GuiScript>();
     }

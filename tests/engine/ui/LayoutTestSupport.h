@@ -17,7 +17,7 @@ namespace eng::test {
 class LayoutWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        UISystems::Install(world.engine());
+        world.engine().Install<UISystems>();
         world.SetScreen(640, 360);
         canvasObject = world.Spawn("Canvas", [](GameObject& go) {
             go.AddComponent<RectTransform>();

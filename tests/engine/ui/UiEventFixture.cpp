@@ -14,7 +14,7 @@ void EventRecorder::Note(const char* event) {
 UiEventFixture::UiEventFixture() {
     EventRecorder::journal().clear();
     UIInputSource::SetCurrent(input);
-    UISystems::Install(world.engine());
+    world.engine().Install<UISystems>();
     systemObject = world.Spawn("EventSystem", [](GameObject& go) { go.AddComponent<EventSystem>(); });
     eventSystem = systemObject->GetComponent<EventSystem>();
     canvasObject = world.Spawn("Canvas", [](GameObject& go) {

@@ -47,7 +47,7 @@ Vector3 ReferenceMidpoint(Vector3 p0, Vector3 c0, Vector3 c1, Vector3 p1) {
 
 class PathWorld : public ::testing::Test {
 protected:
-    PathWorld() { Tweens::Install(world.engine()); }
+    PathWorld() { world.engine().Install<Tweens>(); }
     TestWorld world;
 };
 

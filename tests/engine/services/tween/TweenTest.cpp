@@ -23,7 +23,7 @@ namespace {
 class TweenWorld : public ::testing::Test {
 protected:
     TweenWorld() {
-        Tweens::Install(world.engine());
+        world.engine().Install<Tweens>();
         world.SetDeltaTime(0.25);
     }
 
