@@ -12,27 +12,28 @@ namespace {
 
 bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-void WarnRefused(QueryKind2D kind, const std::string& why) {
+}  // namespace
+
+void WarnRefusedQuery(QueryKind2D kind, std::string_view why) {
     const char* query = kind == QueryKind2D::Ray       ? "query"
                         : kind == QueryKind2D::Overlap ? "overlap query"
                                                        : "cast";
     const char* result = kind == QueryKind2D::Overlap ? "empty" : "a miss";
-    Debug::LogWarning(std::string("2D physics ") + query + " with " + why + ": reported as " + result);
+    Debug::LogWarning(std::string("2D physics ") + query + " with " + std::string(why) + ": reported as " +
+                      result);
 }
-
-}  // namespace
 
 bool CheckRayInput(const Vector2& origin, const Vector2& direction, float distance) {
     if (Finite(origin) && Finite(direction) && !std::isnan(distance) && distance != -Mathf::Infinity)
         return true;
-    WarnRefused(QueryKind2D::Ray, "a non-finite origin, direction or distance");
+    WarnRefusedQuery(QueryKind2D::Ray, "a non-finite origin, direction or distance");
     return false;
 }
 
 bool CheckQueryShape(QueryKind2D kind, const b2Vec2* vertices, int count, float radius, Piece2D& shape) {
     if (count < 1 || count > kMaxPieceVertices2D) {
-        WarnRefused(kind, std::to_string(count) + " shape vertices (1 to " +
-                              std::to_string(kMaxPieceVertices2D) + " can be used)");
+        WarnRefusedQuery(kind, std::to_string(count) + " shape vertices (1 to " +
+                                   std::to_string(kMaxPieceVertices2D) + " can be used)");
         return false;
     }
     const std::span<const b2Vec2> given(vertices, static_cast<std::size_t>(count));
@@ -40,7 +41,7 @@ bool CheckQueryShape(QueryKind2D kind, const b2Vec2* vertices, int count, float 
                             return std::isfinite(v.x) && std::isfinite(v.y);
                         });
     if (!finite) {
-        WarnRefused(kind, "non-finite input");
+        WarnRefusedQuery(kind, "non-finite input");
         return false;
     }
     shape.kind = count == 1 ? Piece2D::Kind::Circle : Piece2D::Kind::Polygon;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -57,6 +58,9 @@ private:
 // Every query refused for its input logs one warning, through these, and reports a miss (or nothing).
 
 enum class QueryKind2D { Ray, Cast, Overlap };
+
+/// The warning of a query refused for its input, `why` saying what was wrong with it.
+void WarnRefusedQuery(QueryKind2D kind, std::string_view why);
 
 /// A ray's or cast's origin, direction and distance: finite, the distance not NaN nor -infinity (an
 /// infinite one is clipped to the world, a negative one is 0).

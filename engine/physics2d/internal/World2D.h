@@ -113,8 +113,6 @@ public:
     Bounds BoundsOf(const ColliderProxy2D& proxy) const;
 
 private:
-    friend struct BodyProxy2D;
-
     // World2D.cpp: joining and leaving.
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
@@ -166,7 +164,7 @@ private:
     bool WorldExtent(b2AABB& out);
 
     Engine& _engine;
-    Settings2D& _settings;
+    Settings2D& _settings;  // Settings(), read on every sync's quick test
     std::unique_ptr<b2World> _world;
     b2Body* _ground = nullptr;
     std::vector<std::unique_ptr<ColliderProxy2D>> _colliders;  // creation order
