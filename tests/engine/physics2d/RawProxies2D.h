@@ -1,8 +1,8 @@
 #pragma once
 
 // The world's parts tested apart from the world: proxies on a solver of the test's own. The engine's
-// colliders lend them their enabled and active state, their receivers and their handles; physics is not
-// installed, so nothing else joins them.
+// colliders lend them their enabled and active state, their receivers and their handles. The test world's
+// own 2D physics knows the colliders too, but is never stepped or queried by these tests.
 #include <box2d/box2d.h>
 
 #include <memory>
