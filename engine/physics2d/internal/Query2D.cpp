@@ -5,14 +5,8 @@
 #include <string>
 
 #include "engine/core/Debug.h"
-#include "engine/math/Mathf.h"
 
 namespace eng::detail {
-namespace {
-
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-}  // namespace
 
 void WarnRefusedQuery(QueryKind2D kind, std::string_view why) {
     const char* query = kind == QueryKind2D::Ray       ? "query"
@@ -21,13 +15,6 @@ void WarnRefusedQuery(QueryKind2D kind, std::string_view why) {
     const char* result = kind == QueryKind2D::Overlap ? "empty" : "a miss";
     Debug::LogWarning(std::string("2D physics ") + query + " with " + std::string(why) + ": reported as " +
                       result);
-}
-
-bool CheckRayInput(const Vector2& origin, const Vector2& direction, float distance) {
-    if (Finite(origin) && Finite(direction) && !std::isnan(distance) && distance != -Mathf::Infinity)
-        return true;
-    WarnRefusedQuery(QueryKind2D::Ray, "a non-finite origin, direction or distance");
-    return false;
 }
 
 bool CheckQueryShape(QueryKind2D kind, const b2Vec2* vertices, int count, float radius, Piece2D& shape) {

@@ -3,7 +3,9 @@
 // What a 2D query asks, and whether its input may run; only the physics2d sources include it.
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -63,8 +65,15 @@ enum class QueryKind2D { Ray, Cast, Overlap };
 void WarnRefusedQuery(QueryKind2D kind, std::string_view why);
 
 /// A ray's or cast's origin, direction and distance: finite, the distance not NaN nor -infinity (an
-/// infinite one is clipped to the world, a negative one is 0).
-bool CheckRayInput(const Vector2& origin, const Vector2& direction, float distance);
+/// infinite one is clipped to the world, a negative one is 0). Inline: every ray passes here.
+inline bool CheckRayInput(const Vector2& origin, const Vector2& direction, float distance) {
+    if (std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(direction.x) &&
+        std::isfinite(direction.y) && !std::isnan(distance) &&
+        distance != -std::numeric_limits<float>::infinity())
+        return true;
+    WarnRefusedQuery(QueryKind2D::Ray, "a non-finite origin, direction or distance");
+    return false;
+}
 /// The shape of a cast or overlap, as world vertices (one: a point or circle, else a convex polygon) and
 /// a radius, into `shape`: finite, with 1 to kMaxPieceVertices2D vertices.
 bool CheckQueryShape(QueryKind2D kind, const b2Vec2* vertices, int count, float radius, Piece2D& shape);
