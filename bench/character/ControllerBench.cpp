@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <memory>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Physics2DDiagnostics.h"
 #include "engine/physics2d/Rigidbody2D.h"
-#include "engine/physics2d/internal/World2D.h"
 
 namespace {
 
@@ -181,9 +182,8 @@ BENCHMARK(BM_ControllerRays_Physics2D)->Unit(benchmark::kMillisecond);
 class ClosestOnLayers : public b2RayCastCallback {
 public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
-        const auto* proxy =
-            reinterpret_cast<const eng::detail::ColliderProxy2D*>(fixture->GetUserData().pointer);
-        if (proxy == nullptr || (kPlatformMask & (1 << proxy->layer)) == 0) return -1.0f;
+        const int layer = eng::Physics2DDiagnostics::LayerOf(*fixture);
+        if (layer < 0 || (kPlatformMask & (1 << layer)) == 0) return -1.0f;
         hit = fixture;
         return fraction;
     }
@@ -193,14 +193,14 @@ public:
 // The same rays straight through the Box2D world: the reference the engine's query is held to.
 void BM_ControllerRays_RawBox2D(benchmark::State& state) {
     const auto level = LevelAtCalibration();
-    eng::detail::World2D* world = eng::detail::CurrentWorld2D();
-    world->Sync();
-    state.counters["tree-height"] = benchmark::Counter(world->solver().GetTreeHeight());
-    CastRecordedRays(state, [world](const Ray& ray) {
+    eng::Physics2D::SyncTransforms();
+    b2World* solver = eng::Physics2DDiagnostics::Solver();
+    state.counters["tree-height"] = benchmark::Counter(solver->GetTreeHeight());
+    CastRecordedRays(state, [solver](const Ray& ray) {
         ClosestOnLayers callback;
         const b2Vec2 origin(ray.origin.x, ray.origin.y);
         const b2Vec2 end = origin + ray.length * b2Vec2(ray.direction.x, ray.direction.y);
-        world->solver().RayCast(&callback, origin, end);
+        solver->RayCast(&callback, origin, end);
         benchmark::DoNotOptimize(callback.hit);
     });
 }

@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <array>
 #include <memory>
@@ -13,8 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Physics2DDiagnostics.h"
 #include "engine/physics2d/Rigidbody2D.h"
-#include "engine/physics2d/internal/World2D.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ struct Scene {
             go->AddComponent<QuietReceiver>();
             movers.push_back(go->transform());
         }
-        world = detail::CurrentWorld2D();
-        world->Sync();
+        Physics2D::SyncTransforms();
+        solver = Physics2DDiagnostics::Solver();
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> coordinate(0.0f, 200.0f);
         std::uniform_real_distribution<float> angle(0.0f, 2.0f * Mathf::PI);
@@ -83,7 +84,7 @@ struct Scene {
     }
 
     std::unique_ptr<Engine> engine;
-    detail::World2D* world = nullptr;
+    b2World* solver = nullptr;  // the raw solver, for the reference figures
     std::vector<Ref<Transform>> movers;
     std::vector<Vector2> origins;
     std::vector<Vector2> directions;
@@ -135,7 +136,7 @@ void BM_Physics2D_RawRaycastClosest(benchmark::State& state) {
         ClosestRay callback;
         const b2Vec2 o(scene.origins[i & 1023].x, scene.origins[i & 1023].y);
         const b2Vec2 d(scene.directions[i & 1023].x, scene.directions[i & 1023].y);
-        scene.world->solver().RayCast(&callback, o, o + 20.0f * d);
+        scene.solver->RayCast(&callback, o, o + 20.0f * d);
         benchmark::DoNotOptimize(callback.hit);
         ++i;
     }
@@ -164,7 +165,7 @@ void BM_Physics2D_RawRaycastAll16(benchmark::State& state) {
         AllRay callback;
         const b2Vec2 o(scene.origins[i & 1023].x, scene.origins[i & 1023].y);
         const b2Vec2 d(scene.directions[i & 1023].x, scene.directions[i & 1023].y);
-        scene.world->solver().RayCast(&callback, o, o + 20.0f * d);
+        scene.solver->RayCast(&callback, o, o + 20.0f * d);
         benchmark::DoNotOptimize(callback.count);
         ++i;
     }
@@ -184,12 +185,12 @@ void BM_Physics2D_StepWithMovers(benchmark::State& state) {
     int frame = 0;
     for (int warm = 0; warm < 1100; ++warm) {
         scene.MoveMovers(frame++);
-        scene.world->Step(0.02f);
+        Physics2DDiagnostics::Step(0.02f);
     }
     const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         scene.MoveMovers(frame++);
-        scene.world->Step(0.02f);
+        Physics2DDiagnostics::Step(0.02f);
     }
     ReportAllocations(state, before);
 }
@@ -197,7 +198,7 @@ BENCHMARK(BM_Physics2D_StepWithMovers)->Unit(benchmark::kMicrosecond);
 
 void BM_Physics2D_BareSolverStep(benchmark::State& state) {
     Scene scene;
-    for (auto _ : state) scene.world->solver().Step(0.02f, 8, 3);
+    for (auto _ : state) scene.solver->Step(0.02f, 8, 3);
 }
 BENCHMARK(BM_Physics2D_BareSolverStep)->Unit(benchmark::kMicrosecond);
 

@@ -76,7 +76,7 @@ void BoxCastQuery(const Vector2& origin, const Vector2& size, float angle, const
     World2D* world = CurrentWorld2D();
     if (world == nullptr) return;
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(angle)) {
-        Debug::LogWarning("Physics2D.BoxCast with a non-finite size or angle: reported as a miss");
+        detail::WarnRefusedQuery(detail::QueryKind2D::Cast, "a non-finite size or angle");
         return;
     }
     if (size.x == 0.0f || size.y == 0.0f) {
@@ -95,7 +95,7 @@ void CircleCastQuery(const Vector2& origin, float radius, const Vector2& directi
     World2D* world = CurrentWorld2D();
     if (world == nullptr) return;
     if (!std::isfinite(radius)) {
-        Debug::LogWarning("Physics2D.CircleCast with a non-finite radius: reported as a miss");
+        detail::WarnRefusedQuery(detail::QueryKind2D::Cast, "a non-finite radius");
         return;
     }
     const b2Vec2 center(origin.x, origin.y);

@@ -1,13 +1,11 @@
 #pragma once
 
 // The solver-facing side of 2D physics; only the physics2d sources include it.
-#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "engine/core/EngineObserver.h"
@@ -20,95 +18,29 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/QueryFilter2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
-#include "engine/physics2d/internal/StaticGrid2D.h"
+#include "engine/physics2d/internal/ContactTracker2D.h"
+#include "engine/physics2d/internal/PieceBuilder2D.h"
+#include "engine/physics2d/internal/PieceGeometry2D.h"
+#include "engine/physics2d/internal/Proxy2D.h"
+#include "engine/physics2d/internal/Query2D.h"
+#include "engine/physics2d/internal/RayIndex2D.h"
+#include "engine/physics2d/internal/Settings2D.h"
+#include "engine/physics2d/internal/TransformWatch2D.h"
 
 namespace eng {
-class Collider2D;
 class Engine;
-class GameObject;
-class MonoBehaviour;
 class Rigidbody2D;
 class Transform;
 }  // namespace eng
 
 namespace eng::detail {
 
-class World2D;
-
-// One convex piece, circle or segment in its body's frame.
-struct Piece2D {
-    enum class Kind { Circle, Polygon, Edge };
-    Kind kind = Kind::Polygon;
-    b2Vec2 v[8];
-    int count = 0;
-    float radius = 0.0f;
-};
-
-struct BodyProxy2D {
-    Rigidbody2D* rb = nullptr;
-    b2Body* body = nullptr;
-    std::uint64_t seenChange = 0;
-    bool massDirty = true;
-    bool hasMove = false;
-    b2Vec2 moveTarget{0.0f, 0.0f};
-    bool hasRotate = false;
-    float rotateTarget = 0.0f;  // radians
-    b2Vec2 savedVelocity{0.0f, 0.0f};
-    float savedAngular = 0.0f;
-    World2D* world = nullptr;
-    bool queued = false;  // on the world's list of bodies to sync
-    // The rotation last synced and its angle, so an unrotated move skips the Euler conversion.
-    std::uint32_t syncedRotation[4] = {};
-    float syncedAngle = 0.0f;
-    bool hasSyncedAngle = false;
-
-    bool nonStatic() const;
-    void ApplySettings();
-    void ApplyMass();
-};
-
-struct ColliderProxy2D {
-    Collider2D* collider = nullptr;
-    World2D* world = nullptr;
-    int id = 0;
-    BodyProxy2D* body = nullptr;
-    b2Body* host = nullptr;  // the body the fixtures live on
-    std::vector<b2Fixture*> fixtures;
-    std::vector<Piece2D> pieces;
-    std::uint64_t seenChange = ~std::uint64_t{0};
-    bool shapeDirty = true;
-    bool warned = false;
-    int layer = 0;
-    std::uint32_t stamp = 0;
-    int hitIndex = -1;
-    Vector3 scale = Vector3::one();
-    bool queued = false;  // on the world's list of colliders to sync
-    // What the closest-ray walk learnt of this collider in the cast numbered rayStamp.
-    std::uint64_t rayStamp = 0;
-    std::uint8_t rayState = 0;
-    // Where the closest-ray walk finds the fixtures: the static grid (no body or a static one) or the
-    // tree of moving colliders; one id per fixture.
-    enum class Home : std::uint8_t { None, Static, Mover };
-    Home home = Home::None;
-    std::vector<int> homeIds;
-    int homeLayer = 0;        // the layer the mover counts are kept under
-    bool moverStale = false;  // moved since its boxes in the movers' tree were last set
-
-    bool trigger() const;
-    bool eligible() const;
-    bool nonStatic() const { return body != nullptr && body->nonStatic(); }
-    b2Transform xf() const;
-};
-
-struct Settings2D {
-    b2Vec2 gravity{0.0f, -9.81f};
-    bool startInColliders = true;
-    bool hitTriggers = true;
-    std::uint32_t ignore[32] = {};
-    int version = 0;
-};
-Settings2D& Settings();
-
+/// One engine's 2D physics: the solver world, a proxy per enabled collider and body, and what keeps them
+/// in step with the engine's objects. Changes are queued as they happen (a moved transform, a new shape,
+/// a layer) and pushed at the next sync, which every query and step starts with. The parts live in files
+/// of their own: World2D.cpp (colliders and bodies joining and leaving, the step), World2DSync.cpp
+/// (syncing and fixtures), World2DQueries.cpp (queries); contacts and triggers in ContactTracker2D, the
+/// closest-ray index in RayIndex2D, shape pieces from PieceBuilder2D.
 class World2D final : public EngineObserver, public b2ContactFilter {
 public:
     explicit World2D(Engine& engine);
@@ -127,32 +59,37 @@ public:
 
     /// Pushes what changed since the last sync (moved transforms, shapes, layers) to the solver; a still
     /// world costs nothing.
-    void Sync();
+    void Sync() {
+        if (_syncing) return;
+        if (!_fullSync && !_structureDirty && _settingsVersion == _settings.version && _dirtyBodies.empty() &&
+            _dirtyColliders.empty()) {
+            return;  // nothing to push: a query on a still world costs no walk
+        }
+        SyncPending();
+    }
+    /// Sync, the solver's step, bodies' poses back to their transforms, then contact and trigger messages.
     void Step(float dt);
     /// A transform changed (pose, parent or layer): its colliders and bodies, and those below it, sync next.
     void OnTransformChanged(Transform& transform);
     /// The collider's shape or transform changed: it syncs before the next query or step.
     void QueueCollider(ColliderProxy2D& proxy);
     /// Exits (collision, then trigger) for every pair of these colliders, delivered now.
-    void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies);
+    void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies) { _contacts.ExitPairsOf(proxies); }
     /// The body's type changed: its colliders move between the static and the moving ray index.
     void OnBodyTypeChanged(BodyProxy2D& body);
     /// Delivers one message to `self`'s receivers (collision may be null for trigger kinds).
-    void Inject(Message kind, Collider2D& self, const Ref<Collider2D>& other, const Collision2D* collision);
+    void Inject(Message kind, Collider2D& self, const Ref<Collider2D>& other, const Collision2D* collision) {
+        _contacts.Inject(kind, self, other, collision);
+    }
 
-    // Queries.
-    struct Query {
-        int mask = -1;
-        bool hitTriggers = true;
-        bool startIn = true;
-        std::span<const Ref<Collider2D>> ignore;
-    };
+    // Queries (World2DQueries.cpp). Bad input logs one warning and reports a miss or nothing.
+    using Query = Query2D;
     Query MakeQuery(int mask, const QueryFilter2D& filter) const;
     /// all=false: at most one hit (the closest). Hits sorted nearest first, ties by creation order.
     void Ray(const Vector2& origin, const Vector2& direction, float distance, const Query& q, bool all,
              std::vector<RaycastHit2D>& out);
     /// The closest hit (or the miss record), the same as Ray with all=false, without allocating: the
-    /// start-inside test rides on the cast's own walk of the broad phase.
+    /// start-inside test rides on the cast's own walk of the ray index.
     /// `row`: static colliders gathered for a row of rays, used when still valid and covering this ray.
     RaycastHit2D RayClosest(const Vector2& origin, const Vector2& direction, float distance, const Query& q,
                             const RaycastRow2D::Gathered* row = nullptr);
@@ -164,110 +101,79 @@ public:
     /// long, can reach (after pushing pending changes).
     void GatherRow(const Vector2& from, const Vector2& to, const Vector2& direction, float distance, int mask,
                    RaycastRow2D::Gathered& out);
-    /// Cast of a convex shape (world vertices at the origin, radius for circles).
+    /// Cast of a convex shape (world vertices at the origin, 1 to kMaxPieceVertices2D of them; radius for
+    /// circles).
     void Cast(const b2Vec2* verts, int count, float radius, const Vector2& origin, const Vector2& direction,
               float distance, const Query& q, bool all, std::vector<RaycastHit2D>& out);
-    /// Colliders touching the convex shape, in creation order (only the first when !all).
+    /// Colliders touching the convex shape (as for Cast), in creation order (only the first when !all).
     void Overlap(const b2Vec2* verts, int count, float radius, const Query& q, bool all,
                  std::vector<Ref<Collider2D>>& out);
+    /// Whether the collider touches the point (one vertex) or convex shape; false for a bad shape.
     bool PieceTouches(const ColliderProxy2D& proxy, const b2Vec2* verts, int count, float radius) const;
     Bounds BoundsOf(const ColliderProxy2D& proxy) const;
 
 private:
-    friend struct BodyProxy2D;
-    struct Pair {
-        ColliderProxy2D* a = nullptr;
-        ColliderProxy2D* b = nullptr;
-        Ref<Collider2D> ra;
-        Ref<Collider2D> rb;
-        std::uint32_t seen = 0;
-        bool fresh = true;
-        std::vector<ContactPoint2D> points;  // normals from a to b
-        b2Vec2 velocityA{0.0f, 0.0f};
-        b2Vec2 velocityB{0.0f, 0.0f};
-    };
-    struct Event {
-        Ref<Collider2D> a;
-        Ref<Collider2D> b;
-        std::uint64_t key = 0;
-        Message kind = Message::OnTriggerEnter2D;
-        bool collision = false;
-        std::vector<ContactPoint2D> points;
-        b2Vec2 velocityA{0.0f, 0.0f};
-        b2Vec2 velocityB{0.0f, 0.0f};
-    };
-
-    // Colliders and bodies by the transform they sit on; the transform carries its entry's number, so a
-    // change finds them at once.
-    struct Watched {
-        Transform* transform = nullptr;  // null: a free entry
-        std::vector<BodyProxy2D*> bodies;
-        std::vector<ColliderProxy2D*> colliders;
-    };
-    struct ClosestRayWalk;
-
-    void SyncPending();
-    void VisitChanged(Transform& transform);
-    /// The entry of this transform, or null when nothing of this world sits on it.
-    Watched* WatchedAt(const Transform& transform);
-    Watched& Watch(Transform& transform);
-    /// Frees the entry once nothing sits on it any more.
-    void Unwatch(Watched& watched);
-    void QueueBody(BodyProxy2D& proxy);
-    void SyncBody(BodyProxy2D& proxy);
-    void SyncCollider(ColliderProxy2D& proxy, bool refilter);
-    /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
-    bool RayLength(const b2Vec2& origin, float requested, float& length);
-    /// The row when its gathered colliders still hold and cover the mask, else null.
-    const RaycastRow2D::Gathered* UsableRow(const RaycastRow2D::Gathered* row, int mask) const;
-    /// The closest hit along the normalised direction `dir`, `length` long (after the input checks), through
-    /// the colliders of `row` (a usable one) where the ray stays in its region.
-    void ClosestAlong(const Vector2& origin, const Vector2& dir, float requested, float length,
-                      const Query& q, const RaycastRow2D::Gathered* row, RaycastHit2D& hit);
+    // World2D.cpp: joining and leaving.
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
     BodyProxy2D* FindBody(Collider2D& collider) const;
-    void Rebuild(ColliderProxy2D& proxy, bool force);
-    /// keepHome: a new shape follows at once, so the ray index keeps the collider's slots for it.
-    void DestroyFixtures(ColliderProxy2D& proxy, bool keepHome = false);
     /// Colliders at or below `root` whose nearest body changed move to it (`removed` is going away).
     void ReassignBodies(Transform& root, const BodyProxy2D* removed);
-    /// Puts the collider's fixtures, at their current pose, into the ray index.
-    void Place(ColliderProxy2D& proxy);
-    void Unplace(ColliderProxy2D& proxy);
-    /// Brings the movers' tree up to the moved colliders' poses.
-    void UpdateStaleMovers();
-    void CountMover(int layer, int delta);
-    void CollectContacts(std::vector<Event>& events);
-    void CollectTriggers(std::vector<Event>& events);
-    void ConsiderTrigger(ColliderProxy2D* p, ColliderProxy2D* q);
-    void DeliverAll(std::vector<Event>& events);
-    void Deliver(const Event& event);
-    void DeliverSide(Collider2D& self, Collider2D& other, const Event& event, bool sideA,
-                     const Collision2D* given = nullptr);
-    bool Candidate(ColliderProxy2D& proxy, const Query& q) const;
-    bool ContainsPoint(const ColliderProxy2D& proxy, const b2Vec2& point) const;
-    bool PairOverlaps(const ColliderProxy2D& a, const ColliderProxy2D& b) const;
+    /// Bodies moved by MovePosition / MoveRotation get the velocity that takes them there in one step.
+    void BeginMoves(float dt);
+    /// Ends those moves, and writes the solver's poses back to the transforms of simulated bodies.
+    void WriteBackPoses();
+
+    // World2DSync.cpp: syncing.
+    void SyncPending();
+    void SyncEverything(bool settingsChanged);
+    void SyncQueued();
+    void VisitChanged(Transform& transform);
+    void QueueBody(BodyProxy2D& proxy);
+    void SyncBody(BodyProxy2D& proxy);
+    void SyncCollider(ColliderProxy2D& proxy, bool refilter);
+    /// The collider's pieces from its current shape and pose, and new fixtures when they changed.
+    void Rebuild(ColliderProxy2D& proxy, bool force);
+    /// The collider's outline in `host`'s frame, into the shape scratch.
+    const LocalShape2D& ShapeInFrame(ColliderProxy2D& proxy, const b2Body& host);
+    void CreateFixtures(ColliderProxy2D& proxy, b2Body& host);
+    /// keepHome: a new shape follows at once, so the ray index keeps the collider's slots for it.
+    void DestroyFixtures(ColliderProxy2D& proxy, bool keepHome = false);
+
+    // World2DQueries.cpp.
+    /// Box query of the solver's tree: candidates' proxies in creation order, into the scratch list.
+    const std::vector<ColliderProxy2D*>& CollidersIn(const b2AABB& box);
+    /// Ray: the colliders of `around` containing the origin, as distance-0 hits unless !q.startIn; marks
+    /// them with `inside`. True when that answers the query (a hit and !all).
+    bool StartInsideHits(const std::vector<ColliderProxy2D*>& around, const Vector2& origin,
+                         const Vector2& dir, const Query& q, bool all, std::uint32_t inside,
+                         std::vector<RaycastHit2D>& out);
+    /// Ray: the hits along the segment through the solver's tree (the closest only when !all), skipping
+    /// colliders marked `inside`; `stamp` is the query's own mark.
+    void SegmentHits(const b2Vec2& p1, const b2Vec2& p2, float length, const Query& q, bool all,
+                     std::uint32_t stamp, std::uint32_t inside, std::vector<RaycastHit2D>& out);
+    /// Cast: the distance-0 hit of a collider the shape overlaps at the start.
+    RaycastHit2D CastStartHit(const ColliderProxy2D& proxy, const Vector2& origin, const Vector2& dir) const;
+    /// Cast: the first contact with one of the collider's pieces on the way, or false.
+    bool CastSweepHit(const ColliderProxy2D& proxy, const Piece2D& shape, const b2Vec2& translation,
+                      Sweep2D& best) const;
+    /// The segment length of a ray (an infinite one is clipped to the world); false when nothing can be hit.
+    bool RayLength(const b2Vec2& origin, float requested, float& length);
     bool WorldExtent(b2AABB& out);
-    void RemovePairsOf(ColliderProxy2D* proxy, std::vector<Event>& exits);
 
     Engine& _engine;
+    Settings2D& _settings;  // Settings(), read on every sync's quick test
     std::unique_ptr<b2World> _world;
     b2Body* _ground = nullptr;
-    std::vector<std::unique_ptr<ColliderProxy2D>> _colliders;
+    std::vector<std::unique_ptr<ColliderProxy2D>> _colliders;  // creation order
     std::vector<std::unique_ptr<BodyProxy2D>> _bodies;
-    std::unordered_map<std::uint64_t, Pair> _contacts;
-    std::unordered_map<std::uint64_t, Pair> _triggers;
-    std::vector<Event> _events;
+    std::uint32_t _stamp = 0;  // marks of broad-phase queries, shared with the contact tracker
+    ContactTracker2D _contacts{_stamp};
+    RayIndex2D _rays;
+    TransformWatch2D _watched;
     std::vector<ColliderProxy2D*> _scratchProxies;
-    std::vector<ColliderProxy2D*> _triggerSources;
-    std::deque<std::vector<Ref<MonoBehaviour>>> _receiverPool;  // stable on growth
-    int _deliverDepth = 0;
-    std::vector<ColliderProxy2D*> _moverSources;
-    std::uint32_t _stamp = 0;
-    std::uint32_t _step = 0;
     int _settingsVersion = -1;
     bool _structureDirty = true;
     bool _extentDirty = true;
@@ -276,27 +182,13 @@ private:
     bool _syncing = false;
     // Set until the first sync, which walks everything once.
     bool _fullSync = true;
-    std::vector<Watched> _watched;  // entry n - 1 for slot number n
-    std::vector<std::uint32_t> _freeWatched;
     std::vector<BodyProxy2D*> _dirtyBodies;
     std::vector<ColliderProxy2D*> _dirtyColliders;
-    std::uint64_t _rayStamp = 0;
-    // The closest-ray index: static colliders in a grid, moving ones in a tree of their own, and how
-    // many moving colliders each layer has (a mask none of them is on skips the tree).
-    StaticGrid2D _staticGrid;
-    b2DynamicTree _moverTree;
-    int _moverLayerCount[32] = {};
-    std::uint32_t _moverLayers = 0;
-    std::vector<ColliderProxy2D*> _staleMovers;
     // Scratch of Rebuild, so rebuilding a box allocates nothing once warm.
     LocalShape2D _shapeScratch;
-    std::vector<Vector2> _outlineScratch;
-    std::vector<std::vector<Vector2>> _convexScratch;
+    PieceBuilder2D _pieceBuilder;
     std::vector<Piece2D> _piecesScratch;
     std::vector<RaycastHit2D> _rayScratch;
-    // The static colliders gathered for the latest row of rays, and its number.
-    std::vector<int> _rowItems;
-    std::uint64_t _rowNumber = 0;
 };
 
 /// The current engine's world, or null when physics is not installed on it.
