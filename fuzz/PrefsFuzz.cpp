@@ -45,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int inputWarnings = 0;
     const std::string written = LoadAndSave(inputWarnings);
     FUZZ_CHECK(written.rfind("# playerprefs 1\n", 0) == 0);
-    // A key or string that is not UTF-8 (a `\xHH` escape can make one) is written raw today and read
-    // back with U+FFFD in place of each malformed byte, so only UTF-8 text is held to the round trip.
-    if (!eng::TextEncoding::IsValidUtf8(written)) return 0;
+    FUZZ_CHECK(eng::TextEncoding::IsValidUtf8(written));
     int warnings = 0;
     FUZZ_CHECK(LoadAndSave(warnings) == written);
     FUZZ_CHECK(warnings == 0);

@@ -16,6 +16,7 @@
 #include "engine/persist/Directory.h"
 #include "engine/persist/File.h"
 #include "engine/persist/Path.h"
+#include "engine/persist/TextEncoding.h"
 
 namespace eng {
 
@@ -46,8 +47,23 @@ Store& RawStore() {
 
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            // The file is read as UTF-8: a byte of a malformed sequence is escaped, or it would come
+            // back as U+FFFD and the key or text would change across a save.
+            char32_t codePoint = 0;
+            if (const std::size_t length = TextEncoding::Utf8SequenceAt(text, i, codePoint); length > 0) {
+                out.append(text.substr(i, length));
+                i += length - 1;
+            } else {
+                out += "\\x";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
+            }
+            continue;
+        }
         switch (c) {
             case '\\':
                 out += "\\\\";

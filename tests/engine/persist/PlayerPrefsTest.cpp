@@ -50,8 +50,10 @@ TEST_F(PlayerPrefsTest, AbsentIsNotZero) {
 }
 
 TEST_F(PlayerPrefsTest, EveryValueAndKeySurvivesARelaunchExactly) {
-    const std::string keys[] = {"tab\tkey",    "new\nline key", "cl\xC3\xA9 \xE6\x97\xA5", "",
-                                "back\\slash", "\x01\x7F\r",    "# playerprefs 1",         "\\x41"};
+    // Keys and texts that are not UTF-8 (a stray byte, a cut sequence) stay as they were, too.
+    const std::string keys[] = {"tab\tkey",        "new\nline key", "cl\xC3\xA9 \xE6\x97\xA5", "",
+                                "back\\slash",     "\x01\x7F\r",    "# playerprefs 1",         "\\x41",
+                                "stray \xFF byte", "cut \xC3"};
     const std::int32_t ints[] = {-16776961, std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max(), 0};
     const float floats[] = {0.1f,
@@ -62,7 +64,8 @@ TEST_F(PlayerPrefsTest, EveryValueAndKeySurvivesARelaunchExactly) {
                             std::numeric_limits<float>::max(),
                             16777217.0f,
                             1e-10f};
-    const std::string strings[] = {"tab\tnew\nline\\", "", "\\t is not a tab", "\xF0\x9F\x97\x9D", "a\x02z"};
+    const std::string strings[] = {
+        "tab\tnew\nline\\", "", "\\t is not a tab", "\xF0\x9F\x97\x9D", "a\x02z", "\xED\xA0\x80", "\xC3\x28"};
 
     PlayerPrefs::SetInt(keys[0], ints[0]);
     PlayerPrefs::SetFloat(keys[1], 0.1f);
