@@ -55,17 +55,21 @@ class ScriptedInput : public eng::MonoBehaviour, public IInputManager {
 public:
     eng::Vector2 movement = eng::Vector2::zero();
     ButtonStates jump = ButtonStates::Off;
+    ButtonStates interact = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
     eng::Vector2 PrimaryMovement() const override { return movement; }
     eng::Vector2 GetThreshold() const override { return threshold; }
     ButtonStates JumpButtonState() const override { return jump; }
+    ButtonStates InteractButtonState() const override { return interact; }
 
 protected:
     void LateUpdate() override {
-        if (jump == ButtonStates::ButtonDown) jump = ButtonStates::ButtonPressed;
-        if (jump == ButtonStates::ButtonUp) jump = ButtonStates::Off;
+        for (ButtonStates* button : {&jump, &interact}) {
+            if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
+            if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
+        }
     }
 };
 
