@@ -14,8 +14,13 @@ void TouchDynamicJoystick::Start() {
     if (JoystickKnobImage == nullptr) return;
     _knob = eng::GameObject::Create(std::string(kKnobObjectName));
     const eng::Ref<eng::RectTransform> knob = _knob->AddComponent<eng::RectTransform>();
-    knob->SetParent(transform());
-    knob->SetPosition(transform()->position());
+    knob->SetParent(transform(), false);
+    // Placed through its anchors, on the joystick's own origin (its pivot), at the joystick's position.
+    const eng::RectTransform* joystick = dynamic_cast<const eng::RectTransform*>(transform().Get());
+    const eng::Vector2 origin = joystick != nullptr ? joystick->pivot() : eng::Vector2(0.5f, 0.5f);
+    knob->SetAnchorMin(origin);
+    knob->SetAnchorMax(origin);
+    knob->SetAnchoredPosition3D(eng::Vector3::zero());
     knob->SetLocalScale(transform()->localScale());
     _knob->AddComponent<eng::Image>()->SetSprite(JoystickKnobImage);
 }
