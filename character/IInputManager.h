@@ -20,6 +20,8 @@ public:
     virtual eng::Vector2 GetThreshold() const = 0;
     /// The jump button's state this frame.
     virtual ButtonStates JumpButtonState() const = 0;
+    /// The interact button's state this frame.
+    virtual ButtonStates InteractButtonState() const = 0;
 };
 
 }  // namespace character

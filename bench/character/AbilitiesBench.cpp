@@ -12,8 +12,13 @@
 #include "character/Character.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/AbilitySounds.h"
+#include "character/abilities/CharacterButtonActivation.h"
+#include "character/abilities/CharacterCrouch.h"
+#include "character/abilities/CharacterDangling.h"
+#include "character/abilities/CharacterGrip.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterLadder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticState.h"
@@ -64,7 +69,10 @@ public:
     void StopSoundGroupOfTransform(eng::Ref<eng::Transform>, std::string_view) override {}
 };
 
-Ref<eng::GameObject> AddCharacter(float x, bool player) {
+// Horizontal movement and jump only, or with the abilities a character meets its surroundings with.
+enum class Abilities { WalkAndJump, WithGroundAbilities };
+
+Ref<eng::GameObject> AddCharacter(float x, bool player, Abilities abilities) {
     const Ref<eng::GameObject> go = eng::GameObject::Create(player ? "Player" : "Character");
     go->SetLayer(kCharacterLayer);
     go->transform()->SetPosition({x, 1.0f, 0.0f});
@@ -81,12 +89,21 @@ Ref<eng::GameObject> AddCharacter(float x, bool player) {
     character->PlayerID = player ? "Player1" : "";
     go->AddComponent<character::CharacterHorizontalMovement>();
     go->AddComponent<character::CharacterJump>();
+    if (abilities == Abilities::WithGroundAbilities) {
+        go->AddComponent<character::CharacterCrouch>();
+        go->AddComponent<character::CharacterDangling>();
+        go->AddComponent<character::CharacterLadder>();
+        go->AddComponent<character::CharacterGrip>();
+        go->AddComponent<character::CharacterButtonActivation>();
+    }
     go->SetActive(true);
     return go;
 }
 
-// The controller benchmark's tile level of about 3,000 boxes, 1,000 AI characters with horizontal
-// movement and jump, and one player character reading the input manager, which a script drives.
+// The controller benchmark's tile level of about 3,000 boxes, 1,000 AI characters with their abilities,
+// and one player character reading the input manager, which a script drives. No ladder, grip or zone is
+// in the level: the added abilities cost what they cost on every frame (the edge ray of each grounded
+// character above all).
 struct Level {
     std::unique_ptr<eng::Engine> engine;
     Ref<flow::InputManager> input;
@@ -99,7 +116,7 @@ struct Level {
     std::size_t abilityAllocations = 0;
     std::size_t controllerAllocations = 0;
 
-    Level() {
+    explicit Level(Abilities abilities) {
         eng::ResetStaticState();
         engine = std::make_unique<eng::Engine>();
         engine->Install<eng::Physics2D>();
@@ -108,11 +125,11 @@ struct Level {
         bench::BuildTileLevel(kPlatforms, kOneWay);
         input = eng::GameObject::Create("Input Manager")->AddComponent<flow::InputManager>();
         for (int i = 0; i < kCharacters; ++i) {
-            const Ref<eng::GameObject> go = AddCharacter(static_cast<float>(2 * i) + 1.0f, false);
+            const Ref<eng::GameObject> go = AddCharacter(static_cast<float>(2 * i) + 1.0f, false, abilities);
             drivers.push_back({go->GetComponent<character::CharacterHorizontalMovement>().Get(),
                                go->GetComponent<character::CharacterJump>().Get(), (i * 37) % 600});
         }
-        const Ref<eng::GameObject> player = AddCharacter(2.0f * kCharacters + 1.0f, true);
+        const Ref<eng::GameObject> player = AddCharacter(2.0f * kCharacters + 1.0f, true, abilities);
         for (const auto& character : eng::Object::FindObjectsOfType<character::Character>()) {
             characters.push_back(character.Get());
             controllers.push_back(character->GetComponent<character::TalonfieldController>().Get());
@@ -158,8 +175,8 @@ struct Level {
     }
 };
 
-void BM_WalkingAndJumpingCharacters_1000(benchmark::State& state) {
-    Level level;
+void RunCharacters(benchmark::State& state, Abilities abilities) {
+    Level level(abilities);
     for (int f = 0; f < 60; ++f) level.Frame(false);
     const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) level.Frame(true);
@@ -178,6 +195,16 @@ void BM_WalkingAndJumpingCharacters_1000(benchmark::State& state) {
     state.counters["controller allocs/frame"] =
         benchmark::Counter(static_cast<double>(level.controllerAllocations) / frames);
 }
+
+void BM_WalkingAndJumpingCharacters_1000(benchmark::State& state) {
+    RunCharacters(state, Abilities::WalkAndJump);
+}
 BENCHMARK(BM_WalkingAndJumpingCharacters_1000)->Unit(benchmark::kMillisecond);
+
+// The same level and characters with crouch, dangling, ladder, grip and button activation added.
+void BM_CharactersWithGroundAbilities_1000(benchmark::State& state) {
+    RunCharacters(state, Abilities::WithGroundAbilities);
+}
+BENCHMARK(BM_CharactersWithGroundAbilities_1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -123,6 +123,8 @@ public:
     bool RemoveListener(DelegateToken token) { return _runtime.Remove(token); }
     /// Removes every run-time listener; persistent ones stay.
     void RemoveAllListeners() { _runtime.Clear(); }
+    /// Whether the event has a listener of either kind, counting listeners whose target is gone.
+    bool HasListeners() const { return GetPersistentEventCount() > 0 || _runtime.Count() > 0; }
 
     void Invoke(Args... args) const {
         // Snapshots of both lists: listeners may add, remove or destroy while this runs.

@@ -34,6 +34,10 @@ ButtonStates InputManager::JumpButtonState() const {
     return _jumpButton ? _jumpButton->State().CurrentState() : ButtonStates::Off;
 }
 
+ButtonStates InputManager::InteractButtonState() const {
+    return _interactButton ? _interactButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::Start() {
     ControlsModeDetection();
     InitializeButtons();

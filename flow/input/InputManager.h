@@ -98,6 +98,8 @@ public:
     eng::Vector2 GetThreshold() const override { return Threshold; }
     /// The jump button's current state; Off before Start.
     character::ButtonStates JumpButtonState() const override;
+    /// The interact button's current state; Off before Start.
+    character::ButtonStates InteractButtonState() const override;
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

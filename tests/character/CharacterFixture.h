@@ -124,6 +124,7 @@ public:
     eng::Vector2 PrimaryMovement() const override { return movement; }
     eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
     ButtonStates JumpButtonState() const override { return jumpButton; }
+    ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {

@@ -7,6 +7,7 @@
 
 #include "character/EngineEvent.h"
 #include "character/PointsEvent.h"
+#include "character/SWCharacterEvent.h"
 #include "engine/core/MonoBehaviour.h"
 #include "flow/GameManager.h"
 #include "flow/gui/GUIManager.h"
@@ -99,6 +100,28 @@ public:
     void OnEvent(character::EngineEvent record) override { engineEvents.push_back(record); }
     void OnEvent(character::PointsEvent record) override { pointsEvents.push_back(record); }
     void OnEvent(foundation::SWGameEvent record) override { gameEvents.push_back(record); }
+};
+
+// Records the character actions and the swipes raised on the event manager, subscribed for its whole life.
+class ActionRecorder : public foundation::IEventListener<character::SWCharacterEvent>,
+                       public foundation::IEventListener<foundation::SWSwipeEvent> {
+public:
+    std::vector<character::SWCharacterEvent> characterEvents;
+    std::vector<foundation::SWSwipeEvent> swipes;
+
+    ActionRecorder() {
+        foundation::EventManager::AddListener<character::SWCharacterEvent>(*this);
+        foundation::EventManager::AddListener<foundation::SWSwipeEvent>(*this);
+    }
+    ~ActionRecorder() override {
+        foundation::EventManager::RemoveListener<character::SWCharacterEvent>(*this);
+        foundation::EventManager::RemoveListener<foundation::SWSwipeEvent>(*this);
+    }
+    ActionRecorder(const ActionRecorder&) = delete;
+    ActionRecorder& operator=(const ActionRecorder&) = delete;
+
+    void OnEvent(character::SWCharacterEvent record) override { characterEvents.push_back(record); }
+    void OnEvent(foundation::SWSwipeEvent record) override { swipes.push_back(record); }
 };
 
 }  // namespace flowtest

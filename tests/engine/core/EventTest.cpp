@@ -229,6 +229,21 @@ TEST_F(EventTest, ReportsPersistentListenersAndRemovesOnlyRunTimeOnes) {
     EXPECT_EQ(onHit.GetPersistentEventCount(), 3);
 }
 
+TEST_F(EventTest, HasListenersCountsBothKinds) {
+    Event<int> runTimeOnly;
+    EXPECT_FALSE(runTimeOnly.HasListeners());
+    const DelegateToken token = runTimeOnly.AddListener([](int) {});
+    EXPECT_TRUE(runTimeOnly.HasListeners());
+    runTimeOnly.RemoveListener(token);
+    EXPECT_FALSE(runTimeOnly.HasListeners());
+
+    Event<int> persistentOnly;
+    persistentOnly.AddPersistentListener(MakeListener("A"), "Ping");
+    EXPECT_TRUE(persistentOnly.HasListeners());
+    persistentOnly.RemoveAllListeners();
+    EXPECT_TRUE(persistentOnly.HasListeners());
+}
+
 TEST_F(EventTest, AFieldCopyRemapsPersistentTargetsAndLeavesRunTimeListenersBehind) {
     auto a = MakeListener("A");
     auto aCopy = MakeListener("A copy");

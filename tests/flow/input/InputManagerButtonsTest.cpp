@@ -244,10 +244,15 @@ TEST_F(InputManagerTest, ButtonMethodsBeforeStartDoNothing) {
     Ref<InputManager> manager = SpawnManager();
     EXPECT_EQ(manager->JumpButton(), nullptr);
     manager->JumpButtonDown();
+    manager->InteractButtonDown();
     manager->PauseButtonUp();
     EXPECT_EQ(manager->JumpButtonState(), Off);
+    EXPECT_EQ(manager->InteractButtonState(), Off);
     world.Step();
     EXPECT_EQ(manager->JumpButtonState(), Off);
+    EXPECT_EQ(manager->InteractButtonState(), Off);
+    manager->InteractButtonDown();
+    EXPECT_EQ(manager->InteractButtonState(), Down);
 }
 
 TEST_F(InputManagerTest, ButtonOutlivingItsManagerRaisesInsteadOfDangling) {

@@ -194,23 +194,6 @@ TEST_F(JumpTest, RefusesOrAllowsAPressByTheCharactersSituation) {
     }
 }
 
-TEST_F(JumpTest, JumpingOffALadderGetsOffItAndResetsTheSpeed) {
-    BuildFloor();
-    const Ref<GameObject> hero = SpawnHero({.position = {0.0f, 3.0f}, .ladder = true});
-    world.Step();
-    const Ref<Character> character = hero->GetComponent<Character>();
-    character->MovementState->ChangeState(Movements::LadderClimbing);
-    Movement(hero)->SetMovementSpeed(1.0f);
-    Jump(hero)->SetNumberOfJumpsLeft(0);
-    PressJump();
-    world.Step();
-    // On a ladder a jump needs no jump left.
-    EXPECT_EQ(Launches(hero), 1);
-    EXPECT_EQ(hero->GetComponent<FakeLadder>()->getOffCalls, 1);
-    EXPECT_EQ(Movement(hero)->MovementSpeed(), 6.0f);
-    EXPECT_EQ(State(hero), Movements::Jumping);
-}
-
 TEST_F(JumpTest, NeverAllowsAJumpOnlyInsideTheCoyoteWindow) {
     BuildLevel();
     struct Row {

@@ -55,17 +55,21 @@ class ScriptedInput : public eng::MonoBehaviour, public IInputManager {
 public:
     eng::Vector2 movement = eng::Vector2::zero();
     ButtonStates jump = ButtonStates::Off;
+    ButtonStates interact = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
     eng::Vector2 PrimaryMovement() const override { return movement; }
     eng::Vector2 GetThreshold() const override { return threshold; }
     ButtonStates JumpButtonState() const override { return jump; }
+    ButtonStates InteractButtonState() const override { return interact; }
 
 protected:
     void LateUpdate() override {
-        if (jump == ButtonStates::ButtonDown) jump = ButtonStates::ButtonPressed;
-        if (jump == ButtonStates::ButtonUp) jump = ButtonStates::Off;
+        for (ButtonStates* button : {&jump, &interact}) {
+            if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
+            if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
+        }
     }
 };
 
@@ -105,6 +109,17 @@ public:
     void EveryFrame() override {
         positionAtStepStart = eng::Vector2(transform()->position());
         TalonfieldController::EveryFrame();
+    }
+};
+
+/// The character, recording the frames in which it recomputed its rays.
+class ProbedCharacter : public Character {
+    ENG_COMPONENT(ProbedCharacter, Character, eng::ExecOrder(kCharacterExecOrder))
+public:
+    std::vector<int> rayRecalculationFrames;
+    void RecalculateRays() override {
+        rayRecalculationFrames.push_back(eng::Time::frameCount());
+        Character::RecalculateRays();
     }
 };
 
@@ -186,13 +201,6 @@ public:
     bool InButtonActivatedZone() const override { return inZone; }
 };
 
-class FakeLadder : public eng::MonoBehaviour, public IJumpLadderSibling {
-    ENG_COMPONENT(FakeLadder, eng::MonoBehaviour)
-public:
-    int getOffCalls = 0;
-    void GetOffTheLadder() override { ++getOffCalls; }
-};
-
 class FakeWallJump : public eng::MonoBehaviour, public IJumpWallJumpSibling {
     ENG_COMPONENT(FakeWallJump, eng::MonoBehaviour)
 public:
@@ -216,9 +224,9 @@ protected:
 /// Which optional siblings a hero carries.
 struct HeroRecipe {
     eng::Vector2 position{0.0f, 0.5f};
+    eng::Vector2 size{1.0f, 1.0f};
     bool crouch = false;
     bool buttonActivation = false;
-    bool ladder = false;
     bool wallJump = false;
     /// Runs on the hero's object before it wakes, after its components are added.
     std::function<void(eng::GameObject&)> configure{};
@@ -261,12 +269,13 @@ protected:
                              });
     }
 
-    /// A player character with a 1x1 box, awake; its abilities initialise in the next frame.
+    /// A player character with a 1x1 box unless the recipe says otherwise, awake; its abilities
+    /// initialise in the next frame.
     eng::Ref<eng::GameObject> SpawnHero(const HeroRecipe& recipe = {}, const std::string& name = "Hero") {
         return world.Spawn(name, [&](eng::GameObject& go) {
             go.SetLayer(kCharacterLayer);
             go.transform()->SetPosition({recipe.position.x, recipe.position.y, 0.0f});
-            go.AddComponent<eng::BoxCollider2D>()->SetSize({1.0f, 1.0f});
+            go.AddComponent<eng::BoxCollider2D>()->SetSize(recipe.size);
             eng::AddKinematicBody2D(go);
             const auto controller = go.AddComponent<HeroController>();
             controller->PlatformMask = 1 << PlatformLayers::Platforms;
@@ -274,7 +283,7 @@ protected:
             controller->MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
             controller->MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
             controller->MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
-            const auto character = go.AddComponent<Character>();
+            const auto character = go.AddComponent<ProbedCharacter>();
             character->CharacterType = CharacterTypes::Player;
             character->PlayerID = "Player1";
             const auto movement = go.AddComponent<CharacterHorizontalMovement>();
@@ -284,7 +293,6 @@ protected:
             go.AddComponent<ProbedJump>()->AbilityStartSfx = "Jump";
             if (recipe.crouch) go.AddComponent<FakeCrouch>();
             if (recipe.buttonActivation) go.AddComponent<FakeButtonActivation>();
-            if (recipe.ladder) go.AddComponent<FakeLadder>();
             if (recipe.wallJump) go.AddComponent<FakeWallJump>();
             if (recipe.configure) recipe.configure(go);
         });
