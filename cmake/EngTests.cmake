@@ -7,16 +7,22 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/engine/testing/SourceTree.cpp
 
 # What every test program's sources share. They compile unoptimised in the debug presets (their
 # optimised code generation was most of the sanitizer build's time; the code under test keeps its own
-# flags) and over one precompiled header per program: GoogleTest and the engine headers most tests use.
+# flags) and over one precompiled header, GoogleTest and the engine headers most tests use, made once by
+# eng_test_pch for every program (one per program took 4 GB).
+add_library(eng_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/TestPch.cpp")
+target_link_libraries(eng_test_pch PRIVATE eng_testing GTest::gtest GTest::gmock)
+target_compile_options(eng_test_pch PRIVATE $<$<CONFIG:Debug>:-O0>)
+target_precompile_headers(eng_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string> <vector>
+    "${PROJECT_SOURCE_DIR}/engine/testing/TestWorld.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/GameObject.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/MonoBehaviour.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Transform.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Errors.h")
+
 function(eng_test_program_settings target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-    target_precompile_headers(${target} PRIVATE
-        <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string> <vector>
-        "${PROJECT_SOURCE_DIR}/engine/testing/TestWorld.h"
-        "${PROJECT_SOURCE_DIR}/engine/core/GameObject.h"
-        "${PROJECT_SOURCE_DIR}/engine/core/MonoBehaviour.h"
-        "${PROJECT_SOURCE_DIR}/engine/core/Transform.h"
-        "${PROJECT_SOURCE_DIR}/engine/core/Errors.h")
+    target_precompile_headers(${target} REUSE_FROM eng_test_pch)
 endfunction()
 
 get_property(libraries GLOBAL PROPERTY ENG_LIBRARIES)
