@@ -113,6 +113,52 @@ inline constexpr std::string_view kNoFadeClipAfter = "' has no clip or a streami
 inline constexpr std::string_view kNoGlideClipAfter =
     "' has no clip or a streaming clip and cannot glide its pitch.";
 
+// Changing a group's voices at run time.
+inline constexpr std::string_view kAddVoiceNotReady =
+    "Cannot add a voice: the sound manager is not ready yet.";
+inline constexpr std::string_view kRemoveVoiceNotReady =
+    "Cannot remove voices: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangeClipNotReady =
+    "Cannot change a voice's clip: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangeVolumeNotReady =
+    "Cannot change a voice's volume: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangePitchNotReady =
+    "Cannot change a voice's pitch: the sound manager is not ready yet.";
+inline constexpr std::string_view kLengthNotReady =
+    "Cannot tell a voice's length: the sound manager is not ready yet.";
+inline constexpr std::string_view kNextVoiceNotReady =
+    "Cannot tell the next voice: the sound manager is not ready yet.";
+inline constexpr std::string_view kSpatialNotReady =
+    "Cannot re-apply spatial settings: the sound manager is not ready yet.";
+inline constexpr std::string_view kRouteGroupNotReady =
+    "Cannot route a group: the sound manager is not ready yet.";
+inline constexpr std::string_view kUnregisterNotReady =
+    "Cannot unregister a group: the sound manager is not ready yet.";
+inline constexpr std::string_view kVoiceGroupUnknownBefore = "There is no sound group '";
+inline constexpr std::string_view kVoiceGroupUnknownAfter = "': its voices cannot be changed.";
+inline constexpr std::string_view kVoiceExistsBefore = "A voice named '";
+inline constexpr std::string_view kVoiceExistsAfter = "' already exists in the group; another is added.";
+inline constexpr std::string_view kNoVoiceTemplate =
+    "Cannot add a voice: the sound manager has no voice template.";
+inline constexpr std::string_view kNoVoiceToRemoveBefore = "The sound group '";
+inline constexpr std::string_view kNoVoiceToRemoveMiddle = "' has no voice named '";
+inline constexpr std::string_view kNoVoiceToRemoveAfter = "' to remove.";
+inline constexpr std::string_view kNoResourceClipBefore = "There is no audio clip in the resources at '";
+inline constexpr std::string_view kNoResourceClipAfter = "'.";
+inline constexpr std::string_view kNoVoiceMatchedBefore = "No voice of the sound group '";
+inline constexpr std::string_view kNoVoiceMatchedAfter = "' has that name; nothing changed.";
+inline constexpr std::string_view kLengthVoiceBefore = "The voice '";
+inline constexpr std::string_view kLengthMissingMiddle = "' of the sound group '";
+inline constexpr std::string_view kLengthMissingAfter = "' does not exist; it has no length.";
+inline constexpr std::string_view kLengthLoadedAfter =
+    "' loads its clip when it plays; its length is not known before.";
+inline constexpr std::string_view kLengthNoClipAfter = "' has no clip; it has no length.";
+inline constexpr std::string_view kLengthNoPitchAfter = "' has a pitch of 0 or below; it has no length.";
+inline constexpr std::string_view kNextVoiceRandomBefore = "The sound group '";
+inline constexpr std::string_view kNextVoiceRandomAfter = "' plays in random order; it has no next voice.";
+inline constexpr std::string_view kNextVoiceNoQueueBefore = "The sound group '";
+inline constexpr std::string_view kNextVoiceNoQueueAfter = "' has no voice queue.";
+
 // Spatializer plug-ins the kit knows by name.
 inline constexpr std::string_view kSpatializerFirst = "Orbweave Spatializer";
 inline constexpr std::string_view kSpatializerSecond = "Halden Room Spatializer";

@@ -21,6 +21,8 @@ class AudioResourceLoader {
 public:
     /// Registers a source whose clip is loaded from the resources under `resourcePath`.
     static void AddResourceSource(std::string_view resourcePath, eng::Ref<eng::AudioSource> source);
+    /// Takes the source out of the users registered under `clipName`.
+    static void RemoveSourceForResourceClip(std::string_view clipName, eng::Ref<eng::AudioSource> source);
     /// Registers a source whose clip is downloaded from `address`.
     static void AddAddressSource(std::string_view address, eng::Ref<eng::AudioSource> source);
     /// The resource path inside the current language's folder (unchanged for now).

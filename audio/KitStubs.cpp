@@ -31,6 +31,8 @@ void AudioResourceLoader::AddResourceSource(std::string_view resourcePath,
     if (const auto& hook = ForwardCalls::Get().addResourceSource) hook(resourcePath, source);
 }
 
+void AudioResourceLoader::RemoveSourceForResourceClip(std::string_view, eng::Ref<eng::AudioSource>) {}
+
 void AudioResourceLoader::AddAddressSource(std::string_view address, eng::Ref<eng::AudioSource> source) {
     if (const auto& hook = ForwardCalls::Get().addAddressSource) hook(address, source);
 }
