@@ -113,6 +113,45 @@ inline constexpr std::string_view kNoFadeClipAfter = "' has no clip or a streami
 inline constexpr std::string_view kNoGlideClipAfter =
     "' has no clip or a streaming clip and cannot glide its pitch.";
 
+// The playlist player.
+/// A playlist name meaning that no playlist is loaded.
+inline constexpr std::string_view kNoPlaylistName = "[No Playlist]";
+inline constexpr std::string_view kDefaultPlaylistName = "Default Playlist";
+inline constexpr std::string_view kUnknownPlayerBefore = "There is no playlist player named '";
+inline constexpr std::string_view kUnknownPlayerAfter = "'.";
+inline constexpr std::string_view kNoPlaylistLoadedBefore = "The playlist player '";
+inline constexpr std::string_view kNoPlaylistLoadedAfter = "' has no playlist loaded.";
+inline constexpr std::string_view kDuplicatePlayerDestroyedBefore = "A second playlist player named '";
+inline constexpr std::string_view kDuplicatePlayerDestroyedAfter =
+    "' was removed: the one kept from the earlier scene plays.";
+inline constexpr std::string_view kPlayerSourcesBefore = "The playlist player '";
+inline constexpr std::string_view kPlayerSourcesAfter =
+    "' needs two AudioSources on its object; it cannot play.";
+inline constexpr std::string_view kPlayerPlayOnAwakeBefore = "An AudioSource of the playlist player '";
+inline constexpr std::string_view kPlayerPlayOnAwakeAfter = "' plays on awake; switch that off.";
+inline constexpr std::string_view kPlayerNoManager = "A playlist player needs a sound manager in the scene.";
+inline constexpr std::string_view kPlayerNotInitialized =
+    "The playlist player is not initialised yet: call it from Start or later.";
+inline constexpr std::string_view kSamePlaylistBefore = "The playlist '";
+inline constexpr std::string_view kSamePlaylistAfter = "' is already loaded; nothing to switch.";
+inline constexpr std::string_view kEmptySongQueueBefore = "The song queue of the playlist player '";
+inline constexpr std::string_view kEmptySongQueueAfter = "' is empty.";
+inline constexpr std::string_view kNoSongsLeftBefore = "The playlist player '";
+inline constexpr std::string_view kNoSongsLeftAfter = "' has no songs left to play.";
+inline constexpr std::string_view kPlayerNoSourceBefore = "The playlist player '";
+inline constexpr std::string_view kPlayerNoSourceAfter = "' has no audio source; the song cannot play.";
+inline constexpr std::string_view kSongWithoutNameBefore = "The playlist player '";
+inline constexpr std::string_view kSongWithoutNameAfter =
+    "' was given a song without a name; it does not play.";
+inline constexpr std::string_view kSongWithoutClipBefore = "The playlist player '";
+inline constexpr std::string_view kSongWithoutClipAfter =
+    "' was given a song without a clip; it does not play.";
+inline constexpr std::string_view kUnknownPlaylistBefore = "There is no playlist named '";
+inline constexpr std::string_view kUnknownPlaylistAfter = "'.";
+inline constexpr std::string_view kPlaylistNotAssignedBefore = "The playlist player '";
+inline constexpr std::string_view kPlaylistNotAssignedMiddle = "' has no playlist, so it cannot ";
+inline constexpr std::string_view kPlaylistNotAssignedAfter = ".";
+
 // Changing a group's voices at run time.
 inline constexpr std::string_view kAddVoiceNotReady =
     "Cannot add a voice: the sound manager is not ready yet.";

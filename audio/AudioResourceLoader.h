@@ -11,9 +11,15 @@ namespace eng {
 class AudioSource;
 }
 
+namespace eng {
+class AudioClip;
+}
+
 namespace audio {
 
+class PlaylistPlayer;
 class SoundVariation;
+enum class SongChangeMode : int;
 
 /// Loads voices' clips from the resources, language folders or addresses. A stub until the package
 /// "Audio clip loading, run-time voice changes, playlist player": registrations are dropped.
@@ -43,6 +49,17 @@ public:
     /// a key) and then calls `onLoaded` or `onFailed`.
     static eng::Routine DownloadInternetFile(std::string address, eng::Ref<SoundVariation> voice,
                                              std::function<void()> onLoaded, std::function<void()> onFailed);
+    /// The song clip at `resourcePath` loaded now (shared between players); null after an error.
+    static eng::Ref<eng::AudioClip> LoadSongClipNow(std::string_view playerName,
+                                                    std::string_view resourcePath,
+                                                    std::string_view playlistName);
+    /// A routine run on the player that loads the song clip and hands it to PlaySong(clip, mode).
+    static eng::Routine LoadSongClipAsync(std::string resourcePath, std::string playlistName,
+                                          eng::Ref<PlaylistPlayer> player, SongChangeMode mode);
+    /// Records the player as a user of the song clip.
+    static void AddSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
+    /// Removes the player from the song clip's users; the last one gone unloads the clip.
+    static void RemoveSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
     /// Releases the resource clip loaded from that path.
     static void UnloadResourceClip(std::string_view resourcePath);
 };

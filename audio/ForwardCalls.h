@@ -28,13 +28,10 @@ class SoundVariation;
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
     // Audio clip loading, run-time voice changes, playlist player.
-    std::function<void()> resetAllPlayers;
-    std::function<std::vector<eng::Ref<PlaylistPlayer>>()> allPlayers;
     std::function<bool(PlaylistPlayer&, std::string_view)> playSongByName;
     /// PlaylistPlayer::DuckForTime(length, unduck seconds, pitch, rise start fraction, decibels).
     std::function<void(PlaylistPlayer&, float, float, float, float, float)> duckForTime;
-    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause", "Stop",
-    /// "ReapplyVolume").
+    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause").
     std::function<void(PlaylistPlayer&, std::string_view)> playerCommand;
     std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addResourceSource;
     std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addAddressSource;
@@ -60,6 +57,8 @@ struct ForwardCalls {
     std::function<void()> applySavedSettings;
     std::function<void(std::string_view, eng::Ref<eng::Transform>)> fireCustomEvent;
     std::function<void(std::string_view)> beginPlaylist;
+    /// PlaylistPlayer::FadeVolumeTo(target, seconds, done): the fake calls `done` when it ends.
+    std::function<void(PlaylistPlayer&, float, float, std::function<void()>)> fadePlayerVolume;
 
     // Event sounds and their actions.
     std::function<void(EventSounds&, int)> runEventActions;

@@ -6,7 +6,9 @@
 #include "audio/AudioResourceLoader.h"
 #include "audio/ClosestPointFollower.h"
 #include "audio/ForwardCalls.h"
+#include "audio/PlaylistPlayer.h"
 #include "audio/SoundPrefs.h"
+#include "engine/audio/AudioClip.h"
 
 namespace audio {
 
@@ -74,6 +76,20 @@ eng::Routine AudioResourceLoader::DownloadInternetFile(std::string address, eng:
     }
     co_return;
 }
+
+eng::Ref<eng::AudioClip> AudioResourceLoader::LoadSongClipNow(std::string_view, std::string_view,
+                                                              std::string_view) {
+    return {};
+}
+
+eng::Routine AudioResourceLoader::LoadSongClipAsync(std::string, std::string, eng::Ref<PlaylistPlayer>,
+                                                    SongChangeMode) {
+    co_return;
+}
+
+void AudioResourceLoader::AddSongClipUser(std::string_view, eng::Ref<eng::AudioClip>) {}
+
+void AudioResourceLoader::RemoveSongClipUser(std::string_view, eng::Ref<eng::AudioClip>) {}
 
 void AudioResourceLoader::UnloadResourceClip(std::string_view resourcePath) {
     if (const auto& hook = ForwardCalls::Get().unloadResourceClip) hook(resourcePath);

@@ -80,7 +80,7 @@ public:
     /// 0 all voices 2D, 1 all 3D, 2 `fixedSpatialBlend` for all, other values per group.
     int spatialBlendRule = 1;
     float fixedSpatialBlend = 1.0f;
-    std::vector<Playlist> playlists{Playlist{"Default Playlist", {}}};
+    std::vector<Playlist> playlists{Playlist{}};
     float masterVolume = 1.0f;
     bool useSpatializer = false;
     bool spatializePostEffects = false;
@@ -436,6 +436,13 @@ public:
     /// Rescales the group's playing voices: bus × group × effective base × master × percentage. A
     /// `changingBus` of the group's bus name gives its volume in place of the stored one.
     static void RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus);
+
+    // Playlists.
+    /// The first playlist of that name; none for the no-selection name, or (with an error when asked)
+    /// when no playlist has it. The pointer is valid until the playlist list changes.
+    static Playlist* FindPlaylist(std::string_view name, bool logError = true);
+    /// The switchable warning that a player has no playlist for the operation.
+    static void LogPlaylistNotAssigned(std::string_view playerName, std::string_view operation);
 
     // Changing a group's voices at run time. Each refuses with an error, always logged, until the
     // manager is ready, and warns (always) for an unknown group.
