@@ -113,6 +113,30 @@ inline constexpr std::string_view kNoFadeClipAfter = "' has no clip or a streami
 inline constexpr std::string_view kNoGlideClipAfter =
     "' has no clip or a streaming clip and cannot glide its pitch.";
 
+// Clip loading.
+/// Between the language folder and the resource path.
+inline constexpr std::string_view kLanguageSeparator = "/";
+inline constexpr std::string_view kNoRegistrationBefore = "No audio source is registered for the clip '";
+inline constexpr std::string_view kNoRegistrationAfter = "'; nothing to remove.";
+inline constexpr std::string_view kResourceClipMissingBefore = "There is no audio clip in the resources at '";
+inline constexpr std::string_view kResourceClipMissingAfter = "'.";
+inline constexpr std::string_view kClipNoSourcesBefore = "The clip '";
+inline constexpr std::string_view kClipNoSourcesAfter = "' has no audio source registered to receive it.";
+inline constexpr std::string_view kClipNoPreloadBefore = "The clip '";
+inline constexpr std::string_view kClipNoPreloadMiddle = "' of the sound group '";
+inline constexpr std::string_view kClipNoPreloadAfter = "' does not preload its audio data; switch that on.";
+inline constexpr std::string_view kDownloadNoAddressBefore = "A voice of the sound group '";
+inline constexpr std::string_view kDownloadNoAddressAfter = "' has no address to download its clip from.";
+inline constexpr std::string_view kDownloadFailedBefore = "The clip at '";
+inline constexpr std::string_view kDownloadFailedMiddle = "' for the sound group '";
+inline constexpr std::string_view kDownloadFailedAfter = "' could not be downloaded.";
+inline constexpr std::string_view kSongMissingBefore = "There is no song clip in the resources at '";
+inline constexpr std::string_view kSongMissingMiddle = "' for the playlist '";
+inline constexpr std::string_view kSongMissingAfter = "'.";
+inline constexpr std::string_view kSongNoPreloadBefore = "The song clip '";
+inline constexpr std::string_view kSongNoPreloadMiddle = "' of the playlist '";
+inline constexpr std::string_view kSongNoPreloadAfter = "' does not preload its audio data; switch that on.";
+
 // The playlist player.
 /// A playlist name meaning that no playlist is loaded.
 inline constexpr std::string_view kNoPlaylistName = "[No Playlist]";

@@ -27,29 +27,12 @@ class SoundVariation;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // Audio clip loading, run-time voice changes, playlist player.
+    // The playlist player's song requests, ducking, commands and fades (with playlist control).
     std::function<bool(PlaylistPlayer&, std::string_view)> playSongByName;
     /// PlaylistPlayer::DuckForTime(length, unduck seconds, pitch, rise start fraction, decibels).
     std::function<void(PlaylistPlayer&, float, float, float, float, float)> duckForTime;
     /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause").
     std::function<void(PlaylistPlayer&, std::string_view)> playerCommand;
-    std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addResourceSource;
-    std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addAddressSource;
-    std::function<std::string(std::string_view)> localizedPath;
-    std::function<void()> clearCaches;
-    std::function<void(std::string_view)> releaseResourceClip;
-    /// Loads the clip at the resource path into the source now; whether it loaded.
-    std::function<bool(std::string_view, eng::Ref<eng::AudioSource>)> loadResourceClip;
-    /// Starts an asynchronous load for the voice; the fake calls one of the two callbacks later.
-    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
-                       std::function<void()>)>
-        loadResourceClipAsync;
-    /// Starts the download of the voice's address; the fake calls one of the two callbacks later.
-    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
-                       std::function<void()>)>
-        downloadInternetFile;
-    /// Releases the resource clip the voice played from that path.
-    std::function<void(std::string_view)> unloadResourceClip;
 
     // Playlist control, sound preferences and custom events.
     std::function<std::optional<float>(std::string_view)> loadGroupVolume;

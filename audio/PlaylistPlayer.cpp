@@ -16,6 +16,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
@@ -30,8 +31,8 @@ struct PlayerStatics {
 };
 
 PlayerStatics& Statics() {
-    static PlayerStatics statics;
-    return statics;
+    static eng::StaticState<PlayerStatics> statics;
+    return statics.get();
 }
 
 std::string Enclose(std::string_view before, std::string_view name, std::string_view after) {
