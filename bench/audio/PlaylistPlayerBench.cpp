@@ -99,10 +99,11 @@ void BM_PlaylistPlayers_Frame(benchmark::State& state) {
             state.SkipWithError("the players did not reach four crossfades and four scheduled songs");
             return;
         }
+        // The clocks stand still from here: every iteration is the same steady frame (a moving clock
+        // would end the crossfades and reach the queued songs within the run).
         const std::size_t before = eng::bench::AllocationCount();
         std::int64_t frames = 0;
         for (auto _ : state) {
-            AdvanceClocks(engine);
             engine.RunUpdatePhase();
             ++frames;
         }
