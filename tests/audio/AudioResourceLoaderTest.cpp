@@ -169,15 +169,28 @@ TEST_F(ClipLoading, AsynchronousLoadEndsInExactlyOneActionLater) {
 
 TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
     const std::string address = "https://example.test/sfx/Boom.wav";
+    const std::string missing = "https://example.test/sfx/Missing.wav";
     Ref<SoundVariation> boom;
+    Ref<SoundVariation> lost;
     SpawnDirector([&](GameObject& go) {
         GiveClip(*AddVoice(*AddGroup(go, "First")->gameObject(), "plain"), 0.5f);
-        boom = AddVoice(*AddGroup(go, "Remote")->gameObject(), "boom");
+        const Ref<SoundGroup> remote = AddGroup(go, "Remote");
+        boom = AddVoice(*remote->gameObject(), "boom");
         boom->audioOrigin = AudioOrigin::InternetFile;
         boom->internetFileUrl = address;
+        lost = AddVoice(*remote->gameObject(), "lost");
+        lost->audioOrigin = AudioOrigin::InternetFile;
+        lost->internetFileUrl = missing;
     });
     world.Step();
-    ASSERT_EQ(gets, std::vector<std::string>{address});
+    ASSERT_EQ(gets, (std::vector<std::string>{address, missing}));
+    downloads[1]->error = "404 Not Found";
+    downloads[1]->done = true;
+    world.Step(2);
+    EXPECT_EQ(lost->internetLoadStatus, InternetFileLoadStatus::Failed);
+    EXPECT_EQ(lost->Source()->clip(), nullptr);
+    EXPECT_EQ(world.log().Count(LogType::Warning, missing), 1);
+    EXPECT_EQ(boom->internetLoadStatus, InternetFileLoadStatus::NotLoaded);
 
     int loaded = 0;
     int failed = 0;
@@ -188,7 +201,7 @@ TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
     request(address);  // pending: ends at once
     world.Step();
     EXPECT_EQ(loaded + failed, 0);
-    EXPECT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets.size(), 2u);
 
     downloads[0]->clip = eng::AudioClip::Create("bytes", 4800, 1, 48000);
     downloads[0]->done = true;
