@@ -113,6 +113,115 @@ inline constexpr std::string_view kNoFadeClipAfter = "' has no clip or a streami
 inline constexpr std::string_view kNoGlideClipAfter =
     "' has no clip or a streaming clip and cannot glide its pitch.";
 
+// Clip loading.
+/// Between the language folder and the resource path.
+inline constexpr std::string_view kLanguageSeparator = "/";
+inline constexpr std::string_view kNoRegistrationBefore = "No audio source is registered for the clip '";
+inline constexpr std::string_view kNoRegistrationAfter = "'; nothing to remove.";
+inline constexpr std::string_view kResourceClipMissingBefore = "There is no audio clip in the resources at '";
+inline constexpr std::string_view kResourceClipMissingAfter = "'.";
+inline constexpr std::string_view kClipNoSourcesBefore = "The clip '";
+inline constexpr std::string_view kClipNoSourcesAfter = "' has no audio source registered to receive it.";
+inline constexpr std::string_view kClipNoPreloadBefore = "The clip '";
+inline constexpr std::string_view kClipNoPreloadMiddle = "' of the sound group '";
+inline constexpr std::string_view kClipNoPreloadAfter = "' does not preload its audio data; switch that on.";
+inline constexpr std::string_view kDownloadNoAddressBefore = "A voice of the sound group '";
+inline constexpr std::string_view kDownloadNoAddressAfter = "' has no address to download its clip from.";
+inline constexpr std::string_view kDownloadFailedBefore = "The clip at '";
+inline constexpr std::string_view kDownloadFailedMiddle = "' for the sound group '";
+inline constexpr std::string_view kDownloadFailedAfter = "' could not be downloaded.";
+inline constexpr std::string_view kSongMissingBefore = "There is no song clip in the resources at '";
+inline constexpr std::string_view kSongMissingMiddle = "' for the playlist '";
+inline constexpr std::string_view kSongMissingAfter = "'.";
+inline constexpr std::string_view kSongNoPreloadBefore = "The song clip '";
+inline constexpr std::string_view kSongNoPreloadMiddle = "' of the playlist '";
+inline constexpr std::string_view kSongNoPreloadAfter = "' does not preload its audio data; switch that on.";
+
+// The playlist player.
+/// A playlist name meaning that no playlist is loaded.
+inline constexpr std::string_view kNoPlaylistName = "[No Playlist]";
+inline constexpr std::string_view kDefaultPlaylistName = "Default Playlist";
+inline constexpr std::string_view kUnknownPlayerBefore = "There is no playlist player named '";
+inline constexpr std::string_view kUnknownPlayerAfter = "'.";
+inline constexpr std::string_view kNoPlaylistLoadedBefore = "The playlist player '";
+inline constexpr std::string_view kNoPlaylistLoadedAfter = "' has no playlist loaded.";
+inline constexpr std::string_view kDuplicatePlayerDestroyedBefore = "A second playlist player named '";
+inline constexpr std::string_view kDuplicatePlayerDestroyedAfter =
+    "' was removed: the one kept from the earlier scene plays.";
+inline constexpr std::string_view kPlayerSourcesBefore = "The playlist player '";
+inline constexpr std::string_view kPlayerSourcesAfter =
+    "' needs two AudioSources on its object; it cannot play.";
+inline constexpr std::string_view kPlayerPlayOnAwakeBefore = "An AudioSource of the playlist player '";
+inline constexpr std::string_view kPlayerPlayOnAwakeAfter = "' plays on awake; switch that off.";
+inline constexpr std::string_view kPlayerNoManager = "A playlist player needs a sound manager in the scene.";
+inline constexpr std::string_view kPlayerNotInitialized =
+    "The playlist player is not initialised yet: call it from Start or later.";
+inline constexpr std::string_view kSamePlaylistBefore = "The playlist '";
+inline constexpr std::string_view kSamePlaylistAfter = "' is already loaded; nothing to switch.";
+inline constexpr std::string_view kEmptySongQueueBefore = "The song queue of the playlist player '";
+inline constexpr std::string_view kEmptySongQueueAfter = "' is empty.";
+inline constexpr std::string_view kNoSongsLeftBefore = "The playlist player '";
+inline constexpr std::string_view kNoSongsLeftAfter = "' has no songs left to play.";
+inline constexpr std::string_view kPlayerNoSourceBefore = "The playlist player '";
+inline constexpr std::string_view kPlayerNoSourceAfter = "' has no audio source; the song cannot play.";
+inline constexpr std::string_view kSongWithoutNameBefore = "The playlist player '";
+inline constexpr std::string_view kSongWithoutNameAfter =
+    "' was given a song without a name; it does not play.";
+inline constexpr std::string_view kSongWithoutClipBefore = "The playlist player '";
+inline constexpr std::string_view kSongWithoutClipAfter =
+    "' was given a song without a clip; it does not play.";
+inline constexpr std::string_view kUnknownPlaylistBefore = "There is no playlist named '";
+inline constexpr std::string_view kUnknownPlaylistAfter = "'.";
+inline constexpr std::string_view kPlaylistNotAssignedBefore = "The playlist player '";
+inline constexpr std::string_view kPlaylistNotAssignedMiddle = "' has no playlist, so it cannot ";
+inline constexpr std::string_view kPlaylistNotAssignedAfter = ".";
+
+// Changing a group's voices at run time.
+inline constexpr std::string_view kAddVoiceNotReady =
+    "Cannot add a voice: the sound manager is not ready yet.";
+inline constexpr std::string_view kRemoveVoiceNotReady =
+    "Cannot remove voices: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangeClipNotReady =
+    "Cannot change a voice's clip: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangeVolumeNotReady =
+    "Cannot change a voice's volume: the sound manager is not ready yet.";
+inline constexpr std::string_view kChangePitchNotReady =
+    "Cannot change a voice's pitch: the sound manager is not ready yet.";
+inline constexpr std::string_view kLengthNotReady =
+    "Cannot tell a voice's length: the sound manager is not ready yet.";
+inline constexpr std::string_view kNextVoiceNotReady =
+    "Cannot tell the next voice: the sound manager is not ready yet.";
+inline constexpr std::string_view kSpatialNotReady =
+    "Cannot re-apply spatial settings: the sound manager is not ready yet.";
+inline constexpr std::string_view kRouteGroupNotReady =
+    "Cannot route a group: the sound manager is not ready yet.";
+inline constexpr std::string_view kUnregisterNotReady =
+    "Cannot unregister a group: the sound manager is not ready yet.";
+inline constexpr std::string_view kVoiceGroupUnknownBefore = "There is no sound group '";
+inline constexpr std::string_view kVoiceGroupUnknownAfter = "': its voices cannot be changed.";
+inline constexpr std::string_view kVoiceExistsBefore = "A voice named '";
+inline constexpr std::string_view kVoiceExistsAfter = "' already exists in the group; another is added.";
+inline constexpr std::string_view kNoVoiceTemplate =
+    "Cannot add a voice: the sound manager has no voice template.";
+inline constexpr std::string_view kNoVoiceToRemoveBefore = "The sound group '";
+inline constexpr std::string_view kNoVoiceToRemoveMiddle = "' has no voice named '";
+inline constexpr std::string_view kNoVoiceToRemoveAfter = "' to remove.";
+inline constexpr std::string_view kNoResourceClipBefore = "There is no audio clip in the resources at '";
+inline constexpr std::string_view kNoResourceClipAfter = "'.";
+inline constexpr std::string_view kNoVoiceMatchedBefore = "No voice of the sound group '";
+inline constexpr std::string_view kNoVoiceMatchedAfter = "' has that name; nothing changed.";
+inline constexpr std::string_view kLengthVoiceBefore = "The voice '";
+inline constexpr std::string_view kLengthMissingMiddle = "' of the sound group '";
+inline constexpr std::string_view kLengthMissingAfter = "' does not exist; it has no length.";
+inline constexpr std::string_view kLengthLoadedAfter =
+    "' loads its clip when it plays; its length is not known before.";
+inline constexpr std::string_view kLengthNoClipAfter = "' has no clip; it has no length.";
+inline constexpr std::string_view kLengthNoPitchAfter = "' has a pitch of 0 or below; it has no length.";
+inline constexpr std::string_view kNextVoiceRandomBefore = "The sound group '";
+inline constexpr std::string_view kNextVoiceRandomAfter = "' plays in random order; it has no next voice.";
+inline constexpr std::string_view kNextVoiceNoQueueBefore = "The sound group '";
+inline constexpr std::string_view kNextVoiceNoQueueAfter = "' has no voice queue.";
+
 // Spatializer plug-ins the kit knows by name.
 inline constexpr std::string_view kSpatializerFirst = "Orbweave Spatializer";
 inline constexpr std::string_view kSpatializerSecond = "Halden Room Spatializer";

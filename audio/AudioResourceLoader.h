@@ -1,48 +1,99 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Application.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace eng {
+class AudioClip;
 class AudioSource;
-}
+}  // namespace eng
 
 namespace audio {
 
+class PlaylistPlayer;
 class SoundVariation;
+enum class SongChangeMode : int;
 
-/// Loads voices' clips from the resources, language folders or addresses. A stub until the package
-/// "Audio clip loading, run-time voice changes, playlist player": registrations are dropped.
+/// One running clip download.
+class ClipDownload {
+public:
+    virtual ~ClipDownload() = default;
+    virtual bool IsDone() const = 0;
+    /// Empty on success.
+    virtual std::string Error() const = 0;
+    /// The decoded clip; null for bytes that do not decode.
+    virtual eng::Ref<eng::AudioClip> TakeClip() = 0;
+};
+
+/// How the loader reaches the network. Waiting for the engine's web requests: until they are wired in,
+/// the game (or a test) installs this; without one every download fails as an invalid address.
+struct ClipDownloader {
+    /// The clip name of an absolute http or https address (its last segment without extension), or
+    /// none for anything else.
+    std::function<std::optional<std::string>(std::string_view)> clipNameOf;
+    /// Sends the GET for the address.
+    std::function<std::unique_ptr<ClipDownload>(const std::string&)> get;
+};
+
+/// Loads voices' and songs' clips from the resources, language folders or addresses, sharing one clip
+/// among every source registered under a name (names compare ignoring case) and unloading it when asked
+/// while none of them plays. Its messages go through the manager's switchable log.
 class AudioResourceLoader {
 public:
-    /// Registers a source whose clip is loaded from the resources under `resourcePath`.
+    /// Registers a source under a resource clip name; a clip already loaded for it is given at once.
     static void AddResourceSource(std::string_view resourcePath, eng::Ref<eng::AudioSource> source);
     /// Registers a source whose clip is downloaded from `address`.
     static void AddAddressSource(std::string_view address, eng::Ref<eng::AudioSource> source);
-    /// The resource path inside the current language's folder (unchanged for now).
+    /// Takes the source out of the users registered under `clipName` (an unknown name: an error).
+    static void RemoveSourceForResourceClip(std::string_view clipName, eng::Ref<eng::AudioSource> source);
+    /// The resource path inside the current language's folder.
     static std::string GetLocalizedPath(std::string_view resourcePath);
-    /// Forgets every cached clip and registration.
+    /// The same, with `language`'s folder when there is no manager.
+    static std::string GetLocalizedPathForLanguage(eng::SystemLanguage language, bool useLocalization,
+                                                   std::string_view resourcePath);
+    /// The next localised path chooses its folder again.
+    static void ResetLanguageFolder();
+    /// Forgets every loaded clip and registration (song users, pending addresses and the language
+    /// folder stay).
     static void ClearCaches();
-    /// Releases the clip downloaded from `address` when no voice uses it any more.
+    /// Forgets a downloaded address: destroys the clip its sources hold and the registration.
     static void ReleaseResourceClip(std::string_view address);
 
-    /// Loads the clip at `resourcePath` into the source now; false (the loader logs the path) when it
-    /// is missing.
+    /// Loads the clip at `resourcePath` onto every source registered for it; false (after an error)
+    /// when it is missing or nobody is registered.
     static bool LoadResourceClip(std::string_view resourcePath, eng::Ref<eng::AudioSource> source);
-    /// A routine run on the voice that loads the clip at `resourcePath` into its source and then calls
-    /// `onLoaded`, or `onFailed` when the clip is missing.
+    /// A routine run on the voice that loads the clip at `resourcePath` asynchronously and then calls
+    /// exactly one of `onLoaded` and `onFailed`.
     static eng::Routine LoadResourceClipAsync(std::string resourcePath, eng::Ref<SoundVariation> voice,
                                               std::function<void()> onLoaded, std::function<void()> onFailed);
-    /// A routine run on the voice that downloads its clip from `address` (a name taken from it is only
-    /// a key) and then calls `onLoaded` or `onFailed`.
+    /// A routine run on the voice that downloads its clip from `address`. An address already pending
+    /// ends at once calling neither action.
     static eng::Routine DownloadInternetFile(std::string address, eng::Ref<SoundVariation> voice,
                                              std::function<void()> onLoaded, std::function<void()> onFailed);
-    /// Releases the resource clip loaded from that path.
+    /// Unloads the resource clip unless one of its registered voices plays; registrations stay.
     static void UnloadResourceClip(std::string_view resourcePath);
+
+    /// The song clip at `resourcePath` loaded now and recorded for the player; null after a warning.
+    static eng::Ref<eng::AudioClip> LoadSongClipNow(std::string_view playerName,
+                                                    std::string_view resourcePath,
+                                                    std::string_view playlistName);
+    /// A routine run on the player that loads the song clip and hands it to PlaySong(clip, mode); a
+    /// missing clip is only logged.
+    static eng::Routine LoadSongClipAsync(std::string resourcePath, std::string playlistName,
+                                          eng::Ref<PlaylistPlayer> player, SongChangeMode mode);
+    /// Records the player as a user of the song clip (once per call).
+    static void AddSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
+    /// Removes one use; the clip is unloaded once the player no longer uses it.
+    static void RemoveSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
+
+    static void SetClipDownloader(ClipDownloader downloader);
 };
 
 }  // namespace audio

@@ -27,32 +27,12 @@ class SoundVariation;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // Audio clip loading, run-time voice changes, playlist player.
-    std::function<void()> resetAllPlayers;
-    std::function<std::vector<eng::Ref<PlaylistPlayer>>()> allPlayers;
+    // The playlist player's song requests, ducking, commands and fades (with playlist control).
     std::function<bool(PlaylistPlayer&, std::string_view)> playSongByName;
     /// PlaylistPlayer::DuckForTime(length, unduck seconds, pitch, rise start fraction, decibels).
     std::function<void(PlaylistPlayer&, float, float, float, float, float)> duckForTime;
-    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause", "Stop",
-    /// "ReapplyVolume").
+    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause").
     std::function<void(PlaylistPlayer&, std::string_view)> playerCommand;
-    std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addResourceSource;
-    std::function<void(std::string_view, eng::Ref<eng::AudioSource>)> addAddressSource;
-    std::function<std::string(std::string_view)> localizedPath;
-    std::function<void()> clearCaches;
-    std::function<void(std::string_view)> releaseResourceClip;
-    /// Loads the clip at the resource path into the source now; whether it loaded.
-    std::function<bool(std::string_view, eng::Ref<eng::AudioSource>)> loadResourceClip;
-    /// Starts an asynchronous load for the voice; the fake calls one of the two callbacks later.
-    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
-                       std::function<void()>)>
-        loadResourceClipAsync;
-    /// Starts the download of the voice's address; the fake calls one of the two callbacks later.
-    std::function<void(std::string_view, eng::Ref<SoundVariation>, std::function<void()>,
-                       std::function<void()>)>
-        downloadInternetFile;
-    /// Releases the resource clip the voice played from that path.
-    std::function<void(std::string_view)> unloadResourceClip;
 
     // Playlist control, sound preferences and custom events.
     std::function<std::optional<float>(std::string_view)> loadGroupVolume;
@@ -60,6 +40,8 @@ struct ForwardCalls {
     std::function<void()> applySavedSettings;
     std::function<void(std::string_view, eng::Ref<eng::Transform>)> fireCustomEvent;
     std::function<void(std::string_view)> beginPlaylist;
+    /// PlaylistPlayer::FadeVolumeTo(target, seconds, done): the fake calls `done` when it ends.
+    std::function<void(PlaylistPlayer&, float, float, std::function<void()>)> fadePlayerVolume;
 
     // Event sounds and their actions.
     std::function<void(EventSounds&, int)> runEventActions;

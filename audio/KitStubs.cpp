@@ -1,9 +1,8 @@
-// The stubbed operations of SoundPrefs, AudioResourceLoader, AmbientFollowerHelper and
+// The stubbed operations of SoundPrefs, AmbientFollowerHelper and
 // ClosestPointFollower: each calls its forward hook when set, else gives its empty result.
 #include <utility>
 
 #include "audio/AmbientFollowerHelper.h"
-#include "audio/AudioResourceLoader.h"
 #include "audio/ClosestPointFollower.h"
 #include "audio/ForwardCalls.h"
 #include "audio/SoundPrefs.h"
@@ -23,58 +22,6 @@ std::optional<float> SoundPrefs::LoadBusVolume(std::string_view busName) {
 
 void SoundPrefs::ApplySavedSettings() {
     if (const auto& hook = ForwardCalls::Get().applySavedSettings) hook();
-}
-
-// Filled by the package "Audio clip loading, run-time voice changes, playlist player".
-void AudioResourceLoader::AddResourceSource(std::string_view resourcePath,
-                                            eng::Ref<eng::AudioSource> source) {
-    if (const auto& hook = ForwardCalls::Get().addResourceSource) hook(resourcePath, source);
-}
-
-void AudioResourceLoader::AddAddressSource(std::string_view address, eng::Ref<eng::AudioSource> source) {
-    if (const auto& hook = ForwardCalls::Get().addAddressSource) hook(address, source);
-}
-
-std::string AudioResourceLoader::GetLocalizedPath(std::string_view resourcePath) {
-    const auto& hook = ForwardCalls::Get().localizedPath;
-    return hook ? hook(resourcePath) : std::string(resourcePath);
-}
-
-void AudioResourceLoader::ClearCaches() {
-    if (const auto& hook = ForwardCalls::Get().clearCaches) hook();
-}
-
-void AudioResourceLoader::ReleaseResourceClip(std::string_view address) {
-    if (const auto& hook = ForwardCalls::Get().releaseResourceClip) hook(address);
-}
-
-bool AudioResourceLoader::LoadResourceClip(std::string_view resourcePath, eng::Ref<eng::AudioSource> source) {
-    const auto& hook = ForwardCalls::Get().loadResourceClip;
-    return hook && hook(resourcePath, source);
-}
-
-// Without a loader the routine ends at once and neither callback runs: the voice stays loading.
-eng::Routine AudioResourceLoader::LoadResourceClipAsync(std::string resourcePath,
-                                                        eng::Ref<SoundVariation> voice,
-                                                        std::function<void()> onLoaded,
-                                                        std::function<void()> onFailed) {
-    if (const auto& hook = ForwardCalls::Get().loadResourceClipAsync) {
-        hook(resourcePath, voice, std::move(onLoaded), std::move(onFailed));
-    }
-    co_return;
-}
-
-eng::Routine AudioResourceLoader::DownloadInternetFile(std::string address, eng::Ref<SoundVariation> voice,
-                                                       std::function<void()> onLoaded,
-                                                       std::function<void()> onFailed) {
-    if (const auto& hook = ForwardCalls::Get().downloadInternetFile) {
-        hook(address, voice, std::move(onLoaded), std::move(onFailed));
-    }
-    co_return;
-}
-
-void AudioResourceLoader::UnloadResourceClip(std::string_view resourcePath) {
-    if (const auto& hook = ForwardCalls::Get().unloadResourceClip) hook(resourcePath);
 }
 
 // Filled by the package "Ambient sounds and run-time sound groups".

@@ -1,25 +1,111 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "audio/DirectorSettings.h"
 #include "audio/SoundloomScriptOrder.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/runtime/Delegate.h"
+
+namespace eng {
+class AudioClip;
+class AudioSource;
+}  // namespace eng
 
 namespace audio {
 
-/// The playlist music component. So far only what the manager and the game call: the player list,
-/// playing a song by name, ducking and the mute, pause, stop and volume commands. The playlist player package
-/// fills them in; until then they go through ForwardCalls and give their empty results.
+enum class PlaylistSpatialBlendType : int { TwoD = 0, ThreeD = 1, Custom = 2 };
+enum class PlaylistPlayState : int { NotReady = 0, Stopped = 1, Playing = 2, Paused = 3, Crossfading = 4 };
+/// Immediate starts the song now; Schedule queues it on the DSP clock after the current song;
+/// ScheduledStart switches the player over to a queued song that has begun.
+enum class SongChangeMode : int { Immediate = 0, Schedule = 1, ScheduledStart = 2 };
+
+/// The playlist music component. Its object carries at least two AudioSources, of which it uses the
+/// first two: it plays the songs of one of the manager's playlists, changing songs with a volume
+/// crossfade between the two sources, or gapless on the DSP clock when the manager asks for it.
+/// Players are addressed by their object's name.
 class PlaylistPlayer : public eng::MonoBehaviour {
     // After the manager, which registers the players in its Awake.
     ENG_COMPONENT(PlaylistPlayer, eng::MonoBehaviour, eng::ExecOrder(SoundloomScriptOrder::kPlaylistPlayer))
 public:
-    /// Every playlist player of the loaded scenes (the cache is rebuilt after a reset); empty for now.
+    bool startPlaylistOnAwake = true;
+    bool shuffle = false;
+    bool autoAdvance = true;
+    bool repeatPlaylist = true;
+    /// The player's own fade level, multiplied into every song volume.
+    float playlistVolume = 1.0f;
+    bool isMuted = false;
+    std::string startPlaylistName;
+    /// Players with the same positive number keep synchronised playlists aligned.
+    int syncGroupIndex = -1;
+    eng::Ref<eng::AudioMixerGroup> mixerGroup;
+    PlaylistSpatialBlendType spatialBlendType = PlaylistSpatialBlendType::TwoD;
+    float spatialBlend = 0.0f;
+    bool fireStartEvent = false;
+    std::string startEvent;
+    bool fireCrossfadeStartedEvent = false;
+    std::string crossfadeStartedEvent;
+    bool fireSongChangedEvent = false;
+    std::string songChangedEvent;
+    bool fireSongEndedEvent = false;
+    std::string songEndedEvent;
+    bool fireSongLoopedEvent = false;
+    std::string songLoopedEvent;
+    bool fireFirstSongStartedEvent = false;
+    std::string firstSongStartedEvent;
+    bool firePlaylistEndedEvent = false;
+    std::string playlistEndedEvent;
+    ENG_FIELDS(startPlaylistOnAwake, shuffle, autoAdvance, repeatPlaylist, playlistVolume, isMuted,
+               startPlaylistName, syncGroupIndex, mixerGroup, spatialBlendType, spatialBlend, fireStartEvent,
+               startEvent, fireCrossfadeStartedEvent, crossfadeStartedEvent, fireSongChangedEvent,
+               songChangedEvent, fireSongEndedEvent, songEndedEvent, fireSongLoopedEvent, songLoopedEvent,
+               fireFirstSongStartedEvent, firstSongStartedEvent, firePlaylistEndedEvent, playlistEndedEvent)
+
+    /// Raised with the clip name: a new song became the active one, a source holding a song was
+    /// stopped, a looping song wrapped.
+    eng::Delegate<std::string> SongChanged;
+    eng::Delegate<std::string> SongEnded;
+    eng::Delegate<std::string> SongLooped;
+
+    /// Every player of the loaded scenes in creation order; rebuilt on the first read after a reset.
     static std::vector<eng::Ref<PlaylistPlayer>> AllPlayers();
     /// Drops the cache of AllPlayers.
     static void ResetAllPlayers();
+    /// The first live player whose object has that name, else null (with an error when asked).
+    static eng::Ref<PlaylistPlayer> FindPlayerByName(std::string_view name, bool logError = true);
+    /// The unscaled frame time is below 0.3 s: only then may a song change start.
+    static bool IsFrameShort();
+
+    // Operations that need Start to have run (else an error and nothing).
+    void BeginPlaylist(std::string_view playlistName);
+    void RestartCurrentPlaylist();
+    void SwitchPlaylist(std::string_view playlistName, bool playFirstSong);
+    /// The next song in list order, ignoring the queue and shuffle.
+    void AdvanceSong();
+    void PlayAnyRandomSong();
+    void ClearQueue();
+    /// Stops both sources (only the transition source when asked) and forgets the current song.
+    void Stop(bool onlyTransitionSource = false);
+    /// Applies the current song's volume again (after the music master volume changed).
+    void ReapplyVolume();
+    /// Fades out over the crossfade time, stops and restores the playlist volume.
+    void FadeOutAndStop();
+    void StartScheduledSong() { RequestSongChange(SongChangeMode::ScheduledStart); }
+    void ScheduleNextSong() { RequestSongChange(SongChangeMode::Schedule); }
+    /// Starts the prepared song with `clip` (the asynchronous song loader calls it once loaded).
+    void PlaySong(eng::Ref<eng::AudioClip> clip, SongChangeMode mode);
+    bool IsPlayingClip(std::string_view clipName);
+    void ResetPlaylistState();
+    void ResetDucking();
+
+    // Filled by the package "Playlist control, sound preferences and custom events".
     /// Plays the named song of the current playlist now; false when it cannot (always, for now).
     bool PlaySongByName(std::string_view songName);
     /// Lowers the music while a sound of `soundLength` seconds (at `pitch`) plays, bringing it back
@@ -30,9 +116,112 @@ public:
     void Unmute();
     void Pause();
     bool Unpause();
-    void Stop(bool onlyFadingSource = false);
-    /// Applies the current song's volume again (after the music master volume changed).
-    void ReapplyVolume();
+    /// Fades `playlistVolume` to the target; `onDone` runs once at the end.
+    void FadeVolumeTo(float targetVolume, float seconds, std::function<void()> onDone = {});
+
+    // State.
+    bool IsInitialized() const { return _isInitialized; }
+    bool IsCrossfading() const { return _isCrossfading; }
+    bool HasPlaylist() const { return _hasPlaylist; }
+    /// The loaded playlist; none (with a warning at most every 2 s) when no playlist is loaded.
+    const Playlist* CurrentPlaylist();
+    std::string CurrentPlaylistName() const {
+        return _hasPlaylist ? _currentPlaylist.playlistName : std::string();
+    }
+    int SongsRemainingCount() const { return static_cast<int>(_songsRemaining.size()); }
+    eng::Ref<eng::AudioSource> ActiveSource() const { return _activeSource; }
+    eng::Ref<eng::AudioSource> TransitionSource() const { return _transitionSource; }
+    eng::Ref<eng::AudioClip> CurrentClip() const;
+    eng::Ref<eng::AudioSource> FadingSource() const;
+    eng::Ref<eng::AudioClip> FadingClip() const;
+    const std::optional<SongSetting>& CurrentSong() const { return _currentSong; }
+    bool SongChangePending() const { return _songChangePending; }
+    std::optional<double> ScheduledStartDsp() const { return _scheduledStartDsp; }
+    std::optional<double> ScheduledEndDsp() const { return _scheduledEndDsp; }
+    float TargetSongVolume() const { return _targetSongVolume; }
+    PlaylistPlayState State() const;
+    /// Music master volume × playlist volume.
+    float VolumeFactor() const;
+    float CrossfadeSeconds() const;
+    bool IsSynchronizedLooping() const;
+    bool CanScheduleGapless() const;
+    bool UsesGaplessScheduling() const;
+    bool WillAutoAdvance() const { return !IsSynchronizedLooping() && autoAdvance; }
+    const std::string& PlayerName();
+
+    // Exposed to the next package (ducking).
+    int duckState = 0;
+    float unduckedVolume = 0.0f;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void EnsureInitialized();
+    bool NeedsInitialization() const;
+    void StartFirstSongWhenReady();
+    void LoadPlaylistSongs();
+    void InitializePlaylist(bool playFirstSong);
+    void RequestSongChange(SongChangeMode mode);
+    void PlayQueuedSong(SongChangeMode mode);
+    void PlayNextSongInOrder(SongChangeMode mode);
+    void PlayRandomSong(SongChangeMode mode);
+    void RemoveRemainingSong(int position);
+    void PlaySongEntry(const SongSetting& song, SongChangeMode mode);
+    void BeginCrossfade(eng::AudioSource& source);
+    void FireFirstSongStartedEvent();
+    void FirePlaylistEndedEvent();
+    void FireEvent(bool on, const std::string& name);
+    void ScheduleSource(eng::AudioSource& source, bool exactDelay, double delay);
+    double GetScheduleDelay();
+    PlaylistPlayer* FindSyncPartner();
+    void StopSource(eng::Ref<eng::AudioSource> source);
+    eng::Ref<eng::AudioSource> SourceWithClip() const;
+    double TimeUntilSongEnd(const eng::AudioSource& source) const;
+    void ForgetDelay(const eng::AudioSource* source);
+    std::optional<double> RecordedDelay(const eng::AudioSource* source) const;
+    void RunSongHandling();
+
+    eng::Ref<eng::AudioSource> _activeSource;
+    eng::Ref<eng::AudioSource> _transitionSource;
+    float _targetSongVolume = 0.0f;
+    float _outgoingSongVolume = 0.0f;
+    float _crossfadeStartTime = 0.0f;
+    std::vector<int> _songsRemaining;
+    int _currentSongIndex = 0;
+    std::optional<SongSetting> _currentSong;
+    std::string _playerName;
+    Playlist _currentPlaylist;
+    bool _hasPlaylist = false;
+    float _lastNoPlaylistWarningTime = -5.0f;
+    std::vector<SongSetting> _songQueue;
+    bool _updatesSuspended = false;
+    bool _firstSongStarted = false;
+    eng::Ref<eng::AudioSource> _incomingSource;
+    eng::Ref<eng::AudioSource> _outgoingSource;
+    std::optional<SongSetting> _nextSong;
+    bool _songChangePending = false;
+    bool _nextSongScheduled = false;
+    int _pendingShufflePick = -1;
+    std::optional<SongSetting> _pendingShuffleSong;
+    float _lastAutoAdvanceTime = -1.0f;
+    std::optional<int> _syncPosition;
+    std::optional<double> _scheduledStartDsp;
+    std::optional<double> _scheduledEndDsp;
+    int _lastTimeSamples = -1;
+    std::vector<std::pair<eng::Ref<eng::AudioSource>, double>> _scheduledDelays;
+    int _songsPlayedCount = 0;
+    eng::Ref<eng::AudioSource> _audioSource1;
+    eng::Ref<eng::AudioSource> _audioSource2;
+    bool _keepMusicWhenDisabled = false;
+    int _framesPlaying = 0;
+    bool _isInitialized = false;
+    bool _isCrossfading = false;
+    bool _fadeRunning = false;
 };
 
 }  // namespace audio

@@ -23,6 +23,7 @@
 #include "engine/core/runtime/OrderedMap.h"
 
 namespace eng {
+class AudioClip;
 class AudioMixerGroup;
 class AudioSource;
 class GameObject;
@@ -79,7 +80,7 @@ public:
     /// 0 all voices 2D, 1 all 3D, 2 `fixedSpatialBlend` for all, other values per group.
     int spatialBlendRule = 1;
     float fixedSpatialBlend = 1.0f;
-    std::vector<Playlist> playlists{Playlist{"Default Playlist", {}}};
+    std::vector<Playlist> playlists{Playlist{}};
     float masterVolume = 1.0f;
     bool useSpatializer = false;
     bool spatializePostEffects = false;
@@ -435,6 +436,41 @@ public:
     /// Rescales the group's playing voices: bus × group × effective base × master × percentage. A
     /// `changingBus` of the group's bus name gives its volume in place of the stored one.
     static void RecalculateGroupVolume(GroupInfo& group, SoundBus* changingBus);
+
+    // Playlists.
+    /// The first playlist of that name; none for the no-selection name, or (with an error when asked)
+    /// when no playlist has it. The pointer is valid until the playlist list changes.
+    static Playlist* FindPlaylist(std::string_view name, bool logError = true);
+    /// The switchable warning that a player has no playlist for the operation.
+    static void LogPlaylistNotAssigned(std::string_view playerName, std::string_view operation);
+
+    // Changing a group's voices at run time. Each refuses with an error, always logged, until the
+    // manager is ready, and warns (always) for an unknown group.
+    /// Adds a voice made from `voiceTemplate` under the group; its index joins the end of the queues.
+    static void AddVariationToGroup(std::string_view groupName, eng::Ref<eng::AudioClip> clip,
+                                    std::string_view variationName, float volume = 1.0f, float pitch = 1.0f);
+    /// Removes every voice of that name, renumbering the group's choice lists.
+    static void RemoveVariationsFromGroup(std::string_view groupName, std::string_view variationName);
+    /// Sets the clip of every voice (or of the named ones), stopping a playing voice first.
+    static void ChangeVariationClip(std::string_view groupName, bool allVariations,
+                                    std::string_view variationName, eng::Ref<eng::AudioClip> clip);
+    static void ChangeVariationClipFromResources(std::string_view groupName, bool allVariations,
+                                                 std::string_view variationName,
+                                                 std::string_view resourcePath);
+    /// Sets the base volume; takes effect at the voices' next play.
+    static void ChangeVariationVolume(std::string_view groupName, bool allVariations,
+                                      std::string_view variationName, float volume);
+    /// Sets `initialPitch` and the source pitch.
+    static void ChangeVariationPitch(std::string_view groupName, bool allVariations,
+                                     std::string_view variationName, float pitch);
+    /// Clip length over the source pitch in seconds; -1 (with an error) when it cannot be told.
+    static float GetVariationLength(std::string_view groupName, std::string_view variationName);
+    /// The source of the voice a top-to-bottom group plays next, or null.
+    static eng::Ref<eng::AudioSource> GetNextSequentialVariation(std::string_view groupName);
+    static void ReapplyGroupSpatialSettings(std::string_view groupName);
+    static void RouteGroupToMixerGroup(std::string_view groupName, eng::Ref<eng::AudioMixerGroup> mixerGroup);
+    /// Takes the group's sources out of the registry and forgets the group.
+    static void UnregisterGroup(std::string_view groupName);
 
     // Forward calls of packages still to come (see ForwardCalls).
     /// Package "Playlist control, sound preferences and custom events".

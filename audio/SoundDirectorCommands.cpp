@@ -391,12 +391,8 @@ void SoundDirector::StopBusGroups(std::string_view busName) {
 void SoundDirector::ChangeBusPitch(std::string_view busName, float pitch) {
     const auto [director, busIndex] = LiveBus(busName);
     if (director == nullptr) return;
-    ForEachGroupOnBus(*director, busIndex, [&](const std::string& name) {
-        for (VoiceInfo& record : director->_groups.at(name).voices) {
-            if (SoundVariation* voice = record.voice.Get()) voice->initialPitch = pitch;
-            if (eng::AudioSource* source = record.source.Get()) source->SetPitch(pitch);
-        }
-    });
+    ForEachGroupOnBus(*director, busIndex,
+                      [&](const std::string& name) { ChangeVariationPitch(name, true, {}, pitch); });
 }
 
 void SoundDirector::FadeBusVolume(std::string_view busName, float targetVolume, float fadeTime,

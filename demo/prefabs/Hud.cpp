@@ -10,6 +10,7 @@
 #include "demo/prefabs/UiBuild.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
@@ -146,6 +147,8 @@ Hud BuildHud() {
     hud.comboManager->timerBar = hud.comboTimerBar;
     hud.comboManager->sound4 = std::string(assets::SoundName(assets::SoundId::Combo4x));
     hud.comboManager->sound8 = std::string(assets::SoundName(assets::SoundId::Combo8x));
+    // The player plays through the first two sources of its object.
+    for (int i = 0; i < 2; ++i) comboObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
     hud.comboManager->playlistPlayer = comboObject->AddComponent<audio::PlaylistPlayer>();
     hud.comboManager->playlistNames = {HudLayout::kPlaylistName};
     comboObject->SetActive(true);

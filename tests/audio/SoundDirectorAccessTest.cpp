@@ -18,6 +18,13 @@ using eng::Ref;
 
 class SoundDirectorAccess : public SoundKitTest {};
 
+SongSetting SongWithClip(const std::string& alias, eng::Ref<eng::AudioClip> clip) {
+    SongSetting song;
+    song.alias = alias;
+    song.clip = clip;
+    return song;
+}
+
 struct DuplicateRow {
     bool persistentLogs;
     bool newLogs;
@@ -45,7 +52,7 @@ TEST_P(DuplicateManagers, NewlyLoadedManagerGivesWayToThePersistingOne) {
         fresh->persistAcrossScenes = row.newPersists;
         fresh->logDestroyedDuplicates = row.newLogs;
         // Start would announce the missing playlist player if it ran.
-        fresh->playlists[0].songs.push_back({"song", eng::AudioClip::Create("c", 10, 1, 48000), "", ""});
+        fresh->playlists[0].songs.push_back(SongWithClip("song", eng::AudioClip::Create("c", 10, 1, 48000)));
         go->SetActive(true);
     });
     world.LoadScene("First");
@@ -73,7 +80,7 @@ TEST_F(SoundDirectorAccess, DuplicateNeverBecomesReadyNorUpdates) {
     const Ref<SoundDirector> second = SpawnDirector(
         {},
         [](SoundDirector& d) {
-            d.playlists[0].songs.push_back({"song", eng::AudioClip::Create("c", 10, 1, 48000), "", ""});
+            d.playlists[0].songs.push_back(SongWithClip("song", eng::AudioClip::Create("c", 10, 1, 48000)));
         },
         "Second");
     EXPECT_TRUE(second->gameObject()->IsPendingDestroy());
@@ -119,10 +126,7 @@ TEST_F(SoundDirectorAccess, PlaySurfaceStubsReportNothingPlayed) {
     EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("G"));
     SoundDirector::StopSoundGroup("G");
     SoundDirector::BeginPlaylist("P");
-    const Ref<GameObject> music =
-        world.Spawn("Music", [](GameObject& go) { go.AddComponent<PlaylistPlayer>(); });
-    EXPECT_FALSE(music->GetComponent<PlaylistPlayer>()->PlaySongByName("song"));
-    EXPECT_TRUE(PlaylistPlayer::AllPlayers().empty());
+    EXPECT_FALSE(SpawnPlayer("Music")->PlaySongByName("song"));
 }
 
 TEST_F(SoundDirectorAccess, ListenerTransformIsTheLastActiveListener) {

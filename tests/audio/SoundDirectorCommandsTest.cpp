@@ -159,8 +159,7 @@ TEST_F(DirectorPasses, BusyFollowersTakeTurnsInQueueOrder) {
 }
 
 TEST_F(DirectorPasses, StartingVoiceOfADuckingGroupDucksEveryPlayer) {
-    players = {world.Spawn("Music", [](GameObject& go) { go.AddComponent<PlaylistPlayer>(); })
-                   ->GetComponent<PlaylistPlayer>()};
+    SpawnPlayer("Music");
     Spawn(
         [](GameObject& go) {
             ClipGroup(go, "Boom", 2, 2.0f);

@@ -128,11 +128,8 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
     });
     world.Spawn("Events", [](GameObject& go) { go.AddComponent<EventSounds>(); });
-    const Ref<GameObject> musicA =
-        world.Spawn("Music", [](GameObject& go) { go.AddComponent<PlaylistPlayer>(); });
-    const Ref<GameObject> musicB =
-        world.Spawn("Music", [](GameObject& go) { go.AddComponent<PlaylistPlayer>(); });
-    players = {musicA->GetComponent<PlaylistPlayer>(), musicB->GetComponent<PlaylistPlayer>()};
+    // The players' own duplicate check compares exact names; the manager's registry ignores case.
+    const std::vector<Ref<PlaylistPlayer>> players = {SpawnPlayer("Music"), SpawnPlayer("MUSIC")};
     ForwardCalls::Get().removeFollowerChildren = [this] {
         const Ref<eng::AudioSource> stray =
             eng::GameObject::Find("Listener")->GetComponent<eng::AudioSource>();
@@ -158,7 +155,7 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         calls.push_back("WarmUp scheduled=" + std::to_string(scheduled) + (idle ? " idle" : " playing"));
         calls.push_back("FireCustomEvent " + std::string(name));
     };
-    world.log().Expect(LogType::Error, "'Music'");
+    world.log().Expect(LogType::Error, "'MUSIC'");
 
     const Ref<SoundDirector> director = SpawnDirector([&](GameObject& go) {
         Ref<SoundGroup> first = AddGroup(go, "First", [](SoundGroup& g) { g.isMuted = true; });
@@ -173,8 +170,6 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
 
     const std::vector<std::string> expected = {
         "RemoveFollowerChildren listener source pending=yes",
-        "ResetAllPlayers",
-        "AllPlayers",
         "WarmUp scheduled=1 idle",
         "FireCustomEvent " + std::string(text::kStartupEventName),
         "RunEventActions 16 warming",

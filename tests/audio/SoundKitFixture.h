@@ -72,11 +72,6 @@ public:
         world.engine().Install<eng::Audio>();
         ForwardCalls& f = ForwardCalls::Get();
         f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
-        f.resetAllPlayers = [this] { calls.push_back("ResetAllPlayers"); };
-        f.allPlayers = [this] {
-            calls.push_back("AllPlayers");
-            return players;
-        };
         f.fireCustomEvent = [this](std::string_view name, eng::Ref<eng::Transform>) {
             calls.push_back("FireCustomEvent " + std::string(name));
         };
@@ -120,6 +115,20 @@ public:
         return director;
     }
 
+    /// A playlist player object with its two sources (play on awake off); `configure` runs before it
+    /// wakes.
+    eng::Ref<PlaylistPlayer> SpawnPlayer(const std::string& name,
+                                         const std::function<void(PlaylistPlayer&)>& configure = {}) {
+        eng::Ref<PlaylistPlayer> player;
+        world.Spawn(name, [&](eng::GameObject& go) {
+            go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
+            go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
+            player = go.AddComponent<PlaylistPlayer>();
+            if (configure) configure(*player);
+        });
+        return player;
+    }
+
     static std::string Num(float value) { return eng::FormatFloat(value); }
 
     /// The recorded calls whose text starts with `prefix`.
@@ -132,7 +141,6 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::vector<eng::Ref<PlaylistPlayer>> players;
     std::map<std::string, float> savedGroupVolumes;
     std::map<std::string, float> savedBusVolumes;
     // Last, so the engine shuts down before the recorders it may still call go away.

@@ -272,11 +272,7 @@ TEST_F(SoundPlayDecision, RefusedVoicesAreNotReportedAsPlayed) {
 }
 
 TEST_F(SoundPlayDecision, FailedSynchronousLoadLeavesTheVoiceIdleWithOneFinishedEvent) {
-    std::vector<std::string> loads;
-    ForwardCalls::Get().loadResourceClip = [&](std::string_view path, Ref<eng::AudioSource>) {
-        loads.emplace_back(path);
-        return false;
-    };
+    // Nothing is registered with the resources at the voice's path.
     Ref<SoundVariation> voice;
     Spawn(
         [&](GameObject& go) {
@@ -290,11 +286,11 @@ TEST_F(SoundPlayDecision, FailedSynchronousLoadLeavesTheVoiceIdleWithOneFinished
         },
         [](SoundDirector& d) { d.loadResourceClipsAsync = false; });
     world.Step();
-    loads.clear();
     int finished = 0;
     voice->SoundFinished.Add([&] { ++finished; });
+    // Once for the start-up warm-up play, once for this one.
+    world.log().Expect(LogType::Error, "Sounds/res", 2);
     EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("Res"));
-    EXPECT_EQ(loads, (std::vector<std::string>{"Sounds/res"}));
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_FALSE(voice->Updater()->enabled());
     EXPECT_EQ(finished, 1);

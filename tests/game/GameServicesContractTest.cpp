@@ -55,8 +55,10 @@ protected:
         const Ref<GameObject> bar = world.Spawn("Bar", [](GameObject& go) {
             go.AddComponent<game::ComboTimerBar>()->image = go.AddComponent<eng::Image>();
         });
-        const Ref<GameObject> music =
-            world.Spawn("Music", [](GameObject& go) { go.AddComponent<audio::PlaylistPlayer>(); });
+        // Only the target of song requests: kept inactive, so it neither wakes nor needs a manager.
+        const Ref<GameObject> music = GameObject::Create("Music");
+        music->SetActive(false);
+        music->AddComponent<audio::PlaylistPlayer>();
         return world
             .Spawn("Combo",
                    [&](GameObject& go) {

@@ -49,9 +49,10 @@ protected:
             go.AddComponent<ComboTimerBar>()->image = image;
         });
         bar = barObject->GetComponent<eng::Image>();
-        const Ref<audio::PlaylistPlayer> player =
-            world.Spawn("Music", [](GameObject& go) { go.AddComponent<audio::PlaylistPlayer>(); })
-                ->GetComponent<audio::PlaylistPlayer>();
+        // Only the target of song requests: kept inactive, so it neither wakes nor needs a manager.
+        const Ref<GameObject> music = GameObject::Create("Music");
+        music->SetActive(false);
+        const Ref<audio::PlaylistPlayer> player = music->AddComponent<audio::PlaylistPlayer>();
         const Ref<ComboPopup> popupRef = popup;
         const Ref<ComboTimerBar> barRef = barObject->GetComponent<ComboTimerBar>();
         combo = world
