@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/tween/Tweens.h"
@@ -66,6 +67,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<SceneManager>();
     _engine.Install<Resources>();
     _engine.Install<Physics2D>();
+    _engine.Install<Physics>();
     _engine.Install<UISystems>();
     _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);

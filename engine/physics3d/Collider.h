@@ -3,11 +3,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector3.h"
 #include "engine/physics3d/PhysicMaterial.h"
+#include "engine/physics3d/internal/Shape3D.h"
 
 namespace eng {
 
-/// Base of the 3D colliders: settings only, read by the 3D queries and contacts.
+class Rigidbody;
+
+/// Base of the 3D colliders. Each follows its object's position, rotation and lossy scale; queries,
+/// triggers and contacts see enabled colliders on active objects.
 class Collider : public Behaviour {
     ENG_OBJECT(Collider, Behaviour)
 public:
@@ -16,6 +22,16 @@ public:
     void SetIsTrigger(bool value);
     Ref<PhysicMaterial> sharedMaterial() const { return _sharedMaterial; }
     void SetSharedMaterial(Ref<PhysicMaterial> value) { _sharedMaterial = value; }
+
+    /// World-space box around the shape.
+    Bounds bounds() const;
+    /// The nearest Rigidbody on this object or an ancestor.
+    Ref<Rigidbody> attachedRigidbody() const;
+    /// The point of the shape nearest to `point`: the point itself when it is inside.
+    Vector3 ClosestPoint(const Vector3& point) const;
+
+    /// Internal: the shape in world space as the transform is now.
+    virtual void FillWorldShape(detail::Shape3D& out) const = 0;
 
 protected:
     Collider() = default;
