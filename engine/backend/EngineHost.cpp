@@ -16,6 +16,8 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/WebRequest.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
@@ -73,7 +75,9 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
     _engine.Install<Tweens>();
     _engine.Install<Animation>();
+    _engine.Install<ParticleSystems>();
     _engine.Install<Audio>();
+    _engine.Install<WebRequests>();
     _engine.Install<RenderSystem>(_settings.rendering);
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.

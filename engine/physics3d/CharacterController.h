@@ -44,11 +44,4 @@ public:
     ENG_FIELDS(radius, height, center, slopeLimit, stepOffset, skinWidth)
 };
 
-/// A navigation agent: for now its presence and `enabled` flag only (pools switch it on at spawn).
-class NavMeshAgent : public Behaviour {
-    ENG_OBJECT(NavMeshAgent, Behaviour)
-public:
-    NavMeshAgent() = default;
-};
-
 }  // namespace eng
