@@ -9,11 +9,11 @@ bool HostChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_';
 }
 
-// Characters an address may hold as written: printable ASCII without spaces.
+// Characters an address may hold as written: printable ASCII without spaces or backslashes.
 bool PlainText(std::string_view text) {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f) return false;
+        if (u <= 0x20 || u >= 0x7f || c == '\\') return false;
     }
     return true;
 }

@@ -36,6 +36,7 @@ TEST(Uri, ReadsAbsoluteHttpAddressesOnly) {
           Row{"file:///etc/passwd", false, "", 0, "", ""}, Row{"http://", false, "", 0, "", ""},
           Row{"http://a.test:0/", false, "", 0, "", ""}, Row{"http://a.test:99999/", false, "", 0, "", ""},
           Row{"http://user:pw@a.test/", false, "", 0, "", ""}, Row{"http://a test/", false, "", 0, "", ""},
+          Row{"http://a.test/x\\y.wav", false, "", 0, "", ""},
           Row{"/relative/path.wav", false, "", 0, "", ""}}) {
         SCOPED_TRACE(row.text);
         Uri uri;
