@@ -217,20 +217,24 @@ void ParticleSystem::Spawn(float age) {
     }
     if (p.remainingLifetime <= 0.0f) return;
     _particles.push_back(p);
-    if (age > 0.0f) Advance(_particles.back(), age, nullptr);
+    if (age > 0.0f) Advance(_particles.back(), age, GravityStep(age), nullptr);
 }
 
-void ParticleSystem::Advance(Particle& p, float dt, Hits* hits) {
-    p.remainingLifetime -= dt;
+Vector3 ParticleSystem::GravityStep(float dt) const {
+    if (_main.gravityModifier == 0.0f) return Vector3::zero();
+    const Vector2 g = Physics2D::gravity() * _main.gravityModifier;
+    const Vector3 worldG(g.x, g.y, 0.0f);
     const bool local = _main.simulationSpace == ParticleSystemSimulationSpace::Local;
-    const Transform& tr = *transform();
-    if (_main.gravityModifier != 0.0f) {
-        const Vector2 g = Physics2D::gravity() * _main.gravityModifier;
-        const Vector3 worldG(g.x, g.y, 0.0f);
-        p.velocity += (local ? tr.InverseTransformDirection(worldG) : worldG) * dt;
-    }
+    return (local ? transform()->InverseTransformDirection(worldG) : worldG) * dt;
+}
+
+void ParticleSystem::Advance(Particle& p, float dt, const Vector3& gravityStep, Hits* hits) {
+    p.remainingLifetime -= dt;
+    p.velocity += gravityStep;
     const Vector3 next = p.position + p.velocity * dt;
     if (_collision.enabled) {
+        const bool local = _main.simulationSpace == ParticleSystemSimulationSpace::Local;
+        const Transform& tr = *transform();
         const Vector3 from = local ? tr.TransformPoint(p.position) : p.position;
         const Vector3 to = local ? tr.TransformPoint(next) : next;
         QueryFilter2D filter;
@@ -256,7 +260,8 @@ void ParticleSystem::Advance(Particle& p, float dt, Hits* hits) {
 void ParticleSystem::Simulate(float dt, Hits& hits) {
     if (_paused || !(dt > 0.0f)) return;
     if (!_playing && _particles.empty()) return;
-    for (Particle& p : _particles) Advance(p, dt, &hits);
+    const Vector3 gravityStep = GravityStep(dt);
+    for (Particle& p : _particles) Advance(p, dt, gravityStep, &hits);
     std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
 
     if (_playing && _emitting) {

@@ -113,7 +113,9 @@ public:
 private:
     float NextFloat();
     void Spawn(float age);
-    void Advance(Particle& p, float dt, std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>* hits);
+    Vector3 GravityStep(float dt) const;
+    void Advance(Particle& p, float dt, const Vector3& gravityStep,
+                 std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>* hits);
     void Seed();
 
     MainModule _main;

@@ -35,6 +35,9 @@ public:
     Vector3 velocity() const { return _velocity; }
     void FillWorldShape(detail::Shape3D& out) const override;
 
+protected:
+    bool keepsShape() const override { return false; }
+
 private:
     bool _grounded = false;
     CollisionFlags _flags = CollisionFlags::None;

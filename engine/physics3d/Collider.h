@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
@@ -32,15 +34,29 @@ public:
 
     /// Internal: the shape in world space as the transform is now.
     virtual void FillWorldShape(detail::Shape3D& out) const = 0;
+    /// Internal: the world shape and its box, kept until the transform or a shape setting changes.
+    const detail::Shape3D& worldShape() const;
+    const Bounds& worldBounds() const;
 
 protected:
     Collider() = default;
     /// Whether the collider may become a trigger as it is set up now.
     virtual bool CanBeTrigger() const { return true; }
+    /// Setters of shape settings call it, so the kept world shape is made again.
+    void MarkShapeChanged() { ++_shapeVersion; }
+    /// A collider whose settings are plain fields (no setters) makes its shape at every use.
+    virtual bool keepsShape() const { return true; }
 
 private:
+    void Refresh() const;
     bool _isTrigger = false;
     Ref<PhysicMaterial> _sharedMaterial;
+    std::uint64_t _shapeVersion = 0;
+    mutable detail::Shape3D _shape;
+    mutable Bounds _bounds;
+    mutable std::uint64_t _shapeStamp = 0;
+    mutable std::uint64_t _seenVersion = 0;
+    mutable bool _shapeKept = false;
 
 public:
     ENG_FIELDS(_isTrigger, _sharedMaterial)

@@ -10,9 +10,15 @@ class SphereCollider : public Collider {
 public:
     SphereCollider() = default;
     float radius() const { return _radius; }
-    void SetRadius(float value) { _radius = value; }
+    void SetRadius(float value) {
+        _radius = value;
+        MarkShapeChanged();
+    }
     Vector3 center() const { return _center; }
-    void SetCenter(const Vector3& value) { _center = value; }
+    void SetCenter(const Vector3& value) {
+        _center = value;
+        MarkShapeChanged();
+    }
     void FillWorldShape(detail::Shape3D& out) const override;
 
 private:
@@ -28,9 +34,15 @@ class BoxCollider : public Collider {
 public:
     BoxCollider() = default;
     Vector3 size() const { return _size; }
-    void SetSize(const Vector3& value) { _size = value; }
+    void SetSize(const Vector3& value) {
+        _size = value;
+        MarkShapeChanged();
+    }
     Vector3 center() const { return _center; }
-    void SetCenter(const Vector3& value) { _center = value; }
+    void SetCenter(const Vector3& value) {
+        _center = value;
+        MarkShapeChanged();
+    }
     void FillWorldShape(detail::Shape3D& out) const override;
 
 private:
@@ -47,13 +59,25 @@ class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() = default;
     float radius() const { return _radius; }
-    void SetRadius(float value) { _radius = value; }
+    void SetRadius(float value) {
+        _radius = value;
+        MarkShapeChanged();
+    }
     float height() const { return _height; }
-    void SetHeight(float value) { _height = value; }
+    void SetHeight(float value) {
+        _height = value;
+        MarkShapeChanged();
+    }
     int direction() const { return _direction; }
-    void SetDirection(int value) { _direction = value; }
+    void SetDirection(int value) {
+        _direction = value;
+        MarkShapeChanged();
+    }
     Vector3 center() const { return _center; }
-    void SetCenter(const Vector3& value) { _center = value; }
+    void SetCenter(const Vector3& value) {
+        _center = value;
+        MarkShapeChanged();
+    }
     void FillWorldShape(detail::Shape3D& out) const override;
 
 private:

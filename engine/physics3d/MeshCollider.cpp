@@ -25,6 +25,7 @@ void MeshCollider::SetConvex(bool value) {
 void MeshCollider::ReadMesh() {
     _local.clear();
     _worldValid = false;
+    MarkShapeChanged();
     const Mesh* mesh = _sharedMesh.Get();
     if (mesh == nullptr) return;
     ++_meshReads;

@@ -41,12 +41,27 @@ bool InMask(const Collider& c, int mask) { return (mask & (1 << c.owner()->layer
 
 bool Dynamic(const Rigidbody* rb) { return rb != nullptr && !rb->isKinematic; }
 
-Shape3D ShapeOf(const Collider& c) {
-    Shape3D s;
-    c.FillWorldShape(s);
-    return s;
+// Whether the ray (unit direction, inverse components given) meets the box within maxDistance.
+bool RayMeetsBox(const Vector3& o, const Vector3& inv, const Bounds& b, float maxDistance) {
+    float tmin = 0.0f, tmax = maxDistance;
+    const Vector3 lo = b.min(), hi = b.max();
+    for (int a = 0; a < 3; ++a) {
+        float t1 = (lo[a] - o[a]) * inv[a];
+        float t2 = (hi[a] - o[a]) * inv[a];
+        if (std::isnan(t1) || std::isnan(t2)) {
+            // Along the slab's plane: inside it or never.
+            if (o[a] < lo[a] || o[a] > hi[a]) return false;
+            continue;
+        }
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    return true;
 }
 
+// Calls onHit for each collider the ray meets; onHit returns the distance still worth testing.
 template <class F>
 void ForEachRayHit(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                    QueryTriggerInteraction q, F&& onHit) {
@@ -55,20 +70,22 @@ void ForEachRayHit(const Vector3& origin, const Vector3& direction, float maxDis
     const float len = direction.magnitude();
     if (!(len > 1e-6f) || !std::isfinite(len)) return;
     const Vector3 dir = direction / len;
+    const Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
     const bool triggers = HitsTriggers(q);
-    Shape3D shape;
+    float reach = maxDistance;
+    // The world lists enabled colliders on active objects only.
     for (Collider* c : world->colliders()) {
-        if (!detail::Eligible(*c) || !InMask(*c, mask) || (c->isTrigger() && !triggers)) continue;
-        c->FillWorldShape(shape);
+        if ((c->isTrigger() && !triggers) || !InMask(*c, mask)) continue;
+        if (!RayMeetsBox(origin, inv, c->worldBounds(), reach)) continue;
         float t = 0.0f;
         Vector3 n;
-        if (!detail::ShapeRay(shape, origin, dir, maxDistance, t, n)) continue;
+        if (!detail::ShapeRay(c->worldShape(), origin, dir, reach, t, n)) continue;
         RaycastHit hit;
         hit.collider = Ref<Collider>(c);
         hit.point = origin + dir * t;
         hit.normal = n;
         hit.distance = t;
-        onHit(hit);
+        reach = onHit(hit, reach);
     }
 }
 
@@ -165,13 +182,26 @@ void World3D::OnObjectDestroying(Object& object) {
     if (auto* component = dynamic_cast<Component*>(&object)) OnComponentDisabled(*component);
 }
 
+World3D::Pair* World3D::Find(Pairs& pairs, std::uint64_t key) {
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const Keyed& k, std::uint64_t v) { return k.first < v; });
+    return it != pairs.end() && it->first == key ? &it->second : nullptr;
+}
+
+World3D::Pair& World3D::Get(Pairs& pairs, std::uint64_t key) {
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const Keyed& k, std::uint64_t v) { return k.first < v; });
+    if (it != pairs.end() && it->first == key) return it->second;
+    return pairs.insert(it, Keyed{key, Pair{}})->second;
+}
+
 void World3D::Remove(Collider* collider) {
     const auto it = std::find(_colliders.begin(), _colliders.end(), collider);
     if (it == _colliders.end()) return;
     _colliders.erase(it);
     std::vector<Event> exits;
     for (const bool collisions : {true, false}) {
-        auto& pairs = collisions ? _contacts : _triggers;
+        Pairs& pairs = collisions ? _contacts : _triggers;
         for (auto p = pairs.begin(); p != pairs.end();) {
             if (p->second.pa != collider && p->second.pb != collider) {
                 ++p;
@@ -233,97 +263,108 @@ void World3D::Integrate(float dt) {
     }
 }
 
+void World3D::Prepare() {
+    const std::size_t n = _colliders.size();
+    _bodyOf.resize(n);
+    _hasBody.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Collider* c = _colliders[i];
+        _bodyOf[i] = c->attachedRigidbody().Get();
+        _hasBody[i] = _bodyOf[i] != nullptr || dynamic_cast<CharacterController*>(c) != nullptr;
+    }
+}
+
 void World3D::FindContacts() {
-    for (Rigidbody* rb : _bodies) {
-        if (rb->isKinematic) continue;
-        for (Collider* c : _colliders) {
-            if (c->isTrigger() || !Eligible(*c) || dynamic_cast<CharacterController*>(c) != nullptr) continue;
-            if (c->attachedRigidbody().Get() != rb) continue;
-            for (Collider* o : _colliders) {
-                if (o == c || o->isTrigger() || !Eligible(*o)) continue;
-                Rigidbody* orb = o->attachedRigidbody().Get();
-                if (orb == rb) continue;
-                const int ia = std::min(c->GetInstanceID(), o->GetInstanceID());
-                const int ib = std::max(c->GetInstanceID(), o->GetInstanceID());
-                const std::uint64_t key = PairKey(ia, ib);
-                const auto existing = _contacts.find(key);
-                if (existing != _contacts.end() && existing->second.seen == _step) continue;
-                // The deepest of the body shape's test spheres.
-                const Shape3D mine = ShapeOf(*c);
-                const Shape3D other = ShapeOf(*o);
-                Vector3 n, best;
-                float depth = 0.0f, bestDepth = 0.0f;
-                Vector3 at;
-                auto test = [&](const Vector3& p, float r) {
-                    if (detail::SpherePenetration(other, p, r, n, depth) && depth > bestDepth) {
-                        bestDepth = depth;
-                        best = n;
-                        at = p - n * (r - depth);
+    const std::size_t n = _colliders.size();
+    for (std::size_t ci = 0; ci < n; ++ci) {
+        Rigidbody* rb = _bodyOf[ci];
+        Collider* c = _colliders[ci];
+        if (rb == nullptr || rb->isKinematic || c->isTrigger() || !_hasBody[ci]) continue;
+        if (dynamic_cast<CharacterController*>(c) != nullptr) continue;
+        for (std::size_t oi = 0; oi < n; ++oi) {
+            Collider* o = _colliders[oi];
+            if (oi == ci || o->isTrigger()) continue;
+            Rigidbody* orb = _bodyOf[oi];
+            if (orb == rb) continue;
+            if (!c->worldBounds().Intersects(o->worldBounds())) continue;
+            const int ia = std::min(c->GetInstanceID(), o->GetInstanceID());
+            const int ib = std::max(c->GetInstanceID(), o->GetInstanceID());
+            const std::uint64_t key = PairKey(ia, ib);
+            if (const Pair* existing = Find(_contacts, key); existing != nullptr && existing->seen == _step)
+                continue;
+            // The deepest of the body shape's test spheres.
+            const Shape3D& mine = c->worldShape();
+            const Shape3D& other = o->worldShape();
+            Vector3 n3, best, at;
+            float depth = 0.0f, bestDepth = 0.0f;
+            auto test = [&](const Vector3& p, float r) {
+                if (detail::SpherePenetration(other, p, r, n3, depth) && depth > bestDepth) {
+                    bestDepth = depth;
+                    best = n3;
+                    at = p - n3 * (r - depth);
+                }
+            };
+            switch (mine.kind) {
+                case Shape3D::Kind::Sphere:
+                    test(mine.center, mine.radius);
+                    break;
+                case Shape3D::Kind::Capsule:
+                    test(mine.p0, mine.radius);
+                    test(mine.p1, mine.radius);
+                    break;
+                case Shape3D::Kind::Box:
+                    test(mine.center, 0.0f);
+                    for (int k = 0; k < 8; ++k) {
+                        const Vector3 corner((k & 1) ? mine.half.x : -mine.half.x,
+                                             (k & 2) ? mine.half.y : -mine.half.y,
+                                             (k & 4) ? mine.half.z : -mine.half.z);
+                        test(mine.center + mine.rotation * corner, 0.0f);
                     }
-                };
-                switch (mine.kind) {
-                    case Shape3D::Kind::Sphere:
-                        test(mine.center, mine.radius);
-                        break;
-                    case Shape3D::Kind::Capsule:
-                        test(mine.p0, mine.radius);
-                        test(mine.p1, mine.radius);
-                        break;
-                    case Shape3D::Kind::Box:
-                        test(mine.center, 0.0f);
-                        for (int k = 0; k < 8; ++k) {
-                            const Vector3 corner((k & 1) ? mine.half.x : -mine.half.x,
-                                                 (k & 2) ? mine.half.y : -mine.half.y,
-                                                 (k & 4) ? mine.half.z : -mine.half.z);
-                            test(mine.center + mine.rotation * corner, 0.0f);
-                        }
-                        break;
-                    case Shape3D::Kind::Mesh:
-                        break;
-                }
-                if (bestDepth <= 0.0f) continue;
-                const Vector3 vSelf = rb->velocity();
-                const Vector3 vOther = orb != nullptr ? orb->velocity() : Vector3::zero();
-                const bool bothDynamic = Dynamic(orb);
-                const float share = bothDynamic ? 0.5f : 1.0f;
-                Transform& t = *rb->transform();
-                t.SetPosition(t.position() + best * (bestDepth * share));
-                const float vn = Vector3::Dot(vSelf, best);
-                if (vn < 0.0f) rb->SetVelocity(vSelf - best * vn);
-                if (bothDynamic) {
-                    Transform& ot = *orb->transform();
-                    ot.SetPosition(ot.position() - best * (bestDepth * share));
-                    const float on = Vector3::Dot(vOther, -best);
-                    if (on < 0.0f) orb->SetVelocity(vOther + best * on);
-                }
-                Pair& pair = _contacts[key];
-                const bool cIsA = c->GetInstanceID() == ia;
-                pair.pa = cIsA ? c : o;
-                pair.pb = cIsA ? o : c;
-                pair.a = Ref<Collider>(pair.pa);
-                pair.b = Ref<Collider>(pair.pb);
-                pair.seen = _step;
-                pair.velocityA = cIsA ? vSelf : vOther;
-                pair.velocityB = cIsA ? vOther : vSelf;
-                pair.points.assign(1, ContactPoint{at, cIsA ? best : -best, -bestDepth});
+                    break;
+                case Shape3D::Kind::Mesh:
+                    break;
             }
+            if (bestDepth <= 0.0f) continue;
+            const Vector3 vSelf = rb->velocity();
+            const Vector3 vOther = orb != nullptr ? orb->velocity() : Vector3::zero();
+            const bool bothDynamic = Dynamic(orb);
+            const float share = bothDynamic ? 0.5f : 1.0f;
+            Transform& t = *rb->transform();
+            t.SetPosition(t.position() + best * (bestDepth * share));
+            const float vn = Vector3::Dot(vSelf, best);
+            if (vn < 0.0f) rb->SetVelocity(vSelf - best * vn);
+            if (bothDynamic) {
+                Transform& ot = *orb->transform();
+                ot.SetPosition(ot.position() - best * (bestDepth * share));
+                const float on = Vector3::Dot(vOther, -best);
+                if (on < 0.0f) orb->SetVelocity(vOther + best * on);
+            }
+            Pair& pair = Get(_contacts, key);
+            const bool cIsA = c->GetInstanceID() == ia;
+            pair.pa = cIsA ? c : o;
+            pair.pb = cIsA ? o : c;
+            pair.a = Ref<Collider>(pair.pa);
+            pair.b = Ref<Collider>(pair.pb);
+            pair.seen = _step;
+            pair.velocityA = cIsA ? vSelf : vOther;
+            pair.velocityB = cIsA ? vOther : vSelf;
+            pair.points.assign(1, ContactPoint{at, cIsA ? best : -best, -bestDepth});
         }
     }
 }
 
 void World3D::FindTriggers() {
-    _shapes.resize(_colliders.size());
-    for (std::size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->FillWorldShape(_shapes[i]);
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+    const std::size_t n = _colliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
         Collider* a = _colliders[i];
-        if (!Eligible(*a)) continue;
-        for (std::size_t j = i + 1; j < _colliders.size(); ++j) {
+        const Bounds& ba = a->worldBounds();
+        for (std::size_t j = i + 1; j < n; ++j) {
             Collider* b = _colliders[j];
             if (!a->isTrigger() && !b->isTrigger()) continue;
-            if (!Eligible(*b)) continue;
-            if (!HasBody(*a) && !HasBody(*b)) continue;
-            if (!ShapesOverlap(_shapes[i], _shapes[j])) continue;
-            Pair& pair = _triggers[PairKey(a->GetInstanceID(), b->GetInstanceID())];
+            if (!_hasBody[i] && !_hasBody[j]) continue;
+            if (!ba.Intersects(b->worldBounds())) continue;
+            if (!ShapesOverlap(a->worldShape(), b->worldShape())) continue;
+            Pair& pair = Get(_triggers, PairKey(a->GetInstanceID(), b->GetInstanceID()));
             pair.pa = a;
             pair.pb = b;
             pair.a = Ref<Collider>(a);
@@ -333,48 +374,49 @@ void World3D::FindTriggers() {
     }
 }
 
-void World3D::Compare(std::map<std::uint64_t, Pair>& pairs, bool collisions, std::vector<Event>& events) {
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        Pair& p = it->second;
-        Event e;
+void World3D::Compare(Pairs& pairs, bool collisions, std::vector<Event>& events) {
+    for (Keyed& keyed : pairs) {
+        Pair& p = keyed.second;
+        events.emplace_back();
+        Event& e = events.back();
         e.a = p.a;
         e.b = p.b;
-        e.key = it->first;
+        e.key = keyed.first;
         e.collision = collisions;
-        e.points = p.points;
+        e.points.assign(p.points.begin(), p.points.end());
         e.velocityA = p.velocityA;
         e.velocityB = p.velocityB;
         if (p.seen != _step) {
             e.kind = collisions ? Message::OnCollisionExit : Message::OnTriggerExit;
-            events.push_back(std::move(e));
-            it = pairs.erase(it);
-            continue;
-        }
-        if (p.fresh) {
+        } else if (p.fresh) {
             e.kind = collisions ? Message::OnCollisionEnter : Message::OnTriggerEnter;
             p.fresh = false;
         } else {
             e.kind = collisions ? Message::OnCollisionStay : Message::OnTriggerStay;
         }
-        events.push_back(std::move(e));
-        ++it;
     }
+    const std::uint32_t step = _step;
+    std::erase_if(pairs, [step](const Keyed& k) { return k.second.seen != step; });
 }
 
 void World3D::Step(float dt) {
     ++_step;
     Integrate(dt);
+    Prepare();
     FindContacts();
-    std::vector<Event> events;
-    Compare(_contacts, true, events);
+    // Events are kept between steps (their storage reused); a delivery never steps the world.
+    _events.resize(0);
+    Compare(_contacts, true, _events);
     FindTriggers();
-    Compare(_triggers, false, events);
-    DeliverAll(events);
+    Compare(_triggers, false, _events);
+    DeliverAll(_events);
 }
 
 bool World3D::Current(const Event& event) const {
-    const auto& pairs = event.collision ? _contacts : _triggers;
-    return pairs.find(event.key) != pairs.end();
+    const Pairs& pairs = event.collision ? _contacts : _triggers;
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), event.key,
+                                     [](const Keyed& k, std::uint64_t v) { return k.first < v; });
+    return it != pairs.end() && it->first == event.key;
 }
 
 void World3D::DeliverAll(std::vector<Event>& events) {
@@ -463,11 +505,12 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, QueryTriggerInteraction triggers) {
     hit = RaycastHit{};
     bool found = false;
-    ForEachRayHit(origin, direction, maxDistance, layerMask, triggers, [&](const RaycastHit& h) {
+    ForEachRayHit(origin, direction, maxDistance, layerMask, triggers, [&](const RaycastHit& h, float) {
         if (!found || h.distance < hit.distance) {
             hit = h;
             found = true;
         }
+        return hit.distance;  // only nearer hits matter now (ties keep the older collider)
     });
     return found;
 }
@@ -487,8 +530,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
                                             float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
-    ForEachRayHit(origin, direction, maxDistance, layerMask, triggers,
-                  [&](const RaycastHit& h) { hits.push_back(h); });
+    ForEachRayHit(origin, direction, maxDistance, layerMask, triggers, [&](const RaycastHit& h, float reach) {
+        hits.push_back(h);
+        return reach;
+    });
     // Candidates come in creation order: a stable sort keeps it for ties.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -522,11 +567,9 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& position, float
     sphere.center = position;
     sphere.radius = radius;
     const bool hitTriggers = HitsTriggers(triggers);
-    Shape3D shape;
     for (Collider* c : world->colliders()) {
-        if (!detail::Eligible(*c) || !InMask(*c, layerMask) || (c->isTrigger() && !hitTriggers)) continue;
-        c->FillWorldShape(shape);
-        if (detail::ShapesOverlap(sphere, shape)) found.emplace_back(c);
+        if (!InMask(*c, layerMask) || (c->isTrigger() && !hitTriggers)) continue;
+        if (detail::ShapesOverlap(sphere, c->worldShape())) found.emplace_back(c);
     }
     return found;
 }
@@ -588,10 +631,28 @@ Ref<Rigidbody> ControllerColliderHit::rigidbody() const {
     return c != nullptr ? c->attachedRigidbody() : Ref<Rigidbody>();
 }
 
-Bounds Collider::bounds() const { return detail::ShapeBounds(ShapeOf(*this)); }
+void Collider::Refresh() const {
+    const std::uint64_t stamp = transform()->changeCount();
+    if (keepsShape() && _shapeKept && _shapeStamp == stamp && _seenVersion == _shapeVersion) return;
+    FillWorldShape(_shape);
+    _bounds = detail::ShapeBounds(_shape);
+    _shapeStamp = stamp;
+    _seenVersion = _shapeVersion;
+    _shapeKept = true;
+}
+const Shape3D& Collider::worldShape() const {
+    Refresh();
+    return _shape;
+}
+const Bounds& Collider::worldBounds() const {
+    Refresh();
+    return _bounds;
+}
+
+Bounds Collider::bounds() const { return worldBounds(); }
 Ref<Rigidbody> Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 Vector3 Collider::ClosestPoint(const Vector3& point) const {
-    return detail::ShapeClosest(ShapeOf(*this), point);
+    return detail::ShapeClosest(worldShape(), point);
 }
 
 void SphereCollider::FillWorldShape(Shape3D& out) const {

@@ -2,7 +2,7 @@
 
 // The 3D world of one engine: its colliders, bodies, pairs and step; only physics3d sources include it.
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineObserver.h"
@@ -50,11 +50,17 @@ private:
         Vector3 velocityA = Vector3::zero(), velocityB = Vector3::zero();
     };
 
+    using Keyed = std::pair<std::uint64_t, Pair>;
+    // Pairs sorted by key (the two colliders' creation numbers): no allocation once grown.
+    using Pairs = std::vector<Keyed>;
+    static Pair* Find(Pairs& pairs, std::uint64_t key);
+    static Pair& Get(Pairs& pairs, std::uint64_t key);
+    void Prepare();
     void Remove(Collider* collider);
     void Integrate(float dt);
     void FindContacts();
     void FindTriggers();
-    void Compare(std::map<std::uint64_t, Pair>& pairs, bool collisions, std::vector<Event>& events);
+    void Compare(Pairs& pairs, bool collisions, std::vector<Event>& events);
     void DeliverAll(std::vector<Event>& events);
     void Deliver(const Event& event);
     void DeliverSide(Collider& self, const Event& event, bool sideA, const Collision* given);
@@ -63,11 +69,13 @@ private:
     Engine& _engine;
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
-    std::map<std::uint64_t, Pair> _contacts;
-    std::map<std::uint64_t, Pair> _triggers;
+    Pairs _contacts;
+    Pairs _triggers;
     std::uint32_t _step = 0;
     std::vector<Event> _events;
-    std::vector<Shape3D> _shapes;
+    // Per step, by collider index: the body each sits on, and whether it counts as on a body.
+    std::vector<Rigidbody*> _bodyOf;
+    std::vector<char> _hasBody;
 };
 
 World3D* CurrentWorld3D();
