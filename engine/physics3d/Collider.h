@@ -37,13 +37,17 @@ public:
     /// Internal: the world shape and its box, kept until the transform or a shape setting changes.
     const detail::Shape3D& worldShape() const;
     const Bounds& worldBounds() const;
+    /// Internal: bumped by every shape-setting and trigger change of any collider.
+    static std::uint64_t settingsEpoch();
+    /// Internal: whether the world shape follows the transform and setters only (see keepsShape).
+    bool shapeIsKept() const { return keepsShape(); }
 
 protected:
     Collider() = default;
     /// Whether the collider may become a trigger as it is set up now.
     virtual bool CanBeTrigger() const { return true; }
     /// Setters of shape settings call it, so the kept world shape is made again.
-    void MarkShapeChanged() { ++_shapeVersion; }
+    void MarkShapeChanged();
     /// A collider whose settings are plain fields (no setters) makes its shape at every use.
     virtual bool keepsShape() const { return true; }
 

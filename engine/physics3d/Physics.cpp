@@ -74,14 +74,17 @@ void ForEachRayHit(const Vector3& origin, const Vector3& direction, float maxDis
     const bool triggers = HitsTriggers(q);
     float reach = maxDistance;
     // The world lists enabled colliders on active objects only.
-    for (Collider* c : world->colliders()) {
-        if ((c->isTrigger() && !triggers) || !InMask(*c, mask)) continue;
-        if (!RayMeetsBox(origin, inv, c->worldBounds(), reach)) continue;
+    const std::vector<World3D::QueryEntry>& cache = world->QueryCache();
+    const std::vector<Collider*>& colliders = world->colliders();
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        const World3D::QueryEntry& e = cache[i];
+        if ((e.trigger && !triggers) || (mask & e.layerBit) == 0) continue;
+        if (!RayMeetsBox(origin, inv, e.box, reach)) continue;
         float t = 0.0f;
         Vector3 n;
-        if (!detail::ShapeRay(c->worldShape(), origin, dir, reach, t, n)) continue;
+        if (!detail::ShapeRay(e.shape, origin, dir, reach, t, n)) continue;
         RaycastHit hit;
-        hit.collider = Ref<Collider>(c);
+        hit.collider = Ref<Collider>(colliders[i]);
         hit.point = origin + dir * t;
         hit.normal = n;
         hit.distance = t;
@@ -165,6 +168,7 @@ void World3D::OnComponentEnabled(Component& component) {
             return x->GetInstanceID() < y->GetInstanceID();
         });
         if (it == _colliders.end() || *it != c) _colliders.insert(it, c);
+        _cacheValid = false;
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         if (std::find(_bodies.begin(), _bodies.end(), rb) == _bodies.end()) _bodies.push_back(rb);
     }
@@ -199,6 +203,7 @@ void World3D::Remove(Collider* collider) {
     const auto it = std::find(_colliders.begin(), _colliders.end(), collider);
     if (it == _colliders.end()) return;
     _colliders.erase(it);
+    _cacheValid = false;
     std::vector<Event> exits;
     for (const bool collisions : {true, false}) {
         Pairs& pairs = collisions ? _contacts : _triggers;
@@ -261,6 +266,37 @@ void World3D::Integrate(float dt) {
         rb->pendingForce = rb->pendingAcceleration = rb->pendingTorque = Vector3::zero();
         rb->hasMovePosition = rb->hasMoveRotation = false;
     }
+}
+
+const std::vector<World3D::QueryEntry>& World3D::QueryCache() {
+    const std::uint64_t transforms = Transform::anyChangeCount();
+    const std::uint64_t settings = Collider::settingsEpoch();
+    if (_cacheValid && transforms == _cacheTransforms && settings == _cacheSettings) {
+        if (_cacheHasVolatile) {
+            for (std::size_t i = 0; i < _colliders.size(); ++i) {
+                if (_queryCache[i].kept) continue;
+                _queryCache[i].shape = _colliders[i]->worldShape();
+                _queryCache[i].box = _colliders[i]->worldBounds();
+            }
+        }
+        return _queryCache;
+    }
+    _queryCache.resize(_colliders.size());
+    _cacheHasVolatile = false;
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        const Collider& c = *_colliders[i];
+        QueryEntry& e = _queryCache[i];
+        e.shape = c.worldShape();
+        e.box = c.worldBounds();
+        e.layerBit = 1 << c.owner()->layer();
+        e.trigger = c.isTrigger();
+        e.kept = c.shapeIsKept();
+        _cacheHasVolatile = _cacheHasVolatile || !e.kept;
+    }
+    _cacheTransforms = transforms;
+    _cacheSettings = settings;
+    _cacheValid = true;
+    return _queryCache;
 }
 
 void World3D::Prepare() {

@@ -29,6 +29,16 @@ public:
     void Step(float dt);
     /// Colliders a query may see, in creation order.
     const std::vector<Collider*>& colliders() const { return _colliders; }
+    /// What queries read of each collider (same order), made again only when a transform, a collider
+    /// setting or the list changed since the last query.
+    struct QueryEntry {
+        Bounds box;
+        Shape3D shape;
+        int layerBit = 0;
+        bool trigger = false;
+        bool kept = true;
+    };
+    const std::vector<QueryEntry>& QueryCache();
     void Inject(Message kind, Collider& self, const Ref<Collider>& other, const Collision* collision);
 
 private:
@@ -68,6 +78,10 @@ private:
 
     Engine& _engine;
     std::vector<Collider*> _colliders;
+    std::vector<QueryEntry> _queryCache;
+    std::uint64_t _cacheTransforms = 0, _cacheSettings = 0;
+    bool _cacheValid = false;
+    bool _cacheHasVolatile = false;
     std::vector<Rigidbody*> _bodies;
     Pairs _contacts;
     Pairs _triggers;
