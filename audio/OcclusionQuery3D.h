@@ -4,8 +4,8 @@
 
 namespace audio {
 
-/// The 3D ray cast the occlusion of 3D physics mode uses, and its global hit-triggers switch. The
-/// engine's 3D physics does not take part yet: the cast reports no hit.
+/// The 3D ray cast the occlusion of 3D physics mode uses, over the engine's 3D world; the hit-triggers
+/// switch is the engine's global one (guard a change with eng::ScopedQuerySettings3D).
 class OcclusionQuery3D {
 public:
     static bool queriesHitTriggers();

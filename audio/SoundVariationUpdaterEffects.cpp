@@ -19,6 +19,7 @@
 #include "engine/math/Numeric.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/ScopedQuerySettings2D.h"
+#include "engine/physics3d/Physics.h"
 
 namespace audio {
 
@@ -31,18 +32,6 @@ int FramesIn(float seconds) {
     if (frame <= 0.0f) return 0;
     return eng::FloatToInt(seconds / frame);
 }
-
-// Saves the 3D hit-triggers switch and puts it back however the scope ends.
-class ScopedQuerySettings3D {
-public:
-    ScopedQuerySettings3D() : _hitTriggers(OcclusionQuery3D::queriesHitTriggers()) {}
-    ~ScopedQuerySettings3D() { OcclusionQuery3D::SetQueriesHitTriggers(_hitTriggers); }
-    ScopedQuerySettings3D(const ScopedQuerySettings3D&) = delete;
-    ScopedQuerySettings3D& operator=(const ScopedQuerySettings3D&) = delete;
-
-private:
-    bool _hitTriggers;
-};
 
 }  // namespace
 
@@ -348,7 +337,7 @@ int SoundVariationUpdater::UpdateOcclusion() {
             hitDistance = result.distance;
         }
     } else if (director->raycastMode == 0) {
-        const ScopedQuerySettings3D restore;
+        const eng::ScopedQuerySettings3D restore;
         OcclusionQuery3D::SetQueriesHitTriggers(director->queriesHitTriggers);
         const int mask = director->useOcclusionLayerMask ? director->occlusionLayerMask
                                                          : eng::Physics2D::DefaultRaycastLayers;

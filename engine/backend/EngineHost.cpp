@@ -16,7 +16,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/WebRequest.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/tween/Tweens.h"
@@ -66,12 +69,15 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<SceneManager>();
     _engine.Install<Resources>();
     _engine.Install<Physics2D>();
+    _engine.Install<Physics>();
     _engine.Install<UISystems>();
     _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
     _engine.Install<Tweens>();
     _engine.Install<Animation>();
+    _engine.Install<ParticleSystems>();
     _engine.Install<Audio>();
+    _engine.Install<WebRequests>();
     _engine.Install<RenderSystem>(_settings.rendering);
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.

@@ -11,6 +11,7 @@ class Collider2D;
 class Collision2D;
 class Collider;
 class Collision;
+struct ControllerColliderHit;
 class RenderTexture;
 class Routine;
 class Coroutine;
@@ -51,6 +52,10 @@ public:
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    /// Sent to the controller's own object for each contact of a CharacterController::Move.
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+    // Particles: a particle of a system with collision messages met a collider.
+    virtual void OnParticleCollision(Ref<GameObject> /*other*/) {}
     // Mouse over this object's collider.
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}

@@ -5,6 +5,16 @@
 #include "engine/core/Debug.h"
 
 namespace eng {
+namespace {
+std::uint64_t g_settingsEpoch = 0;
+}  // namespace
+
+std::uint64_t Collider::settingsEpoch() { return g_settingsEpoch; }
+
+void Collider::MarkShapeChanged() {
+    ++_shapeVersion;
+    ++g_settingsEpoch;
+}
 
 void Collider::SetIsTrigger(bool value) {
     if (value && !_isTrigger && !CanBeTrigger()) {
@@ -13,6 +23,7 @@ void Collider::SetIsTrigger(bool value) {
         return;
     }
     _isTrigger = value;
+    ++g_settingsEpoch;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/InputDriver.h"
+#include "engine/testing/WebTesting.h"
 
 namespace eng::test {
 
@@ -66,7 +68,20 @@ std::string TestWorld::PrepareRun() {
     return pattern;
 }
 
-TestWorld::TestWorld() : _dataRoot(PrepareRun()) { _host.emplace(HostSettings(RenderingMode::CullOnly)); }
+namespace {
+
+// Tests never leave the machine: requests go to a recording transport unless a test swaps it.
+void UseRecordingWeb(Engine& engine) {
+    if (WebRequests* web = engine.Find<WebRequests>())
+        web->SetTransport(std::make_unique<RecordingWebTransport>());
+}
+
+}  // namespace
+
+TestWorld::TestWorld() : _dataRoot(PrepareRun()) {
+    _host.emplace(HostSettings(RenderingMode::CullOnly));
+    UseRecordingWeb(engine());
+}
 
 TestWorld::~TestWorld() {
     _input.reset();
@@ -95,6 +110,7 @@ void TestWorld::Restart() {
     ResetRun();
     DataPaths::SetRoot(_dataRoot);
     _host.emplace(HostSettings(rendering));
+    UseRecordingWeb(engine());
 }
 
 void TestWorld::EnableRasterisation() { RenderSystem::SetMode(RenderingMode::Full); }

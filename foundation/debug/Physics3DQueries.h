@@ -19,8 +19,9 @@ struct RaycastHit3D {
     explicit operator bool() const { return collider.IsSet(); }
 };
 
-/// The 3D ray cast and 3D collider bounds the foundation tools need, kept behind an interface until
-/// the engine has 3D physics. The default answers as an empty world: no hit, no 3D collider.
+/// The 3D ray cast and 3D collider bounds the foundation tools need. The default answers from the
+/// engine's 3D world (eng::Physics::Raycast, the object's 3D collider bounds); a replacement may stand
+/// in for it.
 class Physics3DQueries {
 public:
     virtual ~Physics3DQueries() = default;
@@ -32,9 +33,9 @@ public:
     /// The world bounds of the object's 3D collider, or none when it has no 3D collider.
     virtual std::optional<eng::Bounds> ColliderBounds(const eng::Ref<eng::GameObject>& object);
 
-    /// The queries in use (the empty world unless replaced). Static state: reset between runs.
+    /// The queries in use (the engine's 3D world unless replaced). Static state: reset between runs.
     static Physics3DQueries& Current();
-    /// Replaces the queries; null goes back to the empty world.
+    /// Replaces the queries; null goes back to the engine's 3D world.
     static void Install(std::shared_ptr<Physics3DQueries> queries);
 };
 

@@ -15,6 +15,7 @@
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/OrderedMap.h"
 #include "engine/math/Numeric.h"
+#include "engine/physics3d/NavMeshAgent.h"
 #include "engine/scene/Instantiate.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PoolManagerListener.h"
@@ -72,9 +73,10 @@ bool ManagerLogs() {
     return manager != nullptr && manager->logMessages;
 }
 
-// The navigation agent comes with the 3D physics module; until then no prefab has one, and a spawn
-// has no agent to switch on.
-bool HasNavMeshAgent(const Ref<Transform>& /*prefab*/) { return false; }
+bool HasNavMeshAgent(const Ref<Transform>& object) {
+    const Transform* t = object.Get();
+    return t != nullptr && t->GetComponent<eng::NavMeshAgent>() != nullptr;
+}
 
 std::string FirstCategoryName(const PoolManager& manager) {
     return manager.categories.empty() ? std::string(texts::kDefaultCategory)
@@ -402,7 +404,10 @@ Ref<Transform> PoolManager::SpawnItem(std::string_view itemName, Ref<Transform> 
     }
     SetParentOf(candidate, parent);
     Broadcast(candidate, SpawnedMessage);
-    // Switching on a navigation agent waits for the agent itself (3D physics module).
+    if (state->enableNavMeshAgentOnSpawn) {
+        if (eng::NavMeshAgent* agent = candidate->GetComponent<eng::NavMeshAgent>().Get())
+            agent->SetEnabled(true);
+    }
     RemoveFirst(state->despawned, candidate);
     state->spawned.push_back(candidate);
     const int spawnedCount = static_cast<int>(state->spawned.size());

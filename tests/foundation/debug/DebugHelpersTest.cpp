@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Colliders.h"
 #include "engine/render/GuiDrawList.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
@@ -110,43 +111,24 @@ TEST(DebugRayCast, NonAllocAnswersTheNearestStoredHitOrTheMissRecord) {
                                                Color::green(), false));
 }
 
-// A 3D world that reports one given hit and records the casts it answers.
-class OneHit3D : public foundation::Physics3DQueries {
-public:
-    explicit OneHit3D(Ref<GameObject> target) : _target(target) {}
-    bool Raycast(const Vector3& origin, const Vector3& direction, foundation::RaycastHit3D& hit,
-                 float distance, int layerMask) override {
-        casts.push_back({origin, direction, distance, layerMask});
-        hit = foundation::RaycastHit3D{_target, origin + direction * 2.0f, -direction, 2.0f};
-        return true;
-    }
-    struct Cast {
-        Vector3 origin, direction;
-        float distance;
-        int mask;
-    };
-    std::vector<Cast> casts;
-
-private:
-    Ref<GameObject> _target;
-};
-
-TEST(DebugRayCast3D, AsksTheInstalledWorldAndDrawsLikeTheTwoDimensionalCast) {
+TEST(DebugRayCast3D, CastsInTheEngineWorldAndDrawsLikeTheTwoDimensionalCast) {
     TestWorld world;
-    // The default world reports no hit.
-    EXPECT_FALSE(DebugHelpers::RayCast3D(Vector3(0, 0, 0), Vector3(0, 0, 1), 3.0f, 5, Color::blue(), false));
+    EXPECT_FALSE(DebugHelpers::RayCast3D(Vector3(1, 2, 3), Vector3(0, 0, 2), 3.0f, 5, Color::blue(), false));
 
-    const Ref<GameObject> target = world.Spawn("Target");
-    auto fake = std::make_shared<OneHit3D>(target);
-    foundation::Physics3DQueries::Install(fake);
+    const Ref<GameObject> target = world.Spawn("Target", [](GameObject& go) {
+        go.transform()->SetPosition(Vector3(1, 2, 5.5f));
+        go.AddComponent<eng::BoxCollider>();
+    });
+    EXPECT_FALSE(
+        DebugHelpers::RayCast3D(Vector3(1, 2, 3), Vector3(0, 0, 2), 3.0f, 1 << 3, Color::blue(), false))
+        << "the mask leaves the target's layer out";
     const foundation::RaycastHit3D hit =
-        DebugHelpers::RayCast3D(Vector3(1, 2, 3), Vector3(0, 0, 2), 3.0f, 5, Color::blue(), true);
+        DebugHelpers::RayCast3D(Vector3(1, 2, 3), Vector3(0, 0, 2), 3.0f, 1, Color::blue(), true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.collider, target);
     EXPECT_FLOAT_EQ(hit.distance, 2.0f);
-    ASSERT_EQ(fake->casts.size(), 1u);
-    EXPECT_EQ(fake->casts[0].mask, 5);
-    EXPECT_FLOAT_EQ(fake->casts[0].distance, 3.0f);
+    ExpectNear(hit.point, Vector3(1, 2, 5));
+    ExpectNear(hit.normal, Vector3(0, 0, -1));
     ASSERT_EQ(world.debugLines().size(), 1u);
     ExpectNear(world.debugLines()[0].end, Vector3(1, 2, 9));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics3d/Colliders.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/TestWorld.h"
@@ -89,21 +90,14 @@ TEST_F(PoolableObjectTest, SpawnCompleteCallsItsHandlersOnlyWhenThereAreSome) {
     EXPECT_FALSE(projectile->gameObject()->activeSelf());
 }
 
-// A 3D world in which every object carries a unit collider at the origin.
-class Collider3DEverywhere : public foundation::Physics3DQueries {
-public:
-    std::optional<Bounds> ColliderBounds(const Ref<GameObject>&) override {
-        return Bounds(Vector3::zero(), Vector3(3.0f, 3.0f, 3.0f));
-    }
-};
-
 TEST(ObjectBounds, ResetPrefersTheTwoDimensionalColliderThenTheThreeDimensionalThenTheRenderer) {
     TestWorld world;
-    auto build = [&](bool collider2D, bool renderer) {
+    auto build = [&](bool collider2D, bool renderer, bool collider3D = false) {
         return world
             .Spawn("Thing",
                    [&](GameObject& go) {
                        if (collider2D) go.AddComponent<eng::BoxCollider2D>();
+                       if (collider3D) go.AddComponent<eng::BoxCollider>();
                        if (renderer) go.AddComponent<eng::SpriteRenderer>();
                        go.AddComponent<foundation::ObjectBounds>()->Reset();
                    })
@@ -114,13 +108,16 @@ TEST(ObjectBounds, ResetPrefersTheTwoDimensionalColliderThenTheThreeDimensionalT
     EXPECT_EQ(build(false, true), WaysToDetermineBounds::Renderer);
     EXPECT_EQ(build(false, false), WaysToDetermineBounds::Undefined);
 
-    foundation::Physics3DQueries::Install(std::make_shared<Collider3DEverywhere>());
-    EXPECT_EQ(build(false, true), WaysToDetermineBounds::Collider);
-    EXPECT_EQ(build(true, true), WaysToDetermineBounds::Collider2D);
-    const Ref<foundation::ObjectBounds> withCollider =
-        world.Spawn("Cube")->AddComponent<foundation::ObjectBounds>();
+    EXPECT_EQ(build(false, true, true), WaysToDetermineBounds::Collider);
+    EXPECT_EQ(build(true, true, true), WaysToDetermineBounds::Collider2D);
+    const Ref<GameObject> cube = world.Spawn("Cube", [](GameObject& go) {
+        go.transform()->SetPosition(Vector3(4.0f, 0.0f, 0.0f));
+        go.AddComponent<eng::BoxCollider>()->SetSize(Vector3(3.0f, 3.0f, 3.0f));
+    });
+    const Ref<foundation::ObjectBounds> withCollider = cube->AddComponent<foundation::ObjectBounds>();
     withCollider->BoundsBasedOn = WaysToDetermineBounds::Collider;
     EXPECT_EQ(withCollider->GetBounds().size(), Vector3(3.0f, 3.0f, 3.0f));
+    EXPECT_EQ(withCollider->GetBounds().center(), Vector3(4.0f, 0.0f, 0.0f));
 }
 
 TEST(ObjectBounds, UndefinedIsEmptyAndAMissingChosenComponentIsAScriptErrorNamingBoth) {

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics3d/NavMeshAgent.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/PoolFixture.h"
 #include "waves/core/PoolManager.h"
@@ -46,6 +47,24 @@ TEST(PoolManagerSpawn, WithoutGrowthHandsOutEachInstanceThenNoneUntilOneReturns)
     EXPECT_TRUE(PoolManager::DespawnInstance(a));
     EXPECT_EQ(SpawnUnderPool("Crate"), a);
     EXPECT_EQ(Spawned("Crate"), (Instances{b, a}));
+}
+
+TEST(PoolManagerSpawn, AnItemWithItsAgentFlagSwitchesTheAgentOnAtSpawn) {
+    TestWorld world;
+    std::vector<PoolItem> items;
+    for (const char* name : {"Walker", "Idler"}) {
+        const Ref<Transform> prefab = MakePrefab(name);
+        prefab->gameObject()->AddComponent<eng::NavMeshAgent>()->SetEnabled(false);
+        items.push_back(Item(prefab, 1));
+    }
+    items[0].enableNavMeshAgentOnSpawn = true;
+    BuildManager(items);
+    const Ref<Transform> walker = SpawnUnderPool("Walker");
+    const Ref<Transform> idler = SpawnUnderPool("Idler");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(idler, nullptr);
+    EXPECT_TRUE(walker->GetComponent<eng::NavMeshAgent>()->enabled());
+    EXPECT_FALSE(idler->GetComponent<eng::NavMeshAgent>()->enabled()) << "without the flag it stays off";
 }
 
 TEST(PoolManagerSpawn, GrowsUpToTheBoundWithNumberedInstancesOfThePrefabsItem) {

@@ -1,0 +1,321 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Dispatch.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineObserver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+
+namespace eng {
+
+using Hits = std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>;
+
+// ---- the module ----
+
+class ParticleSystems::Tracker final : public EngineObserver {
+public:
+    void OnComponentEnabled(Component& component) override {
+        auto* system = dynamic_cast<ParticleSystem*>(&component);
+        if (system == nullptr) return;
+        if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
+        system->OnEnabledInWorld();
+    }
+    void OnComponentDisabled(Component& component) override {
+        if (auto* system = dynamic_cast<ParticleSystem*>(&component)) std::erase(systems, system);
+    }
+    void OnObjectDestroying(Object& object) override {
+        if (auto* system = dynamic_cast<ParticleSystem*>(&object)) std::erase(systems, system);
+    }
+
+    void Step() {
+        snapshot.assign(systems.begin(), systems.end());
+        hits.clear();
+        for (ParticleSystem* system : snapshot) {
+            // A callback of an earlier system may have removed a later one.
+            if (std::find(systems.begin(), systems.end(), system) == systems.end()) continue;
+            system->Simulate(system->StepDelta(), hits);
+        }
+        for (const auto& [hitObject, systemObject] : hits) {
+            Tell(hitObject, systemObject);
+            Tell(systemObject, hitObject);
+        }
+    }
+
+    static void Tell(const Ref<GameObject>& receiver, const Ref<GameObject>& other) {
+        GameObject* object = receiver.Get();
+        if (object == nullptr || !object->activeInHierarchy() || object->IsPendingDestroy()) return;
+        std::vector<Ref<MonoBehaviour>> receivers;
+        for (Component* component : object->components()) {
+            auto* mb = dynamic_cast<MonoBehaviour*>(component);
+            if (mb != nullptr && !mb->IsPendingDestroy()) receivers.emplace_back(mb);
+        }
+        for (const Ref<MonoBehaviour>& ref : receivers) {
+            MonoBehaviour* mb = ref.Get();
+            if (mb == nullptr || mb->IsPendingDestroy()) continue;
+            detail::GuardedCall(*mb, [&] { mb->OnParticleCollision(other); });
+        }
+    }
+
+    std::vector<ParticleSystem*> systems;
+    std::vector<ParticleSystem*> snapshot;
+    Hits hits;
+};
+
+ParticleSystems::ParticleSystems(Engine& engine) : _tracker(std::make_unique<Tracker>()) {
+    Tracker* tracker = _tracker.get();
+    engine.AddObserver(tracker);
+    engine.JoinEnabledComponents(*tracker, {&ParticleSystem::StaticType()});
+    engine.AddSystem(
+        Phase::Animation, "particles", [tracker] { tracker->Step(); }, Engine::SystemOrder::After);
+}
+
+ParticleSystems::~ParticleSystems() = default;
+
+// ---- the system ----
+
+namespace {
+
+Vector3 Axis2D(float degrees) {
+    const float r = degrees * Mathf::Deg2Rad;
+    return {std::cos(r), std::sin(r), 0.0f};
+}
+
+}  // namespace
+
+void ParticleSystem::Seed() {
+    if (_seeded) return;
+    _seeded = true;
+    std::uint32_t seed = randomSeed;
+    if (useAutoRandomSeed) {
+        Engine* engine = Engine::currentOrNull();
+        ParticleSystems* module = engine != nullptr ? engine->Find<ParticleSystems>() : nullptr;
+        seed = module != nullptr ? module->NextSeed() : 0x9e3779b9u;
+    }
+    _rng = seed != 0 ? seed : 0x6d2b79f5u;
+}
+
+float ParticleSystem::NextFloat() {
+    Seed();
+    // xorshift32: the system's own sequence.
+    _rng ^= _rng << 13;
+    _rng ^= _rng >> 17;
+    _rng ^= _rng << 5;
+    return static_cast<float>(_rng >> 8) * (1.0f / 16777216.0f);
+}
+
+float ParticleSystem::StepDelta() const {
+    return _main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+}
+
+void ParticleSystem::OnEnabledInWorld() {
+    if (_main.playOnAwake) Play(false);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    if (_paused) {
+        _paused = false;
+    } else if (!_playing) {
+        _playing = true;
+        _emitting = true;
+        _time = 0.0f;
+        _emitCarry = 0.0f;
+        _burstDone.assign(_emission.bursts.size(), false);
+        // Drawn at the play's first step, so settings written in the same frame count.
+        _delayPending = true;
+    }
+    if (!withChildren) return;
+    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
+        if (child.Get() != this) child->Play(false);
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    _playing = false;
+    _emitting = false;
+    _paused = false;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) _particles.clear();
+    if (!withChildren) return;
+    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
+        if (child.Get() != this) child->Stop(false, behavior);
+    }
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    if (_playing || !_particles.empty()) _paused = true;
+    if (!withChildren) return;
+    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
+        if (child.Get() != this) child->Pause(false);
+    }
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    _particles.clear();
+    if (!withChildren) return;
+    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
+        if (child.Get() != this) child->Clear(false);
+    }
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (_playing || !_particles.empty()) return true;
+    if (!withChildren) return false;
+    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
+        if (child.Get() != this && child->IsAlive(false)) return true;
+    }
+    return false;
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) Spawn(0.0f);
+}
+
+void ParticleSystem::Spawn(float age) {
+    if (static_cast<int>(_particles.size()) >= _main.maxParticles) return;
+    const float t = _main.duration > 0.0f ? _time / _main.duration : 0.0f;
+    Vector3 position = Vector3::zero();
+    Vector3 direction = Vector3::right();
+    if (_shape.enabled) {
+        switch (_shape.shapeType) {
+            case ParticleSystemShapeType::Circle: {
+                const float angle = NextFloat() * 360.0f;
+                direction = Axis2D(angle);
+                position = direction * (_shape.radius * std::sqrt(NextFloat()));
+                break;
+            }
+            case ParticleSystemShapeType::Cone: {
+                direction = Axis2D((NextFloat() * 2.0f - 1.0f) * _shape.angle);
+                position = Vector3(0.0f, (NextFloat() * 2.0f - 1.0f) * _shape.radius, 0.0f);
+                break;
+            }
+            case ParticleSystemShapeType::Box:
+                position = Vector3((NextFloat() - 0.5f) * _shape.scale.x,
+                                   (NextFloat() - 0.5f) * _shape.scale.y, 0.0f);
+                break;
+        }
+    }
+    Particle p;
+    p.startLifetime = std::max(0.0f, _main.startLifetime.Evaluate(t, NextFloat()));
+    p.remainingLifetime = p.startLifetime;
+    p.size = _main.startSize.Evaluate(t, NextFloat());
+    p.color = _main.startColor;
+    const float speed = _main.startSpeed.Evaluate(t, NextFloat());
+    if (_main.simulationSpace == ParticleSystemSimulationSpace::World) {
+        const Transform& tr = *transform();
+        p.position = tr.TransformPoint(position);
+        p.velocity = tr.TransformDirection(direction) * speed;
+    } else {
+        p.position = position;
+        p.velocity = direction * speed;
+    }
+    if (p.remainingLifetime <= 0.0f) return;
+    _particles.push_back(p);
+    if (age > 0.0f) Advance(_particles.back(), age, GravityStep(age), nullptr);
+}
+
+Vector3 ParticleSystem::GravityStep(float dt) const {
+    if (_main.gravityModifier == 0.0f) return Vector3::zero();
+    const Vector2 g = Physics2D::gravity() * _main.gravityModifier;
+    const Vector3 worldG(g.x, g.y, 0.0f);
+    const bool local = _main.simulationSpace == ParticleSystemSimulationSpace::Local;
+    return (local ? transform()->InverseTransformDirection(worldG) : worldG) * dt;
+}
+
+void ParticleSystem::Advance(Particle& p, float dt, const Vector3& gravityStep, Hits* hits) {
+    p.remainingLifetime -= dt;
+    p.velocity += gravityStep;
+    const Vector3 next = p.position + p.velocity * dt;
+    if (_collision.enabled) {
+        const bool local = _main.simulationSpace == ParticleSystemSimulationSpace::Local;
+        const Transform& tr = *transform();
+        const Vector3 from = local ? tr.TransformPoint(p.position) : p.position;
+        const Vector3 to = local ? tr.TransformPoint(next) : next;
+        QueryFilter2D filter;
+        filter.hitTriggers = false;
+        const RaycastHit2D hit = Physics2D::Linecast(Vector2(from.x, from.y), Vector2(to.x, to.y),
+                                                     _collision.collidesWith, filter);
+        if (hit.collider != nullptr) {
+            const Vector3 n(hit.normal.x, hit.normal.y, 0.0f);
+            Vector3 v = local ? tr.TransformDirection(p.velocity) : p.velocity;
+            v = (v - n * (2.0f * Vector3::Dot(v, n))) * (_collision.bounce * (1.0f - _collision.dampen));
+            const Vector3 at = Vector3(hit.point.x, hit.point.y, from.z) + n * 1e-4f;
+            p.position = local ? tr.InverseTransformPoint(at) : at;
+            p.velocity = local ? tr.InverseTransformDirection(v) : v;
+            p.remainingLifetime *= 1.0f - _collision.lifetimeLoss;
+            if (hits != nullptr && _collision.sendCollisionMessages)
+                hits->emplace_back(hit.collider->gameObject(), gameObject());
+            return;
+        }
+    }
+    p.position = next;
+}
+
+void ParticleSystem::Simulate(float dt, Hits& hits) {
+    if (_paused || !(dt > 0.0f)) return;
+    if (!_playing && _particles.empty()) return;
+    const Vector3 gravityStep = GravityStep(dt);
+    for (Particle& p : _particles) Advance(p, dt, gravityStep, &hits);
+    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+
+    if (_playing && _emitting) {
+        if (_delayPending) {
+            _delayPending = false;
+            _delayLeft = std::max(0.0f, _main.startDelay.Evaluate(0.0f, NextFloat()));
+        }
+        float left = dt;
+        if (_delayLeft > 0.0f) {
+            const float used = std::min(left, _delayLeft);
+            _delayLeft -= used;
+            left -= used;
+        }
+        if (_burstDone.size() != _emission.bursts.size()) _burstDone.assign(_emission.bursts.size(), false);
+        while (left > 0.0f && _emitting) {
+            if (!(_main.duration > 0.0f)) {
+                if (!_main.loop) _emitting = false;
+                break;
+            }
+            const float step = std::min(left, _main.duration - _time);
+            const float end = _time + step;
+            if (_emission.enabled) {
+                const float rate = _emission.rateOverTime.Evaluate(_time / _main.duration, NextFloat());
+                if (rate > 0.0f) {
+                    const float before = _emitCarry;
+                    _emitCarry += rate * step;
+                    const int n = static_cast<int>(std::floor(_emitCarry));
+                    _emitCarry -= static_cast<float>(n);
+                    // Each particle is aged by the part of the frame after its moment of emission.
+                    for (int j = 1; j <= n; ++j)
+                        Spawn(std::max(0.0f, left - (static_cast<float>(j) - before) / rate));
+                }
+                for (std::size_t k = 0; k < _emission.bursts.size(); ++k) {
+                    const Burst& burst = _emission.bursts[k];
+                    const bool due = burst.time >= _time &&
+                                     (burst.time < end || (end >= _main.duration && burst.time <= end));
+                    if (_burstDone[k] || !due) continue;
+                    _burstDone[k] = true;
+                    for (int i = 0; i < burst.count; ++i) Spawn(std::max(0.0f, left - (burst.time - _time)));
+                }
+            }
+            _time = end;
+            left -= step;
+            if (_time >= _main.duration) {
+                if (_main.loop) {
+                    _time = 0.0f;
+                    _burstDone.assign(_emission.bursts.size(), false);
+                } else {
+                    _emitting = false;
+                }
+            }
+        }
+    }
+    if (_playing && !_emitting && _particles.empty()) _playing = false;
+}
+
+}  // namespace eng
