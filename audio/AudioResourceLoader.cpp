@@ -16,6 +16,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/runtime/Comparers.h"
 #include "engine/core/runtime/OrderedMap.h"
+#include "engine/net/Uri.h"
+#include "engine/net/WebRequest.h"
 #include "engine/resources/Resources.h"
 
 namespace audio {
@@ -31,7 +33,6 @@ struct LoaderState {
     Table<std::vector<eng::Ref<eng::AudioClip>>> songClipUsersByName;
     std::vector<std::string> pendingAddresses;
     std::string languageFolder;
-    ClipDownloader downloader;
 };
 
 LoaderState& State() {
@@ -135,10 +136,6 @@ void DownloadFailed(std::string_view address, const eng::Ref<SoundVariation>& vo
 }
 
 }  // namespace
-
-void AudioResourceLoader::SetClipDownloader(ClipDownloader downloader) {
-    State().downloader = std::move(downloader);
-}
 
 // Registrations.
 
@@ -267,34 +264,32 @@ eng::Routine AudioResourceLoader::DownloadInternetFile(std::string address, eng:
     if (IsPending(address)) co_return;
     state.pendingAddresses.push_back(address);
 
-    // Anything but an absolute http or https address fails before a request is made.
-    const std::optional<std::string> clipName =
-        state.downloader.clipNameOf ? state.downloader.clipNameOf(address) : std::nullopt;
-    if (!clipName || !state.downloader.get) {
+    // Anything but an absolute http or https address fails before a request is made; the address's
+    // last segment only ever names the clip.
+    eng::Uri uri;
+    if (!eng::Uri::TryCreate(address, uri)) {
         DownloadFailed(address, voice, onFailed);
         co_return;
     }
+    const std::string clipName = uri.LastSegmentWithoutExtension();
     eng::Ref<eng::AudioClip> clip;
     {
         // Owned by the routine: stopping it disposes the request.
-        const std::unique_ptr<ClipDownload> request = state.downloader.get(address);
-        if (request == nullptr) {
+        const std::shared_ptr<eng::WebRequest> request = eng::WebRequest::Get(address);
+        co_yield request->SendWebRequest();
+        if (!request->error().empty()) {
             DownloadFailed(address, voice, onFailed);
             co_return;
         }
-        while (!request->IsDone()) co_yield eng::WaitForEndOfFrame{};
-        if (!request->Error().empty()) {
-            DownloadFailed(address, voice, onFailed);
-            co_return;
-        }
-        clip = request->TakeClip();
+        // The bounded decoder: bytes that do not decode give no clip.
+        clip = request->GetAudioClip();
     }
     // Downloaded bytes are outside input: bytes that do not decode are a failed download.
     if (clip == nullptr) {
         DownloadFailed(address, voice, onFailed);
         co_return;
     }
-    clip->SetName(*clipName);
+    clip->SetName(clipName);
     if (!HandOut(address, clip, true, false)) {
         SoundDirector::LogError(Enclose(text::kClipNoSourcesBefore, address, text::kClipNoSourcesAfter));
         if (onFailed) onFailed();

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,27 +18,6 @@ namespace audio {
 class PlaylistPlayer;
 class SoundVariation;
 enum class SongChangeMode : int;
-
-/// One running clip download.
-class ClipDownload {
-public:
-    virtual ~ClipDownload() = default;
-    virtual bool IsDone() const = 0;
-    /// Empty on success.
-    virtual std::string Error() const = 0;
-    /// The decoded clip; null for bytes that do not decode.
-    virtual eng::Ref<eng::AudioClip> TakeClip() = 0;
-};
-
-/// How the loader reaches the network. Waiting for the engine's web requests: until they are wired in,
-/// the game (or a test) installs this; without one every download fails as an invalid address.
-struct ClipDownloader {
-    /// The clip name of an absolute http or https address (its last segment without extension), or
-    /// none for anything else.
-    std::function<std::optional<std::string>(std::string_view)> clipNameOf;
-    /// Sends the GET for the address.
-    std::function<std::unique_ptr<ClipDownload>(const std::string&)> get;
-};
 
 /// Loads voices' and songs' clips from the resources, language folders or addresses, sharing one clip
 /// among every source registered under a name (names compare ignoring case) and unloading it when asked
@@ -92,8 +69,6 @@ public:
     static void AddSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
     /// Removes one use; the clip is unloaded once the player no longer uses it.
     static void RemoveSongClipUser(std::string_view playerName, eng::Ref<eng::AudioClip> clip);
-
-    static void SetClipDownloader(ClipDownloader downloader);
 };
 
 }  // namespace audio

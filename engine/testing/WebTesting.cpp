@@ -54,6 +54,32 @@ void RecordingWebTransport::Poll() {
     std::erase_if(_inFlight, [](const InFlight& f) { return f.transfer->done; });
 }
 
+std::vector<std::uint8_t> MonoWav16(int frequency, int frames) {
+    std::vector<std::uint8_t> out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    const auto data = static_cast<std::uint32_t>(frames * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + data);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<std::uint32_t>(frequency));
+    u32(static_cast<std::uint32_t>(frequency * 2));
+    u16(2);
+    u16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    u32(data);
+    for (int i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>((i % 64) * 256));
+    return out;
+}
+
 // ---- the loopback server ----
 
 LoopbackHttpServer::LoopbackHttpServer(int maxRequests, double lifetimeSeconds)

@@ -87,6 +87,9 @@ private:
     std::thread _thread;
 };
 
+/// The bytes of a 16-bit mono WAV file of `frames` frames (a sawtooth), as a server would send them.
+std::vector<std::uint8_t> MonoWav16(int frequency, int frames);
+
 /// Steps the world a frame at a time until the request is done or `seconds` of real time have passed;
 /// true when done.
 bool StepUntilDone(TestWorld& world, const WebRequest& request, double seconds = 5.0);

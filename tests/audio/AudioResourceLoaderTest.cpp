@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/LogSink.h"
 #include "engine/persist/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/testing/WebTesting.h"
 #include "tests/audio/SoundKitFixture.h"
 
 namespace audio::test {
@@ -26,16 +28,6 @@ using eng::GameObject;
 using eng::LogType;
 using eng::Ref;
 
-// A scripted download: the test finishes it.
-struct ScriptedDownload : ClipDownload {
-    bool done = false;
-    std::string error;
-    Ref<eng::AudioClip> clip;
-    bool IsDone() const override { return done; }
-    std::string Error() const override { return error; }
-    Ref<eng::AudioClip> TakeClip() override { return clip; }
-};
-
 class ClipLoading : public SoundKitTest {
 public:
     ClipLoading() {
@@ -43,20 +35,6 @@ public:
             ++jumpLoads;
             return eng::AudioClip::Create("Jump", 48000, 1, 48000);
         });
-        AudioResourceLoader::SetClipDownloader(
-            ClipDownloader{[](std::string_view address) -> std::optional<std::string> {
-                               const std::string a(address);
-                               if (a.rfind("https://", 0) != 0 && a.rfind("http://", 0) != 0)
-                                   return std::nullopt;
-                               const std::string last = a.substr(a.rfind('/') + 1);
-                               return last.substr(0, last.find('.'));
-                           },
-                           [this](const std::string& address) {
-                               gets.push_back(address);
-                               auto download = std::make_unique<ScriptedDownload>();
-                               downloads.push_back(download.get());
-                               return std::unique_ptr<ClipDownload>(std::move(download));
-                           }});
     }
 
     // A manager whose first group holds a plain clip (the warm-up plays it) and whose group "Jumps"
@@ -85,8 +63,6 @@ public:
     }
 
     int jumpLoads = 0;
-    std::vector<std::string> gets;
-    std::vector<ScriptedDownload*> downloads;
 };
 
 TEST_F(ClipLoading, OneSharedClipPerNameUnloadedOnlyWhenSilent) {
@@ -170,6 +146,9 @@ TEST_F(ClipLoading, AsynchronousLoadEndsInExactlyOneActionLater) {
 TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
     const std::string address = "https://example.test/sfx/Boom.wav";
     const std::string missing = "https://example.test/sfx/Missing.wav";
+    eng::test::RecordingWebTransport& web = *eng::test::RecordingWebTransport::Current();
+    web.Script(address, {200, eng::test::MonoWav16(48000, 4800), "", 8});
+    web.Script(missing, {404, {}, "", 1});
     Ref<SoundVariation> boom;
     Ref<SoundVariation> lost;
     SpawnDirector([&](GameObject& go) {
@@ -183,9 +162,7 @@ TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
         lost->internetFileUrl = missing;
     });
     world.Step();
-    ASSERT_EQ(gets, (std::vector<std::string>{address, missing}));
-    downloads[1]->error = "404 Not Found";
-    downloads[1]->done = true;
+    ASSERT_EQ(web.requests(), (std::vector<std::string>{address, missing}));
     world.Step(2);
     EXPECT_EQ(lost->internetLoadStatus, InternetFileLoadStatus::Failed);
     EXPECT_EQ(lost->Source()->clip(), nullptr);
@@ -201,15 +178,14 @@ TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
     request(address);  // pending: ends at once
     world.Step();
     EXPECT_EQ(loaded + failed, 0);
-    EXPECT_EQ(gets.size(), 2u);
+    EXPECT_EQ(web.requests().size(), 2u);
 
-    downloads[0]->clip = eng::AudioClip::Create("bytes", 4800, 1, 48000);
-    downloads[0]->done = true;
-    world.Step(2);
+    world.Step(8);
     EXPECT_EQ(boom->internetLoadStatus, InternetFileLoadStatus::Loaded);
     const Ref<eng::AudioClip> clip = boom->Source()->clip();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name(), "Boom");
+    EXPECT_EQ(clip->samples(), 4800);
 
     AudioResourceLoader::ReleaseResourceClip(address);
     world.Step();
@@ -217,40 +193,34 @@ TEST_F(ClipLoading, DownloadsShareTheClipAndStayPendingUntilReleased) {
     EXPECT_EQ(boom->Source()->clip(), nullptr);
 
     // Failures: a 404, bytes that do not decode and something that is not an address.
+    web.Script("https://example.test/sfx/Gone.wav", {404, {}, "", 1});
+    web.Script("https://example.test/sfx/Noise.wav", {200, std::vector<std::uint8_t>(512, 0x5A), "", 1});
     struct Row {
         std::string address;
-        std::string error;
         bool sendsRequest;
     };
-    for (const Row& row :
-         {Row{"https://example.test/sfx/Gone.wav", "404 Not Found", true},
-          Row{"https://example.test/sfx/Noise.wav", "", true}, Row{"not an address", "", false}}) {
+    for (const Row& row : {Row{"https://example.test/sfx/Gone.wav", true},
+                           Row{"https://example.test/sfx/Noise.wav", true}, Row{"not an address", false}}) {
         SCOPED_TRACE(row.address);
         loaded = failed = 0;
         world.log().Clear();
-        const std::size_t before = gets.size();
+        const std::size_t before = web.requests().size();
         request(row.address);
-        world.Step();
-        EXPECT_EQ(gets.size(), before + (row.sendsRequest ? 1 : 0));
-        if (row.sendsRequest) {
-            downloads.back()->error = row.error;
-            downloads.back()->done = true;
-            world.Step(2);
-        }
+        world.Step(2);
+        EXPECT_EQ(web.requests().size(), before + (row.sendsRequest ? 1 : 0));
         EXPECT_EQ(failed, 1);
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(world.log().Count(LogType::Warning, row.address), 1);
-        // Still pending: a retry calls neither action until the address is released.
+        // Still pending: a retry calls neither action and sends nothing until the address is released.
         request(row.address);
-        world.Step();
+        world.Step(2);
         EXPECT_EQ(failed, 1);
+        EXPECT_EQ(web.requests().size(), before + (row.sendsRequest ? 1 : 0));
         AudioResourceLoader::ReleaseResourceClip(row.address);
-        request(row.address);
-        world.Step();
         // Forgotten: the next request runs again.
-        if (!row.sendsRequest) {
-            EXPECT_EQ(failed, 2);
-        }
+        request(row.address);
+        world.Step(2);
+        EXPECT_EQ(failed, 2);
     }
 }
 

@@ -54,33 +54,6 @@ TEST(Uri, ReadsAbsoluteHttpAddressesOnly) {
     EXPECT_EQ(uri.LastSegmentWithoutExtension(), ".") << "a label only, never a path";
 }
 
-// A 16-bit mono WAV of `frames` frames.
-std::vector<std::uint8_t> Wav(int frequency, int frames) {
-    std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    const auto data = static_cast<std::uint32_t>(frames * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + data);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<std::uint32_t>(frequency));
-    u32(static_cast<std::uint32_t>(frequency * 2));
-    u16(2);
-    u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    u32(data);
-    for (int i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>((i % 64) * 256));
-    return out;
-}
-
 // ---- through libcurl against the loopback server ----
 
 class LoopbackTest : public ::testing::Test {
@@ -99,7 +72,7 @@ protected:
 };
 
 TEST_F(LoopbackTest, AWavArrivesAsAClipAndAMissingPathIsAnError) {
-    server.Serve("/sfx/Boom.wav", 200, Wav(22050, 11025));
+    server.Serve("/sfx/Boom.wav", 200, MonoWav16(22050, 11025));
     auto ok = Fetch(server.Url("/sfx/Boom.wav"));
     EXPECT_EQ(ok->error(), "");
     EXPECT_EQ(ok->responseCode(), 200);
