@@ -54,6 +54,23 @@ bool NameIs(const VoiceInfo& record, std::string_view name) {
     return voice != nullptr && voice->gameObject()->name() == name;
 }
 
+// Applies `change` to every voice record of the group, or to those named `variationName`; logs that no
+// voice matched a name.
+template <class Change>
+void ChangeMatchingVoices(GroupInfo& info, std::string_view groupName, bool allVariations,
+                          std::string_view variationName, Change change) {
+    bool matched = false;
+    for (VoiceInfo& record : info.voices) {
+        if (!allVariations && !NameIs(record, variationName)) continue;
+        change(record);
+        matched = true;
+    }
+    if (!allVariations && !matched) {
+        SoundDirector::LogSoundEvent(
+            Enclose(text::kNoVoiceMatchedBefore, groupName, text::kNoVoiceMatchedAfter));
+    }
+}
+
 // Takes index `removed` out of the list and closes the gap: larger indices go down by one.
 void RemoveIndex(std::vector<int>* list, int removed) {
     if (list == nullptr) return;
@@ -200,16 +217,10 @@ void SoundDirector::ChangeVariationVolume(std::string_view groupName, bool allVa
     if (director == nullptr) return;
     GroupInfo* info = GroupOrWarning(*director, groupName);
     if (info == nullptr) return;
-    bool matched = false;
-    for (VoiceInfo& record : info->voices) {
-        if (!allVariations && !NameIs(record, variationName)) continue;
+    ChangeMatchingVoices(*info, groupName, allVariations, variationName, [volume](VoiceInfo& record) {
         record.baseVolume = volume;
         record.effectiveBase = volume;
-        matched = true;
-    }
-    if (!allVariations && !matched) {
-        LogSoundEvent(Enclose(text::kNoVoiceMatchedBefore, groupName, text::kNoVoiceMatchedAfter));
-    }
+    });
 }
 
 void SoundDirector::ChangeVariationPitch(std::string_view groupName, bool allVariations,
@@ -218,16 +229,10 @@ void SoundDirector::ChangeVariationPitch(std::string_view groupName, bool allVar
     if (director == nullptr) return;
     GroupInfo* info = GroupOrWarning(*director, groupName);
     if (info == nullptr) return;
-    bool matched = false;
-    for (VoiceInfo& record : info->voices) {
-        if (!allVariations && !NameIs(record, variationName)) continue;
+    ChangeMatchingVoices(*info, groupName, allVariations, variationName, [pitch](VoiceInfo& record) {
         if (SoundVariation* voice = record.voice.Get()) voice->initialPitch = pitch;
         if (eng::AudioSource* source = record.source.Get()) source->SetPitch(pitch);
-        matched = true;
-    }
-    if (!allVariations && !matched) {
-        LogSoundEvent(Enclose(text::kNoVoiceMatchedBefore, groupName, text::kNoVoiceMatchedAfter));
-    }
+    });
 }
 
 float SoundDirector::GetVariationLength(std::string_view groupName, std::string_view variationName) {
