@@ -9,18 +9,25 @@ void SetProxy(b2DistanceProxy& proxy, const Piece2D& piece) {
     proxy.Set(piece.v, piece.count, piece.kind == Piece2D::Kind::Circle ? piece.radius : 0.0f);
 }
 
-// The point on piece a nearest to b, on a's surface (core distances, then a's radius).
-b2Vec2 ContactPoint(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb) {
+// Box2D's distance between two pieces, with or without their radii.
+b2DistanceOutput Distance(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb,
+                          bool useRadii) {
     b2DistanceInput input;
     SetProxy(input.proxyA, a);
     SetProxy(input.proxyB, b);
     input.transformA = xa;
     input.transformB = xb;
-    input.useRadii = false;
+    input.useRadii = useRadii;
     b2SimplexCache cache;
     cache.count = 0;
     b2DistanceOutput output;
     b2Distance(&output, &cache, &input);
+    return output;
+}
+
+// The point on piece a nearest to b, on a's surface (core distances, then a's radius).
+b2Vec2 ContactPoint(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb) {
+    const b2DistanceOutput output = Distance(a, xa, b, xb, false);
     const float ra = a.kind == Piece2D::Kind::Circle ? a.radius : 0.0f;
     if (ra > 0.0f && output.distance > b2_epsilon) {
         b2Vec2 n = output.pointB - output.pointA;
@@ -45,16 +52,7 @@ bool PolygonContains(const Piece2D& piece, const b2Vec2& local) {
 
 float PieceDistance(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb,
                     b2DistanceOutput* out) {
-    b2DistanceInput input;
-    SetProxy(input.proxyA, a);
-    SetProxy(input.proxyB, b);
-    input.transformA = xa;
-    input.transformB = xb;
-    input.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &input);
+    const b2DistanceOutput output = Distance(a, xa, b, xb, true);
     if (out != nullptr) *out = output;
     return output.distance;
 }
