@@ -16,7 +16,7 @@ std::uint32_t FloatBits(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
-std::uint32_t Fnv1a(const std::string& text) {
+std::uint32_t Fnv1a(std::string_view text) {
     std::uint32_t hash = 2166136261u;
     for (const char c : text) {
         hash ^= static_cast<unsigned char>(c);
@@ -34,6 +34,11 @@ std::uint32_t Finalise(std::uint32_t h) {
     return h;
 }
 
+std::int32_t Combine(std::uint32_t hash, float item2, float item3, float item4) {
+    for (const float value : {item2, item3, item4}) hash = Finalise(hash * 31u + FloatBits(value));
+    return std::bit_cast<std::int32_t>(hash);
+}
+
 }  // namespace
 
 bool AnonymousRecord4::Equals(const AnonymousRecord4& other) const {
@@ -42,9 +47,11 @@ bool AnonymousRecord4::Equals(const AnonymousRecord4& other) const {
 }
 
 std::int32_t AnonymousRecord4::GetHashCode() const {
-    std::uint32_t hash = _item1 ? Fnv1a(*_item1) : 0u;
-    for (const float value : {_item2, _item3, _item4}) hash = Finalise(hash * 31u + FloatBits(value));
-    return std::bit_cast<std::int32_t>(hash);
+    return Combine(_item1 ? Fnv1a(*_item1) : 0u, _item2, _item3, _item4);
+}
+
+std::int32_t AnonymousRecord4::HashOf(std::string_view name, float item2, float item3, float item4) {
+    return Combine(Fnv1a(name), item2, item3, item4);
 }
 
 }  // namespace foundation

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
@@ -25,6 +26,8 @@ public:
     /// FNV-1a over the name's bytes (0 for a null name), mixed with the three floats' bit patterns
     /// (-0 folded to +0, every NaN to one NaN) through a murmur finaliser.
     std::int32_t GetHashCode() const;
+    /// GetHashCode of the record (name, item2, item3, item4), without building it.
+    static std::int32_t HashOf(std::string_view name, float item2, float item3, float item4);
 
 private:
     std::optional<std::string> _item1;

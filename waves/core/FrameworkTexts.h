@@ -15,4 +15,11 @@ inline constexpr const char* kInstanceMarker = " [#";
 inline constexpr const char* kInstanceSeparator = " [#";
 inline constexpr const char* kInstanceClosing = "]";
 
+/// The tag a killable accepts hits from by default.
+inline constexpr const char* kDefaultTag = "Untagged";
+/// The message a click sends to an object; killables, despawners and spawners handle it.
+inline constexpr const char* kClickMessage = "OnClick";
+/// The child of the level settings that holds one prefab pool per child.
+inline constexpr const char* kPrefabPoolsHolderName = "PrefabPools";
+
 }  // namespace waves::texts

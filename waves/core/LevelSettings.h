@@ -7,9 +7,16 @@
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vector3.h"
+#include "waves/core/EventPayload.h"
 #include "waves/core/ExecutionOrderAttribute.h"
+#include "waves/core/LevelCustomEvent.h"
 
 namespace waves {
+
+class ILevelEventReceiver;
+class PrefabPool;
 
 /// The level settings of a scene, and the class-wide services every framework component uses: the
 /// lookup of the scene's level settings, the quitting, game-over, won and spawners-disabled flags,
@@ -23,7 +30,10 @@ class LevelSettings : public eng::MonoBehaviour {
 public:
     /// Information messages of the framework are written only while this is on.
     bool verboseLogging = false;
-    ENG_FIELDS(verboseLogging);
+    /// The custom events of the level, looked up by exact name.
+    std::vector<LevelCustomEvent> customEvents;
+    std::vector<LevelCustomEventCategory> customEventCategories{LevelCustomEventCategory{}};
+    ENG_FIELDS(verboseLogging, customEvents, customEventCategories);
 
     /// The scene's level settings: the cached one while it lives, else the first found among the
     /// active objects (then cached); none without one, and nothing is logged.
@@ -48,6 +58,77 @@ public:
 
     /// World-variable names that mean no variable at all: the none-placeholder and "".
     static const std::vector<std::string>& IgnoredVariableNames();
+
+    // ---- Custom events and prefab pools ----
+    // The receiver table, the payloads of events being delivered and the candidate buffers are
+    // class-wide and outlive scene loads; definitions live on the scene's level settings.
+
+    /// The pool on the child named `poolName` of the prefab-pool holder; none for an empty or
+    /// placeholder name, without level settings, holder, child or pool. Logs nothing.
+    static eng::Ref<PrefabPool> GetPrefabPool(std::string_view poolName);
+
+    /// Registers the receiver, with the transform it gives, for every defined event it listens to;
+    /// a receiver already registered for a name keeps its first transform. Nothing while quitting
+    /// or without level settings.
+    static void RegisterEventReceiver(eng::Ref<ILevelEventReceiver> receiver,
+                                      eng::Ref<eng::Transform> receiverTransform);
+    /// Removes the receiver from the defined events it listens to, or from every name when there
+    /// are no level settings; nothing while quitting with level settings.
+    static void UnregisterEventReceiver(eng::Ref<ILevelEventReceiver> receiver);
+
+    /// The framework's entry point: a reserved name fires nothing; otherwise FireCustomEvent with
+    /// duplicate warnings.
+    static void FireNamedCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
+    /// Delivers the event to the receivers its mode and filter choose, at most once per frame
+    /// (modes 0 to 3) or once per frame and origin position (modes 4 to 8).
+    static void FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin,
+                                bool warnOnDuplicate);
+    /// FireCustomEvent with a payload readable through GetEventPayload while it is delivered; a
+    /// firing of the same name from the same position during that delivery is dropped.
+    template <class T>
+    static void FireCustomEventWithPayload(std::string_view eventName, eng::Ref<eng::Transform> origin,
+                                           T payload, bool warnOnDuplicate) {
+        FirePayload(eventName, origin, EventPayload::Of(std::move(payload)), warnOnDuplicate);
+    }
+    /// The payload of the event being delivered with this name from this position, as T (see
+    /// EventPayload::As; raises InvalidCastError when it does not convert).
+    template <class T>
+    static T GetEventPayload(std::string_view eventName, const eng::Vector3& position) {
+        return FiringPayload(eventName, position).As<T>();
+    }
+    /// The origin of the event being delivered with this name from this position, or none.
+    static eng::Ref<eng::Transform> GetFiringEventOrigin(std::string_view eventName,
+                                                         const eng::Vector3& position);
+
+    /// True while quitting; otherwise whether the level settings define the name (exact case).
+    static bool HasCustomEvent(std::string_view eventName);
+    /// The first definition with exactly this name; null without one or without level settings.
+    /// Points into the level settings' list: do not keep it beyond the call.
+    static LevelCustomEvent* GetCustomEvent(std::string_view eventName);
+    /// The registered transforms of the name's receivers that still listen to it.
+    static std::vector<eng::Ref<eng::Transform>> GetReceiverTransforms(std::string_view eventName);
+    /// The event picker's entries: the two placeholders, then every defined name.
+    static std::vector<std::string> GetCustomEventNameChoices();
+    /// The hash of (name, x, y, z) that keys the duplicate guard and the payloads.
+    static int HashEventOrigin(std::string_view eventName, const eng::Vector3& position);
+
+    /// Listening receivers on the origin's object and its active descendants (self first, then
+    /// pre-order), without those on the origin itself unless `includeOrigin`.
+    static std::vector<eng::Ref<ILevelEventReceiver>> FindReceiversBelow(eng::Ref<eng::Transform> origin,
+                                                                         std::string_view eventName,
+                                                                         bool includeOrigin);
+    /// The same over the origin's object and its ancestors.
+    static std::vector<eng::Ref<ILevelEventReceiver>> FindReceiversAbove(eng::Ref<eng::Transform> origin,
+                                                                         std::string_view eventName,
+                                                                         bool includeOrigin);
+    /// Removes the receivers that are components of the origin's object, at most 20 of them.
+    static void ExcludeReceiversOnOrigin(std::vector<eng::Ref<ILevelEventReceiver>>& receivers,
+                                         eng::Ref<eng::Transform> origin);
+
+private:
+    static void FirePayload(std::string_view eventName, eng::Ref<eng::Transform> origin, EventPayload payload,
+                            bool warnOnDuplicate);
+    static const EventPayload& FiringPayload(std::string_view eventName, const eng::Vector3& position);
 
 protected:
     /// Registers the scene-loaded handler that empties the lookup cache (once per run).

@@ -39,6 +39,8 @@ TEST(AnonymousRecord4, EqualRecordsHashEqualUnderTheRuntimesFloatEquality) {
         }
     }
     EXPECT_EQ(AnonymousRecord4("Spawn", 1.0f, 2.0f, 3.0f).Item3(), 2.0f);
+    EXPECT_EQ(AnonymousRecord4::HashOf("Spawn", -0.0f, 2.0f, 3.0f),
+              AnonymousRecord4("Spawn", 0.0f, 2.0f, 3.0f).GetHashCode());
 }
 
 TEST(AnonymousRecord4, DistinctRecordsRarelyCollide) {

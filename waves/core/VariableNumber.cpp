@@ -1,0 +1,65 @@
+#include "waves/core/VariableNumber.h"
+
+#include <algorithm>
+
+#include "engine/core/runtime/Format.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/WorldVariableStandIns.h"
+
+namespace waves::detail {
+
+template <class T>
+T VariableValue<T>::Value() {
+    lastReadValid = true;
+    T value{};
+    switch (variableSource) {
+        case VariableSource::Literal:
+            value = literalValue;
+            break;
+        case VariableSource::FromWorldVariable:
+            if (WorldVariableTracker::IsIgnoredVariableName(worldVariableName)) {
+                lastReadValid = false;
+            } else if (const auto variable = WorldVariableTracker::FindWorldVariable(worldVariableName)) {
+                if constexpr (std::is_same_v<T, int>) {
+                    value = variable->StoredInt();
+                } else {
+                    value = variable->StoredFloat();
+                }
+            } else {
+                lastReadValid = false;
+            }
+            break;
+        default:
+            LevelSettings::LogThrottled(
+                eng::Format("Unknown number source {0}.", static_cast<int>(variableSource)));
+            break;
+    }
+    return std::min(value, maximum);
+}
+
+template <class T>
+void VariableValue<T>::SetValue(T value) {
+    if (variableSource != VariableSource::Literal) {
+        LevelSettings::LogThrottled(
+            eng::Format("Cannot set a number whose source is {0}.", static_cast<int>(variableSource)));
+        return;
+    }
+    literalValue = std::max(std::min(value, maximum), minimum);
+}
+
+template <class T>
+T VariableValue<T>::LogIfInvalid(const eng::Object* owner, std::string_view fieldLabel,
+                                 std::optional<int> levelIndex, std::optional<int> waveIndex,
+                                 std::string_view triggerName) {
+    const T value = Value();
+    if (!lastReadValid) {
+        WorldVariableTracker::ReportInvalidVariable(worldVariableName, owner, fieldLabel, levelIndex,
+                                                    waveIndex, triggerName);
+    }
+    return value;
+}
+
+template class VariableValue<int>;
+template class VariableValue<float>;
+
+}  // namespace waves::detail
