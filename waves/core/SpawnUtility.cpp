@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "waves/core/Killable.h"
 #include "waves/core/SpawnerPreviewMarker.h"
 
 namespace waves {
@@ -39,6 +40,11 @@ void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
     }
     const std::size_t rounds = std::min(previews.size(), static_cast<std::size_t>(kMaxPreviewsPerCall));
     for (std::size_t i = 0; i < rounds; ++i) eng::Object::Destroy(previews[i]);
+}
+
+void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned, eng::Ref<eng::GameObject> spawner) {
+    if (spawned == nullptr) return;
+    if (Killable* killable = spawned->GetComponent<Killable>().Get()) killable->SetSpawnedFrom(spawner);
 }
 
 }  // namespace waves

@@ -35,6 +35,10 @@ public:
         const int value = static_cast<int>(number.Value());
         return value > 100 ? 100 : value;
     }
+
+    /// Records `spawner` in the live Killable of the spawned object, if it has one, so the killable
+    /// can tell later whether its spawner still exists.
+    static void RecordSpawner(eng::Ref<eng::Transform> spawned, eng::Ref<eng::GameObject> spawner);
 };
 
 }  // namespace waves
