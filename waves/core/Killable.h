@@ -64,6 +64,17 @@ enum class DamagePrefabSpawnMode : std::int32_t {
 class Killable : public eng::MonoBehaviour {
     ENG_COMPONENT(Killable, eng::MonoBehaviour)
 public:
+    // What every Update reads comes first, beside the component's own state, so an idle killable's
+    // frame touches one cache line; the serialised order is the field list below, not this one.
+    bool isDying = false;
+    bool spawnedBySpawner = false;
+    bool useDistanceLimit = false;
+    bool useLifeTimer = false;
+    bool despawnIfNeverVisible = false;
+    bool hasBeenVisible = false;
+    float lifeTimerStart = 0.0f;
+    eng::Vector3 spawnPosition = eng::Vector3::zero();
+
     KillableGameOverBehavior gameOverBehavior = KillableGameOverBehavior::Disable;
     bool syncHitPointsToWorldVariable = false;
     VariableInt hitPoints{1, 1, 100000};
@@ -90,7 +101,6 @@ public:
     bool despawnWhenInvisible = false;
     bool dieOnMouseDown = false;
     bool dieOnClick = false;
-    bool despawnIfNeverVisible = false;
     VariableFloat neverVisibleSeconds{5.0f, 0.1f, std::numeric_limits<float>::max()};
     KillablePrefabSource despawnPrefabSource = KillablePrefabSource::None;
     std::string despawnPrefabPoolName;
@@ -157,10 +167,8 @@ public:
     KillableOutcome spawnerDestroyedAction = KillableOutcome::DoNothing;
     eng::Ref<Killable> parentKillable;
     KillableOutcome parentDestroyedAction = KillableOutcome::DoNothing;
-    bool useLifeTimer = false;
     VariableFloat lifeTimerSeconds{1.0f, 0.1f, std::numeric_limits<float>::max()};
     KillableOutcome lifeTimerAction = KillableOutcome::Die;
-    bool useDistanceLimit = false;
     VariableFloat distanceLimit{1.0f, 0.1f, std::numeric_limits<float>::max()};
     KillableOutcome distanceLimitAction = KillableOutcome::Die;
     RespawnMode respawnMode = RespawnMode::None;
@@ -216,13 +224,13 @@ public:
 #undef WAVES_KILLABLE_FIELDS_B
     ENG_MESSAGES(OnSpawned, OnDespawned, OnClick);
 
-    // Run-time state, never authored (not listed above, so copies start from these defaults).
+    // The rest of the run-time state, never authored (not listed above, so copies start from these
+    // defaults).
     bool childKillableRemoved = false;
     int currentHitPoints = 0;
     bool isVisible = false;
     eng::Vector3 respawnPosition = eng::Vector3::zero();
     int respawnCount = 0;
-    eng::Vector3 spawnPosition = eng::Vector3::zero();
     eng::Ref<eng::GameObject> spawnedFrom;
     std::optional<int> spawnedFromId;
     eng::Ref<PrefabPool> deathPrefabPool;
@@ -235,13 +243,9 @@ public:
     eng::Ref<PrefabPool> dealtDamagePrefabPool;
     eng::Ref<PrefabPool> despawnPrefabPool;
     eng::Ref<PrefabPool> preventedHitPrefabPool;
-    bool hasBeenVisible = false;
-    float lifeTimerStart = 0.0f;
     bool isDespawning = false;
     bool temporaryInvincibilityRunning = false;
-    bool spawnedBySpawner = false;
     bool respawnPositionRecorded = false;
-    bool isDying = false;
     bool deathDelayRunning = false;
     std::vector<eng::Ref<Killable>> childrenToKill;
     std::vector<eng::Ref<Killable>> invincibilityChildren;

@@ -32,6 +32,11 @@ using eng::Transform;
 struct Registration {
     Ref<ILevelEventReceiver> receiver;
     Ref<Transform> transform;
+    // The receiver's interface, resolved once at registration: valid exactly while `receiver` is
+    // alive (a live object never moves), so delivery checks the handle and skips the cross-cast.
+    ILevelEventReceiver* target = nullptr;
+
+    ILevelEventReceiver* Live() const { return receiver.IsAlive() ? target : nullptr; }
 };
 // Receivers of one name in registration order; compared by identity.
 using ReceiverList = std::vector<Registration>;
@@ -67,9 +72,19 @@ EventStatics& Statics() {
 constexpr int kMaxExcludedOnOrigin = 20;
 constexpr int kRandomRankLimit = 1000;
 
+constexpr std::string_view kNoEvent = texts::kNoEventName;
+constexpr std::string_view kFirstPicker = texts::kFirstPickerEventName;
+constexpr std::string_view kThirdReserved = texts::kThirdReservedEventName;
+
 bool IsReservedName(std::string_view name) {
-    return name == texts::kNoEventName || name == texts::kFirstPickerEventName ||
-           name == texts::kThirdReservedEventName;
+    return name == kNoEvent || name == kFirstPicker || name == kThirdReserved;
+}
+
+LevelCustomEvent* FindDefinition(LevelSettings& settings, std::string_view eventName) {
+    for (LevelCustomEvent& definition : settings.customEvents) {
+        if (definition.eventName == eventName) return &definition;
+    }
+    return nullptr;
 }
 
 ReceiverList::iterator FindRegistration(ReceiverList& list, const Ref<ILevelEventReceiver>& receiver) {
@@ -119,8 +134,7 @@ void Deliver(const std::vector<Registration>& list, std::string_view eventName,
              const eng::Vector3& originPos) {
     // By index: a receiver may fire other events, which use buffers of their own.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (ILevelEventReceiver* receiver = list[i].receiver.Get())
-            receiver->ReceiveEvent(eventName, originPos);
+        if (ILevelEventReceiver* receiver = list[i].Live()) receiver->ReceiveEvent(eventName, originPos);
     }
 }
 
@@ -157,10 +171,11 @@ void LevelSettings::RegisterEventReceiver(Ref<ILevelEventReceiver> receiver,
     for (const LevelCustomEvent& definition : settings->customEvents) {
         if (!target->ListensToEvent(definition.eventName)) continue;
         if (ReceiverList* list = table.Find(definition.eventName)) {
-            if (FindRegistration(*list, receiver) == list->end())
-                list->push_back({receiver, receiverTransform});
+            if (FindRegistration(*list, receiver) == list->end()) {
+                list->push_back({receiver, receiverTransform, target});
+            }
         } else {
-            table.Add(definition.eventName, ReceiverList{{receiver, receiverTransform}});
+            table.Add(definition.eventName, ReceiverList{{receiver, receiverTransform, target}});
         }
     }
 }
@@ -201,7 +216,8 @@ void LevelSettings::FireCustomEvent(std::string_view eventName, Ref<Transform> o
             eng::Format("Custom event '{0}' was fired without an origin.", eventName));
         return;
     }
-    LevelCustomEvent* definition = GetCustomEvent(eventName);
+    LevelSettings* settings = Instance().Get();
+    LevelCustomEvent* definition = settings != nullptr ? FindDefinition(*settings, eventName) : nullptr;
     if (definition == nullptr) {
         LevelSettings::LogThrottled(
             eng::Format("Custom event '{0}' is not defined in the level settings.", eventName));
@@ -243,7 +259,8 @@ void LevelSettings::FireCustomEvent(std::string_view eventName, Ref<Transform> o
         definition->lastFiredFrame = frame;
     }
 
-    if (VerboseLogging()) eng::Debug::Log(eng::Format("Firing custom event '{0}'.", eventName));
+    const bool verbose = settings->verboseLogging;
+    if (verbose) eng::Debug::Log(eng::Format("Firing custom event '{0}'.", eventName));
 
     EventStatics& statics = Statics();
     ReceiverList* registered = statics.receivers.Find(eventName);
@@ -253,7 +270,7 @@ void LevelSettings::FireCustomEvent(std::string_view eventName, Ref<Transform> o
     std::vector<Registration>* candidates = &scope.buffers().candidates;
     switch (mode) {
         case LevelEventReceiveMode::Never:
-            if (VerboseLogging()) {
+            if (verbose) {
                 eng::Debug::LogWarning(eng::Format(
                     "Custom event '{0}' is set never to be received; nothing is delivered.", eventName));
             }
@@ -272,7 +289,8 @@ void LevelSettings::FireCustomEvent(std::string_view eventName, Ref<Transform> o
             registered = statics.receivers.Find(eventName);
             for (const Ref<ILevelEventReceiver>& receiver : found) {
                 const auto it = FindRegistration(*registered, receiver);
-                candidates->push_back({receiver, it != registered->end() ? it->transform : Ref<Transform>()});
+                candidates->push_back(
+                    {receiver, it != registered->end() ? it->transform : Ref<Transform>(), receiver.Get()});
             }
             break;
         }
@@ -393,11 +411,7 @@ bool LevelSettings::HasCustomEvent(std::string_view eventName) {
 
 LevelCustomEvent* LevelSettings::GetCustomEvent(std::string_view eventName) {
     LevelSettings* settings = Instance().Get();
-    if (settings == nullptr) return nullptr;
-    for (LevelCustomEvent& definition : settings->customEvents) {
-        if (definition.eventName == eventName) return &definition;
-    }
-    return nullptr;
+    return settings != nullptr ? FindDefinition(*settings, eventName) : nullptr;
 }
 
 std::vector<Ref<Transform>> LevelSettings::GetReceiverTransforms(std::string_view eventName) {
