@@ -199,6 +199,13 @@ void Killable::Act(KillableOutcome outcome, TriggeredEventType despawnReason) {
     }
 }
 
+void Killable::FireRespawnCustomEvents() {
+    if (!fireRespawnCustomEvents) return;
+    for (const CustomEventEntry& entry : respawnCustomEvents) {
+        LevelSettings::FireNamedCustomEvent(entry.customEventName, transform());
+    }
+}
+
 void Killable::NotifySpawnerDestroyed() {
     if (KillableListener* notice = listener.Get()) notice->OnSpawnerDestroyed();
 }

@@ -300,7 +300,8 @@ public:
     virtual void RequestDeath(std::string_view /*scenarioName*/, bool /*skipDeathDelay*/) {}
     virtual bool Despawn(TriggeredEventType /*reason*/) { return false; }
     void DestroyKillable(std::string_view scenarioName) { RequestDeath(scenarioName, true); }
-    void FireRespawnCustomEvents() {}
+    /// When `fireRespawnCustomEvents`: fires each of `respawnCustomEvents` from this object.
+    void FireRespawnCustomEvents();
 
 protected:
     void Awake() override;

@@ -115,6 +115,13 @@ TEST(CustomEventDispatch, PlaceholdersUndefinedNamesMissingOriginsAndModeThreeDe
     LevelSettings::FireNamedCustomEvent("Silent", origin);
     EXPECT_TRUE(r->heard.empty());
     EXPECT_EQ(world.log().Count(LogType::Warning), 0) << "the never-received warning is verbose only";
+
+    LevelSettings::Instance()->verboseLogging = true;
+    world.Step();
+    LevelSettings::FireNamedCustomEvent("Silent", origin);
+    EXPECT_TRUE(r->heard.empty());
+    EXPECT_EQ(world.log().Count(LogType::Warning, "'Silent' is set never to be received"), 1);
+    EXPECT_EQ(world.log().Count(LogType::Log, "Firing custom event 'Silent'"), 1);
 }
 
 TEST(CustomEventDispatch, DeliveryWalksTheCandidatesCollectedBeforeIt) {

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/EventFixture.h"
 #include "tests/waves/core/KillableFixture.h"
 #include "tests/waves/core/PoolFixture.h"
 #include "waves/core/Killable.h"
@@ -308,6 +309,25 @@ TEST(KillableValidation, DeathModifiersNamingNoOrAMissingVariableAreReported) {
     world.log().Expect(LogType::Error, "modifies world variable 'Ghost', which does not exist");
     world.log().Expect(LogType::Error, "reads world variable 'Bonus', which does not exist");
     EXPECT_EQ(world.log().Count(LogType::Error), 3);
+}
+
+TEST(KillableEvents, RespawnEventsFireFromTheKillableAndSkipPlaceholderEntries) {
+    TestWorld world;
+    waves::test::SpawnLevelSettings(world);
+    const auto receiver = waves::test::SpawnReceiver(world, "R", Vector3::zero(), {"Boom"});
+    const auto killable = SpawnKillable(world, [](RecordingKillable& k) {
+        k.respawnCustomEvents.resize(2);  // the second stays at the placeholder
+        k.respawnCustomEvents[0].customEventName = "Boom";
+        k.transform()->SetPosition(Vector3(4, 0, 0));
+    });
+    world.Step();
+    killable->FireRespawnCustomEvents();
+    EXPECT_TRUE(receiver->heard.empty()) << "off unless fireRespawnCustomEvents";
+    killable->fireRespawnCustomEvents = true;
+    killable->FireRespawnCustomEvents();
+    ASSERT_EQ(receiver->heard.size(), 1u);
+    EXPECT_EQ(receiver->heard[0].origin, Vector3(4, 0, 0));
+    EXPECT_EQ(world.log().entries().size(), 0u);
 }
 
 }  // namespace
