@@ -311,6 +311,42 @@ TEST(KillableValidation, DeathModifiersNamingNoOrAMissingVariableAreReported) {
     EXPECT_EQ(world.log().Count(LogType::Error), 3);
 }
 
+TEST(KillableChecks, ClicksAndLeavingTheCamerasEndTheLifeWhenAsked) {
+    TestWorld world;
+    const auto killable = SpawnKillable(world, [](RecordingKillable& k) { k.despawnWhenInvisible = true; });
+    const Ref<eng::SpriteRenderer> sprite = killable->gameObject()->AddComponent<eng::SpriteRenderer>();
+    world.Step();
+    killable->gameObject()->SendMessage(waves::texts::kClickMessage);
+    EXPECT_TRUE(killable->deathRequests.empty()) << "dieOnClick is off";
+    killable->dieOnClick = true;
+    killable->gameObject()->SendMessage(waves::texts::kClickMessage);
+    EXPECT_EQ(killable->deathRequests.size(), 1u);
+
+    world.ForceVisibility(sprite, true);
+    world.Step();
+    EXPECT_TRUE(killable->isVisible);
+    world.ForceVisibility(sprite, false);
+    world.Step();
+    EXPECT_FALSE(killable->isVisible);
+    EXPECT_EQ(killable->despawns, std::vector<TriggeredEventType>{TriggeredEventType::Invisible});
+}
+
+TEST(KillableValidation, PoolSourcesWithoutAPoolAndDamagePrefabsWithoutAPrefabAreReported) {
+    TestWorld world;
+    SpawnKillable(world, [](RecordingKillable& k) {
+        k.deathPrefabSource = waves::DeathPrefabSource::PrefabPool;  // an empty name counts as given
+        k.despawnPrefabSource = waves::KillablePrefabSource::PrefabPool;
+        k.despawnPrefabPoolName = "Sparks";
+        k.damagePrefabSpawnMode = waves::DamagePrefabSpawnMode::PerHit;
+        k.damagePrefabSource = waves::KillablePrefabSource::Specific;
+    });
+    world.Step();
+    world.log().Expect(LogType::Error, "Killable 'Enemy': the death prefab pool '' was not found");
+    world.log().Expect(LogType::Error, "Killable 'Enemy': the despawn prefab pool 'Sparks' was not found");
+    world.log().Expect(LogType::Error, "Killable 'Enemy' spawns damage prefabs but has no damage prefab");
+    EXPECT_EQ(world.log().Count(LogType::Error), 3);
+}
+
 TEST(KillableEvents, RespawnEventsFireFromTheKillableAndSkipPlaceholderEntries) {
     TestWorld world;
     waves::test::SpawnLevelSettings(world);
