@@ -22,6 +22,7 @@
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/pathfinding/Pathfinding.h"
 #include "engine/services/tween/Tweens.h"
 #include "engine/ui/UISystems.h"
 
@@ -79,6 +80,8 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<Audio>();
     _engine.Install<WebRequests>();
     _engine.Install<RenderSystem>(_settings.rendering);
+    // The outside services, answering on the main thread.
+    _engine.Install<Pathfinding>();
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.
     if (_window) SdlAudioDevice::Use(_engine);
