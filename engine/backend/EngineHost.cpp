@@ -23,6 +23,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/pathfinding/Pathfinding.h"
+#include "engine/services/social/Social.h"
 #include "engine/services/tween/Tweens.h"
 #include "engine/ui/UISystems.h"
 
@@ -82,6 +83,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<RenderSystem>(_settings.rendering);
     // The outside services, answering on the main thread.
     _engine.Install<Pathfinding>();
+    _engine.Install<Social>();
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.
     if (_window) SdlAudioDevice::Use(_engine);
