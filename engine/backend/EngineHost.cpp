@@ -1,5 +1,8 @@
 #include "engine/backend/EngineHost.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,6 +25,7 @@
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/haptics/HapticsOutput.h"
 #include "engine/services/pathfinding/Pathfinding.h"
 #include "engine/services/social/Social.h"
 #include "engine/services/tween/Tweens.h"
@@ -90,6 +94,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
 }
 
 EngineHost::~EngineHost() {
+    if (_sdlInput) HapticsOutput::Set(nullptr);
     InputSystem::SetDeviceBackend(nullptr);
     _inputConsumer = nullptr;
     _sdlInput.reset();
@@ -118,6 +123,14 @@ void EngineHost::OpenWindow() {
     });
     SetInputConsumer(_sdlInput.get());
     InputSystem::SetDeviceBackend(_sdlInput);
+    // Haptic feedback and vibration are felt through the first controller's rumble, when one is open.
+    HapticsOutput::Set([input = std::weak_ptr<SdlInputBackend>(_sdlInput)](float strength, int durationMs) {
+        const std::shared_ptr<SdlInputBackend> backend = input.lock();
+        _SDL_GameController* controller = backend ? backend->controller(1) : nullptr;
+        if (controller == nullptr) return;
+        const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+        SDL_GameControllerRumble(controller, level, level, static_cast<Uint32>(std::max(durationMs, 0)));
+    });
     // The window's events come before the engine's own input work; the present after everything else of
     // the frame, composition included.
     _engine.AddSystem(
