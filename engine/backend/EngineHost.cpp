@@ -22,6 +22,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/NavMeshAgents.h"
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
@@ -76,6 +77,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<Resources>();
     _engine.Install<Physics2D>();
     _engine.Install<Physics>();
+    _engine.Install<NavMeshAgents>();
     _engine.Install<UISystems>();
     _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
