@@ -73,6 +73,7 @@ void Pathfinder::Scan() {
         }
         if (fault != nullptr) {
             scanned.walkable.clear();
+            scanned.moves.clear();
             Debug::LogError(Format("Pathfinder '{0}': graph {1} stays empty: {2}", gameObject()->name(),
                                    static_cast<int>(i), fault),
                             this);
@@ -88,6 +89,7 @@ void Pathfinder::Scan() {
                 *out++ = blocked ? 0 : 1;
             }
         }
+        scanned.BuildMoves();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/services/pathfinding/internal/GridSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace eng::detail {
@@ -53,81 +55,121 @@ int ScannedGraph::NearestWalkable(float px, float py) const {
     return best;
 }
 
-bool GridSearch::Before(int a, int b) const {
-    const Node& na = _nodes[static_cast<std::size_t>(a)];
-    const Node& nb = _nodes[static_cast<std::size_t>(b)];
-    const float fa = na.g + na.h;
-    const float fb = nb.g + nb.h;
-    if (fa != fb) return fa < fb;
-    if (na.h != nb.h) return na.h < nb.h;
-    return na.order < nb.order;
+namespace {
+
+// The eight steps, lower y first, then lower x; diagonal steps name the two orthogonal ones they pass.
+struct Step {
+    int dx, dy;
+};
+constexpr Step kSteps[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+std::uint32_t Bits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
-void GridSearch::SiftUp(int index) {
-    const int node = _heap[static_cast<std::size_t>(index)];
-    while (index > 0) {
-        const int parent = (index - 1) / 2;
-        const int above = _heap[static_cast<std::size_t>(parent)];
-        if (!Before(node, above)) break;
-        _heap[static_cast<std::size_t>(index)] = above;
-        _nodes[static_cast<std::size_t>(above)].heapIndex = index;
-        index = parent;
-    }
-    _heap[static_cast<std::size_t>(index)] = node;
-    _nodes[static_cast<std::size_t>(node)].heapIndex = index;
-}
+}  // namespace
 
-void GridSearch::SiftDown(int index) {
-    const int count = static_cast<int>(_heap.size());
-    const int node = _heap[static_cast<std::size_t>(index)];
-    while (true) {
-        int child = 2 * index + 1;
-        if (child >= count) break;
-        if (child + 1 < count &&
-            Before(_heap[static_cast<std::size_t>(child + 1)], _heap[static_cast<std::size_t>(child)])) {
-            ++child;
+void ScannedGraph::BuildMoves() {
+    const int w = graph.width;
+    const int d = graph.depth;
+    moves.assign(walkable.size(), 0);
+    auto open = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < d && walkable[static_cast<std::size_t>(y) * w + x] != 0;
+    };
+    for (int y = 0; y < d; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!open(x, y)) continue;
+            std::uint8_t mask = 0;
+            for (int i = 0; i < 8; ++i) {
+                const Step s = kSteps[i];
+                if (!open(x + s.dx, y + s.dy)) continue;
+                if (s.dx != 0 && s.dy != 0 && (!open(x + s.dx, y) || !open(x, y + s.dy))) continue;
+                mask = static_cast<std::uint8_t>(mask | (1u << i));
+            }
+            moves[static_cast<std::size_t>(y) * w + x] = mask;
         }
-        const int below = _heap[static_cast<std::size_t>(child)];
-        if (!Before(below, node)) break;
-        _heap[static_cast<std::size_t>(index)] = below;
-        _nodes[static_cast<std::size_t>(below)].heapIndex = index;
-        index = child;
     }
-    _heap[static_cast<std::size_t>(index)] = node;
-    _nodes[static_cast<std::size_t>(node)].heapIndex = index;
 }
 
-void GridSearch::Push(int node) {
-    _heap.push_back(node);
-    SiftUp(static_cast<int>(_heap.size()) - 1);
+GridSearch::Key GridSearch::MakeKey(float f, float h, std::uint32_t order) {
+    return (Key{Bits(f)} << 64) | (Key{Bits(h)} << 32) | order;
 }
 
-int GridSearch::Pop() {
-    const int top = _heap.front();
-    const int last = _heap.back();
-    _heap.pop_back();
-    if (!_heap.empty()) {
-        _heap.front() = last;
-        SiftDown(0);
+// The heap is 4-ary: half the depth of a binary one, the smallest of four children found without
+// branches. Each entry's place is kept by its opening order, so a cheaper route to an open node moves
+// its entry up instead of adding another.
+void GridSearch::Place(std::size_t i, Key key) {
+    _open[i] = key;
+    _place[static_cast<std::uint32_t>(key)] = static_cast<std::uint32_t>(i);
+}
+
+void GridSearch::SiftUp(std::size_t i, Key key) {
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 4;
+        if (_open[parent] <= key) break;
+        Place(i, _open[parent]);
+        i = parent;
     }
-    _nodes[static_cast<std::size_t>(top)].heapIndex = -1;
+    Place(i, key);
+}
+
+void GridSearch::Push(Key key) {
+    _open.push_back(key);
+    SiftUp(_open.size() - 1, key);
+}
+
+void GridSearch::Lower(std::uint32_t order, Key key) { SiftUp(_place[order], key); }
+
+GridSearch::Key GridSearch::Pop() {
+    Key* heap = _open.data();
+    const Key top = heap[0];
+    const Key last = _open.back();
+    const std::size_t count = _open.size() - 1;
+    _open.pop_back();
+    if (count == 0) return top;
+    // Down to a leaf along the smallest children without comparing against `last`, then back up to
+    // where `last` belongs.
+    std::size_t i = 0;
+    while (true) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= count) break;
+        std::size_t best = first;
+        if (first + 3 < count) {
+            const std::size_t a = first + static_cast<std::size_t>(heap[first + 1] < heap[first]);
+            const std::size_t b = first + 2 + static_cast<std::size_t>(heap[first + 3] < heap[first + 2]);
+            best = heap[b] < heap[a] ? b : a;
+        } else {
+            for (std::size_t c = first + 1; c < count; ++c) {
+                if (heap[c] < heap[best]) best = c;
+            }
+        }
+        Place(i, heap[best]);
+        i = best;
+    }
+    SiftUp(i, last);
     return top;
 }
 
 bool GridSearch::Run(const ScannedGraph& nodes, int start, int goal, std::vector<int>& out) {
     out.clear();
     const int w = nodes.graph.width;
-    const int d = nodes.graph.depth;
     const std::size_t count = nodes.walkable.size();
     if (_nodes.size() < count) _nodes.resize(count);
-    if (_heap.capacity() < count) _heap.reserve(count);
-    _heap.clear();
+    if (_byOrder.size() < count) _byOrder.resize(count);
+    if (_place.size() < count) _place.resize(count);
+    if (_open.capacity() < count) _open.reserve(count);
+    _open.clear();
     if (++_visit == 0) {  // the stamps wrapped: forget every old one
         for (Node& n : _nodes) n.visit = 0;
         _visit = 1;
     }
     const float straight = nodes.graph.nodeSize;
     const float diagonal = nodes.graph.nodeSize * kSqrt2;
+    const float stepCost[8] = {diagonal, straight, diagonal, straight,
+                               straight, diagonal, straight, diagonal};
+    const int stepOffset[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
     const int gx = goal % w;
     const int gy = goal / w;
     auto heuristic = [&](int x, int y) {
@@ -137,43 +179,39 @@ bool GridSearch::Run(const ScannedGraph& nodes, int start, int goal, std::vector
         const int hi = std::max(dx, dy);
         return straight * static_cast<float>(hi - lo) + diagonal * static_cast<float>(lo);
     };
-    const std::uint8_t* walkable = nodes.walkable.data();
+    const std::uint8_t* moves = nodes.moves.data();
     std::uint32_t opened = 0;
-    Node& first = _nodes[static_cast<std::size_t>(start)];
-    first = Node{0.0f, heuristic(start % w, start / w), -1, opened++, _visit, -1};
-    Push(start);
-    while (!_heap.empty()) {
-        const int current = Pop();
+    auto open = [&](int node, float g, int parent, float h) {
+        _nodes[static_cast<std::size_t>(node)] = Node{g, parent, opened, _visit, false};
+        _byOrder[opened] = node;
+        Push(MakeKey(g + h, h, opened));
+        ++opened;
+    };
+    open(start, 0.0f, -1, heuristic(start % w, start / w));
+    while (!_open.empty()) {
+        const int current = _byOrder[static_cast<std::uint32_t>(Pop())];
+        Node& here = _nodes[static_cast<std::size_t>(current)];
+        here.closed = true;
         if (current == goal) {
             for (int n = goal; n != -1; n = _nodes[static_cast<std::size_t>(n)].parent) out.push_back(n);
             std::reverse(out.begin(), out.end());
             return true;
         }
+        const float cg = here.g;
         const int cx = current % w;
         const int cy = current / w;
-        const float cg = _nodes[static_cast<std::size_t>(current)].g;
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int ny = cy + dy;
-            if (ny < 0 || ny >= d) continue;
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (dx == 0 && dy == 0) continue;
-                const int nx = cx + dx;
-                if (nx < 0 || nx >= w) continue;
-                const int next = ny * w + nx;
-                if (walkable[next] == 0) continue;
-                // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-                if (dx != 0 && dy != 0 && (walkable[cy * w + nx] == 0 || walkable[ny * w + cx] == 0))
-                    continue;
-                const float g = cg + ((dx != 0 && dy != 0) ? diagonal : straight);
-                Node& n = _nodes[static_cast<std::size_t>(next)];
-                if (n.visit != _visit) {
-                    n = Node{g, heuristic(nx, ny), current, opened++, _visit, -1};
-                    Push(next);
-                } else if (n.heapIndex >= 0 && g < n.g) {
-                    n.g = g;
-                    n.parent = current;
-                    SiftUp(n.heapIndex);
-                }
+        for (unsigned mask = moves[current]; mask != 0; mask &= mask - 1) {
+            const int i = std::countr_zero(mask);
+            const int next = current + stepOffset[i];
+            const float g = cg + stepCost[i];
+            Node& n = _nodes[static_cast<std::size_t>(next)];
+            if (n.visit != _visit) {
+                open(next, g, current, heuristic(cx + kSteps[i].dx, cy + kSteps[i].dy));
+            } else if (!n.closed && g < n.g) {
+                n.g = g;
+                n.parent = current;
+                const float h = heuristic(cx + kSteps[i].dx, cy + kSteps[i].dy);
+                Lower(n.order, MakeKey(g + h, h, n.order));
             }
         }
     }

@@ -12,8 +12,13 @@ namespace eng::detail {
 struct ScannedGraph {
     GridGraph graph;
     std::vector<std::uint8_t> walkable;
+    /// Per node, one bit per step the search may take from it (GridSearch's step order): onto a walkable
+    /// neighbour, and diagonally only when both orthogonal neighbours are walkable too.
+    std::vector<std::uint8_t> moves;
 
     bool HasNodes() const { return !walkable.empty(); }
+    /// Fills `moves` from `walkable`.
+    void BuildMoves();
     bool Contains(float px, float py) const;
     /// The walkable node nearest to the point (ties: lower y, then lower x), or -1 when none is.
     int NearestWalkable(float px, float py) const;
@@ -30,21 +35,26 @@ public:
 private:
     struct Node {
         float g = 0.0f;
-        float h = 0.0f;
         int parent = -1;
         std::uint32_t order = 0;  // when it was opened, for ties
         std::uint32_t visit = 0;  // the search that last touched it
-        int heapIndex = -1;       // its place in the open heap, -1 once closed
+        bool closed = false;
     };
-
-    bool Before(int a, int b) const;
-    void SiftUp(int index);
-    void SiftDown(int index);
-    void Push(int node);
-    int Pop();
+    // An open-list entry, compared as one number: f's bits, h's bits (both non-negative, so they order
+    // as integers), then the node's opening order, which names the node.
+    __extension__ typedef unsigned __int128 Key;
+    static Key MakeKey(float f, float h, std::uint32_t order);
+    void Place(std::size_t index, Key key);
+    void SiftUp(std::size_t index, Key key);
+    void Push(Key key);
+    /// Gives the open entry of that order the smaller key.
+    void Lower(std::uint32_t order, Key key);
+    Key Pop();
 
     std::vector<Node> _nodes;
-    std::vector<int> _heap;
+    std::vector<Key> _open;             // a min-heap
+    std::vector<int> _byOrder;          // the node opened n-th
+    std::vector<std::uint32_t> _place;  // by opening order: the entry's index in the heap
     std::uint32_t _visit = 0;
 };
 
