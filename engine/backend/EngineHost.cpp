@@ -29,6 +29,7 @@
 #include "engine/services/haptics/HapticsOutput.h"
 #include "engine/services/pathfinding/Pathfinding.h"
 #include "engine/services/social/Social.h"
+#include "engine/services/timeline/Timeline.h"
 #include "engine/services/tween/Tweens.h"
 #include "engine/ui/UISystems.h"
 
@@ -82,6 +83,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
     _engine.Install<Tweens>();
+    _engine.Install<Timeline>();  // before the animators
     _engine.Install<Animation>();
     _engine.Install<ParticleSystems>();
     _engine.Install<Audio>();
