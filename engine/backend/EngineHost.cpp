@@ -26,6 +26,7 @@
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/devicecamera/WebCamTexture.h"
 #include "engine/services/haptics/HapticsOutput.h"
 #include "engine/services/pathfinding/Pathfinding.h"
 #include "engine/services/social/Social.h"
@@ -92,6 +93,7 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     // The outside services, answering on the main thread.
     _engine.Install<Pathfinding>();
     _engine.Install<Social>();
+    _engine.Install<DeviceCamera>();
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.
     if (_window) SdlAudioDevice::Use(_engine);
