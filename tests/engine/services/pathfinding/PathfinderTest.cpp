@@ -102,9 +102,10 @@ TEST_F(GridPathWorld, GoesAroundTheWallAndTheNextScanDecidesTheNextSearch) {
     EXPECT_EQ(over.vectorPath, Points({{-2, 0}, {-1, 1}, {0, 1}, {1, 1}, {2, 0}}))
         << "the trigger does not block and no corner is cut";
 
+    // The search sees the graphs as they are when it runs, not when it was requested.
+    Request({-2, 0, 0}, {2, 0, 0});
     wall->transform()->SetPosition(Vector3(0.0f, 0.5f, 0.0f));
     pathfinder->Scan();
-    Request({-2, 0, 0}, {2, 0, 0});
     world.Step(3);
     ASSERT_EQ(log->entries.size(), 2u) << "one callback per request";
     EXPECT_EQ(log->entries[1].path->vectorPath, Points({{-2, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, 0}}));
