@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed files with the project's own writers, so the seeds follow the formats
 // as they are written today: records of every test shape and of the game's classes, preference files,
-// PNG images. Sound seeds come from the codec library the decoder reads with. Each seed is checked
-// with its reader before it is kept. Usage: fuzz_seeds OUT_DIR
+// PNG images, leaderboard files. Sound seeds come from the codec library the decoder reads with. Each seed is
+// checked with its reader before it is kept. Usage: fuzz_seeds OUT_DIR
 #include <sndfile.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "engine/persist/nrbf/Decode.h"
 #include "engine/persist/nrbf/Encode.h"
 #include "engine/render/Texture2D.h"
+#include "engine/services/social/LeaderboardFile.h"
 #include "flow/sound/SoundSettings.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/RecordClasses.h"
@@ -192,6 +193,24 @@ void WriteSounds(const fs::path& folder) {
     }
 }
 
+void WriteLeaderboards(const fs::path& folder) {
+    using eng::LeaderboardFile;
+    LeaderboardFile::Board full{"board", {}};
+    for (int i = 1; i <= 100; ++i) LeaderboardFile::Insert(full, {i * 7 % 13, "Player"});
+    const LeaderboardFile::Board odd{"tab\tid\\ caf\xC3\xA9",
+                                     {{std::numeric_limits<std::int64_t>::max(), "a\nb"},
+                                      {std::numeric_limits<std::int64_t>::min(), "\x01\xFF"}}};
+    const struct {
+        const char* name;
+        std::vector<LeaderboardFile::Board> boards;
+    } seeds[] = {{"empty", {}}, {"full", {full}}, {"escapes", {odd, full}}};
+    for (const auto& seed : seeds) {
+        const std::string text = LeaderboardFile::Format(seed.boards);
+        FUZZ_CHECK(LeaderboardFile::Parse(text).malformedLines == 0);
+        WriteFile(folder / (std::string(seed.name) + ".txt"), Bytes(text.begin(), text.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,8 +222,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*write)(const fs::path&);
-    } kinds[] = {
-        {"record", WriteRecords}, {"prefs", WritePreferences}, {"png", WriteImages}, {"audio", WriteSounds}};
+    } kinds[] = {{"record", WriteRecords},
+                 {"prefs", WritePreferences},
+                 {"png", WriteImages},
+                 {"audio", WriteSounds},
+                 {"leaderboard", WriteLeaderboards}};
     for (const auto& kind : kinds) {
         fs::create_directories(out / kind.name);
         kind.write(out / kind.name);

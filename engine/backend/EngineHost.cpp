@@ -1,5 +1,8 @@
 #include "engine/backend/EngineHost.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -19,9 +22,15 @@
 #include "engine/net/WebRequest.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/NavMeshAgents.h"
 #include "engine/physics3d/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/devicecamera/WebCamTexture.h"
+#include "engine/services/haptics/HapticsOutput.h"
+#include "engine/services/pathfinding/Pathfinding.h"
+#include "engine/services/social/Social.h"
+#include "engine/services/timeline/Timeline.h"
 #include "engine/services/tween/Tweens.h"
 #include "engine/ui/UISystems.h"
 
@@ -70,21 +79,28 @@ EngineHost::EngineHost(const Settings& settings, Clock clock, Sleeper sleeper)
     _engine.Install<Resources>();
     _engine.Install<Physics2D>();
     _engine.Install<Physics>();
+    _engine.Install<NavMeshAgents>();
     _engine.Install<UISystems>();
     _engine.Install<InputSystem>();
     InputSystem::SetPointerPicker(PickColliderUnderPointer);
     _engine.Install<Tweens>();
+    _engine.Install<Timeline>();  // before the animators
     _engine.Install<Animation>();
     _engine.Install<ParticleSystems>();
     _engine.Install<Audio>();
     _engine.Install<WebRequests>();
     _engine.Install<RenderSystem>(_settings.rendering);
+    // The outside services, answering on the main thread.
+    _engine.Install<Pathfinding>();
+    _engine.Install<Social>();
+    _engine.Install<DeviceCamera>();
     OpenWindow();
     // A player hears the game; headless runs and tests keep the virtual device.
     if (_window) SdlAudioDevice::Use(_engine);
 }
 
 EngineHost::~EngineHost() {
+    if (_sdlInput) HapticsOutput::Set(nullptr);
     InputSystem::SetDeviceBackend(nullptr);
     _inputConsumer = nullptr;
     _sdlInput.reset();
@@ -113,6 +129,14 @@ void EngineHost::OpenWindow() {
     });
     SetInputConsumer(_sdlInput.get());
     InputSystem::SetDeviceBackend(_sdlInput);
+    // Haptic feedback and vibration are felt through the first controller's rumble, when one is open.
+    HapticsOutput::Set([input = std::weak_ptr<SdlInputBackend>(_sdlInput)](float strength, int durationMs) {
+        const std::shared_ptr<SdlInputBackend> backend = input.lock();
+        _SDL_GameController* controller = backend ? backend->controller(1) : nullptr;
+        if (controller == nullptr) return;
+        const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+        SDL_GameControllerRumble(controller, level, level, static_cast<Uint32>(std::max(durationMs, 0)));
+    });
     // The window's events come before the engine's own input work; the present after everything else of
     // the frame, composition included.
     _engine.AddSystem(

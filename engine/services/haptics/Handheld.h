@@ -2,8 +2,8 @@
 
 namespace eng {
 
-/// The device's vibration motor. Desktop and headless runs have none, so each request is only counted
-/// (tests read the count); the count is per-run state, emptied by the static-state reset.
+/// The device's vibration motor: each request is counted (tests read the count; per-run state, emptied by
+/// the static-state reset) and reaches HapticsOutput as a full-strength rumble of 400 ms.
 class Handheld {
 public:
     /// One short vibration.
