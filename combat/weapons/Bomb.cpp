@@ -40,11 +40,7 @@ void Bomb::Initialization() {
         }
     }
     _poolableObject = GetComponent<foundation::PoolableObject>();
-    if (foundation::PoolableObject* poolable = _poolableObject.Get()) {
-        poolable->LifeTime = 0.0f;
-        // Its own enable may already have scheduled a return; only the bomb ends itself.
-        poolable->CancelInvoke("Destroy");
-    }
+    if (foundation::PoolableObject* poolable = _poolableObject.Get()) poolable->LifeTime = 0.0f;
     _timeSinceStart = 0.0f;
     _flickering = false;
     _damageAreaActive = false;
