@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "character/abilities/CharacterGravity.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
+#include "combat/inventory/CharacterInventory.h"
+#include "combat/inventory/Inventory.h"
+#include "combat/weapons/ComboWeapon.h"
 #include "combat/weapons/WeaponAmmo.h"
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
@@ -327,6 +331,104 @@ TEST_F(OwnerMovement, TurningOffAnIdleWeaponOnlyRestoresTheMultiplier) {
     EXPECT_EQ(Movement()->MovementSpeedMultiplier(), 1.0f);
     EXPECT_TRUE(events.states.empty());
     EXPECT_TRUE(sounds->calls.empty());
+}
+
+TEST_F(WeaponUseCycle, TheFollowingUsedSoundPlaysOnEachUseAndStopsForThisWeaponOnly) {
+    const Ref<RecordingWeapon> weapon = Arm([](RecordingWeapon& w) {
+        w.TriggerMode = Weapon::TriggerModes::SemiAuto;
+        w.WeaponUsedFollowingSound = "Hum";
+        w.PlayUsedFollowingSound = true;
+    });
+    Press();
+    world.Step(2);
+    EXPECT_EQ(sounds->calls, (Log{"follow Hum at TestWeapon(Clone)"}));
+    weapon->TurnWeaponOff();
+    EXPECT_EQ(sounds->calls.back(), "stop Hum of TestWeapon(Clone)");
+}
+
+// Records what the weapon tells its combo.
+class RecordingCombo : public ComboWeapon {
+    ENG_COMPONENT(RecordingCombo, ComboWeapon)
+public:
+    Log calls;
+    void Initialization() override { calls.push_back("Initialization"); }
+    void WeaponStarted(Ref<Weapon> weapon) override {
+        calls.push_back("WeaponStarted " + weapon->gameObject()->name());
+    }
+    void WeaponStopped(Ref<Weapon> weapon) override {
+        calls.push_back("WeaponStopped " + weapon->gameObject()->name());
+    }
+    void FlipUnusedWeapons() override { calls.push_back("FlipUnusedWeapons"); }
+};
+
+TEST_F(WeaponUseCycle, TheComboIsToldOfSetUpStartsStopsAndTurns) {
+    prefab->gameObject()->AddComponent<RecordingCombo>();
+    const Ref<RecordingWeapon> weapon = Arm();
+    weapon->WeaponInputStart();
+    weapon->TurnWeaponOff();
+    player->Face(character::FacingDirections::Left);
+    EXPECT_EQ(weapon->GetComponent<RecordingCombo>()->calls,
+              (Log{"Initialization", "WeaponStarted TestWeapon(Clone)", "WeaponStopped TestWeapon(Clone)",
+                   "FlipUnusedWeapons"}));
+}
+
+// Stands in for the gravity ability: the character turned by a fixed angle.
+class TurnedGravity : public character::CharacterGravity {
+    ENG_COMPONENT(TurnedGravity, character::CharacterGravity)
+public:
+    float angle = 90.0f;
+    float GravityAngle() const override { return angle; }
+};
+
+TEST_F(WeaponUseCycle, TheAttachmentOffsetTurnsWithTheOwnersGravity) {
+    player = SpawnPlayer([](eng::GameObject& go) {
+        go.AddComponent<TurnedGravity>();
+        go.AddComponent<CharacterHandleWeapon>();
+    });
+    const Ref<RecordingWeapon> weapon = Arm([](RecordingWeapon& w) {
+        w.WeaponAttachmentOffset = {1.0f, 0.0f, 3.0f};
+    });
+    world.Step();
+    const Vector3 at = weapon->transform()->position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(at.y, 1.0f, 1e-6f);
+    EXPECT_EQ(at.z, 0.0f);
+}
+
+// A weapon inventory recording what the weapon destroys in it.
+class RecordingInventory : public Inventory {
+    ENG_COMPONENT(RecordingInventory, Inventory)
+public:
+    std::vector<int> found;
+    Log calls;
+    std::vector<int> IndexesOf(std::string_view itemID) override {
+        calls.push_back("IndexesOf " + std::string(itemID));
+        return found;
+    }
+    void DestroySlotItem(int index) override { calls.push_back("DestroySlotItem " + std::to_string(index)); }
+};
+
+TEST_F(WeaponUseCycle, AnEmptyWeaponDestroysItselfAndTheFirstItemOfItsIdAfterTheDelay) {
+    player = SpawnPlayer([](eng::GameObject& go) {
+        go.AddComponent<CharacterHandleWeapon>();
+        go.AddComponent<CharacterInventory>();
+    });
+    const Ref<RecordingInventory> inventory =
+        world
+            .Spawn("Weapons",
+                   [](eng::GameObject& go) {
+                       go.AddComponent<RecordingInventory>()->found = {3, 5};
+                   })
+            ->GetComponent<RecordingInventory>();
+    player->GetComponent<CharacterInventory>()->SetWeaponInventory(inventory);
+    const Ref<RecordingWeapon> weapon = Arm([](RecordingWeapon& w) { w.AutoDestroyWhenEmptyDelay = 0.5f; });
+    weapon->StartCoroutine(weapon->WeaponDestruction());
+    world.Step(31);
+    EXPECT_TRUE(weapon != nullptr);
+    EXPECT_TRUE(inventory->calls.empty());
+    world.Step();
+    EXPECT_EQ(inventory->calls, (Log{"IndexesOf gun", "DestroySlotItem 3"}));
+    EXPECT_TRUE(weapon == nullptr);
 }
 
 }  // namespace
