@@ -128,12 +128,15 @@ void Firing(benchmark::State& state, bool throughWeapon) {
     const Ref<combat::ProjectileWeapon> weapon = gun->AddComponent<combat::ProjectileWeapon>();
     gun->SetActive(true);
     weapon->Initialization();
+    // Each shot on a lane of its own, so shots never touch each other.
+    int shot = 0;
     const auto fire = [&] {
         for (int i = 0; i < kFiredPerFrame; ++i) {
+            const eng::Vector3 lane(0.0f, static_cast<float>(shot++ % kPoolSize) * 2.0f, 0.0f);
             if (throughWeapon) {
-                weapon->SpawnProjectile(eng::Vector3::zero(), i, kFiredPerFrame, true);
+                weapon->SpawnProjectile(lane, i, kFiredPerFrame, true);
             } else if (const Ref<eng::GameObject> next = pooler->GetPooledGameObject()) {
-                next->transform()->SetPosition(eng::Vector3::zero());
+                next->transform()->SetPosition(lane);
                 next->SetActive(true);
                 next->GetComponent<foundation::PoolableObject>()->TriggerOnSpawnComplete();
             }
