@@ -338,6 +338,42 @@ TEST_F(WeaponHandling, TheAngleParametersReadTheAim) {
     EXPECT_EQ(player->GetComponent<eng::Animator>()->GetFloat(N::kAngle), 30.0f);
 }
 
+TEST_F(WeaponHandling, TheInitialWeaponIsHeldFromSetUp) {
+    player = SpawnPlayer(
+        [this](eng::GameObject& go) { go.AddComponent<CharacterHandleWeapon>()->InitialWeapon = prefab; });
+    const Ref<Weapon> held = player->GetComponent<CharacterHandleWeapon>()->CurrentWeapon;
+    ASSERT_TRUE(held != nullptr);
+    EXPECT_FALSE(held->gameObject() == prefab->gameObject());
+    EXPECT_TRUE(held->Owner() == player);
+    EXPECT_EQ(held->WeaponState->CurrentState(), WeaponStates::Idle);
+}
+
+TEST_F(WeaponHandling, TheWeaponDrivesItsOwnAnimatorsAndTheBoundCharacterAnimator) {
+    using N = WeaponParameterNames;
+    prefab->gameObject()->AddComponent<eng::Animator>()->SetRuntimeAnimatorController(WeaponController());
+    const Ref<RecordingWeapon> weapon = Arm([](RecordingWeapon& w) {
+        NameParameters(w);
+        w.Animators = {w.GetComponent<eng::Animator>()};
+    });
+    // Rebuilding the lists keeps each animator's names right.
+    weapon->InitializeAnimatorParameters();
+    weapon->InitializeAnimatorParameters();
+    const Ref<eng::Animator> own = weapon->GetComponent<eng::Animator>();
+    const Ref<eng::Animator> character = player->GetComponent<eng::Animator>();
+    weapon->WeaponState->ChangeState(WeaponStates::Use);
+    weapon->UpdateAnimator();
+    for (const Ref<eng::Animator>& animator : {own, character}) {
+        EXPECT_TRUE(animator->GetBool(N::kSingleUse));
+        EXPECT_TRUE(animator->GetBool(N::kUse));
+        EXPECT_FALSE(animator->GetBool(N::kIdle));
+        EXPECT_EQ(animator->GetFloat(N::kReload), 0.0f) << "a float of that name is not a bool parameter";
+    }
+    weapon->WeaponState->ChangeState(WeaponStates::ReloadStop);
+    weapon->UpdateAnimator();
+    EXPECT_TRUE(own->GetBool(N::kReloadStop));
+    EXPECT_FALSE(own->GetBool(N::kUse));
+}
+
 class AmmoDisplay : public WeaponFixture {
 protected:
     Ref<AmmoRecordingGUI> SpawnInterface() {
