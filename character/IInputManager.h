@@ -22,6 +22,13 @@ public:
     virtual ButtonStates JumpButtonState() const = 0;
     /// The interact button's state this frame.
     virtual ButtonStates InteractButtonState() const = 0;
+    /// The shoot, secondary shoot and reload buttons' states this frame.
+    virtual ButtonStates ShootButtonState() const = 0;
+    virtual ButtonStates SecondaryShootButtonState() const = 0;
+    virtual ButtonStates ReloadButtonState() const = 0;
+    /// The shooting axes read as buttons this frame.
+    virtual ButtonStates ShootAxisState() const = 0;
+    virtual ButtonStates SecondaryShootAxisState() const = 0;
 };
 
 }  // namespace character

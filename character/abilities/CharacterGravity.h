@@ -19,6 +19,8 @@ public:
 
     /// Whether abilities read their input reversed this frame. False until the gravity angle exists.
     virtual bool ShouldReverseInput() { return false; }
+    /// The angle in degrees the character is turned to by its gravity; 0 until the ability exists.
+    virtual float GravityAngle() const { return 0.0f; }
 };
 
 }  // namespace character

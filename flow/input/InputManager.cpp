@@ -38,6 +38,18 @@ ButtonStates InputManager::InteractButtonState() const {
     return _interactButton ? _interactButton->State().CurrentState() : ButtonStates::Off;
 }
 
+ButtonStates InputManager::ShootButtonState() const {
+    return _shootButton ? _shootButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::SecondaryShootButtonState() const {
+    return _secondaryShootButton ? _secondaryShootButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::ReloadButtonState() const {
+    return _reloadButton ? _reloadButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::Start() {
     ControlsModeDetection();
     InitializeButtons();

@@ -100,6 +100,13 @@ public:
     character::ButtonStates JumpButtonState() const override;
     /// The interact button's current state; Off before Start.
     character::ButtonStates InteractButtonState() const override;
+    /// The shoot, secondary shoot and reload buttons' current states; Off before Start.
+    character::ButtonStates ShootButtonState() const override;
+    character::ButtonStates SecondaryShootButtonState() const override;
+    character::ButtonStates ReloadButtonState() const override;
+    /// ShootAxis() and SecondaryShootAxis().
+    character::ButtonStates ShootAxisState() const override { return _shootAxis; }
+    character::ButtonStates SecondaryShootAxisState() const override { return _secondaryShootAxis; }
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

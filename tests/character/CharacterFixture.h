@@ -125,6 +125,11 @@ public:
     eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
     ButtonStates JumpButtonState() const override { return jumpButton; }
     ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
+    ButtonStates ShootButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SecondaryShootButtonState() const override { return ButtonStates::Off; }
+    ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
+    ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {

@@ -16,6 +16,7 @@
 #include "combat/weapons/Weapon.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/worldmap/WorldMapProgressManager.h"
 #include "tests/combat/pickups/PickupFixture.h"
@@ -28,21 +29,6 @@ using eng::GameObject;
 using eng::Ref;
 
 std::string ActiveSceneName() { return eng::SceneManager::GetActiveScene().name(); }
-
-// Records every weapon change it is asked for.
-class RecordingHandleWeapon : public CharacterHandleWeapon {
-    ENG_COMPONENT(RecordingHandleWeapon, CharacterHandleWeapon)
-public:
-    struct Change {
-        Ref<Weapon> weapon;
-        std::string weaponID;
-        bool combo;
-    };
-    std::vector<Change> changes;
-    void ChangeWeapon(Ref<Weapon> newWeapon, std::string weaponID, bool combo) override {
-        changes.push_back({newWeapon, std::move(weaponID), combo});
-    }
-};
 
 class RecordingBoostReceiver : public eng::MonoBehaviour, public IBoostReceiver {
     ENG_COMPONENT(RecordingBoostReceiver, eng::MonoBehaviour)
@@ -164,21 +150,16 @@ TEST_F(Pickups, HiddenRetroStarNeitherExpiresNorHidesItsParent) {
 }
 
 TEST_F(Pickups, WeaponAndBoosterNeedTheirComponentOnAPlayer) {
-    const Ref<GameObject> weaponPrefab = world.Spawn("Blaster", [](GameObject& go) {
-        go.AddComponent<Weapon>();
-        go.SetActive(false);
-    });
-    const Ref<Weapon> weapon = weaponPrefab->GetComponent<Weapon>();
+    eng::PrefabRegistry::Add("Blaster", [](GameObject& go) { go.AddComponent<Weapon>(); });
+    const Ref<Weapon> weapon = eng::PrefabRegistry::Get("Blaster")->GetComponent<Weapon>();
+    const auto armedRecipe = [](GameObject& go) {
+        go.AddComponent<CharacterHandleWeapon>();
+        go.AddComponent<RecordingBoostReceiver>();
+    };
     const Ref<character::Character> armed =
-        SpawnCharacter("Armed", character::CharacterTypes::Player, [](GameObject& go) {
-            go.AddComponent<RecordingHandleWeapon>();
-            go.AddComponent<RecordingBoostReceiver>();
-        });
+        SpawnCharacter("Armed", character::CharacterTypes::Player, armedRecipe);
     const Ref<character::Character> armedAi =
-        SpawnCharacter("ArmedEnemy", character::CharacterTypes::AI, [](GameObject& go) {
-            go.AddComponent<RecordingHandleWeapon>();
-            go.AddComponent<RecordingBoostReceiver>();
-        });
+        SpawnCharacter("ArmedEnemy", character::CharacterTypes::AI, armedRecipe);
     const Ref<PickableWeapon> weaponPickup = SpawnItem<PickableWeapon>(
         "WeaponPickup", {1.0f, 0.0f, 0.0f}, [&](PickableWeapon& p) { p.WeaponToGive = weapon; });
     const Ref<PickableBooster> booster = SpawnItem<PickableBooster>("Booster", {5.0f, 0.0f, 0.0f});
@@ -193,16 +174,19 @@ TEST_F(Pickups, WeaponAndBoosterNeedTheirComponentOnAPlayer) {
     EXPECT_TRUE(weaponPickup->gameObject()->activeSelf());
     EXPECT_TRUE(booster->gameObject()->activeSelf());
     EXPECT_TRUE(events.picks.empty());
-    EXPECT_TRUE(armedAi->GetComponent<RecordingHandleWeapon>()->changes.empty());
+    EXPECT_TRUE(armedAi->GetComponent<CharacterHandleWeapon>()->CurrentWeapon == nullptr);
     EXPECT_TRUE(armedAi->GetComponent<RecordingBoostReceiver>()->boosts.empty());
 
     Touch(armed, *weaponPickup);
     Touch(armed, *booster);
-    const auto& changes = armed->GetComponent<RecordingHandleWeapon>()->changes;
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_TRUE(changes[0].weapon == weapon);
-    EXPECT_EQ(changes[0].weaponID, "");
-    EXPECT_FALSE(changes[0].combo);
+    // The ability holds its own copy of the prefab, at its attachment.
+    const Ref<Weapon> held = armed->GetComponent<CharacterHandleWeapon>()->CurrentWeapon;
+    ASSERT_TRUE(held != nullptr);
+    EXPECT_FALSE(held->gameObject() == weapon->gameObject());
+    EXPECT_EQ(held->gameObject()->name(), "Blaster(Clone)");
+    EXPECT_TRUE(held->transform()->parent() == armed->transform());
+    EXPECT_TRUE(held->Owner() == armed);
+    EXPECT_EQ(held->WeaponID(), "");
     EXPECT_EQ(armed->GetComponent<RecordingBoostReceiver>()->boosts, std::vector<float>{2.0f});
     EXPECT_FALSE(weaponPickup->gameObject()->activeSelf());
     EXPECT_FALSE(booster->gameObject()->activeSelf());

@@ -63,6 +63,11 @@ public:
     eng::Vector2 GetThreshold() const override { return threshold; }
     ButtonStates JumpButtonState() const override { return jump; }
     ButtonStates InteractButtonState() const override { return interact; }
+    ButtonStates ShootButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SecondaryShootButtonState() const override { return ButtonStates::Off; }
+    ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
+    ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
 
 protected:
     void LateUpdate() override {
