@@ -262,6 +262,7 @@ void ParticleSystem::Spawn(float age) {
     a.startLifetime.push_back(lifetime);
     a.size.push_back(size);
     a.color.push_back(_main.startColor);
+    ++_particleVersion;
     _depthMotion = _depthMotion || velocity.z != 0.0f;
     if (age > 0.0f) Advance(a.count() - 1, age, GravityStep(age), nullptr);
 }
@@ -286,6 +287,7 @@ void ParticleSystem::ClearParticles() {
         v->clear();
     a.color.clear();
     _depthMotion = false;
+    ++_particleVersion;
 }
 
 void ParticleSystem::RemoveDead() {
@@ -367,6 +369,7 @@ void ParticleSystem::AdvanceAll(float dt, const Vector3& gravityStep, Hits& hits
     ParticleArrays& a = _particles;
     const std::size_t n = a.count();
     if (n == 0) return;
+    ++_particleVersion;
     bool died = false;
     if (_collision.enabled) {
         for (std::size_t i = 0; i < n; ++i) {

@@ -116,6 +116,8 @@ public:
     /// Live particle `index` (0 .. particleCount() - 1, oldest first).
     Particle particle(int index) const;
     const ParticleArrays& particleArrays() const { return _particles; }
+    /// Bumped by every change of the live particles (a step, an emission, a clear).
+    std::uint64_t particleVersion() const { return _particleVersion; }
 
     // Internal: the module's step.
     void Simulate(float dt, std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>& hits);
@@ -140,6 +142,7 @@ private:
     CollisionModule _collision;
 
     ParticleArrays _particles;
+    std::uint64_t _particleVersion = 0;
     // Whether a live particle may move in z (the step skips z while none does: the game is 2D).
     bool _depthMotion = false;
     bool _playing = false;
