@@ -32,7 +32,7 @@ public:
     /// What queries read of each collider (same order), made again only when a transform, a collider
     /// setting or the list changed since the last query.
     struct QueryEntry {
-        Bounds box;
+        Vector3 lo, hi;  // the world box's corners
         Shape3D shape;
         int layerBit = 0;
         bool trigger = false;
@@ -90,6 +90,15 @@ private:
     // Per step, by collider index: the body each sits on, and whether it counts as on a body.
     std::vector<Rigidbody*> _bodyOf;
     std::vector<char> _hasBody;
+    // The trigger pass's view of each collider, by index.
+    struct PairView {
+        Vector3 lo, hi;
+        const Shape3D* shape = nullptr;
+        bool trigger = false;
+        bool body = false;
+    };
+    std::vector<PairView> _pairView;
+    std::vector<std::size_t> _withBody;
 };
 
 World3D* CurrentWorld3D();
