@@ -41,6 +41,9 @@ bool InMask(const Collider& c, int mask) { return (mask & (1 << c.owner()->layer
 
 bool Dynamic(const Rigidbody* rb) { return rb != nullptr && !rb->isKinematic; }
 
+// By the engine's type record: cheaper than a dynamic_cast, and the same answer for its objects.
+bool IsController(const Collider& c) { return c.GetType().IsSubclassOf(CharacterController::StaticType()); }
+
 // Whether the ray (unit direction, inverse components given) meets the box lo..hi within maxDistance.
 // Inline: the queries run it on every candidate.
 [[gnu::always_inline]] inline bool RayMeetsBox(const Vector3& o, const Vector3& inv, const Vector3& lo,
@@ -138,8 +141,7 @@ World3D* CurrentWorld3D() {
 }
 
 bool HasBody(const Collider& collider) {
-    return dynamic_cast<const CharacterController*>(&collider) != nullptr ||
-           collider.attachedRigidbody() != nullptr;
+    return IsController(collider) || collider.attachedRigidbody() != nullptr;
 }
 
 bool Eligible(const Collider& c) { return c.enabled() && c.owner()->activeInHierarchy(); }
@@ -306,10 +308,14 @@ void World3D::Prepare() {
     const std::size_t n = _colliders.size();
     _bodyOf.resize(n);
     _hasBody.resize(n);
+    _controller.resize(n);
+    _trigger.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         Collider* c = _colliders[i];
         _bodyOf[i] = c->attachedRigidbody().Get();
-        _hasBody[i] = _bodyOf[i] != nullptr || dynamic_cast<CharacterController*>(c) != nullptr;
+        _controller[i] = IsController(*c);
+        _hasBody[i] = _bodyOf[i] != nullptr || _controller[i];
+        _trigger[i] = c->isTrigger();
     }
 }
 
@@ -318,11 +324,11 @@ void World3D::FindContacts() {
     for (std::size_t ci = 0; ci < n; ++ci) {
         Rigidbody* rb = _bodyOf[ci];
         Collider* c = _colliders[ci];
-        if (rb == nullptr || rb->isKinematic || c->isTrigger() || !_hasBody[ci]) continue;
-        if (dynamic_cast<CharacterController*>(c) != nullptr) continue;
+        // Trigger flags cannot change in this pass: it runs no callbacks.
+        if (rb == nullptr || rb->isKinematic || _trigger[ci] || !_hasBody[ci] || _controller[ci]) continue;
         for (std::size_t oi = 0; oi < n; ++oi) {
+            if (oi == ci || _trigger[oi]) continue;
             Collider* o = _colliders[oi];
-            if (oi == ci || o->isTrigger()) continue;
             Rigidbody* orb = _bodyOf[oi];
             if (orb == rb) continue;
             if (!c->worldBounds().Intersects(o->worldBounds())) continue;
@@ -404,7 +410,7 @@ void World3D::FindTriggers() {
         v.lo = b.min();
         v.hi = b.max();
         v.shape = &c.worldShape();
-        v.trigger = c.isTrigger();
+        v.trigger = _trigger[i] != 0;
         v.body = _hasBody[i] != 0;
     }
     // A pair needs a body on one side: each collider on a body against every other collider, a pair of

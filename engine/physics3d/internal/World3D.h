@@ -87,9 +87,11 @@ private:
     Pairs _triggers;
     std::uint32_t _step = 0;
     std::vector<Event> _events;
-    // Per step, by collider index: the body each sits on, and whether it counts as on a body.
+    // Per step, by collider index: the body each sits on, whether it counts as on a body, whether it is
+    // a character controller, and its trigger flag.
     std::vector<Rigidbody*> _bodyOf;
     std::vector<char> _hasBody;
+    std::vector<char> _controller, _trigger;
     // The trigger pass's view of each collider, by index.
     struct PairView {
         Vector3 lo, hi;
