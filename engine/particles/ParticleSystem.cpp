@@ -91,13 +91,14 @@ Vector3 Axis2D(float degrees) {
 }
 
 // The step of particles that meet nothing, down the arrays: the same arithmetic as Advance. `Depth`
-// false skips z, which then stays put. Returns 1 when the particle died.
-template <bool Depth>
+// false skips z, which then stays put; `SideGravity` false skips adding an x gravity of zero. Returns 1
+// when the particle died.
+template <bool Depth, bool SideGravity>
 int FreeStep(std::size_t i, float dt, float gx, float gy, float gz, float* __restrict px,
              float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
              float* __restrict vz, float* __restrict life) {
     life[i] -= dt;
-    vx[i] += gx;
+    if constexpr (SideGravity) vx[i] += gx;
     vy[i] += gy;
     px[i] += vx[i] * dt;
     py[i] += vy[i] * dt;
@@ -109,21 +110,21 @@ int FreeStep(std::size_t i, float dt, float gx, float gy, float gz, float* __res
 }
 
 // Whether one died. Blocks of a fixed length, which the compiler turns into vector code.
-template <bool Depth>
+template <bool Depth, bool SideGravity>
 bool FreeSteps(std::size_t n, float dt, Vector3 g, float* __restrict px, float* __restrict py,
                float* __restrict pz, float* __restrict vx, float* __restrict vy, float* __restrict vz,
                float* __restrict life) {
-    constexpr std::size_t block = 8;
+    constexpr std::size_t block = 4;
     const float gx = g.x, gy = g.y, gz = g.z;
     // One flag per lane, joined at the end, so the blocks stay in vector registers.
     int lanes[block] = {};
     std::size_t i = 0;
     for (; i + block <= n; i += block) {
         for (std::size_t k = 0; k < block; ++k)
-            lanes[k] |= FreeStep<Depth>(i + k, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
+            lanes[k] |= FreeStep<Depth, SideGravity>(i + k, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
     }
     int dead = 0;
-    for (; i < n; ++i) dead |= FreeStep<Depth>(i, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
+    for (; i < n; ++i) dead |= FreeStep<Depth, SideGravity>(i, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
     for (const int lane : lanes) dead |= lane;
     return dead != 0;
 }
@@ -378,7 +379,9 @@ void ParticleSystem::AdvanceAll(float dt, const Vector3& gravityStep, Hits& hits
         }
     } else {
         _depthMotion = _depthMotion || gravityStep.z != 0.0f;
-        const auto run = _depthMotion ? &FreeSteps<true> : &FreeSteps<false>;
+        const bool side = gravityStep.x != 0.0f;
+        const auto run = _depthMotion ? (side ? &FreeSteps<true, true> : &FreeSteps<true, false>)
+                                      : (side ? &FreeSteps<false, true> : &FreeSteps<false, false>);
         died = run(n, dt, gravityStep, a.px.data(), a.py.data(), a.pz.data(), a.vx.data(), a.vy.data(),
                    a.vz.data(), a.remainingLifetime.data());
     }
