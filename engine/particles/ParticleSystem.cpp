@@ -79,6 +79,8 @@ ParticleSystems::ParticleSystems(Engine& engine) : _tracker(std::make_unique<Tra
 
 ParticleSystems::~ParticleSystems() = default;
 
+void ParticleSystems::Step() { _tracker->Step(); }
+
 // ---- the system ----
 
 namespace {
@@ -86,6 +88,45 @@ namespace {
 Vector3 Axis2D(float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
     return {std::cos(r), std::sin(r), 0.0f};
+}
+
+// The step of particles that meet nothing, down the arrays: the same arithmetic as Advance. `Depth`
+// false skips z, which then stays put; `SideGravity` false skips adding an x gravity of zero. Returns 1
+// when the particle died.
+template <bool Depth, bool SideGravity>
+int FreeStep(std::size_t i, float dt, float gx, float gy, float gz, float* __restrict px,
+             float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
+             float* __restrict vz, float* __restrict life) {
+    life[i] -= dt;
+    if constexpr (SideGravity) vx[i] += gx;
+    vy[i] += gy;
+    px[i] += vx[i] * dt;
+    py[i] += vy[i] * dt;
+    if constexpr (Depth) {
+        vz[i] += gz;
+        pz[i] += vz[i] * dt;
+    }
+    return life[i] <= 0.0f ? 1 : 0;
+}
+
+// Whether one died. Blocks of a fixed length, which the compiler turns into vector code.
+template <bool Depth, bool SideGravity>
+bool FreeSteps(std::size_t n, float dt, Vector3 g, float* __restrict px, float* __restrict py,
+               float* __restrict pz, float* __restrict vx, float* __restrict vy, float* __restrict vz,
+               float* __restrict life) {
+    constexpr std::size_t block = 4;
+    const float gx = g.x, gy = g.y, gz = g.z;
+    // One flag per lane, joined at the end, so the blocks stay in vector registers.
+    int lanes[block] = {};
+    std::size_t i = 0;
+    for (; i + block <= n; i += block) {
+        for (std::size_t k = 0; k < block; ++k)
+            lanes[k] |= FreeStep<Depth, SideGravity>(i + k, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
+    }
+    int dead = 0;
+    for (; i < n; ++i) dead |= FreeStep<Depth, SideGravity>(i, dt, gx, gy, gz, px, py, pz, vx, vy, vz, life);
+    for (const int lane : lanes) dead |= lane;
+    return dead != 0;
 }
 
 }  // namespace
@@ -141,7 +182,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     _playing = false;
     _emitting = false;
     _paused = false;
-    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) _particles.clear();
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ClearParticles();
     if (!withChildren) return;
     for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
         if (child.Get() != this) child->Stop(false, behavior);
@@ -149,7 +190,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    if (_playing || !_particles.empty()) _paused = true;
+    if (_playing || _particles.count() != 0) _paused = true;
     if (!withChildren) return;
     for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
         if (child.Get() != this) child->Pause(false);
@@ -157,7 +198,7 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    _particles.clear();
+    ClearParticles();
     if (!withChildren) return;
     for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
         if (child.Get() != this) child->Clear(false);
@@ -165,7 +206,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (_playing || !_particles.empty()) return true;
+    if (_playing || _particles.count() != 0) return true;
     if (!withChildren) return false;
     for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
         if (child.Get() != this && child->IsAlive(false)) return true;
@@ -178,7 +219,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(float age) {
-    if (static_cast<int>(_particles.size()) >= _main.maxParticles) return;
+    if (static_cast<int>(_particles.count()) >= _main.maxParticles) return;
     const float t = _main.duration > 0.0f ? _time / _main.duration : 0.0f;
     Vector3 position = Vector3::zero();
     Vector3 direction = Vector3::right();
@@ -201,23 +242,83 @@ void ParticleSystem::Spawn(float age) {
                 break;
         }
     }
-    Particle p;
-    p.startLifetime = std::max(0.0f, _main.startLifetime.Evaluate(t, NextFloat()));
-    p.remainingLifetime = p.startLifetime;
-    p.size = _main.startSize.Evaluate(t, NextFloat());
-    p.color = _main.startColor;
+    const float lifetime = std::max(0.0f, _main.startLifetime.Evaluate(t, NextFloat()));
+    const float size = _main.startSize.Evaluate(t, NextFloat());
     const float speed = _main.startSpeed.Evaluate(t, NextFloat());
+    Vector3 velocity = direction * speed;
     if (_main.simulationSpace == ParticleSystemSimulationSpace::World) {
         const Transform& tr = *transform();
-        p.position = tr.TransformPoint(position);
-        p.velocity = tr.TransformDirection(direction) * speed;
-    } else {
-        p.position = position;
-        p.velocity = direction * speed;
+        position = tr.TransformPoint(position);
+        velocity = tr.TransformDirection(direction) * speed;
     }
-    if (p.remainingLifetime <= 0.0f) return;
-    _particles.push_back(p);
-    if (age > 0.0f) Advance(_particles.back(), age, GravityStep(age), nullptr);
+    if (lifetime <= 0.0f) return;
+    ParticleArrays& a = _particles;
+    a.px.push_back(position.x);
+    a.py.push_back(position.y);
+    a.pz.push_back(position.z);
+    a.vx.push_back(velocity.x);
+    a.vy.push_back(velocity.y);
+    a.vz.push_back(velocity.z);
+    a.remainingLifetime.push_back(lifetime);
+    a.startLifetime.push_back(lifetime);
+    a.size.push_back(size);
+    a.color.push_back(_main.startColor);
+    ++_particleVersion;
+    _depthMotion = _depthMotion || velocity.z != 0.0f;
+    if (age > 0.0f) Advance(a.count() - 1, age, GravityStep(age), nullptr);
+}
+
+ParticleSystem::Particle ParticleSystem::particle(int index) const {
+    const ParticleArrays& a = _particles;
+    const auto i = static_cast<std::size_t>(index);
+    Particle p;
+    p.position = Vector3(a.px.at(i), a.py[i], a.pz[i]);
+    p.velocity = Vector3(a.vx[i], a.vy[i], a.vz[i]);
+    p.remainingLifetime = a.remainingLifetime[i];
+    p.startLifetime = a.startLifetime[i];
+    p.size = a.size[i];
+    p.color = a.color[i];
+    return p;
+}
+
+void ParticleSystem::ClearParticles() {
+    ParticleArrays& a = _particles;
+    for (std::vector<float>* v :
+         {&a.px, &a.py, &a.pz, &a.vx, &a.vy, &a.vz, &a.remainingLifetime, &a.startLifetime, &a.size})
+        v->clear();
+    a.color.clear();
+    _depthMotion = false;
+    ++_particleVersion;
+}
+
+void ParticleSystem::RemoveDead() {
+    ParticleArrays& a = _particles;
+    const std::size_t n = a.count();
+    std::size_t kept = 0;
+    while (kept < n && !(a.remainingLifetime[kept] <= 0.0f)) ++kept;
+    // Later survivors move down in order: emission order is drawing order.
+    for (std::size_t i = kept; i < n; ++i) {
+        if (a.remainingLifetime[i] <= 0.0f) continue;
+        a.px[kept] = a.px[i];
+        a.py[kept] = a.py[i];
+        a.pz[kept] = a.pz[i];
+        a.vx[kept] = a.vx[i];
+        a.vy[kept] = a.vy[i];
+        a.vz[kept] = a.vz[i];
+        a.remainingLifetime[kept] = a.remainingLifetime[i];
+        a.startLifetime[kept] = a.startLifetime[i];
+        a.size[kept] = a.size[i];
+        a.color[kept] = a.color[i];
+        ++kept;
+    }
+    if (kept == 0) {
+        ClearParticles();
+        return;
+    }
+    for (std::vector<float>* v :
+         {&a.px, &a.py, &a.pz, &a.vx, &a.vy, &a.vz, &a.remainingLifetime, &a.startLifetime, &a.size})
+        v->resize(kept);
+    a.color.resize(kept);
 }
 
 Vector3 ParticleSystem::GravityStep(float dt) const {
@@ -228,14 +329,17 @@ Vector3 ParticleSystem::GravityStep(float dt) const {
     return (local ? transform()->InverseTransformDirection(worldG) : worldG) * dt;
 }
 
-void ParticleSystem::Advance(Particle& p, float dt, const Vector3& gravityStep, Hits* hits) {
-    p.remainingLifetime -= dt;
-    p.velocity += gravityStep;
-    const Vector3 next = p.position + p.velocity * dt;
+void ParticleSystem::Advance(std::size_t i, float dt, const Vector3& gravityStep, Hits* hits) {
+    ParticleArrays& a = _particles;
+    a.remainingLifetime[i] -= dt;
+    const Vector3 position(a.px[i], a.py[i], a.pz[i]);
+    const Vector3 velocity = Vector3(a.vx[i], a.vy[i], a.vz[i]) + gravityStep;
+    Vector3 next = position + velocity * dt;
+    Vector3 nextVelocity = velocity;
     if (_collision.enabled) {
         const bool local = _main.simulationSpace == ParticleSystemSimulationSpace::Local;
         const Transform& tr = *transform();
-        const Vector3 from = local ? tr.TransformPoint(p.position) : p.position;
+        const Vector3 from = local ? tr.TransformPoint(position) : position;
         const Vector3 to = local ? tr.TransformPoint(next) : next;
         QueryFilter2D filter;
         filter.hitTriggers = false;
@@ -243,26 +347,51 @@ void ParticleSystem::Advance(Particle& p, float dt, const Vector3& gravityStep, 
                                                      _collision.collidesWith, filter);
         if (hit.collider != nullptr) {
             const Vector3 n(hit.normal.x, hit.normal.y, 0.0f);
-            Vector3 v = local ? tr.TransformDirection(p.velocity) : p.velocity;
+            Vector3 v = local ? tr.TransformDirection(velocity) : velocity;
             v = (v - n * (2.0f * Vector3::Dot(v, n))) * (_collision.bounce * (1.0f - _collision.dampen));
             const Vector3 at = Vector3(hit.point.x, hit.point.y, from.z) + n * 1e-4f;
-            p.position = local ? tr.InverseTransformPoint(at) : at;
-            p.velocity = local ? tr.InverseTransformDirection(v) : v;
-            p.remainingLifetime *= 1.0f - _collision.lifetimeLoss;
+            next = local ? tr.InverseTransformPoint(at) : at;
+            nextVelocity = local ? tr.InverseTransformDirection(v) : v;
+            a.remainingLifetime[i] *= 1.0f - _collision.lifetimeLoss;
             if (hits != nullptr && _collision.sendCollisionMessages)
                 hits->emplace_back(hit.collider->gameObject(), gameObject());
-            return;
         }
     }
-    p.position = next;
+    a.px[i] = next.x;
+    a.py[i] = next.y;
+    a.pz[i] = next.z;
+    a.vx[i] = nextVelocity.x;
+    a.vy[i] = nextVelocity.y;
+    a.vz[i] = nextVelocity.z;
+    _depthMotion = _depthMotion || nextVelocity.z != 0.0f;
+}
+
+void ParticleSystem::AdvanceAll(float dt, const Vector3& gravityStep, Hits& hits) {
+    ParticleArrays& a = _particles;
+    const std::size_t n = a.count();
+    if (n == 0) return;
+    ++_particleVersion;
+    bool died = false;
+    if (_collision.enabled) {
+        for (std::size_t i = 0; i < n; ++i) {
+            Advance(i, dt, gravityStep, &hits);
+            died = died || a.remainingLifetime[i] <= 0.0f;
+        }
+    } else {
+        _depthMotion = _depthMotion || gravityStep.z != 0.0f;
+        const bool side = gravityStep.x != 0.0f;
+        const auto run = _depthMotion ? (side ? &FreeSteps<true, true> : &FreeSteps<true, false>)
+                                      : (side ? &FreeSteps<false, true> : &FreeSteps<false, false>);
+        died = run(n, dt, gravityStep, a.px.data(), a.py.data(), a.pz.data(), a.vx.data(), a.vy.data(),
+                   a.vz.data(), a.remainingLifetime.data());
+    }
+    if (died) RemoveDead();
 }
 
 void ParticleSystem::Simulate(float dt, Hits& hits) {
     if (_paused || !(dt > 0.0f)) return;
-    if (!_playing && _particles.empty()) return;
-    const Vector3 gravityStep = GravityStep(dt);
-    for (Particle& p : _particles) Advance(p, dt, gravityStep, &hits);
-    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    if (!_playing && _particles.count() == 0) return;
+    AdvanceAll(dt, GravityStep(dt), hits);
 
     if (_playing && _emitting) {
         if (_delayPending) {
@@ -315,7 +444,7 @@ void ParticleSystem::Simulate(float dt, Hits& hits) {
             }
         }
     }
-    if (_playing && !_emitting && _particles.empty()) _playing = false;
+    if (_playing && !_emitting && _particles.count() == 0) _playing = false;
 }
 
 }  // namespace eng

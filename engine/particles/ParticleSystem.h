@@ -66,6 +66,7 @@ public:
         float dampen = 0.0f;
         float lifetimeLoss = 0.0f;
     };
+    /// One particle as particle(i) gives it.
     struct Particle {
         Vector3 position;  // in the simulation space
         Vector3 velocity;
@@ -73,6 +74,15 @@ public:
         float startLifetime = 0.0f;
         float size = 1.0f;
         Color color = Color::white();
+    };
+    /// The live particles in emission order, one array per attribute: entry i of each is particle i.
+    /// The step runs down the arrays; their storage is kept when particles die.
+    struct ParticleArrays {
+        std::vector<float> px, py, pz;  // position in the simulation space
+        std::vector<float> vx, vy, vz;
+        std::vector<float> remainingLifetime, startLifetime, size;
+        std::vector<Color> color;
+        std::size_t count() const { return remainingLifetime.size(); }
     };
 
     ParticleSystem() = default;
@@ -99,11 +109,15 @@ public:
     bool isPlaying() const { return _playing && !_paused; }
     bool isEmitting() const { return _playing && _emitting && !_paused; }
     bool isPaused() const { return _paused; }
-    bool isStopped() const { return !_playing && !_paused && _particles.empty(); }
-    int particleCount() const { return static_cast<int>(_particles.size()); }
+    bool isStopped() const { return !_playing && !_paused && _particles.count() == 0; }
+    int particleCount() const { return static_cast<int>(_particles.count()); }
     /// Time into the current cycle.
     float time() const { return _time; }
-    const std::vector<Particle>& particles() const { return _particles; }
+    /// Live particle `index` (0 .. particleCount() - 1, oldest first).
+    Particle particle(int index) const;
+    const ParticleArrays& particleArrays() const { return _particles; }
+    /// Bumped by every change of the live particles (a step, an emission, a clear).
+    std::uint64_t particleVersion() const { return _particleVersion; }
 
     // Internal: the module's step.
     void Simulate(float dt, std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>& hits);
@@ -114,8 +128,12 @@ private:
     float NextFloat();
     void Spawn(float age);
     Vector3 GravityStep(float dt) const;
-    void Advance(Particle& p, float dt, const Vector3& gravityStep,
+    void Advance(std::size_t index, float dt, const Vector3& gravityStep,
                  std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>* hits);
+    void AdvanceAll(float dt, const Vector3& gravityStep,
+                    std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>>& hits);
+    void RemoveDead();
+    void ClearParticles();
     void Seed();
 
     MainModule _main;
@@ -123,7 +141,10 @@ private:
     ShapeModule _shape;
     CollisionModule _collision;
 
-    std::vector<Particle> _particles;
+    ParticleArrays _particles;
+    std::uint64_t _particleVersion = 0;
+    // Whether a live particle may move in z (the step skips z while none does: the game is 2D).
+    bool _depthMotion = false;
     bool _playing = false;
     bool _paused = false;
     bool _emitting = false;
@@ -147,6 +168,9 @@ public:
     ~ParticleSystems() override;
     /// The next automatic seed of this engine.
     std::uint32_t NextSeed() { return ++_seeds * 2654435761u; }
+    /// The animation-phase work the engine runs each frame: every playing system advanced, then the
+    /// collision messages. Public so benchmarks can time it alone.
+    void Step();
 
     class Tracker;
 

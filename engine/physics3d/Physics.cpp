@@ -41,10 +41,14 @@ bool InMask(const Collider& c, int mask) { return (mask & (1 << c.owner()->layer
 
 bool Dynamic(const Rigidbody* rb) { return rb != nullptr && !rb->isKinematic; }
 
-// Whether the ray (unit direction, inverse components given) meets the box within maxDistance.
-bool RayMeetsBox(const Vector3& o, const Vector3& inv, const Bounds& b, float maxDistance) {
+// By the engine's type record: cheaper than a dynamic_cast, and the same answer for its objects.
+bool IsController(const Collider& c) { return c.GetType().IsSubclassOf(CharacterController::StaticType()); }
+
+// Whether the ray (unit direction, inverse components given) meets the box lo..hi within maxDistance.
+// Inline: the queries run it on every candidate.
+[[gnu::always_inline]] inline bool RayMeetsBox(const Vector3& o, const Vector3& inv, const Vector3& lo,
+                                               const Vector3& hi, float maxDistance) {
     float tmin = 0.0f, tmax = maxDistance;
-    const Vector3 lo = b.min(), hi = b.max();
     for (int a = 0; a < 3; ++a) {
         float t1 = (lo[a] - o[a]) * inv[a];
         float t2 = (hi[a] - o[a]) * inv[a];
@@ -79,7 +83,7 @@ void ForEachRayHit(const Vector3& origin, const Vector3& direction, float maxDis
     for (std::size_t i = 0; i < cache.size(); ++i) {
         const World3D::QueryEntry& e = cache[i];
         if ((e.trigger && !triggers) || (mask & e.layerBit) == 0) continue;
-        if (!RayMeetsBox(origin, inv, e.box, reach)) continue;
+        if (!RayMeetsBox(origin, inv, e.lo, e.hi, reach)) continue;
         float t = 0.0f;
         Vector3 n;
         if (!detail::ShapeRay(e.shape, origin, dir, reach, t, n)) continue;
@@ -137,8 +141,7 @@ World3D* CurrentWorld3D() {
 }
 
 bool HasBody(const Collider& collider) {
-    return dynamic_cast<const CharacterController*>(&collider) != nullptr ||
-           collider.attachedRigidbody() != nullptr;
+    return IsController(collider) || collider.attachedRigidbody() != nullptr;
 }
 
 bool Eligible(const Collider& c) { return c.enabled() && c.owner()->activeInHierarchy(); }
@@ -276,7 +279,8 @@ const std::vector<World3D::QueryEntry>& World3D::QueryCache() {
             for (std::size_t i = 0; i < _colliders.size(); ++i) {
                 if (_queryCache[i].kept) continue;
                 _queryCache[i].shape = _colliders[i]->worldShape();
-                _queryCache[i].box = _colliders[i]->worldBounds();
+                _queryCache[i].lo = _colliders[i]->worldBounds().min();
+                _queryCache[i].hi = _colliders[i]->worldBounds().max();
             }
         }
         return _queryCache;
@@ -287,7 +291,8 @@ const std::vector<World3D::QueryEntry>& World3D::QueryCache() {
         const Collider& c = *_colliders[i];
         QueryEntry& e = _queryCache[i];
         e.shape = c.worldShape();
-        e.box = c.worldBounds();
+        e.lo = c.worldBounds().min();
+        e.hi = c.worldBounds().max();
         e.layerBit = 1 << c.owner()->layer();
         e.trigger = c.isTrigger();
         e.kept = c.shapeIsKept();
@@ -303,10 +308,14 @@ void World3D::Prepare() {
     const std::size_t n = _colliders.size();
     _bodyOf.resize(n);
     _hasBody.resize(n);
+    _controller.resize(n);
+    _trigger.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         Collider* c = _colliders[i];
         _bodyOf[i] = c->attachedRigidbody().Get();
-        _hasBody[i] = _bodyOf[i] != nullptr || dynamic_cast<CharacterController*>(c) != nullptr;
+        _controller[i] = IsController(*c);
+        _hasBody[i] = _bodyOf[i] != nullptr || _controller[i];
+        _trigger[i] = c->isTrigger();
     }
 }
 
@@ -315,11 +324,11 @@ void World3D::FindContacts() {
     for (std::size_t ci = 0; ci < n; ++ci) {
         Rigidbody* rb = _bodyOf[ci];
         Collider* c = _colliders[ci];
-        if (rb == nullptr || rb->isKinematic || c->isTrigger() || !_hasBody[ci]) continue;
-        if (dynamic_cast<CharacterController*>(c) != nullptr) continue;
+        // Trigger flags cannot change in this pass: it runs no callbacks.
+        if (rb == nullptr || rb->isKinematic || _trigger[ci] || !_hasBody[ci] || _controller[ci]) continue;
         for (std::size_t oi = 0; oi < n; ++oi) {
+            if (oi == ci || _trigger[oi]) continue;
             Collider* o = _colliders[oi];
-            if (oi == ci || o->isTrigger()) continue;
             Rigidbody* orb = _bodyOf[oi];
             if (orb == rb) continue;
             if (!c->worldBounds().Intersects(o->worldBounds())) continue;
@@ -390,16 +399,41 @@ void World3D::FindContacts() {
 }
 
 void World3D::FindTriggers() {
+    // Each collider's box, shape and flags read once (nothing moves during the pass), then all pairs
+    // from the flat list.
     const std::size_t n = _colliders.size();
+    _pairView.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Collider* a = _colliders[i];
-        const Bounds& ba = a->worldBounds();
-        for (std::size_t j = i + 1; j < n; ++j) {
-            Collider* b = _colliders[j];
-            if (!a->isTrigger() && !b->isTrigger()) continue;
-            if (!_hasBody[i] && !_hasBody[j]) continue;
-            if (!ba.Intersects(b->worldBounds())) continue;
-            if (!ShapesOverlap(a->worldShape(), b->worldShape())) continue;
+        const Collider& c = *_colliders[i];
+        PairView& v = _pairView[i];
+        const Bounds& b = c.worldBounds();
+        v.lo = b.min();
+        v.hi = b.max();
+        v.shape = &c.worldShape();
+        v.trigger = _trigger[i] != 0;
+        v.body = _hasBody[i] != 0;
+    }
+    // A pair needs a body on one side: each collider on a body against every other collider, a pair of
+    // two such colliders once. Where pairs are found does not matter: they are kept by key.
+    _withBody.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_pairView[i].body) _withBody.push_back(i);
+    }
+    for (const std::size_t i : _withBody) {
+        const PairView& va = _pairView[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            const PairView& vb = _pairView[j];
+            if (j == i || (vb.body && j < i)) continue;
+            if (!va.trigger && !vb.trigger) continue;
+            // As Bounds::Intersects.
+            if (!(va.lo.x <= vb.hi.x && va.hi.x >= vb.lo.x && va.lo.y <= vb.hi.y && va.hi.y >= vb.lo.y &&
+                  va.lo.z <= vb.hi.z && va.hi.z >= vb.lo.z))
+                continue;
+            // The earlier collider (the smaller creation number) is side a, as the key orders them.
+            const std::size_t first = std::min(i, j), second = std::max(i, j);
+            if (!ShapesOverlap(*_pairView[first].shape, *_pairView[second].shape)) continue;
+            Collider* a = _colliders[first];
+            Collider* b = _colliders[second];
             Pair& pair = Get(_triggers, PairKey(a->GetInstanceID(), b->GetInstanceID()));
             pair.pa = a;
             pair.pb = b;

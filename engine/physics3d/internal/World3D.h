@@ -32,7 +32,7 @@ public:
     /// What queries read of each collider (same order), made again only when a transform, a collider
     /// setting or the list changed since the last query.
     struct QueryEntry {
-        Bounds box;
+        Vector3 lo, hi;  // the world box's corners
         Shape3D shape;
         int layerBit = 0;
         bool trigger = false;
@@ -87,9 +87,20 @@ private:
     Pairs _triggers;
     std::uint32_t _step = 0;
     std::vector<Event> _events;
-    // Per step, by collider index: the body each sits on, and whether it counts as on a body.
+    // Per step, by collider index: the body each sits on, whether it counts as on a body, whether it is
+    // a character controller, and its trigger flag.
     std::vector<Rigidbody*> _bodyOf;
     std::vector<char> _hasBody;
+    std::vector<char> _controller, _trigger;
+    // The trigger pass's view of each collider, by index.
+    struct PairView {
+        Vector3 lo, hi;
+        const Shape3D* shape = nullptr;
+        bool trigger = false;
+        bool body = false;
+    };
+    std::vector<PairView> _pairView;
+    std::vector<std::size_t> _withBody;
 };
 
 World3D* CurrentWorld3D();

@@ -70,6 +70,15 @@ bool HasProgram(const Shader& shader) {
     return false;
 }
 
+// A small texture of opaque white alone (the default white texture): sampling it changes nothing, so
+// it draws as the vertex colours without a texture.
+bool PlainWhite(const raster::ImageView& image) {
+    if (image.empty() || image.channels != 4 || image.width * image.height > 16) return false;
+    const std::uint8_t* p = image.pixels;
+    return std::all_of(p, p + static_cast<std::ptrdiff_t>(image.width * image.height * 4),
+                       [](std::uint8_t b) { return b == 255; });
+}
+
 bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
     if (i + 6 > indices.size()) return false;
     const std::uint32_t b = indices[i];
@@ -106,21 +115,27 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
         into.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const RenderVertex& source = geometry.vertices[i];
-            ShaderVertex input;
-            input.position = source.position;
-            input.uv = source.uv;
-            input.color = source.color;
-            if (program != nullptr) (*program)(input, view);
-            const Vector4 clip =
-                worldToClip * Vector4(input.position.x, input.position.y, input.position.z, 1.0f);
             raster::Vertex v;
+            Vector3 position = source.position;
+            v.u = source.uv.x;
+            v.v = source.uv.y;
+            v.color = source.color;
+            if (program != nullptr) {
+                ShaderVertex input;
+                input.position = source.position;
+                input.uv = source.uv;
+                input.color = source.color;
+                (*program)(input, view);
+                position = input.position;
+                v.u = input.uv.x;
+                v.v = input.uv.y;
+                v.color = input.color;
+            }
+            const Vector4 clip = worldToClip * Vector4(position.x, position.y, position.z, 1.0f);
             v.x = clip.x;
             v.y = clip.y;
             v.z = clip.z;
             v.w = clip.w;
-            v.u = input.uv.x;
-            v.v = input.uv.y;
-            v.color = input.color;
             // Vertices behind the eye (w < 0) go to screen space too: the rasteriser clips their
             // triangles against the near plane. Only vertices in front snap.
             v = raster::ClipToScreen(v, viewport);
@@ -163,7 +178,7 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
             Texture2D* texture = mainTexture != nullptr ? mainTexture : view.GetTexture(MainTexId()).Get();
             if (texture != nullptr) {
                 image = raster::ImageView::Of(*texture);
-                state.texture = &image;
+                if (!PlainWhite(image)) state.texture = &image;
             }
             const Color tint = shader->HasProperty(ColorId()) ? view.GetColor(ColorId()) : Color::white();
             if (tint != Color::white()) {

@@ -43,9 +43,12 @@ void Framebuffer::ClearDepthRect(int x, int y, int width, int height, float dept
     if (_depth.empty()) return;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + width, _width), y1 = std::min(y + height, _height);
-    for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) _depth[static_cast<std::size_t>(py) * _width + px] = depth;
-    }
+    if (x0 >= x1 || y0 >= y1) return;
+    // The first row value by value, the others copied from it.
+    float* first = _depth.data() + static_cast<std::size_t>(y0) * _width + x0;
+    std::fill(first, first + (x1 - x0), depth);
+    for (int py = y0 + 1; py < y1; ++py)
+        std::copy(first, first + (x1 - x0), _depth.data() + static_cast<std::size_t>(py) * _width + x0);
 }
 
 Color32 Framebuffer::GetPixel(int x, int y) const {

@@ -267,17 +267,6 @@ int ClipPolygon(const ClipVertex* in, int count, ClipVertex* out, Distance dista
 
 }  // namespace
 
-Vertex ClipToScreen(const Vertex& clip, const RectInt& viewport) {
-    Vertex out = clip;
-    const float inv = 1.0f / clip.w;
-    out.x =
-        static_cast<float>(viewport.x) + (clip.x * inv * 0.5f + 0.5f) * static_cast<float>(viewport.width);
-    out.y =
-        static_cast<float>(viewport.y) + (clip.y * inv * 0.5f + 0.5f) * static_cast<float>(viewport.height);
-    out.z = clip.z * inv * 0.5f + 0.5f;
-    return out;
-}
-
 Color32 Blend(BlendMode mode, const Color& source, const Color32& destination) {
     std::uint8_t bytes[4] = {destination.r, destination.g, destination.b, destination.a};
     WithBlend(mode, [&](auto blend) { Put<decltype(blend)::value>(bytes, ToF4(source)); });

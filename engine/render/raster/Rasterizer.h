@@ -24,7 +24,17 @@ struct Vertex {
 
 /// Maps a clip-space vertex (x, y, z, w as produced by a projection matrix, -1..1 after the divide) to
 /// screen space inside the viewport: x, y to pixels, z from -1..1 to 0..1, w kept.
-Vertex ClipToScreen(const Vertex& clip, const RectInt& viewport);
+inline Vertex ClipToScreen(const Vertex& clip, const RectInt& viewport) {
+    // Inline: drawers call it once per vertex.
+    Vertex out = clip;
+    const float inv = 1.0f / clip.w;
+    out.x =
+        static_cast<float>(viewport.x) + (clip.x * inv * 0.5f + 0.5f) * static_cast<float>(viewport.width);
+    out.y =
+        static_cast<float>(viewport.y) + (clip.y * inv * 0.5f + 0.5f) * static_cast<float>(viewport.height);
+    out.z = clip.z * inv * 0.5f + 0.5f;
+    return out;
+}
 
 /// What the fragment callback receives: interpolated attributes at the pixel centre.
 struct Fragment {

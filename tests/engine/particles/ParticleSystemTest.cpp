@@ -151,11 +151,11 @@ TEST_F(ParticleTest, EmissionOffAndTimeScaleZeroEmitNothing) {
     Ref<ParticleSystem> ps = System("fx", [](ParticleSystem&) {});
     world.Step(16);
     const int count = ps->particleCount();
-    const Vector3 first = ps->particles().front().position;
+    const Vector3 first = ps->particle(0).position;
     world.SetTimeScale(0.0f);
     world.Step(32);
     EXPECT_EQ(ps->particleCount(), count);
-    EXPECT_EQ(ps->particles().front().position, first) << "nothing moves at time scale 0";
+    EXPECT_EQ(ps->particle(0).position, first) << "nothing moves at time scale 0";
     ps->main().useUnscaledTime = true;
     world.Step(16);
     EXPECT_GT(ps->particleCount(), count) << "unscaled time runs on";
@@ -186,7 +186,57 @@ TEST_F(ParticleTest, CurvesAndTheSystemsOwnGenerator) {
     world.Step(32);
     ASSERT_GT(ps->particleCount(), 1);
     EXPECT_TRUE(Random::state() == before);
-    EXPECT_NE(ps->particles()[0].velocity.x, ps->particles()[1].velocity.x);
+    EXPECT_NE(ps->particle(0).velocity.x, ps->particle(1).velocity.x);
+}
+
+TEST_F(ParticleTest, DeathsKeepTheSurvivorsInOrderWithTheirOwnValues) {
+    Ref<ParticleSystem> ps = System("fx", [](ParticleSystem& p) {
+        p.main().playOnAwake = false;
+        p.main().startLifetime = MinMaxCurve(0.1f, 1.0f);
+        p.main().startSpeed = MinMaxCurve(1.0f, 5.0f);
+        p.main().startSize = MinMaxCurve(0.5f, 2.0f);
+        p.shape().enabled = false;
+    });
+    ps->Emit(40);
+    std::vector<ParticleSystem::Particle> born;
+    for (int i = 0; i < ps->particleCount(); ++i) born.push_back(ps->particle(i));
+    world.Step(32);  // 0.5 s: about half die, here and there in the list
+    const float t = 0.5f;
+    std::vector<ParticleSystem::Particle> expected;
+    for (const ParticleSystem::Particle& p : born) {
+        if (p.startLifetime > t + 1e-3f) expected.push_back(p);
+    }
+    ASSERT_GT(expected.size(), 5u);
+    ASSERT_LT(expected.size(), born.size() - 5);
+    ASSERT_EQ(ps->particleCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < ps->particleCount(); ++i) {
+        SCOPED_TRACE(i);
+        const ParticleSystem::Particle now = ps->particle(i);
+        const ParticleSystem::Particle& was = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(now.startLifetime, was.startLifetime);
+        EXPECT_NEAR(now.remainingLifetime, was.startLifetime - t, 1e-4f);
+        EXPECT_EQ(now.size, was.size);
+        EXPECT_EQ(now.velocity, was.velocity);
+        EXPECT_NEAR(now.position.x, was.velocity.x * t, 1e-4f);
+    }
+}
+
+TEST_F(ParticleTest, ParticlesTurnedOutOfThePlaneMoveInDepth) {
+    // World space on an object turned about y: +x emission runs along -z, with gravity falling in y.
+    Ref<ParticleSystem> ps = System("fx", [](ParticleSystem& p) {
+        p.main().playOnAwake = false;
+        p.main().simulationSpace = ParticleSystemSimulationSpace::World;
+        p.main().startSpeed = 2.0f;
+        p.main().gravityModifier = 1.0f;
+        p.shape().enabled = false;
+    });
+    ps->transform()->SetRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    ps->Emit(1);
+    world.Step(64);
+    const ParticleSystem::Particle p = ps->particle(0);
+    EXPECT_NEAR(p.position.z, -2.0f, 1e-3f);
+    EXPECT_NEAR(p.position.x, 0.0f, 1e-4f);
+    EXPECT_LT(p.position.y, -4.0f) << "gravity still pulls";
 }
 
 // ---- collisions against the 2D world ----
@@ -227,7 +277,7 @@ TEST_F(ParticleTest, AParticleMeetingA2DColliderTellsBothObjectsOnce) {
         if (c.heard) {
             EXPECT_EQ(Heard(), (std::vector<std::string>{"box(fx)", "fx(box)"}));
             ASSERT_EQ(ps->particleCount(), 1);
-            EXPECT_LT(ps->particles()[0].velocity.x, 0.0f) << "it bounced";
+            EXPECT_LT(ps->particle(0).velocity.x, 0.0f) << "it bounced";
         } else {
             EXPECT_TRUE(Heard().empty());
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -97,6 +98,27 @@ TEST_F(Physics3DTest, TriggerPairsNeedABodyAndReportEnterStayExit) {
     EXPECT_EQ(Take().size(), 2u) << "enabling into overlap enters at the next step";
     b->gameObject()->SetActive(false);
     EXPECT_EQ(Take(), (Events{{"a", "TriggerExit", "b"}})) << "an inactive object hears nothing";
+}
+
+TEST_F(Physics3DTest, ATriggerPairReportsOnceWhicheverSideHasTheBody) {
+    struct Case {
+        const char* name;
+        bool bodyOnFirst, bodyOnSecond;
+    };
+    for (const Case& c :
+         {Case{"first", true, false}, Case{"second", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Ref<SphereCollider> a = Sphere("a", {0, 0, 0}, 1.0f, true);
+        Ref<SphereCollider> b = Sphere("b", {1.5f, 0, 0}, 1.0f, false);
+        for (const auto& [collider, wanted] : {std::pair{a, c.bodyOnFirst}, std::pair{b, c.bodyOnSecond}}) {
+            if (wanted) collider->gameObject()->AddComponent<Rigidbody>()->useGravity = false;
+        }
+        world.Step();
+        EXPECT_EQ(Take(), (Events{{"a", "TriggerEnter", "b"}, {"b", "TriggerEnter", "a"}}));
+        Object::DestroyImmediate(a->gameObject());
+        Object::DestroyImmediate(b->gameObject());
+        Take();
+    }
 }
 
 TEST_F(Physics3DTest, StaticTriggersNeverReportAndTheBodyObjectHears) {
