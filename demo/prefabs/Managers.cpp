@@ -9,6 +9,7 @@
 #include "audio/SoundVariationUpdater.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/Hud.h"
 #include "demo/prefabs/MusicStarter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -72,6 +73,9 @@ void AddSoundDirector(const assets::GameAssets& assets) {
     director->persistAcrossScenes = true;
     // A side-scroller: every voice is heard flat, wherever it plays.
     director->spatialBlendRule = 0;
+    // The combo manager's playlist, without songs: its song requests only warn, and the level's song
+    // (a sound group) plays on.
+    director->playlists[0].playlistName = HudLayout::kPlaylistName;
 }
 
 }  // namespace
