@@ -94,12 +94,10 @@ TEST_F(PlaylistControl, EachPauseMeasuresItsOwnWait) {
     const Ref<PlaylistPlayer> player = Player();
     world.Step();
     ASSERT_TRUE(ScheduledTimes().empty());  // a looping song queues nothing
-    for (const auto& [pause, resume] : {std::pair{4.0, 5.0}}) {
-        ASSERT_TRUE(world.audio().SetDspTime(pause));
-        player->Pause();
-        ASSERT_TRUE(world.audio().SetDspTime(resume));
-        ASSERT_TRUE(player->Unpause());
-    }
+    ASSERT_TRUE(world.audio().SetDspTime(4.0));
+    player->Pause();
+    ASSERT_TRUE(world.audio().SetDspTime(5.0));
+    ASSERT_TRUE(player->Unpause());
     ASSERT_TRUE(world.audio().SetDspTime(6.0));
     player->UnloopCurrentSong();
     EXPECT_FALSE(player->ActiveSource()->loop());

@@ -75,8 +75,12 @@ public:
     std::vector<std::string> events;
     /// Names GetAllEvents lists that it does not subscribe to.
     std::vector<std::string> unsubscribed;
+    /// Names it subscribes to that GetAllEvents does not list (so it never registers for them).
+    std::vector<std::string> unlisted;
     std::vector<std::string> received;
     std::function<void(std::string_view)> onReceive;
+    bool registerOnEnable = true;
+    bool unregisterOnDisable = true;
 
     void CheckForIllegalCustomEvents() override {}
     void ReceiveEvent(std::string_view eventName, const eng::Vector3& origin) override {
@@ -85,7 +89,8 @@ public:
         if (onReceive) onReceive(eventName);
     }
     bool SubscribesToEvent(std::string_view eventName) override {
-        return std::find(events.begin(), events.end(), eventName) != events.end();
+        return std::find(events.begin(), events.end(), eventName) != events.end() ||
+               std::find(unlisted.begin(), unlisted.end(), eventName) != unlisted.end();
     }
     void RegisterReceiver() override { SoundDirector::RegisterEventReceiver(*this, transform()); }
     void UnregisterReceiver() override { SoundDirector::UnregisterEventReceiver(*this); }
@@ -98,8 +103,12 @@ public:
     }
 
 protected:
-    void OnEnable() override { RegisterReceiver(); }
-    void OnDisable() override { UnregisterReceiver(); }
+    void OnEnable() override {
+        if (registerOnEnable) RegisterReceiver();
+    }
+    void OnDisable() override {
+        if (unregisterOnDisable) UnregisterReceiver();
+    }
 };
 
 /// A test world with audio installed and every stubbed forward call recorded in `calls`.
