@@ -51,7 +51,7 @@ std::string Enclose(std::string_view before, std::string_view name, std::string_
 // Takes the next candidate list for the duration of one delivery.
 class ScratchLevel {
 public:
-    ScratchLevel() : _statics(Statics()) {
+    explicit ScratchLevel(CustomEventStatics& statics) : _statics(statics) {
         if (_statics.scratch.size() <= _statics.depth) _statics.scratch.emplace_back();
         _list = &_statics.scratch[_statics.depth];
         _list->clear();
@@ -67,14 +67,10 @@ private:
     std::vector<CustomEventCandidate>* _list = nullptr;
 };
 
-void AddCandidate(std::vector<CustomEventCandidate>& list, const RegisteredReceiver& entry,
-                  float distanceSquared) {
-    CustomEventCandidate& c = list.emplace_back();
-    c.Receiver = entry.receiver;
-    c.ReceiverObject = entry.object;
-    c.ReceiverTransform = entry.transform;
-    c.DistanceSquared = distanceSquared;
-    c.Order = static_cast<int>(list.size()) - 1;
+[[gnu::always_inline]] inline void AddCandidate(std::vector<CustomEventCandidate>& list,
+                                                const RegisteredReceiver& entry, float distanceSquared) {
+    list.push_back(CustomEventCandidate{distanceSquared, entry.receiver, entry.transform, 0,
+                                        static_cast<int>(list.size()), entry.object});
 }
 
 void AddComponentCandidates(std::vector<CustomEventCandidate>& list,
@@ -224,10 +220,19 @@ void SoundDirector::FireCustomEvent(std::string_view eventName, eng::Ref<eng::Tr
             Enclose(text::kCustomEventNoOriginBefore, eventName, text::kCustomEventNoOriginAfter));
         return;
     }
-    CustomEventDefinition* definition = FindCustomEvent(eventName);
+    SoundDirector* director = InstanceNoLog().Get();
+    CustomEventDefinition* definition = nullptr;
+    if (director != nullptr) {
+        for (CustomEventDefinition& d : director->customEvents) {
+            if (d.eventName == eventName) {
+                definition = &d;
+                break;
+            }
+        }
+    }
     if (definition == nullptr) {
         // While warming, the start-up event may be left undefined.
-        if (!IsWarming()) {
+        if (director == nullptr || !director->_isWarming) {
             eng::Debug::LogError(
                 Enclose(text::kCustomEventUndefinedBefore, eventName, text::kCustomEventUndefinedAfter));
         }
@@ -247,17 +252,17 @@ void SoundDirector::FireCustomEvent(std::string_view eventName, eng::Ref<eng::Tr
     const CustomEventReceiverFilter filter = definition->receiverFilter;
     const int keep = std::max(definition->filterCount, 0);
 
-    const SoundDirector* director = InstanceNoLog().Get();
     if (!director->disableLogging && director->logCustomEvents) {
         std::string line(text::kCustomEventFired);
         line.append(eventName);
         eng::Debug::Log(line);
     }
-    const std::vector<RegisteredReceiver>* entry = Statics().registry.Find(eventName);
+    CustomEventStatics& statics = Statics();
+    const std::vector<RegisteredReceiver>* entry = statics.registry.Find(eventName);
     if (entry == nullptr) return;
 
     const eng::Vector3 originPoint = origin->position();
-    ScratchLevel level;
+    ScratchLevel level(statics);
     std::vector<CustomEventCandidate>& candidates = level.list();
     switch (mode) {
         case CustomEventReceiveMode::WhenDistanceLessThan:
@@ -293,28 +298,50 @@ void SoundDirector::FireCustomEvent(std::string_view eventName, eng::Ref<eng::Tr
                                                mode == CustomEventReceiveMode::OnSameOrParentGameObject));
             break;
         default:
-            for (const RegisteredReceiver& r : *entry) {
-                if (r.object != nullptr) AddCandidate(candidates, r, 0.0f);
+            if (filter == CustomEventReceiverFilter::Closest || filter == CustomEventReceiverFilter::Random) {
+                for (const RegisteredReceiver& r : *entry) {
+                    if (r.object != nullptr) AddCandidate(candidates, r, 0.0f);
+                }
+                break;
+            }
+            // Every entry is delivered: dead ones are left in, and delivery skips them.
+            candidates.resize(entry->size());
+            for (std::size_t i = 0; i < entry->size(); ++i) {
+                const RegisteredReceiver& r = (*entry)[i];
+                CustomEventCandidate& c = candidates[i];
+                c.Receiver = r.receiver;
+                c.ReceiverObject = r.object;
+                c.ReceiverTransform = r.transform;
+                c.Order = static_cast<int>(i);
             }
             break;
     }
 
     const bool cut = filter != CustomEventReceiverFilter::All &&
                      candidates.size() > static_cast<std::size_t>(keep) && candidates.size() >= 2;
+    // Only the first `keep` places are kept: they are sorted, the rest only left behind them. The order
+    // is total (ties go by candidate order), so this keeps what a full sort would.
+    const auto middle = candidates.begin() + keep;
     if (cut && filter == CustomEventReceiverFilter::Closest) {
         for (CustomEventCandidate& c : candidates) {
             c.DistanceSquared = (c.ReceiverTransform->position() - originPoint).sqrMagnitude();
             c.RandomNumber = 0;
         }
-        std::sort(candidates.begin(), candidates.end(), CompareReceiverDistance);
-        candidates.resize(static_cast<std::size_t>(keep));
+        std::partial_sort(candidates.begin(), middle, candidates.end(),
+                          [](const CustomEventCandidate& a, const CustomEventCandidate& b) {
+                              return CompareReceiverDistance(a, b);
+                          });
+        candidates.erase(middle, candidates.end());
     } else if (cut && filter == CustomEventReceiverFilter::Random) {
         for (CustomEventCandidate& c : candidates) {
             c.DistanceSquared = 0.0f;
             c.RandomNumber = eng::Random::Range(0, 1000);
         }
-        std::sort(candidates.begin(), candidates.end(), CompareReceiverRandom);
-        candidates.resize(static_cast<std::size_t>(keep));
+        std::partial_sort(candidates.begin(), middle, candidates.end(),
+                          [](const CustomEventCandidate& a, const CustomEventCandidate& b) {
+                              return CompareReceiverRandom(a, b);
+                          });
+        candidates.erase(middle, candidates.end());
     }
 
     for (const CustomEventCandidate& c : candidates) {
