@@ -9,8 +9,8 @@
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 
-// Plain records held in the SoundDirector's settings. They carry the fields the manager reads so far;
-// the playlist, ducking and custom-event packages complete them.
+// Plain records held in the SoundDirector's settings: duck settings, songs, playlists, custom-event
+// definitions and their categories.
 namespace audio {
 
 /// A group whose plays duck the music.
