@@ -206,6 +206,23 @@ TEST_F(PlaylistControl, FadeRunsOnUnscaledTimeAndStopsAtZeroWhenAsked) {
     EXPECT_EQ(done, 2);
 }
 
+TEST_F(PlaylistControl, FadeOutAtTheEndStopsAndRestoresThePlaylistVolume) {
+    Manager({Song("A", 2.0f)}, [](SoundDirector& d) {
+        d.songCrossfadeSeconds = 1.0f;
+        d.playlists[0].fadeOutAtEnd = true;
+    });
+    const Ref<PlaylistPlayer> player = Player();
+    player->playlistVolume = 0.8f;
+    world.Step();
+    // Due one crossfade time (and two frames) before the end: the fade runs that second.
+    ASSERT_TRUE(world.StepUntil([&] { return player->FadeState() == 1; }, 200));
+    world.Step(32);
+    EXPECT_NEAR(player->playlistVolume, 0.4f, 1e-5f);
+    ASSERT_TRUE(world.StepUntil([&] { return player->FadeState() == 0; }, 64));
+    EXPECT_EQ(player->State(), PlaylistPlayState::Stopped);
+    EXPECT_FLOAT_EQ(player->playlistVolume, 0.8f);
+}
+
 // Song requests.
 
 TEST_F(PlaylistControl, QueuedSongFollowsTheCurrentOneAheadOfListOrder) {
