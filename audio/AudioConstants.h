@@ -14,6 +14,20 @@ inline constexpr std::string_view kTypeInName = "[Type In]";
 inline constexpr std::string_view kReservedChildName = "_Followers";
 /// Player-preference key of the stored language.
 inline constexpr std::string_view kLanguagePrefKey = "Soundloom_Language";
+/// The custom-event category every manager starts with.
+inline constexpr std::string_view kDefaultCategoryName = "[Uncategorized]";
+// Player-preference keys of the saved sound settings.
+inline constexpr std::string_view kMasterVolumeKey = "Soundloom_MasterVolume";
+inline constexpr std::string_view kGroupsMutedKey = "Soundloom_GroupsMuted";
+inline constexpr std::string_view kMusicMasterVolumeKey = "Soundloom_MusicMasterVolume";
+inline constexpr std::string_view kMusicMutedKey = "Soundloom_MusicMuted";
+/// Followed by the bus or group name.
+inline constexpr std::string_view kBusVolumeKeyPrefix = "Soundloom_BusVolume_";
+inline constexpr std::string_view kGroupVolumeKeyPrefix = "Soundloom_GroupVolume_";
+inline constexpr std::string_view kSavedBusNamesKey = "Soundloom_SavedBusNames";
+inline constexpr std::string_view kSavedGroupNamesKey = "Soundloom_SavedGroupNames";
+/// Separates the names of the saved-name lists: the unit separator, which no bus or group name holds.
+inline constexpr std::string_view kSavedNameSeparator = "\x1F";
 /// Custom event fired once by the manager at the end of its start-up.
 inline constexpr std::string_view kStartupEventName = "SoundloomStarted";
 
@@ -82,6 +96,31 @@ inline constexpr std::string_view kCutoffGlideRunningAfter =
     "' already glides its low-pass cutoff; the new glide is ignored.";
 inline constexpr std::string_view kUnknownCustomEventBefore = "There is no custom event named '";
 inline constexpr std::string_view kUnknownCustomEventAfter = "'; it is not queued.";
+
+// Custom events.
+inline constexpr std::string_view kCustomEventNoOriginBefore = "The custom event '";
+inline constexpr std::string_view kCustomEventNoOriginAfter =
+    "' was fired without an origin; it is not delivered.";
+inline constexpr std::string_view kCustomEventUndefinedBefore = "There is no custom event named '";
+inline constexpr std::string_view kCustomEventUndefinedAfter = "'; it is not fired.";
+inline constexpr std::string_view kCustomEventTwiceBefore = "The custom event '";
+inline constexpr std::string_view kCustomEventTwiceAfter =
+    "' was already fired in this frame; the second firing is dropped.";
+inline constexpr std::string_view kCustomEventFired = "Custom event fired: ";
+inline constexpr std::string_view kCustomEventNeverBefore = "The custom event '";
+inline constexpr std::string_view kCustomEventNeverAfter = "' is received by nobody (its mode is Never).";
+inline constexpr std::string_view kReceiverNotComponent =
+    "A custom-event receiver must be an engine component; it is not registered.";
+/// The two events the audio demo's player fires when it starts and stops moving.
+inline constexpr std::string_view kDemoStartedMovingEvent = "PlayerStartedMoving";
+inline constexpr std::string_view kDemoStoppedMovingEvent = "PlayerStoppedMoving";
+inline constexpr std::string_view kDemoIllegalEventBefore = "The demo receiver on '";
+inline constexpr std::string_view kDemoIllegalEventAfter =
+    "' listens to a custom event the manager does not define.";
+inline constexpr std::string_view kDemoStartedBefore = "The demo receiver on '";
+inline constexpr std::string_view kDemoStartedAfter = "' heard the player start moving.";
+inline constexpr std::string_view kDemoStoppedBefore = "The demo receiver on '";
+inline constexpr std::string_view kDemoStoppedAfter = "' heard the player stop moving.";
 inline constexpr std::string_view kGroupVolumeRangeBefore = "A sound group cannot fade to the volume ";
 inline constexpr std::string_view kBusVolumeRangeBefore = "A bus cannot fade to the volume ";
 inline constexpr std::string_view kVolumeRangeAfter = ": use 0 to 1.";
@@ -175,6 +214,39 @@ inline constexpr std::string_view kUnknownPlaylistAfter = "'.";
 inline constexpr std::string_view kPlaylistNotAssignedBefore = "The playlist player '";
 inline constexpr std::string_view kPlaylistNotAssignedMiddle = "' has no playlist, so it cannot ";
 inline constexpr std::string_view kPlaylistNotAssignedAfter = ".";
+// Operation texts, shared by the player's missing-playlist warning and the manager's command errors.
+inline constexpr std::string_view kOpPlaySong = "play a song by name";
+inline constexpr std::string_view kOpQueueSong = "queue a song by name";
+inline constexpr std::string_view kOpEndAfterSong = "end after the current song";
+inline constexpr std::string_view kOpUnloopSong = "stop looping the current song";
+inline constexpr std::string_view kSongNotFoundBefore = "There is no song named '";
+inline constexpr std::string_view kSongNotFoundMiddle = "' in the playlist of the player '";
+inline constexpr std::string_view kSongNotFoundAfter = "'.";
+inline constexpr std::string_view kNothingPlayingEnd =
+    "The playlist player plays nothing, so there is no current song to end after.";
+inline constexpr std::string_view kNothingPlayingUnloop =
+    "The playlist player plays nothing, so there is no current song to stop looping.";
+
+// Playlist control through the manager.
+/// A player name meaning the scene's only playlist player.
+inline constexpr std::string_view kOnlyPlaylistPlayerName = "~only~";
+inline constexpr std::string_view kNoPlaylistPlayers = "There is no playlist player in the scene.";
+inline constexpr std::string_view kNoPlayerForOperationBefore = "There is no playlist player to ";
+inline constexpr std::string_view kManyPlayersForOperationBefore =
+    "There is more than one playlist player, so name the one to ";
+inline constexpr std::string_view kPlayerOperationAfter = ".";
+inline constexpr std::string_view kOpBeginPlaylist = "begin a playlist";
+inline constexpr std::string_view kOpSwitchPlaylist = "switch the playlist";
+inline constexpr std::string_view kOpRestartPlaylist = "restart the playlist";
+inline constexpr std::string_view kOpAdvanceSong = "advance to the next song";
+inline constexpr std::string_view kOpRandomSong = "play a random song";
+inline constexpr std::string_view kOpFadePlayer = "fade the playlist volume";
+/// Mute, unmute, toggle mute and pause share this text.
+inline constexpr std::string_view kOpMuteOrPause = "mute, unmute or pause";
+inline constexpr std::string_view kOpResume = "resume";
+inline constexpr std::string_view kOpStopPlayer = "stop";
+inline constexpr std::string_view kPlayerFadeRangeBefore = "A playlist player cannot fade to the volume ";
+inline constexpr std::string_view kPlayerFadeRangeAfter = ": use 0 to 1.";
 
 // Changing a group's voices at run time.
 inline constexpr std::string_view kAddVoiceNotReady =

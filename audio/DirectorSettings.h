@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/AudioConstants.h"
@@ -8,8 +9,8 @@
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 
-// Plain records held in the SoundDirector's settings. They carry the fields the manager reads so far;
-// the playlist, ducking and custom-event packages complete them.
+// Plain records held in the SoundDirector's settings: duck settings, songs, playlists, custom-event
+// definitions and their categories.
 namespace audio {
 
 /// A group whose plays duck the music.
@@ -94,16 +95,66 @@ struct Playlist {
                       fadeInFromSilence, fadeOutAtEnd, loadResourcesAsync, isTemporary)
 };
 
-struct CustomEventDefinition {
-    std::string eventName;
-    /// The frame the event last fired in; -1 until it fires.
-    int lastFiredFrame = -1;
-    ENG_RECORD_FIELDS(eventName)
+/// Who may receive a custom event.
+enum class CustomEventReceiveMode : int {
+    /// Every registered receiver of the name.
+    Always = 0,
+    /// Registered receivers whose transform is within `distanceThreshold` of the origin.
+    WhenDistanceLessThan = 1,
+    /// Registered receivers at `distanceThreshold` or farther.
+    WhenDistanceMoreThan = 2,
+    /// None: the event is switched off.
+    Never = 3,
+    /// Registered receivers whose transform is the origin.
+    OnSameGameObject = 4,
+    /// Receiver components below the origin (not on it).
+    OnChildGameObject = 5,
+    /// Receiver components above the origin (not on it).
+    OnParentGameObject = 6,
+    OnSameOrChildGameObject = 7,
+    OnSameOrParentGameObject = 8,
 };
 
+/// How the chosen receivers are cut down: all of them, the closest ones or randomly picked ones.
+enum class CustomEventReceiverFilter : int { All = 0, Closest = 1, Random = 2 };
+
+/// A named signal the manager delivers to the receivers that subscribe to it.
+struct CustomEventDefinition {
+    CustomEventDefinition() = default;
+    explicit CustomEventDefinition(std::string name) : eventName(name), editName(std::move(name)) {}
+
+    /// Unique by convention; lookups take the first match.
+    std::string eventName;
+    /// A second copy of the name, not read at run time.
+    std::string editName;
+    /// Not read at run time.
+    bool isEditing = false;
+    bool isExpanded = true;
+    CustomEventReceiveMode receiveMode = CustomEventReceiveMode::Always;
+    /// World units for the two distance modes.
+    float distanceThreshold = 1.0f;
+    CustomEventReceiverFilter receiverFilter = CustomEventReceiverFilter::All;
+    /// How many receivers the closest and random filters keep (below 0 counts as 0).
+    int filterCount = 1;
+    /// Made at run time.
+    bool isTemporary = false;
+    /// Run time: the frame count of the last delivery; -1 until it fires.
+    int lastFiredFrame = -1;
+    std::string categoryName{text::kDefaultCategoryName};
+    ENG_RECORD_FIELDS(eventName, editName, isEditing, isExpanded, receiveMode, distanceThreshold,
+                      receiverFilter, filterCount, isTemporary, categoryName)
+};
+
+/// A group of custom events; the manager starts with the default one.
 struct CustomEventCategory {
-    std::string catName = "[Uncategorized]";
-    ENG_RECORD_FIELDS(catName)
+    std::string categoryName{text::kDefaultCategoryName};
+    /// Not read at run time.
+    bool isExpanded = true;
+    /// Made at run time.
+    bool isTemporary = false;
+    /// Not read at run time.
+    std::string editName{text::kDefaultCategoryName};
+    ENG_RECORD_FIELDS(categoryName, isExpanded, isTemporary, editName)
 };
 
 }  // namespace audio

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <string>
-
+#include "audio/EventSoundSetting.h"
 #include "audio/SoundloomScriptOrder.h"
 #include "engine/core/MonoBehaviour.h"
 
 namespace audio {
-
-/// The sound to play for one kind of event, with its actions.
-struct EventSoundSetting {
-    std::string soundType;
-    ENG_RECORD_FIELDS(soundType)
-};
 
 /// Plays sounds on engine and interface events. So far only the step the manager's start-up runs;
 /// the event sounds package fills in the rest.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,6 @@ namespace audio {
 
 class ClosestPointFollower;
 class EventSounds;
-class PlaylistPlayer;
 class SoundVariation;
 
 /// The operations of audio packages that are still stubs, in one place. Each stub calls its hook when
@@ -27,22 +25,6 @@ class SoundVariation;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // The playlist player's song requests, ducking, commands and fades (with playlist control).
-    std::function<bool(PlaylistPlayer&, std::string_view)> playSongByName;
-    /// PlaylistPlayer::DuckForTime(length, unduck seconds, pitch, rise start fraction, decibels).
-    std::function<void(PlaylistPlayer&, float, float, float, float, float)> duckForTime;
-    /// The player commands without arguments, by name ("Mute", "Unmute", "Pause", "Unpause").
-    std::function<void(PlaylistPlayer&, std::string_view)> playerCommand;
-
-    // Playlist control, sound preferences and custom events.
-    std::function<std::optional<float>(std::string_view)> loadGroupVolume;
-    std::function<std::optional<float>(std::string_view)> loadBusVolume;
-    std::function<void()> applySavedSettings;
-    std::function<void(std::string_view, eng::Ref<eng::Transform>)> fireCustomEvent;
-    std::function<void(std::string_view)> beginPlaylist;
-    /// PlaylistPlayer::FadeVolumeTo(target, seconds, done): the fake calls `done` when it ends.
-    std::function<void(PlaylistPlayer&, float, float, std::function<void()>)> fadePlayerVolume;
-
     // Event sounds and their actions.
     std::function<void(EventSounds&, int)> runEventActions;
 

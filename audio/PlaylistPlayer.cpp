@@ -7,7 +7,6 @@
 #include "audio/AudioConstants.h"
 #include "audio/AudioHelpers.h"
 #include "audio/AudioResourceLoader.h"
-#include "audio/ForwardCalls.h"
 #include "audio/SoundDirector.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
@@ -236,7 +235,8 @@ void PlaylistPlayer::Awake() {
         _audioSource1->SetSpatialBlend(*blend);
         _audioSource2->SetSpatialBlend(*blend);
     }
-    _fadeRunning = false;
+    _fadeState = 0;
+    _fadeFinishedCallback = nullptr;
     _updatesSuspended = false;
 }
 
@@ -248,7 +248,7 @@ void PlaylistPlayer::Start() {
     }
     if (!startPlaylistName.empty() && !_hasPlaylist) ResetPlaylistState();
     _isInitialized = true;
-    FireEvent(fireStartEvent, startEvent);
+    FireEvent(fireStartEvent, startEvent, false);
     StartFirstSongWhenReady();
     if (isMuted) Mute();
 }
@@ -321,7 +321,10 @@ void PlaylistPlayer::InitializePlaylist(bool playFirstSong) {
     ResetPlaylistState();
     if (!eng::Application::isPlaying()) return;
     _songQueue.clear();
-    if (playFirstSong) RequestSongChange(SongChangeMode::Immediate);
+    if (!playFirstSong) return;
+    RequestSongChange(SongChangeMode::Immediate);
+    // The first song has started: the automatic start must not start another over it.
+    _firstSongStarted = true;
 }
 
 void PlaylistPlayer::BeginPlaylist(std::string_view playlistName) {
@@ -458,7 +461,7 @@ void PlaylistPlayer::PlaySongEntry(const SongSetting& song, SongChangeMode mode)
     if (mode != SongChangeMode::Schedule) {
         _lastTimeSamples = -1;
         if (_currentSong && !CanScheduleGapless())
-            FireEvent(_currentSong->fireEndedEvent, _currentSong->endedEvent);
+            FireEvent(_currentSong->fireEndedEvent, _currentSong->endedEvent, true);
     }
     if (mode == SongChangeMode::ScheduledStart) {
         PlaySong({}, SongChangeMode::ScheduledStart);
@@ -630,7 +633,7 @@ void PlaylistPlayer::PlaySong(eng::Ref<eng::AudioClip> clip, SongChangeMode mode
     if (starts) {
         _activeSource = _incomingSource;
         _transitionSource = _outgoingSource;
-        FireEvent(fireSongChangedEvent, songChangedEvent);
+        FireEvent(fireSongChangedEvent, songChangedEvent, true);
         SongChanged.Invoke(ClipName(_incomingSource.Get()));
     }
     if (_nextSong) {
@@ -639,7 +642,7 @@ void PlaylistPlayer::PlaySong(eng::Ref<eng::AudioClip> clip, SongChangeMode mode
                                         : (_transitionSource != nullptr ? _transitionSource->volume() : 0.0f);
         _outgoingSongVolume = from * VolumeFactor();
         _currentSong = _nextSong;
-        if (starts) FireEvent(_currentSong->fireStartedEvent, _currentSong->startedEvent);
+        if (starts) FireEvent(_currentSong->fireStartedEvent, _currentSong->startedEvent, true);
     }
     if (CanScheduleGapless() && mode != SongChangeMode::Schedule && _currentSong && !_currentSong->isLooped) {
         RequestSongChange(SongChangeMode::Schedule);
@@ -651,17 +654,17 @@ void PlaylistPlayer::BeginCrossfade(eng::AudioSource& source) {
     _isCrossfading = true;
     duckState = 0;
     _crossfadeStartTime = eng::Time::unscaledTime();
-    FireEvent(fireCrossfadeStartedEvent, crossfadeStartedEvent);
+    FireEvent(fireCrossfadeStartedEvent, crossfadeStartedEvent, false);
 }
 
 void PlaylistPlayer::FireFirstSongStartedEvent() {
-    if (_songsPlayedCount == 0) FireEvent(fireFirstSongStartedEvent, firstSongStartedEvent);
+    if (_songsPlayedCount == 0) FireEvent(fireFirstSongStartedEvent, firstSongStartedEvent, true);
 }
 
-void PlaylistPlayer::FirePlaylistEndedEvent() { FireEvent(firePlaylistEndedEvent, playlistEndedEvent); }
+void PlaylistPlayer::FirePlaylistEndedEvent() { FireEvent(firePlaylistEndedEvent, playlistEndedEvent, true); }
 
-void PlaylistPlayer::FireEvent(bool on, const std::string& name) {
-    if (on && ValidEventName(name)) SoundDirector::FireCustomEvent(name, transform());
+void PlaylistPlayer::FireEvent(bool on, const std::string& name, bool logDuplicate) {
+    if (on && ValidEventName(name)) SoundDirector::FireCustomEvent(name, transform(), logDuplicate);
 }
 
 // The DSP clock.
@@ -728,7 +731,7 @@ void PlaylistPlayer::StopSource(eng::Ref<eng::AudioSource> sourceRef) {
     source->SetClip({});
     ForgetDelay(_incomingSource.Get());
     if (clip != nullptr && !name.empty()) {
-        FireEvent(fireSongEndedEvent, songEndedEvent);
+        FireEvent(fireSongEndedEvent, songEndedEvent, false);
         SongEnded.Invoke(name);
     }
 }
@@ -745,7 +748,7 @@ void PlaylistPlayer::Stop(bool onlyTransitionSource) {
 }
 
 void PlaylistPlayer::FadeOutAndStop() {
-    if (_fadeRunning) return;
+    if (_fadeState != 0) return;
     const float remembered = playlistVolume;
     FadeVolumeTo(0.0f, CrossfadeSeconds(), [this, remembered] {
         Stop(false);
@@ -781,12 +784,12 @@ void PlaylistPlayer::ResetDucking() {
 // The per-frame step.
 
 void PlaylistPlayer::Update() {
-    // The player's own volume fade runs first (with the fade package).
+    UpdateVolumeFade();
     if (_updatesSuspended || !_isInitialized || _activeSource == nullptr) return;
-    RunSongHandling();
+    if (RunSongHandling() && !_isCrossfading) UpdateDucking();
 }
 
-void PlaylistPlayer::RunSongHandling() {
+bool PlaylistPlayer::RunSongHandling() {
     StartFirstSongWhenReady();
     eng::AudioSource& active = *_activeSource;
     if (active.isPlaying()) ++_framesPlaying;
@@ -812,13 +815,13 @@ void PlaylistPlayer::RunSongHandling() {
 
     const eng::AudioClip* clip = active.clip().Get();
     if (!active.loop() && clip != nullptr) {
-        if (AudioHelpers::IsSourcePaused(&active)) return;
+        if (AudioHelpers::IsSourcePaused(&active)) return true;
         const int count = static_cast<int>(_currentPlaylist.songs.size());
         const bool noneLeft = shuffle ? _songsRemaining.empty() : _currentSongIndex >= count;
         if (!active.isPlaying() && (IsSynchronizedLooping() || !autoAdvance || noneLeft)) {
             FirePlaylistEndedEvent();
             StopSource(_activeSource);
-            return;
+            return false;
         }
         bool due = false;
         if (!UsesGaplessScheduling()) {
@@ -836,7 +839,7 @@ void PlaylistPlayer::RunSongHandling() {
                                  IsSynchronizedLooping() || !autoAdvance;
             if (_hasPlaylist && _currentPlaylist.fadeOutAtEnd && mustEnd) {
                 FadeOutAndStop();
-                return;
+                return false;
             }
             const float now = eng::Time::unscaledTime();
             if (!IsSynchronizedLooping() && autoAdvance && !_songChangePending &&
@@ -856,51 +859,250 @@ void PlaylistPlayer::RunSongHandling() {
         if (samples < _lastTimeSamples) {
             const std::string name = clip->name();
             if (SongLooped.Count() > 0 && !name.empty()) SongLooped.Invoke(name);
-            FireEvent(fireSongLoopedEvent, songLoopedEvent);
+            FireEvent(fireSongLoopedEvent, songLoopedEvent, false);
         }
         _lastTimeSamples = samples;
     }
-    // Ducking runs here while no crossfade does (with the ducking package).
+    return true;
 }
 
-// Filled by the package "Playlist control, sound preferences and custom events".
-bool PlaylistPlayer::PlaySongByName(std::string_view songName) {
-    const auto& hook = ForwardCalls::Get().playSongByName;
-    return hook ? hook(*this, songName) : false;
+// The volume fade.
+
+void PlaylistPlayer::FadeVolumeTo(float targetVolume, float seconds, std::function<void()> onFinished) {
+    if (NeedsInitialization()) return;
+    if (seconds <= 0.1f) {
+        playlistVolume = targetVolume;
+        ReapplyVolume();
+        _fadeState = 0;
+        if (onFinished) onFinished();
+        return;
+    }
+    _fadeState = 1;
+    _fadeFromVolume = duckState != 0 && _activeSource != nullptr ? _activeSource->volume() : playlistVolume;
+    _fadeToVolume = targetVolume;
+    _fadeStartTime = eng::Time::unscaledTime();
+    _fadeEndTime = _fadeStartTime + seconds;
+    _fadeFinishedCallback = std::move(onFinished);
 }
+
+void PlaylistPlayer::SetPlaylistVolume(float volume) {
+    playlistVolume = volume;
+    ReapplyVolume();
+}
+
+void PlaylistPlayer::UpdateVolumeFade() {
+    if (_fadeState != 1 || _activeSource == nullptr) return;
+    const SoundDirector* director = SoundDirector::InstanceNoLog().Get();
+    if (director == nullptr) return;
+    const float now = eng::Time::unscaledTime();
+    const float progress =
+        std::clamp(1.0f - (_fadeEndTime - now) / (_fadeEndTime - _fadeStartTime), 0.0f, 1.0f);
+    float level = _fadeFromVolume + progress * (_fadeToVolume - _fadeFromVolume);
+    level =
+        _fadeToVolume >= _fadeFromVolume ? std::min(level, _fadeToVolume) : std::max(level, _fadeToVolume);
+    playlistVolume = level;
+    ReapplyVolume();
+    if (now < _fadeEndTime) return;
+    if (director->stopMusicAtZeroFade && _fadeToVolume == 0.0f) Stop(false);
+    // Idle before the action runs, so an action that starts another fade keeps it.
+    _fadeState = 0;
+    const std::function<void()> finished = std::move(_fadeFinishedCallback);
+    _fadeFinishedCallback = nullptr;
+    if (finished) finished();
+}
+
+// Ducking.
 
 void PlaylistPlayer::DuckForTime(float soundLength, float unduckSeconds, float pitch, float riseStartFraction,
                                  float duckDecibels) {
-    if (const auto& hook = ForwardCalls::Get().duckForTime) {
-        hook(*this, soundLength, unduckSeconds, pitch, riseStartFraction, duckDecibels);
+    if (SoundDirector::IsWarming() || NeedsInitialization() || _isCrossfading) return;
+    const float length = soundLength / PositivePitch(pitch);
+    _duckDecibels = duckDecibels;
+    // A duck of d decibels multiplies the level by 10^(d / 20); silence stays silent.
+    _duckedVolume = std::pow(10.0f, (20.0f * std::log10(unduckedVolume) + duckDecibels) / 20.0f);
+    _duckRange = unduckedVolume - _duckedVolume;
+    duckState = 1;
+    const float now = eng::Time::unscaledTime();
+    _duckRiseStartTime = now + length * riseStartFraction;
+    _duckEndTime = std::min(_duckRiseStartTime + unduckSeconds, now + length);
+}
+
+void PlaylistPlayer::UpdateDucking() {
+    eng::AudioSource& active = *_activeSource;
+    if (duckState == 1) {
+        active.SetVolume(_duckedVolume);
+        duckState = 2;
+        return;
     }
+    if (duckState != 2) return;
+    const float now = eng::Time::realtimeSinceStartup();
+    if (now >= _duckEndTime) {
+        active.SetVolume(unduckedVolume);
+        duckState = 0;
+    } else if (now >= _duckRiseStartTime) {
+        active.SetVolume(_duckedVolume +
+                         _duckRange * (now - _duckRiseStartTime) / (_duckEndTime - _duckRiseStartTime));
+    }
+}
+
+// Pause and mute.
+
+void PlaylistPlayer::Pause() {
+    if (NeedsInitialization() || _activeSource == nullptr || _transitionSource == nullptr) return;
+    if (_activeSource->clip() != nullptr) _activeSource->Pause();
+    if (!_pausedDspTime) _pausedDspTime = eng::AudioSettings::dspTime();
+    if (_transitionSource->clip() != nullptr) _transitionSource->Pause();
+}
+
+void PlaylistPlayer::RequeueAfterPause(eng::AudioSource& source, std::optional<double> wait) {
+    if (!wait) return;
+    source.Stop();
+    ScheduleSource(source, true, *wait);
+}
+
+bool PlaylistPlayer::Unpause() {
+    if (NeedsInitialization()) return false;
+    if (State() != PlaylistPlayState::Paused) {
+        _pausedDspTime.reset();
+        return false;
+    }
+    if (_activeSource->clip() == nullptr) {
+        _pausedDspTime.reset();
+        if (!_hasPlaylist) return false;
+        InitializePlaylist(true);
+        return true;
+    }
+    // The wait a queued song had left when the player paused, taken before the pause time is cleared.
+    std::optional<double> wait;
+    if (_pausedDspTime && _scheduledStartDsp) wait = *_scheduledStartDsp - *_pausedDspTime;
+    const eng::Ref<eng::Object> user(gameObject().Get());
+
+    if (!RecordedDelay(_activeSource.Get())) {
+        _activeSource->Play();
+        _framesPlaying = 0;
+        AudioHelpers::AddClipUser(_activeSource->clip().Get(), user);
+    } else {
+        RequeueAfterPause(*_activeSource, wait);
+    }
+    eng::AudioSource& transition = *_transitionSource;
+    if (RecordedDelay(&transition)) {
+        RequeueAfterPause(transition, wait);
+    } else if (transition.clip() != nullptr) {
+        transition.Play();
+        AudioHelpers::AddClipUser(transition.clip().Get(), user);
+    }
+    // Cleared on every resume, so a later pause measures its own wait.
+    _pausedDspTime.reset();
+    return true;
+}
+
+void PlaylistPlayer::ToggleMute() {
+    if (eng::Application::isPlaying() && NeedsInitialization()) return;
+    SetIsMuted(!isMuted);
+}
+
+void PlaylistPlayer::SetIsMuted(bool muted) {
+    isMuted = muted;
+    if (eng::Application::isPlaying()) {
+        if (_audioSource1 != nullptr) _audioSource1->SetMute(muted);
+        if (_audioSource2 != nullptr) _audioSource2->SetMute(muted);
+        return;
+    }
+    for (const eng::Ref<eng::AudioSource>& source : GetComponents<eng::AudioSource>()) source->SetMute(muted);
+}
+
+void PlaylistPlayer::SetMixerGroup(eng::Ref<eng::AudioMixerGroup> group) {
+    mixerGroup = group;
+    if (_audioSource1 != nullptr) _audioSource1->SetOutputAudioMixerGroup(group);
+    if (_audioSource2 != nullptr) _audioSource2->SetOutputAudioMixerGroup(group);
+}
+
+// Requests by name.
+
+bool PlaylistPlayer::SongNameMatches(const SongSetting& song, std::string_view name, bool orSongName) {
+    if (song.songLocation == SongLocation::ResourceFile)
+        return song.resourceFileName == name || (orSongName && song.songName == name);
+    return song.clip != nullptr && song.clip->name() == name;
+}
+
+bool PlaylistPlayer::CanRunWithPlaylist(std::string_view operation) {
+    if (NeedsInitialization()) return false;
+    if (_hasPlaylist) return true;
+    SoundDirector::LogPlaylistNotAssigned(PlayerName(), operation);
+    return false;
 }
 
 namespace {
 
-void Command(PlaylistPlayer& player, std::string_view name) {
-    if (const auto& hook = ForwardCalls::Get().playerCommand) hook(player, name);
+std::string SongNotFound(std::string_view song, std::string_view player) {
+    std::string message(text::kSongNotFoundBefore);
+    message.append(song).append(text::kSongNotFoundMiddle).append(player).append(text::kSongNotFoundAfter);
+    return message;
 }
 
 }  // namespace
 
-void PlaylistPlayer::Mute() { Command(*this, "Mute"); }
-void PlaylistPlayer::Unmute() { Command(*this, "Unmute"); }
-void PlaylistPlayer::Pause() { Command(*this, "Pause"); }
-// Nothing resumed yet: false.
-bool PlaylistPlayer::Unpause() {
-    Command(*this, "Unpause");
-    return false;
+bool PlaylistPlayer::PlaySongByName(std::string_view songName) {
+    if (!CanRunWithPlaylist(text::kOpPlaySong)) return false;
+    const std::vector<SongSetting>& songs = _currentPlaylist.songs;
+    auto found =
+        std::find_if(songs.begin(), songs.end(), [&](const SongSetting& s) { return s.alias == songName; });
+    if (found == songs.end()) {
+        found = std::find_if(songs.begin(), songs.end(),
+                             [&](const SongSetting& s) { return SongNameMatches(s, songName, true); });
+    }
+    if (found == songs.end()) {
+        eng::Debug::LogWarning(SongNotFound(songName, PlayerName()));
+        return false;
+    }
+    // A copy: the start may reload the playlist's songs.
+    const SongSetting song = *found;
+    _currentSongIndex = song.songIndex;
+    PlaySongEntry(song, SongChangeMode::Immediate);
+    return true;
 }
 
-void PlaylistPlayer::FadeVolumeTo(float targetVolume, float seconds, std::function<void()> onDone) {
-    const auto& hook = ForwardCalls::Get().fadePlayerVolume;
-    if (!hook) return;
-    _fadeRunning = true;
-    hook(*this, targetVolume, seconds, [this, done = std::move(onDone)] {
-        _fadeRunning = false;
-        if (done) done();
+void PlaylistPlayer::QueueSongByName(std::string_view songName, bool scheduleNow) {
+    if (!CanRunWithPlaylist(text::kOpQueueSong)) return;
+    if (!_activeSource->isPlaying()) {
+        PlaySongByName(songName);
+        return;
+    }
+    const std::vector<SongSetting>& songs = _currentPlaylist.songs;
+    const auto found = std::find_if(songs.begin(), songs.end(), [&](const SongSetting& s) {
+        return SongNameMatches(s, songName, false);
     });
+    if (found == songs.end()) {
+        eng::Debug::LogWarning(SongNotFound(songName, PlayerName()));
+        return;
+    }
+    _activeSource->SetLoop(false);
+    _songQueue.push_back(*found);
+    if (CanScheduleGapless() && scheduleNow) RequestSongChange(SongChangeMode::Schedule);
+}
+
+void PlaylistPlayer::EndAfterCurrentSong() {
+    if (!CanRunWithPlaylist(text::kOpEndAfterSong)) return;
+    if (!_activeSource->isPlaying()) {
+        eng::Debug::Log(text::kNothingPlayingEnd);
+        return;
+    }
+    _activeSource->SetLoop(false);
+    _songQueue.clear();
+    autoAdvance = false;
+    for (const eng::Ref<eng::AudioSource>& source : {_activeSource, _transitionSource}) {
+        if (RecordedDelay(source.Get())) StopSource(source);
+    }
+}
+
+void PlaylistPlayer::UnloopCurrentSong() {
+    if (!CanRunWithPlaylist(text::kOpUnloopSong)) return;
+    if (!_activeSource->isPlaying()) {
+        eng::Debug::Log(text::kNothingPlayingUnloop);
+        return;
+    }
+    _activeSource->SetLoop(false);
+    if (CanScheduleGapless() && _songQueue.empty()) RequestSongChange(SongChangeMode::Schedule);
 }
 
 // Songs.

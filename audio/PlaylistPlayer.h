@@ -105,19 +105,51 @@ public:
     void ResetPlaylistState();
     void ResetDucking();
 
-    // Filled by the package "Playlist control, sound preferences and custom events".
-    /// Plays the named song of the current playlist now; false when it cannot (always, for now).
+    // Requests by name, ending and looping.
+    /// Plays the named song of the current playlist now: the first song whose alias is the name, else
+    /// the first whose name is (a resource song's file or song name, a clip song's clip name). True when
+    /// the song started or began loading; false, with a message, when it cannot.
     bool PlaySongByName(std::string_view songName);
-    /// Lowers the music while a sound of `soundLength` seconds (at `pitch`) plays, bringing it back
-    /// from `riseStartFraction` of that time over `unduckSeconds`.
+    /// Puts the named song (no aliases) at the end of the queue, which comes before shuffle and list
+    /// order; the current song stops looping. While nothing plays, the song starts at once instead.
+    /// With gapless scheduling and `scheduleNow`, the next song is queued on the DSP clock at once.
+    void QueueSongByName(std::string_view songName, bool scheduleNow = true);
+    /// Lets the current song finish and stops: the queue is emptied, songs queued on the DSP clock
+    /// stop and `autoAdvance` stays off until set again.
+    void EndAfterCurrentSong();
+    /// Stops looping the current song so the playlist goes on after it.
+    void UnloopCurrentSong();
+
+    // Pause and mute.
+    /// Pauses both sources that hold a clip and notes the DSP time of the first pause.
+    void Pause();
+    /// Resumes a paused player: a song queued on the DSP clock is queued again with the wait that was
+    /// left when the player paused. False when the player was not paused (the pause time is cleared
+    /// either way).
+    bool Unpause();
+    void Mute() { SetIsMuted(true); }
+    void Unmute() { SetIsMuted(false); }
+    void ToggleMute();
+    /// Mutes both sources (outside play mode every AudioSource of the object).
+    void SetIsMuted(bool muted);
+    bool IsMuted() const { return isMuted; }
+
+    // Volume.
+    /// Fades `playlistVolume` to the target over `seconds` of unscaled time; 0.1 s or less applies it
+    /// at once. `onFinished` runs once when the fade ends; with the manager's `stopMusicAtZeroFade` a
+    /// fade to 0 stops the player first.
+    void FadeVolumeTo(float targetVolume, float seconds, std::function<void()> onFinished = {});
+    void SetPlaylistVolume(float volume);
+    /// Lowers the music by `duckDecibels` while a sound of `soundLength` seconds (at `pitch`) plays,
+    /// bringing it back from `riseStartFraction` of that time over `unduckSeconds`. Nothing while the
+    /// manager warms up or while the player crossfades.
     void DuckForTime(float soundLength, float unduckSeconds, float pitch, float riseStartFraction,
                      float duckDecibels);
-    void Mute();
-    void Unmute();
-    void Pause();
-    bool Unpause();
-    /// Fades `playlistVolume` to the target; `onDone` runs once at the end.
-    void FadeVolumeTo(float targetVolume, float seconds, std::function<void()> onDone = {});
+    /// Sets the output group of both sources.
+    void SetMixerGroup(eng::Ref<eng::AudioMixerGroup> group);
+    /// While set, the per-frame song handling is skipped; the volume fade still runs.
+    void SetUpdatesSuspended(bool suspended) { _updatesSuspended = suspended; }
+    bool UpdatesSuspended() const { return _updatesSuspended; }
 
     // State.
     bool IsInitialized() const { return _isInitialized; }
@@ -135,6 +167,13 @@ public:
     eng::Ref<eng::AudioSource> FadingSource() const;
     eng::Ref<eng::AudioClip> FadingClip() const;
     const std::optional<SongSetting>& CurrentSong() const { return _currentSong; }
+    const std::vector<SongSetting>& SongQueue() const { return _songQueue; }
+    std::optional<double> PausedDspTime() const { return _pausedDspTime; }
+    /// 1 while a volume fade runs, else 0.
+    int FadeState() const { return _fadeState; }
+    /// A crossfade or a volume fade runs.
+    bool IsBusy() const { return _isCrossfading || _fadeState != 0; }
+    float DuckedVolume() const { return _duckedVolume; }
     bool SongChangePending() const { return _songChangePending; }
     std::optional<double> ScheduledStartDsp() const { return _scheduledStartDsp; }
     std::optional<double> ScheduledEndDsp() const { return _scheduledEndDsp; }
@@ -149,8 +188,9 @@ public:
     bool WillAutoAdvance() const { return !IsSynchronizedLooping() && autoAdvance; }
     const std::string& PlayerName();
 
-    // Exposed to the next package (ducking).
+    /// 0 no duck, 1 requested, 2 ducked or rising back.
     int duckState = 0;
+    /// The music's full level while not ducked.
     float unduckedVolume = 0.0f;
 
 protected:
@@ -175,7 +215,7 @@ private:
     void BeginCrossfade(eng::AudioSource& source);
     void FireFirstSongStartedEvent();
     void FirePlaylistEndedEvent();
-    void FireEvent(bool on, const std::string& name);
+    void FireEvent(bool on, const std::string& name, bool logDuplicate);
     void ScheduleSource(eng::AudioSource& source, bool exactDelay, double delay);
     double GetScheduleDelay();
     PlaylistPlayer* FindSyncPartner();
@@ -184,7 +224,16 @@ private:
     double TimeUntilSongEnd(const eng::AudioSource& source) const;
     void ForgetDelay(const eng::AudioSource* source);
     std::optional<double> RecordedDelay(const eng::AudioSource* source) const;
-    void RunSongHandling();
+    /// False when the frame's step ends there (the ducking step is skipped).
+    bool RunSongHandling();
+    void UpdateVolumeFade();
+    void UpdateDucking();
+    /// The name `PlaySongByName` and `QueueSongByName` match: a resource song's file name (or, when
+    /// `orSongName`, its song name), a clip song's clip name.
+    static bool SongNameMatches(const SongSetting& song, std::string_view name, bool orSongName);
+    /// Whether the operation may run: initialised and with a playlist (else the message and false).
+    bool CanRunWithPlaylist(std::string_view operation);
+    void RequeueAfterPause(eng::AudioSource& source, std::optional<double> wait);
 
     eng::Ref<eng::AudioSource> _activeSource;
     eng::Ref<eng::AudioSource> _transitionSource;
@@ -221,7 +270,18 @@ private:
     int _framesPlaying = 0;
     bool _isInitialized = false;
     bool _isCrossfading = false;
-    bool _fadeRunning = false;
+    int _fadeState = 0;
+    float _fadeStartTime = 0.0f;
+    float _fadeEndTime = 0.0f;
+    float _fadeFromVolume = 0.0f;
+    float _fadeToVolume = 0.0f;
+    std::function<void()> _fadeFinishedCallback;
+    float _duckDecibels = 0.0f;
+    float _duckedVolume = 0.0f;
+    float _duckRange = 0.0f;
+    float _duckRiseStartTime = 0.0f;
+    float _duckEndTime = 0.0f;
+    std::optional<double> _pausedDspTime;
 };
 
 }  // namespace audio

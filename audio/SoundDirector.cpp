@@ -4,7 +4,6 @@
 #include <string>
 
 #include "audio/AudioConstants.h"
-#include "audio/ForwardCalls.h"
 #include "audio/SoundGroup.h"
 #include "audio/SoundVariation.h"
 #include "engine/audio/AudioListener.h"
@@ -321,15 +320,5 @@ void SoundDirector::OnDestroy() {
 }
 
 void SoundDirector::OnApplicationQuit() { SetIsQuitting(true); }
-
-// Forward calls: stubs until their packages fill them.
-
-void SoundDirector::BeginPlaylist(std::string_view playlistName) {
-    if (const auto& hook = ForwardCalls::Get().beginPlaylist) hook(playlistName);
-}
-
-void SoundDirector::FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin) {
-    if (const auto& hook = ForwardCalls::Get().fireCustomEvent) hook(eventName, origin);
-}
 
 }  // namespace audio

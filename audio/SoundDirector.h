@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/AudioConstants.h"
+#include "audio/CustomEventReceiver.h"
 #include "audio/DirectorRecords.h"
 #include "audio/DirectorSettings.h"
 #include "audio/GroupInfo.h"
@@ -34,6 +36,19 @@ namespace audio {
 
 class ClosestPointFollower;
 class PlaylistPlayer;
+
+/// One receiver chosen for a custom event, as the closest and random filters sort them.
+struct CustomEventCandidate {
+    float DistanceSquared = 0.0f;
+    ICustomEventReceiver* Receiver = nullptr;
+    /// The registered transform (for receivers found in the hierarchy, the component's own).
+    eng::Ref<eng::Transform> ReceiverTransform;
+    int RandomNumber = 0;
+    /// The candidate's place before sorting: ties keep it.
+    int Order = 0;
+    /// Alive while the receiver is.
+    eng::Ref<eng::Object> ReceiverObject;
+};
 class SoundGroup;
 class SoundVariation;
 class SoundVariationUpdater;
@@ -472,11 +487,99 @@ public:
     /// Takes the group's sources out of the registry and forgets the group.
     static void UnregisterGroup(std::string_view groupName);
 
-    // Forward calls of packages still to come (see ForwardCalls).
-    /// Package "Playlist control, sound preferences and custom events".
+    // Playlist control. A one-player command addresses the player whose object has that name (an
+    // unknown name logs an error), or, given OnlyPlaylistPlayerName (its default), the scene's only
+    // player (none or several: an error naming the operation). An all-players command does nothing
+    // without players. The player operation then reports its own failures.
+    static constexpr std::string_view OnlyPlaylistPlayerName = text::kOnlyPlaylistPlayerName;
+    /// The manager's playlists, or null without a manager.
+    static std::vector<Playlist>* Playlists();
+    /// Appends an enabled song of that clip, loop, pitch and volume; an unknown playlist logs an error.
+    static void AddSongToPlaylist(std::string_view playlistName, eng::Ref<eng::AudioClip> clip,
+                                  bool loop = false, float pitch = 1.0f, float volume = 1.0f);
+    /// Sets the pitch of the songs whose alias or song name is `songName` (every song for an empty
+    /// name); it takes effect when a song next starts.
+    static void ChangeSongPitch(std::string_view playlistName, std::string_view songName, float pitch);
+    /// The first player, or null with an error.
+    static eng::Ref<PlaylistPlayer> OnlyPlaylistPlayer();
+    /// True for exactly one player; else an error naming the operation and false.
+    static bool RequireSinglePlaylistPlayer(const std::vector<eng::Ref<PlaylistPlayer>>& players,
+                                            std::string_view operationText);
+    /// Stores the music mute and mutes or unmutes every player.
+    static void SetMusicMuted(bool muted);
+    /// Begins the playlist on the only player: restarts it when it is loaded there, else switches to
+    /// it and plays its first song.
     static void BeginPlaylist(std::string_view playlistName);
-    /// Package "Playlist control, sound preferences and custom events".
-    static void FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
+    static void BeginPlaylistOnPlayer(std::string_view playerName, std::string_view playlistName);
+    static void SwitchPlaylistOnPlayer(std::string_view playerName, std::string_view playlistName,
+                                       bool playFirstSong = true);
+    static void RestartAllPlaylistPlayers();
+    static void RestartPlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    /// The next song in list order.
+    static void AdvanceAllPlaylistPlayers();
+    static void AdvancePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void PlayRandomSongOnAllPlayers();
+    static void PlayRandomSongOnPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    /// The player's PlaySongByName; false when no player was resolved.
+    static bool PlaySongOnPlayer(std::string_view playerName, std::string_view songName);
+    static void QueueSongOnPlayer(std::string_view playerName, std::string_view songName);
+    static void UnloopSongOnAllPlayers();
+    static void UnloopSongOnPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void EndAllPlayersAfterSong();
+    static void EndPlayerAfterSong(std::string_view playerName = OnlyPlaylistPlayerName);
+    /// Fades the players' volume to `targetVolume` (0..1; else an error and no fade) over `seconds`.
+    static void FadeAllPlaylistPlayers(float targetVolume, float seconds);
+    static void FadePlaylistPlayer(std::string_view playerName, float targetVolume, float seconds);
+    static void FadePlaylistPlayer(float targetVolume, float seconds) {
+        FadePlaylistPlayer(OnlyPlaylistPlayerName, targetVolume, seconds);
+    }
+    /// Muting or unmuting every player also sets or clears the manager's music mute.
+    static void MuteAllPlaylistPlayers();
+    static void MutePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void UnmuteAllPlaylistPlayers();
+    static void UnmutePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void ToggleMuteAllPlaylistPlayers();
+    static void ToggleMutePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void PauseAllPlaylistPlayers();
+    static void PausePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void ResumeAllPlaylistPlayers();
+    static void ResumePlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+    static void StopAllPlaylistPlayers();
+    static void StopPlaylistPlayer(std::string_view playerName = OnlyPlaylistPlayerName);
+
+    // Custom events: named signals fired from a transform and delivered at once to the registered
+    // receivers that subscribe to the name (see ICustomEventReceiver), chosen by the definition's
+    // receive mode and cut down by its filter. An event is delivered at most once per frame.
+    /// Delivers the event. An empty or no-selection name does nothing; a missing origin or an
+    /// undefined name (outside the warm-up) logs an error; a second firing in one frame is dropped,
+    /// with a warning when `logDuplicate` is set.
+    static void FireCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin,
+                                bool logDuplicate = true);
+    /// Whether the manager defines the event (true while the application quits).
+    static bool HasCustomEvent(std::string_view eventName);
+    /// The first definition of that name, or null. Valid until the definition list changes.
+    static CustomEventDefinition* FindCustomEvent(std::string_view eventName);
+    /// Lists the receiver, with the transform the distance tests measure, under every name of its
+    /// GetAllEvents that it subscribes to (once per name).
+    static void RegisterEventReceiver(ICustomEventReceiver& receiver, eng::Ref<eng::Transform> transform);
+    /// Takes the receiver out of the entries of the defined events it subscribes to (of every entry
+    /// while the application quits). Entries are emptied, never removed.
+    static void UnregisterEventReceiver(ICustomEventReceiver& receiver);
+    /// The registered transforms of the name's receivers that still subscribe to it, in registry order.
+    static std::vector<eng::Ref<eng::Transform>> GetReceiverTransforms(std::string_view eventName);
+    /// Receiver components at and below (or at and above) the origin, in the engine's order, that
+    /// subscribe to the name; those on the origin itself only when `includeOrigin`.
+    static std::vector<eng::Ref<ICustomEventReceiver>> GetChildReceivers(
+        const eng::Ref<eng::Transform>& origin, std::string_view eventName, bool includeOrigin);
+    static std::vector<eng::Ref<ICustomEventReceiver>> GetParentReceivers(
+        const eng::Ref<eng::Transform>& origin, std::string_view eventName, bool includeOrigin);
+    /// Removes the receivers that are components on the origin's object, at most 20 of them.
+    static void RemoveReceiversOnOrigin(std::vector<eng::Ref<ICustomEventReceiver>>& receivers,
+                                        const eng::Ref<eng::Transform>& origin);
+    /// Ascending by squared distance, ties in registry order.
+    static bool CompareReceiverDistance(const CustomEventCandidate& a, const CustomEventCandidate& b);
+    /// Ascending by random number, ties in registry order.
+    static bool CompareReceiverRandom(const CustomEventCandidate& a, const CustomEventCandidate& b);
 
 protected:
     void Awake() override;

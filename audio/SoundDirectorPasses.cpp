@@ -224,10 +224,7 @@ void SoundDirector::QueueCustomEvent(std::string_view eventName, eng::Ref<eng::T
     if (eventName.empty() || eventName == text::kNoSelectionName) return;
     SoundDirector* director = InstanceNoLog().Get();
     if (director == nullptr) return;
-    const bool defined =
-        std::any_of(director->customEvents.begin(), director->customEvents.end(),
-                    [&](const CustomEventDefinition& e) { return e.eventName == eventName; });
-    if (!defined && !director->_isWarming) {
+    if (FindCustomEvent(eventName) == nullptr && !director->_isWarming) {
         std::string message(text::kUnknownCustomEventBefore);
         message.append(eventName).append(text::kUnknownCustomEventAfter);
         eng::Debug::LogError(message);
@@ -239,7 +236,7 @@ void SoundDirector::QueueCustomEvent(std::string_view eventName, eng::Ref<eng::T
 void SoundDirector::RunQueuedCustomEvents() {
     while (!_queuedCustomEvents.empty()) {
         const QueuedCustomEvent next = _queuedCustomEvents.pop();
-        FireCustomEvent(next.eventName, next.origin);
+        FireCustomEvent(next.eventName, next.origin, true);
     }
 }
 

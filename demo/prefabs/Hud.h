@@ -23,8 +23,8 @@ namespace demo {
 /// Texts and sizes of the level's heads-up display.
 struct HudLayout {
     static constexpr const char* kCanvasName = "HUD";
-    /// The combo manager's one playlist (the manager needs a name to begin; the song requests that
-    /// follow are answered false, so the level's song plays on).
+    /// The combo manager's one playlist; the sound manager holds it with a silent song per multiplier,
+    /// so the level's song plays on.
     static constexpr const char* kPlaylistName = "Combo";
     static constexpr int kFontSize = 8;
     static constexpr int kComboFontSize = 16;

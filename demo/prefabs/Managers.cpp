@@ -9,6 +9,7 @@
 #include "audio/SoundVariationUpdater.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/Hud.h"
 #include "demo/prefabs/MusicStarter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "flow/GameManager.h"
 #include "flow/sound/SoundManager.h"
+#include "game/progress/ComboManager.h"
 #include "game/progress/GameSaveManager.h"
 
 namespace demo {
@@ -72,6 +74,17 @@ void AddSoundDirector(const assets::GameAssets& assets) {
     director->persistAcrossScenes = true;
     // A side-scroller: every voice is heard flat, wherever it plays.
     director->spatialBlendRule = 0;
+    // The combo manager's playlist, which it begins and from which it asks for a song per multiplier.
+    // The level's song is a sound group that runs on across scenes, so these songs are silent rests.
+    audio::Playlist& combo = director->playlists[0];
+    combo.playlistName = HudLayout::kPlaylistName;
+    const eng::Ref<eng::AudioClip> rest = eng::AudioClip::Create("ComboRest", 48000, 1, 48000);
+    for (int multiplier = 1; multiplier <= 128; multiplier *= 2) {
+        audio::SongSetting& song = combo.songs.emplace_back();
+        song.alias = game::ComboManager::SongName(multiplier);
+        song.clip = rest;
+        song.isLooped = true;
+    }
 }
 
 }  // namespace

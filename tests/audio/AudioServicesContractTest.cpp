@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "audio/PlaylistPlayer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/LogSink.h"
 #include "tests/audio/LiveVoiceFixture.h"
 
@@ -83,6 +86,59 @@ TEST_F(AudioServicesContract, StopSoundGroupStopsEveryVoiceWhoeverStartedIt) {
     director->disableLogging = true;
     world.log().Expect(LogType::Warning, "'Gone'");
     SoundDirector::StopSoundGroup("Gone");
+}
+
+// The game's music calls: a playlist begun on the scene's only player, and songs asked for by name.
+class MusicServicesContract : public LiveVoices {
+public:
+    Ref<PlaylistPlayer> SpawnMusic(bool withPlaylist = true) {
+        Spawn({}, [](SoundDirector& d) {
+            d.songCrossfadeSeconds = 0.0f;
+            d.playlists[0].playlistName = "Combo";
+            for (const char* name : {"1", "2"}) {
+                d.playlists[0].songs.emplace_back().clip = eng::AudioClip::Create(name, 48000 * 30, 1, 48000);
+            }
+        });
+        return SpawnPlayer("Music", [withPlaylist](PlaylistPlayer& p) {
+            if (withPlaylist) p.startPlaylistName = "Combo";
+            p.startPlaylistOnAwake = false;
+        });
+    }
+};
+
+TEST_F(MusicServicesContract, BeginPlaylistStartsItsFirstSongOnTheOnlyPlayer) {
+    const Ref<PlaylistPlayer> player = SpawnMusic(false);
+    world.Step();
+    SoundDirector::BeginPlaylist("Combo");
+    EXPECT_EQ(player->CurrentPlaylistName(), "Combo");
+    EXPECT_EQ(player->CurrentClip()->name(), "1");
+    EXPECT_TRUE(player->ActiveSource()->isPlaying());
+    world.Step(3);
+    EXPECT_EQ(player->CurrentClip()->name(), "1");
+}
+
+TEST_F(MusicServicesContract, PlaySongByNameTellsWhetherASongStarted) {
+    // Not started yet: an error.
+    const Ref<PlaylistPlayer> player = SpawnMusic();
+    world.log().Expect(LogType::Error, "not initialised");
+    EXPECT_FALSE(player->PlaySongByName("2"));
+    world.Step();
+
+    EXPECT_TRUE(player->PlaySongByName("2"));
+    EXPECT_EQ(player->CurrentClip()->name(), "2");
+    EXPECT_TRUE(player->ActiveSource()->isPlaying());
+
+    world.log().Expect(LogType::Warning, "'3'");
+    EXPECT_FALSE(player->PlaySongByName("3"));
+    EXPECT_EQ(player->CurrentClip()->name(), "2");
+
+    // Without a playlist: the manager's switchable warning.
+    const Ref<PlaylistPlayer> bare = SpawnPlayer("Bare");
+    world.Step();
+    world.log().Expect(LogType::Warning, "'Bare' has no playlist");
+    EXPECT_FALSE(bare->PlaySongByName("1"));
+    director->disableLogging = true;
+    EXPECT_FALSE(bare->PlaySongByName("1"));
 }
 
 }  // namespace

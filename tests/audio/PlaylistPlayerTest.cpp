@@ -224,12 +224,14 @@ TEST_F(PlaylistPlayback, InOrderEndsOrRepeatsAtTheLastSong) {
         SCOPED_TRACE(repeat);
         songs.clear();
         world.log().Clear();
-        std::vector<std::string> events;
-        ForwardCalls::Get().fireCustomEvent = [&](std::string_view name, Ref<eng::Transform>) {
-            events.emplace_back(name);
-        };
-        const Ref<SoundDirector> director = Manager({Song("A", 0.5f), Song("B", 0.5f)});
-        events.clear();
+        const Ref<RecordingReceiver> receiver =
+            world
+                .Spawn("Receiver",
+                       [](GameObject& go) { go.AddComponent<RecordingReceiver>()->events = {"Ended"}; })
+                ->GetComponent<RecordingReceiver>();
+        const Ref<SoundDirector> director =
+            Manager({Song("A", 0.5f), Song("B", 0.5f)},
+                    [](SoundDirector& d, Playlist&) { d.customEvents = {CustomEventDefinition("Ended")}; });
         const Ref<PlaylistPlayer> player = Player("Music", [&](PlaylistPlayer& p) {
             p.repeatPlaylist = repeat;
             p.firePlaylistEndedEvent = true;
@@ -240,16 +242,17 @@ TEST_F(PlaylistPlayback, InOrderEndsOrRepeatsAtTheLastSong) {
             EXPECT_EQ(
                 std::vector<std::string>(songs.begin(), songs.begin() + 5),
                 (std::vector<std::string>{"Changed A", "Ended A", "Changed B", "Ended B", "Changed A"}));
-            EXPECT_TRUE(events.empty());
+            EXPECT_TRUE(receiver->received.empty());
         } else {
             EXPECT_EQ(songs, (std::vector<std::string>{"Changed A", "Ended A", "Changed B", "Ended B"}));
             EXPECT_EQ(world.log().Count(LogType::Warning, "no songs left"), 1);
-            EXPECT_EQ(events, std::vector<std::string>{"Ended"});
+            EXPECT_EQ(receiver->received, std::vector<std::string>{"Ended (0, 0, 0)"});
             EXPECT_EQ(player->ActiveSource()->clip(), nullptr);
             EXPECT_EQ(player->State(), PlaylistPlayState::Stopped);
         }
         eng::Object::DestroyImmediate(player->gameObject());
         eng::Object::DestroyImmediate(director->gameObject());
+        eng::Object::DestroyImmediate(receiver->gameObject());
     }
 }
 

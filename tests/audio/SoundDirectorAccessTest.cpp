@@ -125,7 +125,9 @@ TEST_F(SoundDirectorAccess, PlaySurfaceStubsReportNothingPlayed) {
     EXPECT_FALSE(SoundDirector::PlaySoundFollowingTransform("G", {}).has_value());
     EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("G"));
     SoundDirector::StopSoundGroup("G");
+    world.log().Expect(LogType::Error, "no playlist player");
     SoundDirector::BeginPlaylist("P");
+    world.log().Expect(LogType::Error, "not initialised");
     EXPECT_FALSE(SpawnPlayer("Music")->PlaySongByName("song"));
 }
 

@@ -159,7 +159,8 @@ TEST_F(DirectorPasses, BusyFollowersTakeTurnsInQueueOrder) {
 }
 
 TEST_F(DirectorPasses, StartingVoiceOfADuckingGroupDucksEveryPlayer) {
-    SpawnPlayer("Music");
+    const Ref<PlaylistPlayer> music =
+        SpawnPlayer("Music", [](PlaylistPlayer& p) { p.startPlaylistName = "P"; });
     Spawn(
         [](GameObject& go) {
             ClipGroup(go, "Boom", 2, 2.0f);
@@ -167,20 +168,35 @@ TEST_F(DirectorPasses, StartingVoiceOfADuckingGroupDucksEveryPlayer) {
         },
         [&](SoundDirector& d) {
             d.duckGroups = {GroupDuckSetting{"Boom", 0.5f, 1.0f, -6.0f}};
+            d.playlists[0].playlistName = "P";
+            SongSetting song;
+            song.clip = eng::AudioClip::Create("Song", 48000 * 20, 1, 48000);
+            d.playlists[0].songs = {song};
         });
-    calls.clear();
-    ASSERT_TRUE(SoundDirector::PlaySound("Boom") && SoundDirector::PlaySound("Quiet"));
     world.Step();
+    ASSERT_TRUE(music->ActiveSource()->isPlaying());
+    ASSERT_TRUE(SoundDirector::PlaySound("Quiet"));
+    world.Step();
+    EXPECT_EQ(music->duckState, 0);
     const Ref<GameObject> noClip =
         world.Spawn("NoClip", [](GameObject& go) { go.AddComponent<eng::AudioSource>(); });
     SoundDirector::DuckMusicForGroup("Boom", noClip->GetComponent<eng::AudioSource>());
-    EXPECT_EQ(CallsStartingWith("DuckForTime"), std::vector<std::string>{"DuckForTime Music 2 1 1 0.5 -6"});
+    EXPECT_EQ(music->duckState, 0);
 
-    calls.clear();
+    // The voice ducks the music as it starts, in the frame's voice pass; the player lowers it next frame.
+    ASSERT_TRUE(SoundDirector::PlaySound("Boom"));
+    world.Step();
+    EXPECT_EQ(music->duckState, 1);
+    world.Step();
+    EXPECT_EQ(music->duckState, 2);
+    EXPECT_NEAR(music->ActiveSource()->volume(), 0.501187f, 1e-5f);
+
+    world.StepSeconds(2.0);
+    ASSERT_EQ(music->duckState, 0);
     director->duckingOn = false;
     ASSERT_TRUE(SoundDirector::PlaySound("Boom"));
     world.Step();
-    EXPECT_TRUE(CallsStartingWith("DuckForTime").empty());
+    EXPECT_EQ(music->duckState, 0);
 }
 
 // Volume and routing commands.

@@ -6,6 +6,7 @@
 
 #include "audio/AudioConstants.h"
 #include "audio/EventSounds.h"
+#include "audio/SoundPrefs.h"
 #include "audio/SoundTickCounter.h"
 #include "audio/SoundloomScriptOrder.h"
 #include "engine/audio/AudioListener.h"
@@ -46,7 +47,7 @@ Ref<SoundDirector> SpawnRegistryScene(SoundKitTest& test, bool secondMuted, bool
 }
 
 TEST_F(SoundDirectorStartup, BuildsRegistriesFromTheChildHierarchy) {
-    savedGroupVolumes["Jump"] = 0.3f;
+    SoundPrefs::SaveGroupVolume("Jump", 0.3f);
     world.log().Expect(LogType::Error, "'jump'");
     world.log().Expect(LogType::Error, "'Junk'");
     const Ref<SoundDirector> director = SpawnRegistryScene(*this, false);
@@ -140,12 +141,22 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     ForwardCalls::Get().initListenerFollower = [&] {
         bool allOff = !updaters.empty();
         for (const auto& u : updaters) allOff = allOff && !u->enabled();
-        calls.push_back(std::string("InitListenerFollower updaters off=") + (allOff ? "yes" : "no"));
+        calls.push_back(std::string("InitListenerFollower updaters off=") + (allOff ? "yes" : "no") +
+                        " master=" + Num(SoundDirector::MasterVolume()));
     };
+    // Applied last.
+    SoundPrefs::SaveMasterVolume(0.5f);
     // The warm-up plays the first group's voice on the audio clock at once and stops it before the
     // start-up custom event.
     std::vector<Ref<SoundVariation>> firstVoices;
-    ForwardCalls::Get().fireCustomEvent = [&](std::string_view name, Ref<eng::Transform>) {
+    const Ref<RecordingReceiver> receiver =
+        world
+            .Spawn("Receiver",
+                   [](GameObject& go) {
+                       go.AddComponent<RecordingReceiver>()->events = {std::string(text::kStartupEventName)};
+                   })
+            ->GetComponent<RecordingReceiver>();
+    receiver->onReceive = [&](std::string_view name) {
         int scheduled = 0;
         for (const eng::AudioCall& call : world.audio().calls().calls()) {
             if (call.kind == eng::AudioCallKind::PlayScheduled) ++scheduled;
@@ -157,26 +168,28 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     };
     world.log().Expect(LogType::Error, "'MUSIC'");
 
-    const Ref<SoundDirector> director = SpawnDirector([&](GameObject& go) {
-        Ref<SoundGroup> first = AddGroup(go, "First", [](SoundGroup& g) { g.isMuted = true; });
-        firstVoices.push_back(AddVoice(*first->gameObject(), "f1", 2));
-        GiveClip(*firstVoices[0], 1.0f);
-        updaters.push_back(firstVoices[0]->Updater());
-        Ref<SoundGroup> second = AddGroup(go, "Second", [](SoundGroup& g) { g.isMuted = true; });
-        updaters.push_back(AddVoice(*second->gameObject(), "s1")->Updater());
-    });
+    const Ref<SoundDirector> director = SpawnDirector(
+        [&](GameObject& go) {
+            Ref<SoundGroup> first = AddGroup(go, "First", [](SoundGroup& g) { g.isMuted = true; });
+            firstVoices.push_back(AddVoice(*first->gameObject(), "f1", 2));
+            GiveClip(*firstVoices[0], 1.0f);
+            updaters.push_back(firstVoices[0]->Updater());
+            Ref<SoundGroup> second = AddGroup(go, "Second", [](SoundGroup& g) { g.isMuted = true; });
+            updaters.push_back(AddVoice(*second->gameObject(), "s1")->Updater());
+        },
+        [](SoundDirector& d) {
+            d.customEvents = {CustomEventDefinition(std::string(text::kStartupEventName))};
+        });
     // The clone's updater too.
     updaters.push_back(director->FindGroupInfo("First")->voices[1].voice->Updater());
 
     const std::vector<std::string> expected = {
-        "RemoveFollowerChildren listener source pending=yes",
-        "WarmUp scheduled=1 idle",
-        "FireCustomEvent " + std::string(text::kStartupEventName),
-        "RunEventActions 16 warming",
-        "InitListenerFollower updaters off=yes",
-        "ApplySavedSettings",
+        "RemoveFollowerChildren listener source pending=yes",      "WarmUp scheduled=1 idle",
+        "FireCustomEvent " + std::string(text::kStartupEventName), "RunEventActions 16 warming",
+        "InitListenerFollower updaters off=yes master=1",
     };
     EXPECT_EQ(calls, expected);
+    EXPECT_FLOAT_EQ(SoundDirector::MasterVolume(), 0.5f);
     for (const char* name : {"First", "Second"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(director->FindGroupInfo(name)->group->isMuted);
@@ -225,7 +238,7 @@ TEST_F(SoundDirectorStartup, WarmUpPlaysSilentlyWithoutBookkeepingOrLinkedGroups
 }
 
 TEST_F(SoundDirectorStartup, SavedBusVolumeGoesThroughApplyBusVolume) {
-    savedBusVolumes["SFX"] = 0.25f;
+    SoundPrefs::SaveBusVolume("SFX", 0.25f);
     const Ref<SoundDirector> director = SpawnDirector(
         [](GameObject& go) {
             AddGroup(go, "A");

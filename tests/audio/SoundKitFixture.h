@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/CustomEventReceiver.h"
 #include "audio/EventSounds.h"
 #include "audio/ForwardCalls.h"
 #include "audio/PlaylistPlayer.h"
@@ -65,6 +66,51 @@ inline eng::Ref<SoundGroup> AddGroup(eng::GameObject& director, const std::strin
     return group;
 }
 
+/// A custom-event receiver that records each event it receives as "name (x, y, z)", optionally with a
+/// reaction. It subscribes to the names of `events` (set before it wakes) and registers its own
+/// transform while enabled.
+class RecordingReceiver : public eng::MonoBehaviour, public ICustomEventReceiver {
+    ENG_COMPONENT(RecordingReceiver, eng::MonoBehaviour)
+public:
+    std::vector<std::string> events;
+    /// Names GetAllEvents lists that it does not subscribe to.
+    std::vector<std::string> unsubscribed;
+    /// Names it subscribes to that GetAllEvents does not list (so it never registers for them).
+    std::vector<std::string> unlisted;
+    std::vector<std::string> received;
+    std::function<void(std::string_view)> onReceive;
+    bool registerOnEnable = true;
+    bool unregisterOnDisable = true;
+
+    void CheckForIllegalCustomEvents() override {}
+    void ReceiveEvent(std::string_view eventName, const eng::Vector3& origin) override {
+        received.push_back(std::string(eventName) + " (" + eng::FormatFloat(origin.x) + ", " +
+                           eng::FormatFloat(origin.y) + ", " + eng::FormatFloat(origin.z) + ")");
+        if (onReceive) onReceive(eventName);
+    }
+    bool SubscribesToEvent(std::string_view eventName) override {
+        return std::find(events.begin(), events.end(), eventName) != events.end() ||
+               std::find(unlisted.begin(), unlisted.end(), eventName) != unlisted.end();
+    }
+    void RegisterReceiver() override { SoundDirector::RegisterEventReceiver(*this, transform()); }
+    void UnregisterReceiver() override { SoundDirector::UnregisterEventReceiver(*this); }
+    std::vector<EventSoundSetting> GetAllEvents() override {
+        std::vector<EventSoundSetting> all;
+        for (const auto* list : {&events, &unsubscribed}) {
+            for (const std::string& name : *list) all.emplace_back().customEventName = name;
+        }
+        return all;
+    }
+
+protected:
+    void OnEnable() override {
+        if (registerOnEnable) RegisterReceiver();
+    }
+    void OnDisable() override {
+        if (unregisterOnDisable) UnregisterReceiver();
+    }
+};
+
 /// A test world with audio installed and every stubbed forward call recorded in `calls`.
 class SoundKitTest : public ::testing::Test {
 public:
@@ -72,33 +118,11 @@ public:
         world.engine().Install<eng::Audio>();
         ForwardCalls& f = ForwardCalls::Get();
         f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
-        f.fireCustomEvent = [this](std::string_view name, eng::Ref<eng::Transform>) {
-            calls.push_back("FireCustomEvent " + std::string(name));
-        };
         f.runEventActions = [this](EventSounds&, int number) {
             calls.push_back("RunEventActions " + std::to_string(number) +
                             (SoundDirector::IsWarming() ? " warming" : " not warming"));
         };
-        f.duckForTime = [this](PlaylistPlayer& p, float length, float unduck, float pitch, float rise,
-                               float decibels) {
-            calls.push_back("DuckForTime " + p.gameObject()->name() + " " + Num(length) + " " + Num(unduck) +
-                            " " + Num(pitch) + " " + Num(rise) + " " + Num(decibels));
-        };
-        f.playerCommand = [this](PlaylistPlayer& p, std::string_view command) {
-            calls.push_back(std::string(command) + " " + p.gameObject()->name());
-        };
         f.initListenerFollower = [this] { calls.push_back("InitListenerFollower"); };
-        f.applySavedSettings = [this] { calls.push_back("ApplySavedSettings"); };
-        f.loadGroupVolume = [this](std::string_view name) -> std::optional<float> {
-            const auto found = savedGroupVolumes.find(std::string(name));
-            if (found == savedGroupVolumes.end()) return std::nullopt;
-            return found->second;
-        };
-        f.loadBusVolume = [this](std::string_view name) -> std::optional<float> {
-            const auto found = savedBusVolumes.find(std::string(name));
-            if (found == savedBusVolumes.end()) return std::nullopt;
-            return found->second;
-        };
     }
 
     /// Spawns the manager's object: `build` adds its children first, then the manager is added with
@@ -141,8 +165,6 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::map<std::string, float> savedGroupVolumes;
-    std::map<std::string, float> savedBusVolumes;
     // Last, so the engine shuts down before the recorders it may still call go away.
     eng::test::TestWorld world;
 };

@@ -7,6 +7,7 @@
 #include "audio/AudioPrioritizer.h"
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
+#include "audio/SoundPrefs.h"
 #include "audio/SoundVariation.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/LogSink.h"
@@ -55,7 +56,7 @@ public:
 };
 
 TEST_F(SoundPlayDecision, SourceVolumeIsBusGroupBaseMasterAndPercentage) {
-    savedGroupVolumes["Jump"] = 0.3f;
+    SoundPrefs::SaveGroupVolume("Jump", 0.3f);
     Ref<SoundVariation> replace;
     Spawn([&](GameObject& go) {
         Ref<SoundGroup> jump = AddGroup(go, "Jump", [](SoundGroup& g) {
@@ -233,13 +234,14 @@ TEST_F(SoundPlayDecision, OneVoiceAtATimeStopsOrFadesThePlayingVoice) {
 }
 
 TEST_F(SoundPlayDecision, RefusedVoicesAreNotReportedAsPlayed) {
-    std::vector<std::string> events;
-    ForwardCalls::Get().fireCustomEvent = [&](std::string_view name, Ref<eng::Transform>) {
-        events.emplace_back(name);
-    };
+    const Ref<RecordingReceiver> receiver =
+        world
+            .Spawn("Receiver",
+                   [](GameObject& go) { go.AddComponent<RecordingReceiver>()->events = {"RemoteEvent"}; })
+            ->GetComponent<RecordingReceiver>();
     Ref<SoundVariation> address;
     Ref<SoundVariation> onlyAddress;
-    Spawn([&](GameObject& go) {
+    const Ref<SoundDirector> director = Spawn([&](GameObject& go) {
         Ref<SoundGroup> mixed = AddGroup(go, "Mixed", [](SoundGroup& g) { g.variationOrder = 1; });
         address = AddVoice(*mixed->gameObject(), "remote");
         GiveClip(*address, 1.0f);
@@ -255,9 +257,9 @@ TEST_F(SoundPlayDecision, RefusedVoicesAreNotReportedAsPlayed) {
         onlyAddress->audioOrigin = AudioOrigin::InternetFile;
         AddClipGroup(go, "Linked", 1, 1.0f);
     });
+    director->customEvents = {CustomEventDefinition("RemoteEvent")};
     // The download fake never finishes: the addresses stay not loaded.
     world.Step();
-    events.clear();
     address->internetLoadStatus = InternetFileLoadStatus::NotLoaded;
     onlyAddress->internetLoadStatus = InternetFileLoadStatus::Failed;
 
@@ -268,7 +270,11 @@ TEST_F(SoundPlayDecision, RefusedVoicesAreNotReportedAsPlayed) {
     EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("Remote"));
     EXPECT_FALSE(onlyAddress->IsPlaying());
     EXPECT_EQ(SoundDirector::FindGroup("Linked")->ActiveVoiceCount(), 0);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(receiver->received.empty());
+    // A voice that does play fires the group's event.
+    onlyAddress->internetLoadStatus = InternetFileLoadStatus::Loaded;
+    EXPECT_TRUE(SoundDirector::PlaySoundAndCheck("Remote"));
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"RemoteEvent (0, 0, 0)"});
 }
 
 TEST_F(SoundPlayDecision, FailedSynchronousLoadLeavesTheVoiceIdleWithOneFinishedEvent) {

@@ -55,17 +55,14 @@ protected:
         const Ref<GameObject> bar = world.Spawn("Bar", [](GameObject& go) {
             go.AddComponent<game::ComboTimerBar>()->image = go.AddComponent<eng::Image>();
         });
-        // Only the target of song requests: kept inactive, so it neither wakes nor needs a manager.
-        const Ref<GameObject> music = GameObject::Create("Music");
-        music->SetActive(false);
-        music->AddComponent<audio::PlaylistPlayer>();
+        const Ref<audio::PlaylistPlayer> music = SpawnMusic({"Main"});
         return world
             .Spawn("Combo",
                    [&](GameObject& go) {
                        auto combo = go.AddComponent<game::ComboManager>();
                        combo->popup = popup->GetComponent<game::ComboPopup>();
                        combo->timerBar = bar->GetComponent<game::ComboTimerBar>();
-                       combo->playlistPlayer = music->GetComponent<audio::PlaylistPlayer>();
+                       combo->playlistPlayer = music;
                        combo->playlistNames = {"Main"};
                    })
             ->GetComponent<game::ComboManager>();

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "audio/PlaylistPlayer.h"
+#include "audio/SoundDirector.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -34,10 +38,13 @@ protected:
     void PlaySound2D(const std::string& soundGroup) override { sounds.push_back(soundGroup); }
 };
 
-// A combo manager with its popup, timer bar and playlist player, started.
+// A combo manager with its popup, timer bar and the combo music, started; `songs` records each song
+// the player starts.
 class ComboManagerTest : public gametest::ProgressTest {
 protected:
-    void Build(std::vector<std::string> playlists = {"Calm", "Drive", "Storm"}) {
+    void Build(std::vector<std::string> playlists = {"Combo"}) {
+        player = SpawnMusic(playlists);
+        player->SongChanged.Add([this](std::string name) { songs.push_back(name); });
         const Ref<GameObject> popupObject = world.Spawn("Popup", [](GameObject& go) {
             go.AddComponent<eng::Text>();
             go.AddComponent<eng::Animator>();
@@ -49,10 +56,6 @@ protected:
             go.AddComponent<ComboTimerBar>()->image = image;
         });
         bar = barObject->GetComponent<eng::Image>();
-        // Only the target of song requests: kept inactive, so it neither wakes nor needs a manager.
-        const Ref<GameObject> music = GameObject::Create("Music");
-        music->SetActive(false);
-        const Ref<audio::PlaylistPlayer> player = music->AddComponent<audio::PlaylistPlayer>();
         const Ref<ComboPopup> popupRef = popup;
         const Ref<ComboTimerBar> barRef = barObject->GetComponent<ComboTimerBar>();
         combo = world
@@ -79,15 +82,17 @@ protected:
     Ref<ComboPopup> popup;
     Ref<eng::Image> bar;
     Ref<RecordingComboManager> combo;
+    Ref<audio::PlaylistPlayer> player;
+    std::vector<std::string> songs;
 };
 
 TEST_F(ComboManagerTest, BoostsDoubleAndTimeoutsHalveOnTheWindow) {
     Build();
-    playlist.songs.clear();
+    songs.clear();
 
     combo->IncreaseCombo();  // frame 0
     EXPECT_EQ(combo->multiplier, 2);
-    EXPECT_EQ(playlist.songs, std::vector<std::string>{"2"});
+    EXPECT_EQ(songs, std::vector<std::string>{"2"});
     EXPECT_TRUE(combo->sounds.empty());
     EXPECT_NE(PopupText().find('2'), std::string::npos);
     EXPECT_EQ(bar->fillAmount(), 1.0f);
@@ -96,7 +101,7 @@ TEST_F(ComboManagerTest, BoostsDoubleAndTimeoutsHalveOnTheWindow) {
     combo->IncreaseCombo();
     EXPECT_EQ(combo->multiplier, 4);
     EXPECT_EQ(combo->sounds, std::vector<std::string>{"Combo4"});
-    EXPECT_EQ(playlist.songs, (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(songs, (std::vector<std::string>{"2", "4"}));
     EXPECT_NE(PopupText().find('4'), std::string::npos);
     EXPECT_EQ(combo->timeLeft, 5.0f);
 
@@ -107,7 +112,7 @@ TEST_F(ComboManagerTest, BoostsDoubleAndTimeoutsHalveOnTheWindow) {
     EXPECT_EQ(combo->multiplier, 4);
     world.Step();  // frame 384: six seconds after the first boost
     EXPECT_EQ(combo->multiplier, 2);
-    EXPECT_EQ(playlist.songs.back(), "2");
+    EXPECT_EQ(songs.back(), "2");
     EXPECT_EQ(bar->fillAmount(), 1.0f);
     EXPECT_EQ(combo->timeLeft, 5.0f);
 
@@ -115,7 +120,7 @@ TEST_F(ComboManagerTest, BoostsDoubleAndTimeoutsHalveOnTheWindow) {
     EXPECT_EQ(combo->multiplier, 2);
     world.Step();  // frame 704
     EXPECT_EQ(combo->multiplier, 1);
-    EXPECT_EQ(playlist.songs, (std::vector<std::string>{"2", "4", "2", "1"}));
+    EXPECT_EQ(songs, (std::vector<std::string>{"2", "4", "2", "1"}));
     EXPECT_EQ(combo->sounds, std::vector<std::string>{"Combo4"});  // no sound on halving
 
     world.Step(319);  // frame 1023
@@ -125,19 +130,19 @@ TEST_F(ComboManagerTest, BoostsDoubleAndTimeoutsHalveOnTheWindow) {
     world.Step(200);
     EXPECT_EQ(combo->timeLeft, 0.0f);
     EXPECT_EQ(combo->multiplier, 1);
-    EXPECT_EQ(playlist.songs.size(), 4u);
+    EXPECT_EQ(songs.size(), 4u);
     EXPECT_EQ(combo->sounds.size(), 1u);
     EXPECT_TRUE(combo->comboActive);
 }
 
 TEST_F(ComboManagerTest, EveryStepFromFourUpPlaysItsSoundAndTheCapReplaysTheLast) {
     Build();
-    playlist.songs.clear();
+    songs.clear();
     for (int i = 0; i < 7; ++i) combo->IncreaseCombo();
     EXPECT_EQ(combo->multiplier, 128);
     EXPECT_EQ(combo->sounds,
               (std::vector<std::string>{"Combo4", "Combo8", "Combo16", "Combo32", "Combo64", "Combo128"}));
-    EXPECT_EQ(playlist.songs, (std::vector<std::string>{"2", "4", "8", "16", "32", "64", "128"}));
+    EXPECT_EQ(songs, (std::vector<std::string>{"2", "4", "8", "16", "32", "64", "128"}));
 
     world.Step(100);
     combo->IncreaseCombo();
@@ -146,8 +151,8 @@ TEST_F(ComboManagerTest, EveryStepFromFourUpPlaysItsSoundAndTheCapReplaysTheLast
     EXPECT_EQ(bar->fillAmount(), 1.0f);
     EXPECT_EQ(combo->sounds.back(), "Combo128");
     EXPECT_EQ(combo->sounds.size(), 7u);
-    EXPECT_EQ(playlist.songs.back(), "128");
-    EXPECT_EQ(playlist.songs.size(), 8u);
+    EXPECT_EQ(songs.back(), "128");
+    EXPECT_EQ(songs.size(), 8u);
 }
 
 TEST_F(ComboManagerTest, ResetComboLeavesTheMusicAndTheBarAlone) {
@@ -156,14 +161,14 @@ TEST_F(ComboManagerTest, ResetComboLeavesTheMusicAndTheBarAlone) {
     ASSERT_EQ(combo->multiplier, 16);
     world.Step(32);
     const float fill = bar->fillAmount();
-    const std::size_t songs = playlist.songs.size();
+    const std::size_t started = songs.size();
 
     combo->ResetCombo();
     EXPECT_EQ(combo->multiplier, 1);
     EXPECT_EQ(combo->timeLeft, 0.0f);
     EXPECT_FALSE(combo->comboActive);
     world.Step();
-    EXPECT_EQ(playlist.songs.size(), songs);
+    EXPECT_EQ(songs.size(), started);
     EXPECT_EQ(combo->multiplier, 1);
     EXPECT_LT(bar->fillAmount(), fill);  // still draining, never refilled
 }
@@ -171,17 +176,18 @@ TEST_F(ComboManagerTest, ResetComboLeavesTheMusicAndTheBarAlone) {
 TEST_F(ComboManagerTest, StartBeginsOneOfThePlaylists) {
     const std::vector<std::string> names = {"Calm", "Drive", "Storm"};
     Build(names);
-    ASSERT_EQ(playlist.begunPlaylists.size(), 1u);
-    const std::string& begun = playlist.begunPlaylists[0];
+    const std::string begun = player->CurrentPlaylistName();
     EXPECT_NE(std::find(names.begin(), names.end(), begun), names.end());
     EXPECT_TRUE(world.log().Contains(LogType::Log, ComboManager::PlaylistLine + begun));
+    EXPECT_EQ(songs, std::vector<std::string>{"1"});  // its first song
+    EXPECT_TRUE(player->ActiveSource()->isPlaying());
     EXPECT_EQ(combo->multiplier, 1);
 }
 
 TEST_F(ComboManagerTest, StartWithoutPlaylistsLogsTheIndexErrorAfterResetting) {
     world.log().Expect(LogType::Exception, "outside the bounds");
     Build({});
-    EXPECT_TRUE(playlist.begunPlaylists.empty());
+    EXPECT_FALSE(player->HasPlaylist());
     EXPECT_EQ(combo->multiplier, 1);
     EXPECT_FALSE(combo->comboActive);
 }

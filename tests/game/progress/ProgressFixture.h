@@ -1,8 +1,8 @@
 #pragma once
 
 // A level scene for the game layer's progress: a game manager (thresholds 0, 100, 300) with a mixer, a
-// recording interface manager, the save manager installed as the progress store, and recording hooks
-// for the playlist calls. Everything is stepped at 1/64 s.
+// recording interface manager, the save manager installed as the progress store, and on request the
+// combo music (a sound manager and a playlist player). Everything is stepped at 1/64 s.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "audio/ForwardCalls.h"
 #include "audio/PlaylistPlayer.h"
+#include "audio/SoundDirector.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "flow/GameManager.h"
@@ -29,21 +32,6 @@ namespace gametest {
 using Bytes = std::vector<std::uint8_t>;
 
 using flowtest::RecordingGUIManager;
-
-/// The playlist calls that the audio packages still forward, recorded in order.
-struct PlaylistCalls {
-    std::vector<std::string> begunPlaylists;
-    std::vector<std::string> songs;
-
-    void Install() {
-        audio::ForwardCalls& calls = audio::ForwardCalls::Get();
-        calls.beginPlaylist = [this](std::string_view name) { begunPlaylists.emplace_back(name); };
-        calls.playSongByName = [this](audio::PlaylistPlayer&, std::string_view name) {
-            songs.emplace_back(name);
-            return true;
-        };
-    }
-};
 
 inline eng::Ref<eng::AudioMixer> MixerWithVolumeParameter() {
     eng::Ref<eng::AudioMixer> mixer = eng::AudioMixer::Create("Mixer");
@@ -59,7 +47,6 @@ protected:
     ProgressTest() { BuildManagers(); }
 
     void BuildManagers() {
-        playlist.Install();
         game::GameSaveManager::InstallProgressStore();
         const eng::Ref<eng::AudioMixer> mixer = MixerWithVolumeParameter();
         manager = world
@@ -97,8 +84,31 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    /// The combo music: a sound manager holding the playlists, each with the songs "1", "2", "4" …
+    /// "128" of a minute, and a playlist player on its own object with its two sources.
+    eng::Ref<audio::PlaylistPlayer> SpawnMusic(const std::vector<std::string>& playlists) {
+        world.engine().Install<eng::Audio>();
+        world.Spawn("SoundDirector", [&](eng::GameObject& go) {
+            const eng::Ref<audio::SoundDirector> director = go.AddComponent<audio::SoundDirector>();
+            director->songCrossfadeSeconds = 0.0f;
+            director->playlists.clear();
+            for (const std::string& name : playlists) {
+                audio::Playlist& playlist = director->playlists.emplace_back();
+                playlist.playlistName = name;
+                for (const char* song : {"1", "2", "4", "8", "16", "32", "64", "128"}) {
+                    playlist.songs.emplace_back().clip = eng::AudioClip::Create(song, 48000 * 60, 1, 48000);
+                }
+            }
+        });
+        eng::Ref<audio::PlaylistPlayer> player;
+        world.Spawn("Music", [&](eng::GameObject& go) {
+            for (int i = 0; i < 2; ++i) go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
+            player = go.AddComponent<audio::PlaylistPlayer>();
+        });
+        return player;
+    }
+
     eng::test::TestWorld world;
-    PlaylistCalls playlist;
     eng::Ref<flow::GameManager> manager;
     eng::Ref<RecordingGUIManager> gui;
 };
