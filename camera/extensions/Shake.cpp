@@ -241,6 +241,8 @@ eng::Routine Shake::StepRoutine(eng::Vector2 offset, eng::Quaternion rotation, f
 
 eng::Routine Shake::ApplyRoutine(bool ignoreTimeScale, float smoothness) {
     const eng::Ref<eng::Transform> shaken = transform();
+    // Each run of shakes starts from rest, not with the speed the last one settled or stopped at.
+    _offsetVelocity = eng::Vector3::zero();
     while (true) {
         const eng::Vector3 position = _container->localPosition();
         if (_pendingOffsets.empty() && (position - _immediateOffset).magnitude() < kSettledDistance &&
