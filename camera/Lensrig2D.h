@@ -246,12 +246,23 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A registered step: its handle and the interface it was added as, cast once then. The pointer
+    // is used only while the handle reads alive, so a Move makes no cast.
+    template <class Step>
+    struct StepEntry {
+        eng::Ref<Step> ref;
+        Step* step = nullptr;
+
+        Step* Live() const { return ref.IsAlive() ? step : nullptr; }
+    };
     // A registry and the buffer its walk copies it into, so a step that changes the list during a
     // Move changes the next Move.
     template <class Step>
     struct StepList {
-        std::vector<eng::Ref<Step>> steps;
-        std::vector<eng::Ref<Step>> walk;
+        std::vector<StepEntry<Step>> steps;
+        std::vector<StepEntry<Step>> walk;
+
+        void Add(const eng::Ref<Step>& step) { steps.push_back({step, step.Get()}); }
     };
 
     const AxisFunctions& Axes() const;
