@@ -18,6 +18,11 @@ eng::Ref<Lensrig2D> ExtensionBase::Rig() {
     return _rig;
 }
 
+Lensrig2D* ExtensionBase::RigPointer() {
+    if (Lensrig2D* rig = _rig.Get()) return rig;
+    return Rig().Get();
+}
+
 void ExtensionBase::Awake() {
     cachedTransform = transform();
     // Before the first lookup: a rig found below is subscribed by the OnEnable that follows.
@@ -50,9 +55,8 @@ void ExtensionBase::ResolveAxisFunctions() {
     if (rig != nullptr) _axes = AxisFunctions::For(rig->Axis);
 }
 
-const AxisFunctions& ExtensionBase::Axes() const {
-    if (_axes == nullptr) throw eng::NullReferenceError("camera extension: no rig axis functions");
-    return *_axes;
+void ExtensionBase::ThrowNoAxisFunctions() {
+    throw eng::NullReferenceError("camera extension: no rig axis functions");
 }
 
 }  // namespace camera

@@ -27,6 +27,8 @@ public:
     /// rig in the loaded scenes, which is then stored. None when the scene has no rig.
     eng::Ref<Lensrig2D> Rig();
     void SetRig(eng::Ref<Lensrig2D> rig) { _rig = rig; }
+    /// Rig() as a pointer valid within the current call: one lookup while the stored rig lives.
+    Lensrig2D* RigPointer();
 
 protected:
     ExtensionBase() = default;
@@ -55,7 +57,11 @@ protected:
     eng::Ref<eng::Transform> cachedTransform;
 
 private:
-    const AxisFunctions& Axes() const;
+    const AxisFunctions& Axes() const {
+        if (_axes == nullptr) ThrowNoAxisFunctions();
+        return *_axes;
+    }
+    [[noreturn]] static void ThrowNoAxisFunctions();
 
     eng::Ref<Lensrig2D> _rig;
     const AxisFunctions* _axes = nullptr;

@@ -7,6 +7,7 @@
 //   but when a step of the shake starts).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 
 #include "bench/AllocCounter.h"
@@ -114,6 +115,49 @@ BENCHMARK(BM_RigMove_NumericBoundaries)->Unit(benchmark::kMicrosecond);
 
 void BM_RigMove_PassThroughInTheSameStages(benchmark::State& state) { RunMove(state, false); }
 BENCHMARK(BM_RigMove_PassThroughInTheSameStages)->Unit(benchmark::kMicrosecond);
+
+// Both Moves in one engine, timed in alternating batches so the machine's load falls on both alike:
+// the reported time is the boundaries' Move and `ratio` is its cost over the reference's.
+void BM_RigMove_NumericBoundariesOverPassThrough(benchmark::State& state) {
+    eng::ResetStaticState();
+    {
+        eng::Engine engine;
+        // Made first: the boundaries look the first rig up.
+        const eng::Ref<Lensrig2D> bounded = MakeRig(true);
+        const eng::Ref<Lensrig2D> reference = MakeRig(false);
+        const eng::Ref<PassThroughBoundaries> step =
+            eng::GameObject::Create("Step")->AddComponent<PassThroughBoundaries>();
+        reference->AddSizeOverrideStep(step);
+        reference->AddPositionDeltaStep(step);
+        engine.Step(kStep);
+        bounded->Move(kStep);
+        reference->Move(kStep);
+        constexpr int kBatch = 64;
+        double boundedSeconds = 0.0;
+        double referenceSeconds = 0.0;
+        const std::size_t before = eng::bench::AllocationCount();
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBatch; ++i) bounded->Move(kStep);
+            const auto middle = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBatch; ++i) reference->Move(kStep);
+            const auto end = std::chrono::steady_clock::now();
+            const double boundedBatch = std::chrono::duration<double>(middle - start).count();
+            boundedSeconds += boundedBatch;
+            referenceSeconds += std::chrono::duration<double>(end - middle).count();
+            state.SetIterationTime(boundedBatch / kBatch);
+        }
+        state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
+        state.counters["ratio"] = referenceSeconds > 0.0 ? boundedSeconds / referenceSeconds : 0.0;
+        state.counters["bounded"] =
+            bounded->leftBounded && bounded->rightBounded && bounded->topBounded && bounded->bottomBounded;
+    }
+    eng::ResetStaticState();
+}
+BENCHMARK(BM_RigMove_NumericBoundariesOverPassThrough)
+    ->UseManualTime()
+    ->MinTime(0.02)
+    ->Unit(benchmark::kMicrosecond);
 
 // A constant shake of three layers, a regular shake and the routines they run: 3 layers, the constant
 // apply pass, the shake's sequence, its step and its apply pass.

@@ -1,6 +1,8 @@
 #include "camera/extensions/NumericBoundaries.h"
 
 #include "camera/Lensrig2D.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 
 namespace camera {
@@ -39,7 +41,12 @@ void NumericBoundaries::SetSettings(const NumericBoundariesSettings& settings) {
 
 eng::Vector3 NumericBoundaries::AdjustPositionDelta(float, eng::Vector3 delta) {
     if (!enabled() || !useNumericBoundaries) return delta;
-    Lensrig2D& rig = *Rig();
+    Lensrig2D* rigPointer = RigPointer();
+    if (rigPointer == nullptr)
+        throw eng::NullReferenceError("NumericBoundaries: the scene has no camera rig");
+    Lensrig2D& rig = *rigPointer;
+    // The elastic smoothing runs on the frame's step (the fixed step inside FixedUpdate).
+    const float frameStep = eng::Time::deltaTime();
     horizontallyBounded = false;
     rig.leftBounded = false;
     rig.rightBounded = false;
@@ -71,9 +78,9 @@ eng::Vector3 NumericBoundaries::AdjustPositionDelta(float, eng::Vector3 delta) {
             } else if (deltaH > 0.0f) {
                 newH = eng::Mathf::Max(minH, newH);
             } else {
-                newH = eng::Mathf::SmoothDamp(eng::Mathf::Max(minH, curH), eng::Mathf::Max(minH, newH),
-                                              _horizontalVelocity,
-                                              elasticityDuration * (marginH + minH - curH) / marginH);
+                newH = eng::Mathf::SmoothDamp(
+                    eng::Mathf::Max(minH, curH), eng::Mathf::Max(minH, newH), _horizontalVelocity,
+                    elasticityDuration * (marginH + minH - curH) / marginH, eng::Mathf::Infinity, frameStep);
             }
             horizontallyBounded = true;
             rig.leftBounded = true;
@@ -87,9 +94,9 @@ eng::Vector3 NumericBoundaries::AdjustPositionDelta(float, eng::Vector3 delta) {
             } else if (deltaH < 0.0f) {
                 newH = eng::Mathf::Min(maxH, newH);
             } else {
-                newH = eng::Mathf::SmoothDamp(eng::Mathf::Min(maxH, curH), eng::Mathf::Min(maxH, newH),
-                                              _horizontalVelocity,
-                                              elasticityDuration * (marginH + curH - maxH) / marginH);
+                newH = eng::Mathf::SmoothDamp(
+                    eng::Mathf::Min(maxH, curH), eng::Mathf::Min(maxH, newH), _horizontalVelocity,
+                    elasticityDuration * (marginH + curH - maxH) / marginH, eng::Mathf::Infinity, frameStep);
             }
             horizontallyBounded = true;
             rig.rightBounded = true;
@@ -103,9 +110,9 @@ eng::Vector3 NumericBoundaries::AdjustPositionDelta(float, eng::Vector3 delta) {
             } else if (deltaV > 0.0f) {
                 newV = eng::Mathf::Max(minV, newV);
             } else {
-                newV = eng::Mathf::SmoothDamp(eng::Mathf::Max(minV, curV), eng::Mathf::Max(minV, newV),
-                                              _verticalVelocity,
-                                              elasticityDuration * (marginV + minV - curV) / marginV);
+                newV = eng::Mathf::SmoothDamp(
+                    eng::Mathf::Max(minV, curV), eng::Mathf::Max(minV, newV), _verticalVelocity,
+                    elasticityDuration * (marginV + minV - curV) / marginV, eng::Mathf::Infinity, frameStep);
             }
             verticallyBounded = true;
             rig.bottomBounded = true;
@@ -119,9 +126,9 @@ eng::Vector3 NumericBoundaries::AdjustPositionDelta(float, eng::Vector3 delta) {
             } else if (deltaV < 0.0f) {
                 newV = eng::Mathf::Min(maxV, newV);
             } else {
-                newV = eng::Mathf::SmoothDamp(eng::Mathf::Min(maxV, curV), eng::Mathf::Min(maxV, newV),
-                                              _verticalVelocity,
-                                              elasticityDuration * (marginV + curV - maxV) / marginV);
+                newV = eng::Mathf::SmoothDamp(
+                    eng::Mathf::Min(maxV, curV), eng::Mathf::Min(maxV, newV), _verticalVelocity,
+                    elasticityDuration * (marginV + curV - maxV) / marginV, eng::Mathf::Infinity, frameStep);
             }
             verticallyBounded = true;
             rig.topBounded = true;
@@ -134,8 +141,12 @@ float NumericBoundaries::OverrideSize(float, float size) {
     if (!enabled() || !useNumericBoundaries) return size;
     const float width = rightBoundary - leftBoundary;
     const float height = topBoundary - bottomBoundary;
-    const float aspect = Rig()->TargetCamera()->aspect();
-    if (useRightBoundary && useLeftBoundary && aspect * size * 2.0f > width) size = width / aspect * 0.5f;
+    if (useRightBoundary && useLeftBoundary) {
+        const Lensrig2D* rig = RigPointer();
+        if (rig == nullptr) throw eng::NullReferenceError("NumericBoundaries: the scene has no camera rig");
+        const float aspect = rig->TargetCamera()->aspect();
+        if (aspect * size * 2.0f > width) size = width / aspect * 0.5f;
+    }
     if (useTopBoundary && useBottomBoundary && size * 2.0f > height) size = height * 0.5f;
     return size;
 }
