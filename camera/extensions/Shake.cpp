@@ -291,12 +291,13 @@ void Shake::StartConstantShake(eng::Ref<ConstantShakePreset> preset) {
     if (_constantShaking) StopConstantShaking(0.0f);
     _currentConstantPreset = preset;
     _constantShaking = true;
+    const std::uint64_t generation = ++_constantGeneration;
     const std::vector<ConstantShakeLayer>& layers = preset->layers;
     _layerOffsets.assign(layers.size(), eng::Vector3::zero());
     for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
-        StartCoroutine(LayerRoutine(i, layers[static_cast<std::size_t>(i)]));
+        StartCoroutine(LayerRoutine(i, layers[static_cast<std::size_t>(i)], generation));
     }
-    StartCoroutine(ConstantApplyRoutine(preset->smoothness));
+    StartCoroutine(ConstantApplyRoutine(preset->smoothness, generation));
 }
 
 void Shake::ConstantShakeWithPreset(const std::string& name) {
@@ -327,7 +328,7 @@ void Shake::StopConstantShaking(float duration) {
     _currentConstantPreset = nullptr;
     _constantShaking = false;
     if (duration > 0.0f) {
-        StartCoroutine(StopConstantRoutine(duration));
+        StartCoroutine(StopConstantRoutine(duration, _constantGeneration));
         return;
     }
     // Ends the regular shakes too; the next one starts its own apply routine from a clean state.
@@ -341,8 +342,8 @@ void Shake::StopConstantShaking(float duration) {
     _immediateOffsets.push_back(eng::Vector3::zero());
 }
 
-eng::Routine Shake::LayerRoutine(int index, ConstantShakeLayer layer) {
-    while (_constantShaking) {
+eng::Routine Shake::LayerRoutine(int index, ConstantShakeLayer layer, std::uint64_t generation) {
+    while (IsCurrentConstantShake(generation)) {
         const float wait = eng::Random::Range(layer.frequency.x, layer.frequency.y);
         const eng::Vector3 u = eng::Random::insideUnitSphere();
         if (index < static_cast<int>(_layerOffsets.size())) {
@@ -353,8 +354,8 @@ eng::Routine Shake::LayerRoutine(int index, ConstantShakeLayer layer) {
     }
 }
 
-eng::Routine Shake::ConstantApplyRoutine(float smoothness) {
-    while (_constantShaking) {
+eng::Routine Shake::ConstantApplyRoutine(float smoothness, std::uint64_t generation) {
+    while (IsCurrentConstantShake(generation)) {
         const float dt = RigDeltaTime();
         // Without layers there is nothing to average: the offset stays where it is.
         if (dt > 0.0f && !_layerOffsets.empty()) {
@@ -374,11 +375,12 @@ eng::Routine Shake::ConstantApplyRoutine(float smoothness) {
     }
 }
 
-eng::Routine Shake::StopConstantRoutine(float duration) {
+eng::Routine Shake::StopConstantRoutine(float duration, std::uint64_t generation) {
     eng::Vector3 velocity = eng::Vector3::zero();
     _immediateOffsets.clear();
     float remaining = duration;
-    while (remaining >= 0.0f) {
+    // A constant shake started meanwhile takes over the offset.
+    while (remaining >= 0.0f && generation == _constantGeneration) {
         remaining -= RigDeltaTime();
         _constantOffset =
             eng::Vector3::SmoothDamp(_constantOffset, eng::Vector3::zero(), velocity, remaining);

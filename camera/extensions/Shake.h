@@ -114,9 +114,12 @@ private:
     eng::Routine StepRoutine(eng::Vector2 offset, eng::Quaternion rotation, float duration,
                              bool ignoreTimeScale);
     eng::Routine ApplyRoutine(bool ignoreTimeScale, float smoothness);
-    eng::Routine LayerRoutine(int index, ConstantShakeLayer layer);
-    eng::Routine ConstantApplyRoutine(float smoothness);
-    eng::Routine StopConstantRoutine(float duration);
+    eng::Routine LayerRoutine(int index, ConstantShakeLayer layer, std::uint64_t generation);
+    eng::Routine ConstantApplyRoutine(float smoothness, std::uint64_t generation);
+    eng::Routine StopConstantRoutine(float duration, std::uint64_t generation);
+    bool IsCurrentConstantShake(std::uint64_t generation) const {
+        return _constantShaking && generation == _constantGeneration;
+    }
     void ResetShake();
     float RigDeltaTime();
     eng::Yield StepWait();
@@ -137,6 +140,9 @@ private:
     std::vector<eng::Vector3> _layerOffsets;
     eng::Vector3 _constantOffset;
     bool _constantShaking = false;
+    // Counts constant shakes started: the routines of an earlier one end even when a new one started
+    // before they noticed the stop.
+    std::uint64_t _constantGeneration = 0;
 };
 
 }  // namespace camera

@@ -305,6 +305,26 @@ TEST_F(ShakeTest, ConstantShakeFadesOutOverADuration) {
     EXPECT_EQ(world.log().Count(eng::LogType::Warning, texts::kConstantShakeNotStarted), 2);
 }
 
+TEST_F(ShakeTest, ConstantShakeRestartedDuringItsFadeRunsOnce) {
+    SpawnShake();
+    world.Step();
+    const Ref<ConstantShakePreset> preset = eng::ScriptableObject::CreateInstance<ConstantShakePreset>();
+    preset->layers.push_back({{0.05f, 0.1f}, 2.0f, 2.0f, 0.0f});
+    shake->StartConstantShake(preset);
+    world.StepSeconds(0.5);
+    shake->StopConstantShaking(1.0f);
+    shake->StartConstantShake(preset);
+    world.Step();
+    // Only the new shake's offset reaches the container (in the next frame's Update): no routine of the
+    // faded one adds its own.
+    for (int frame = 0; frame < 50; ++frame) {
+        const Vector3 offset = shake->ConstantOffset();
+        world.Step();
+        ExpectNear(ContainerPosition(), offset);
+    }
+    EXPECT_GT(ContainerPosition().magnitude(), 0.0f);
+}
+
 TEST_F(RigTest, ShakeWithoutARigLogsOnceAndDoesNothing) {
     Ref<Shake> shake;
     world.Spawn("Shake", [&](GameObject& go) { shake = go.AddComponent<Shake>(); });
