@@ -32,26 +32,26 @@ eng::Pinned<Lensrig2D>& InstanceSlot() {
 }
 
 // Stable by order; entries whose object is gone (skipped by every walk) go last.
-template <class Step, class OrderOf>
-void SortSteps(std::vector<eng::Ref<Step>>& steps, OrderOf orderOf) {
-    std::vector<std::pair<int, eng::Ref<Step>>> keyed;
+template <class Entry, class OrderOf>
+void SortSteps(std::vector<Entry>& steps, OrderOf orderOf) {
+    std::vector<std::pair<int, Entry>> keyed;
     keyed.reserve(steps.size());
-    for (const eng::Ref<Step>& step : steps) {
-        const Step* live = step.Get();
-        keyed.emplace_back(live != nullptr ? orderOf(*live) : std::numeric_limits<int>::max(), step);
+    for (const Entry& entry : steps) {
+        const auto* live = entry.Live();
+        keyed.emplace_back(live != nullptr ? orderOf(*live) : std::numeric_limits<int>::max(), entry);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<eng::Ref<Step>> sorted;
+    std::vector<Entry> sorted;
     sorted.reserve(keyed.size());
     for (auto& entry : keyed) sorted.push_back(entry.second);
     steps = std::move(sorted);
 }
 
-template <class Step>
-bool RemoveFirst(std::vector<eng::Ref<Step>>& steps, const eng::Ref<Step>& step) {
+template <class Entry, class Step>
+bool RemoveFirst(std::vector<Entry>& steps, const eng::Ref<Step>& step) {
     const auto found =
-        std::find_if(steps.begin(), steps.end(), [&](const eng::Ref<Step>& s) { return s.SameObject(step); });
+        std::find_if(steps.begin(), steps.end(), [&](const Entry& s) { return s.ref.SameObject(step); });
     if (found == steps.end()) return false;
     steps.erase(found);
     return true;
@@ -149,7 +149,7 @@ void Lensrig2D::Move(float deltaTime) {
 
     _preMoveSteps.walk.assign(_preMoveSteps.steps.begin(), _preMoveSteps.steps.end());
     for (std::size_t i = 0; i < _preMoveSteps.walk.size(); ++i) {
-        if (IPreMoveStep* step = _preMoveSteps.walk[i].Get()) step->PreMove(deltaTime);
+        if (IPreMoveStep* step = _preMoveSteps.walk[i].Live()) step->PreMove(deltaTime);
     }
 
     _previousTargetsCenter = _targetsCenter;
@@ -196,21 +196,21 @@ void Lensrig2D::Move(float deltaTime) {
     float sizeDelta = 0.0f;
     _sizeDeltaSteps.walk.assign(_sizeDeltaSteps.steps.begin(), _sizeDeltaSteps.steps.end());
     for (std::size_t i = 0; i < _sizeDeltaSteps.walk.size(); ++i) {
-        if (ISizeDeltaStep* step = _sizeDeltaSteps.walk[i].Get()) {
+        if (ISizeDeltaStep* step = _sizeDeltaSteps.walk[i].Live()) {
             sizeDelta = step->AdjustSizeDelta(deltaTime, sizeDelta);
         }
     }
     float size = sizeDelta + _screenSizeInWorld.y * 0.5f;
     _sizeOverrideSteps.walk.assign(_sizeOverrideSteps.steps.begin(), _sizeOverrideSteps.steps.end());
     for (std::size_t i = 0; i < _sizeOverrideSteps.walk.size(); ++i) {
-        if (ISizeOverrideStep* step = _sizeOverrideSteps.walk[i].Get())
+        if (ISizeOverrideStep* step = _sizeOverrideSteps.walk[i].Live())
             size = step->OverrideSize(deltaTime, size);
     }
     if (size != _screenSizeInWorld.y * 0.5f) ApplyScreenSize(size);
 
     _positionDeltaSteps.walk.assign(_positionDeltaSteps.steps.begin(), _positionDeltaSteps.steps.end());
     for (std::size_t i = 0; i < _positionDeltaSteps.walk.size(); ++i) {
-        if (IPositionDeltaStep* step = _positionDeltaSteps.walk[i].Get()) {
+        if (IPositionDeltaStep* step = _positionDeltaSteps.walk[i].Live()) {
             delta = step->AdjustPositionDelta(deltaTime, delta);
         }
     }
@@ -220,7 +220,7 @@ void Lensrig2D::Move(float deltaTime) {
     _positionOverrideSteps.walk.assign(_positionOverrideSteps.steps.begin(),
                                        _positionOverrideSteps.steps.end());
     for (std::size_t i = 0; i < _positionOverrideSteps.walk.size(); ++i) {
-        if (IPositionOverrideStep* step = _positionOverrideSteps.walk[i].Get()) {
+        if (IPositionOverrideStep* step = _positionOverrideSteps.walk[i].Live()) {
             position = step->OverridePosition(deltaTime, position);
         }
     }
@@ -228,7 +228,7 @@ void Lensrig2D::Move(float deltaTime) {
 
     _postMoveSteps.walk.assign(_postMoveSteps.steps.begin(), _postMoveSteps.steps.end());
     for (std::size_t i = 0; i < _postMoveSteps.walk.size(); ++i) {
-        if (IPostMoveStep* step = _postMoveSteps.walk[i].Get()) step->PostMove(deltaTime);
+        if (IPostMoveStep* step = _postMoveSteps.walk[i].Live()) step->PostMove(deltaTime);
     }
 
     AfterMove(_deltaTime);
@@ -404,33 +404,29 @@ eng::Yield Lensrig2D::GetStepWait() const {
 
 // ---- step registries ----
 
-void Lensrig2D::AddPreMoveStep(eng::Ref<IPreMoveStep> step) { _preMoveSteps.steps.push_back(step); }
+void Lensrig2D::AddPreMoveStep(eng::Ref<IPreMoveStep> step) { _preMoveSteps.Add(step); }
 bool Lensrig2D::RemovePreMoveStep(eng::Ref<IPreMoveStep> step) {
     return RemoveFirst(_preMoveSteps.steps, step);
 }
-void Lensrig2D::AddSizeDeltaStep(eng::Ref<ISizeDeltaStep> step) { _sizeDeltaSteps.steps.push_back(step); }
+void Lensrig2D::AddSizeDeltaStep(eng::Ref<ISizeDeltaStep> step) { _sizeDeltaSteps.Add(step); }
 bool Lensrig2D::RemoveSizeDeltaStep(eng::Ref<ISizeDeltaStep> step) {
     return RemoveFirst(_sizeDeltaSteps.steps, step);
 }
-void Lensrig2D::AddSizeOverrideStep(eng::Ref<ISizeOverrideStep> step) {
-    _sizeOverrideSteps.steps.push_back(step);
-}
+void Lensrig2D::AddSizeOverrideStep(eng::Ref<ISizeOverrideStep> step) { _sizeOverrideSteps.Add(step); }
 bool Lensrig2D::RemoveSizeOverrideStep(eng::Ref<ISizeOverrideStep> step) {
     return RemoveFirst(_sizeOverrideSteps.steps, step);
 }
-void Lensrig2D::AddPositionDeltaStep(eng::Ref<IPositionDeltaStep> step) {
-    _positionDeltaSteps.steps.push_back(step);
-}
+void Lensrig2D::AddPositionDeltaStep(eng::Ref<IPositionDeltaStep> step) { _positionDeltaSteps.Add(step); }
 bool Lensrig2D::RemovePositionDeltaStep(eng::Ref<IPositionDeltaStep> step) {
     return RemoveFirst(_positionDeltaSteps.steps, step);
 }
 void Lensrig2D::AddPositionOverrideStep(eng::Ref<IPositionOverrideStep> step) {
-    _positionOverrideSteps.steps.push_back(step);
+    _positionOverrideSteps.Add(step);
 }
 bool Lensrig2D::RemovePositionOverrideStep(eng::Ref<IPositionOverrideStep> step) {
     return RemoveFirst(_positionOverrideSteps.steps, step);
 }
-void Lensrig2D::AddPostMoveStep(eng::Ref<IPostMoveStep> step) { _postMoveSteps.steps.push_back(step); }
+void Lensrig2D::AddPostMoveStep(eng::Ref<IPostMoveStep> step) { _postMoveSteps.Add(step); }
 bool Lensrig2D::RemovePostMoveStep(eng::Ref<IPostMoveStep> step) {
     return RemoveFirst(_postMoveSteps.steps, step);
 }

@@ -6,6 +6,7 @@
 
 #include "camera/AxisFunctions.h"
 #include "camera/CameraTarget.h"
+#include "camera/CameraUtils.h"
 #include "camera/IPositionDeltaStep.h"
 #include "camera/IPositionOverrideStep.h"
 #include "camera/IPostMoveStep.h"
@@ -179,6 +180,23 @@ public:
     /// record or transform is gone.
     eng::Vector3 WeightedTargetsCenter();
 
+    // ---- size, zoom and dolly zoom (ignored while the rig is disabled) ----
+
+    /// Stops a running size change, then applies `size` (a half view height) at once when duration is
+    /// not above 0 (no ResizeFinished), else eases to it over that many seconds of rig time, the first
+    /// step inside this call, and raises ResizeFinished with the final size.
+    void SetSize(float size, float duration, EaseType easeType);
+    /// SetSize to the current size plus amount: a positive amount shows more of the world.
+    void ZoomBy(float amount, float duration, EaseType easeType);
+    /// Applies the size measured in Awake at once.
+    void RestoreStartSize();
+    /// Perspective only (one warning a call otherwise): changes the field of view, clamped to
+    /// 0.1-179.9, while moving the camera along its depth axis so the view height stays the same. Over
+    /// a duration it ends with DollyZoomFinished, then ResizeFinished.
+    void DollyZoomTo(float fieldOfView, float duration, EaseType easeType);
+    /// The distance at which a view of that field of view (degrees) is `height` units tall.
+    static float CameraDistanceForFieldOfView(float fieldOfView, float height);
+
     // ---- targets ----
 
     /// Appends a record (the same transform may be added again) and returns it. With a duration its
@@ -228,12 +246,23 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A registered step: its handle and the interface it was added as, cast once then. The pointer
+    // is used only while the handle reads alive, so a Move makes no cast.
+    template <class Step>
+    struct StepEntry {
+        eng::Ref<Step> ref;
+        Step* step = nullptr;
+
+        Step* Live() const { return ref.IsAlive() ? step : nullptr; }
+    };
     // A registry and the buffer its walk copies it into, so a step that changes the list during a
     // Move changes the next Move.
     template <class Step>
     struct StepList {
-        std::vector<eng::Ref<Step>> steps;
-        std::vector<eng::Ref<Step>> walk;
+        std::vector<StepEntry<Step>> steps;
+        std::vector<StepEntry<Step>> walk;
+
+        void Add(const eng::Ref<Step>& step) { steps.push_back({step, step.Get()}); }
     };
 
     const AxisFunctions& Axes() const;
@@ -243,6 +272,8 @@ private:
                                bool removeWhenDone);
     eng::Routine ApplyTimedInfluences(std::vector<eng::Vector2> influences, std::vector<float> durations);
     void RemoveRecord(const CameraTarget* target);
+    eng::Routine SizeRoutine(float goal, float duration, EaseType easeType);
+    eng::Routine DollyZoomRoutine(float goal, float duration, EaseType easeType);
 
     eng::Vector2 _smoothedPosition;
     eng::Vector2 _startScreenSizeInWorld;

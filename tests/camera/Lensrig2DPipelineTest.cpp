@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/ExtensionBase.h"
 #include "camera/IParallaxLayerCameras.h"
 #include "camera/Lensrig2D.h"
 #include "engine/core/Errors.h"
@@ -116,15 +117,17 @@ TEST_F(RigTest, StepsOfDestroyedObjectsAreSkipped) {
     EXPECT_EQ(Labels(*calls), (Strings{"kept", "kept"}));
 }
 
-// Stands in for a camera extension, which keeps the default execution order and reads the rig's
-// start size in its Awake.
-class StartSizeReader : public eng::MonoBehaviour {
-    ENG_COMPONENT(StartSizeReader, eng::MonoBehaviour)
+// An extension keeps the default execution order and reads the rig's start size in its Awake.
+class StartSizeReader : public ExtensionBase {
+    ENG_COMPONENT(StartSizeReader, ExtensionBase)
 public:
     Vector2 seen;
 
 protected:
-    void Awake() override { seen = Lensrig2D::Instance()->StartScreenSizeInWorld(); }
+    void Awake() override {
+        ExtensionBase::Awake();
+        seen = Rig()->StartScreenSizeInWorld();
+    }
 };
 
 TEST_F(RigTest, RigWakesBeforeTheExtensionsOfItsObject) {

@@ -1,0 +1,27 @@
+#pragma once
+
+// The fixed texts of the rig's size operations, the shake and the debug zoom panel.
+namespace camera::texts {
+
+inline constexpr const char* kDollyNeedsPerspective =
+    "Lensrig2D: the dolly zoom needs a perspective camera; nothing changed";
+
+inline constexpr const char* kShakeDisplayName = "Shake";
+inline constexpr const char* kShakeContainerName = "CameraShakeContainer";
+inline constexpr const char* kNoShakeInScene = "Shake: the scene has no camera shake";
+inline constexpr const char* kShakeWithoutRig =
+    "Shake: the scene has no camera rig; the shake does nothing on ";
+inline constexpr const char* kNoShakePresetNamed = "Shake: no shake preset named ";
+inline constexpr const char* kNoShakePresetAt = "Shake: no shake preset at index ";
+inline constexpr const char* kNoConstantShakePresetNamed = "Shake: no constant shake preset named ";
+inline constexpr const char* kNoConstantShakePresetAt = "Shake: no constant shake preset at index ";
+inline constexpr const char* kConstantShakeNotStarted = "; the constant shake was not started";
+
+inline constexpr const char* kNumericBoundariesDisplayName = "Numeric Boundaries";
+
+inline constexpr const char* kPanelFieldOfView = "Field of view";
+inline constexpr const char* kPanelDuration = "Duration";
+inline constexpr const char* kPanelZoomAmount = "Zoom amount";
+inline constexpr const char* kPanelButton = "Dolly zoom and zoom";
+
+}  // namespace camera::texts
