@@ -8,9 +8,17 @@
 namespace tilemap {
 
 int AnimatedBrush::GetAnimFrameIdx() {
-    if (animFrames.empty()) return 0;
-    const int ticks = eng::FloatToInt(eng::Time::realtimeSinceStartup() * static_cast<float>(animFPS));
-    return ticks % static_cast<int>(animFrames.size());
+    const std::size_t count = animFrames.size();
+    if (count == 0) return 0;
+    // The float clock value, read without the float wrapper's extra call.
+    const auto seconds = static_cast<float>(eng::Time::realtimeSinceStartupAsDouble());
+    const int ticks = eng::FloatToInt(seconds * static_cast<float>(animFPS));
+    if (ticks != _lastTicks || count != _lastFrameCount) {
+        _lastTicks = ticks;
+        _lastFrameCount = count;
+        _lastFrame = ticks % static_cast<int>(count);
+    }
+    return _lastFrame;
 }
 
 std::uint32_t AnimatedBrush::PreviewTileData() {

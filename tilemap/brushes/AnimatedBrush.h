@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     int GetAnimFrameIdx() override;
     /// The current frame's word; 0xFFFFFFFF without frames.
     std::uint32_t GetAnimTileData() override;
+
+private:
+    // The last clock tick count and frame count with the frame they gave: every animated quad asks for
+    // the frame each render update, and the tick count only changes animFPS times a second.
+    int _lastTicks = -1;
+    std::size_t _lastFrameCount = 0;
+    int _lastFrame = 0;
 };
 
 }  // namespace tilemap
