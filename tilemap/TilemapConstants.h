@@ -27,6 +27,13 @@ inline constexpr std::string_view kMainTexProperty = "_MainTex";
 inline constexpr std::string_view kUndoRedoCommand = "UndoRedoPerformed";
 inline constexpr std::string_view kDuplicateCommand = "Duplicate";
 
+/// Text of a cell colour: a single colour "RGBA(255, 0, 0, 128)", four corners
+/// "TileColor32(RGBA(...), RGBA(...), RGBA(...), RGBA(...))" in the order c0, c1, c2, c3.
+inline constexpr std::string_view kColorOpen = "RGBA(";
+inline constexpr std::string_view kTileColorOpen = "TileColor32(";
+inline constexpr std::string_view kColorChannelSeparator = ", ";
+inline constexpr std::string_view kColorClose = ")";
+
 // Warnings.
 inline constexpr std::string_view kWarnInvalidDimensions = "TilemapChunk: invalid dimensions ";
 inline constexpr std::string_view kWarnMultipleMaterials =

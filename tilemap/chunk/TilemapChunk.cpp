@@ -257,7 +257,65 @@ eng::Bounds TilemapChunk::GetBounds() const {
     return bounds;
 }
 
-// ---- colours (the per-cell writes come with the corner-colour support) ----
+// ---- colours ----
+
+TileColor32* TilemapChunk::ColorEntryForWrite(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    if (!tileColorList) tileColorList.emplace();
+    // A block resized after its colours were set gets white single colours for its new cells.
+    const std::size_t cells = tileDataList.size();
+    if (tileColorList->size() < cells) {
+        tileColorList->resize(cells, TileColor32(eng::Color32(255, 255, 255, 255)));
+    }
+    const std::size_t idx = static_cast<std::size_t>(x + y * width);
+    return idx < tileColorList->size() ? &(*tileColorList)[idx] : nullptr;
+}
+
+void TilemapChunk::SetTileColor(int x, int y, TileColor32 tileColor, TileColorBlendMode mode) {
+    TileColor32* entry = ColorEntryForWrite(x, y);
+    if (entry == nullptr) return;
+    *entry = TileColor32::Blend(*entry, tileColor, mode);
+    needsUpdateColors = true;
+}
+
+void TilemapChunk::SetTileColor(int x, int y, eng::Color32 color) {
+    TileColor32* entry = ColorEntryForWrite(x, y);
+    if (entry == nullptr) return;
+    *entry = TileColor32(color);
+    needsUpdateColors = true;
+}
+
+bool TilemapChunk::LocalCellAt(const eng::Vector2& localPos, int& x, int& y) const {
+    if (!std::isfinite(localPos.x) || !std::isfinite(localPos.y)) return false;
+    const eng::Vector2 cell = CellSize();
+    x = eng::FloatToInt(localPos.x / cell.x);
+    y = eng::FloatToInt(localPos.y / cell.y);
+    return true;
+}
+
+void TilemapChunk::SetTileColor(const eng::Vector2& localPos, TileColor32 tileColor,
+                                TileColorBlendMode mode) {
+    int x = 0, y = 0;
+    if (!LocalCellAt(localPos, x, y)) {
+        eng::Debug::LogWarning(std::string(TilemapConstants::kWarnNonFinitePosition), this);
+        return;
+    }
+    SetTileColor(x, y, tileColor, mode);
+}
+
+void TilemapChunk::SetTileColor(const eng::Vector2& localPos, eng::Color32 color) {
+    int x = 0, y = 0;
+    if (!LocalCellAt(localPos, x, y)) {
+        eng::Debug::LogWarning(std::string(TilemapConstants::kWarnNonFinitePosition), this);
+        return;
+    }
+    SetTileColor(x, y, color);
+}
+
+TileColor32 TilemapChunk::GetTileColor(const eng::Vector2& localPos) const {
+    int x = 0, y = 0;
+    return LocalCellAt(localPos, x, y) ? GetTileColor(x, y) : TileColor32::Default();
+}
 
 void TilemapChunk::ClearColors() {
     tileColorList.reset();

@@ -187,11 +187,20 @@ public:
     /// its prefab instances.
     eng::Bounds GetBounds() const;
 
-    // Corner colours.
+    // Corner colours. A write outside the block changes nothing; the first one gives every cell a white
+    // single colour (as does one finding the list shorter than the block) and every one marks the colours.
+    /// Blends the colour into the cell's with the mode.
     void SetTileColor(int x, int y, TileColor32 tileColor, TileColorBlendMode mode);
+    /// Replaces the cell's colour with the single colour.
     void SetTileColor(int x, int y, eng::Color32 color);
+    /// The cell (int)(pos / cellSize), truncated toward zero; a non-finite position is refused with a
+    /// warning.
+    void SetTileColor(const eng::Vector2& localPos, TileColor32 tileColor, TileColorBlendMode mode);
+    void SetTileColor(const eng::Vector2& localPos, eng::Color32 color);
     /// Default outside the block, White without colours.
     TileColor32 GetTileColor(int x, int y) const;
+    /// Default for a non-finite position.
+    TileColor32 GetTileColor(const eng::Vector2& localPos) const;
     void ClearColors();
     void SetAllTileColors(const eng::Color& color);
 
@@ -239,6 +248,10 @@ private:
     // Visits the 3 x 3 block around the cell, clearing Refreshed on neighbours whose brush autotiles with
     // the new or the previous word; returns the word to store.
     std::uint32_t RefreshNeighbours(int x, int y, std::uint32_t toStore, std::uint32_t prev, int newBrushId);
+    // The colour entry of the cell for a write, the list made or grown to the block first; none outside it.
+    TileColor32* ColorEntryForWrite(int x, int y);
+    // The local cell of a position, truncated toward zero; false for a non-finite position.
+    bool LocalCellAt(const eng::Vector2& localPos, int& x, int& y) const;
 
     // The collider mesh this chunk generated: freed with the chunk even after its collider is gone.
     eng::Ref<eng::Mesh> _generatedColliderMesh;
