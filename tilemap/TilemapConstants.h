@@ -34,6 +34,9 @@ inline constexpr std::string_view kTileColorOpen = "TileColor32(";
 inline constexpr std::string_view kColorChannelSeparator = ", ";
 inline constexpr std::string_view kColorClose = ")";
 
+/// Sent by a tilemap group's gizmo pass to its selected layer; nothing here handles it.
+inline constexpr std::string_view kGroupSelectedLayerMessage = "OnGroupSelectedLayerGizmos";
+
 // Warnings.
 inline constexpr std::string_view kWarnInvalidDimensions = "TilemapChunk: invalid dimensions ";
 inline constexpr std::string_view kWarnMultipleMaterials =
