@@ -34,6 +34,8 @@ inline constexpr std::string_view kTileColorOpen = "TileColor32(";
 inline constexpr std::string_view kColorChannelSeparator = ", ";
 inline constexpr std::string_view kColorClose = ")";
 
+/// Sent to a tile prefab instance, with the cell it stands on, when it is created or placed again.
+inline constexpr std::string_view kTilePrefabCreationMessage = "OnTilePrefabCreation";
 /// Sent by a tilemap group's gizmo pass to its selected layer; nothing here handles it.
 inline constexpr std::string_view kGroupSelectedLayerMessage = "OnGroupSelectedLayerGizmos";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/chunk/TileColor32.h"
 #include "tilemap/chunk/TilePrefabData.h"
+#include "tilemap/tileset/TypedParameterList.h"
 
 namespace eng {
 class Mesh;
@@ -52,6 +54,20 @@ public:
         TilePrefabData tilePrefabData;
         eng::Ref<eng::GameObject> obj;
         ENG_RECORD_FIELDS(tilePos, tilePrefabData, obj)
+    };
+
+    /// What a cell's prefab instance is told when it is created or placed again, through the message
+    /// TilemapConstants::kTilePrefabCreationMessage.
+    struct OnTilePrefabCreationData {
+        eng::Ref<GridweaveTilemap> ParentTilemap;
+        /// The cell, in grid coordinates.
+        int GridX = 0, GridY = 0;
+        /// The tilemap's tile of the cell.
+        tilemap::Tile* Tile() const;
+        /// The tilemap's brush of the cell.
+        eng::Ref<TilesetBrush> Brush() const;
+        /// The parameters of the cell word's brush, else of its tile; none without either.
+        std::shared_ptr<TypedParameterList> Parameters() const;
     };
 
     /// A quad whose UVs follow a brush animation.
@@ -204,7 +220,10 @@ public:
     void ClearColors();
     void SetAllTileColors(const eng::Color& color);
 
-    // Tile prefab instances.
+    // Tile prefab instances: children of the tilemap, one per cell whose tile names a prefab.
+    /// Creates the cell's instance, reuses it (placed again) when the entry's prefab data equals `data`
+    /// and the instance still exists, or replaces it (the old one queued for the end of the next mesh
+    /// fill); then sends the creation message. None when `data` names no prefab.
     eng::Ref<eng::GameObject> CreateTileObject(int index, const TilePrefabData& data);
     eng::Ref<eng::GameObject> CreateTileObject(int x, int y, const TilePrefabData& data);
     /// Removes the cell's entry and queues its instance for removal.
@@ -216,6 +235,13 @@ public:
     eng::Ref<eng::GameObject> GetTileObject(int x, int y);
     /// Brings the instances in line with the words.
     void RefreshTilePrefabs();
+    /// Puts the instance at the cell's centre plus the offset (pixels of the tileset's tiles in offset
+    /// mode 0, else units), under the tilemap, with the prefab's rotation and scale and the word's quarter
+    /// turn and mirrors (both mirrors: a half turn).
+    void PlaceTileObject(eng::GameObject& instance, int x, int y, const TilePrefabData& data,
+                         std::uint32_t word);
+    /// Destroys the object at once when it still exists.
+    static void DestroyTileObjectNow(const eng::Ref<eng::GameObject>& obj);
 
     // Handlers (see the class comment for the messages that run them).
     /// Finds the tilemap and components, repairs the block, and in play builds mesh and colliders.

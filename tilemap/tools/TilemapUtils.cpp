@@ -1,11 +1,92 @@
 #include "tilemap/tools/TilemapUtils.h"
 
+#include "engine/core/Transform.h"
 #include "engine/resources/Resources.h"
+#include "tilemap/GridweaveTilemap.h"
+#include "tilemap/TileCoords.h"
+#include "tilemap/brushes/TilesetBrush.h"
+#include "tilemap/tileset/Tileset.h"
 
 namespace tilemap {
 
 eng::Ref<eng::Material> TilemapUtils::GetDefaultMaterial() {
     return eng::Resources::GetBuiltinResource<eng::Material>(eng::Material::kDefaultSpriteName);
+}
+
+int TilemapUtils::GetGridX(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Vector2& localPos) {
+    return LocalToGridX(localPos, tilemap->CellSize());
+}
+
+int TilemapUtils::GetGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Vector2& localPos) {
+    return LocalToGridY(localPos, tilemap->CellSize());
+}
+
+eng::Vector2 TilemapUtils::GetGridPosition(const eng::Ref<GridweaveTilemap>& tilemap,
+                                           const eng::Vector2& localPos) {
+    return {static_cast<float>(GetGridX(tilemap, localPos)), static_cast<float>(GetGridY(tilemap, localPos))};
+}
+
+eng::Vector3 TilemapUtils::GetTileCenterPosition(int gridX, int gridY, const eng::Vector2& cellSize) {
+    return {(static_cast<float>(gridX) + 0.5f) * cellSize.x, (static_cast<float>(gridY) + 0.5f) * cellSize.y,
+            0.0f};
+}
+
+eng::Vector2 TilemapUtils::GetTileCenterLocalPosition(const eng::Ref<GridweaveTilemap>& tilemap, int gridX,
+                                                      int gridY) {
+    const eng::Vector3 centre = GetTileCenterPosition(gridX, gridY, tilemap->CellSize());
+    return {centre.x, centre.y};
+}
+
+eng::Vector3 TilemapUtils::GetTileCenterWorldPosition(const eng::Ref<GridweaveTilemap>& tilemap, int gridX,
+                                                      int gridY) {
+    return tilemap->transform()->TransformPoint(GetTileCenterPosition(gridX, gridY, tilemap->CellSize()));
+}
+
+eng::Vector2 TilemapUtils::SnapToTileCenter(const eng::Ref<GridweaveTilemap>& tilemap,
+                                            const eng::Vector2& localPos) {
+    return GetTileCenterLocalPosition(tilemap, GetGridX(tilemap, localPos), GetGridY(tilemap, localPos));
+}
+
+std::shared_ptr<TypedParameterList> TilemapUtils::GetParamsFromTileData(
+    const eng::Ref<GridweaveTilemap>& tilemap, std::uint32_t tileData) {
+    Tileset& set = *tilemap->tileset;
+    if (const eng::Ref<TilesetBrush> brush = set.FindBrush(static_cast<int>(Tileset::BrushIdOf(tileData)));
+        brush != nullptr) {
+        return brush->parameters;
+    }
+    const Tile* tile = set.GetTile(Tileset::TileIdOf(tileData));
+    return tile != nullptr ? tile->parameters : nullptr;
+}
+
+void TilemapUtils::IterateTilemapWithAction(const eng::Ref<GridweaveTilemap>& tilemap,
+                                            const std::function<void(GridweaveTilemap&, int, int)>& action) {
+    GridweaveTilemap* map = tilemap.Get();
+    if (map == nullptr || !action) return;
+    for (int gridY = map->MinGridY(); gridY <= map->MaxGridY(); ++gridY) {
+        for (int gridX = map->MinGridX(); gridX <= map->MaxGridX(); ++gridX) action(*map, gridX, gridY);
+    }
+}
+
+void TilemapUtils::IterateTilemapWithAction(
+    const eng::Ref<GridweaveTilemap>& tilemap,
+    const std::function<void(GridweaveTilemap&, int, int, std::uint32_t)>& action) {
+    if (!action) return;
+    IterateTilemapWithAction(tilemap, [&](GridweaveTilemap& map, int gridX, int gridY) {
+        action(map, gridX, gridY, map.GetTileData(gridX, gridY));
+    });
+}
+
+bool TilemapUtils::HasCollisionInRect(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Rect& localRect) {
+    const int x0 = GetGridX(tilemap, localRect.min()), y0 = GetGridY(tilemap, localRect.min());
+    const int x1 = GetGridX(tilemap, localRect.max()), y1 = GetGridY(tilemap, localRect.max());
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const Tile* tile = tilemap->GetTile(x, y);
+            if (tile != nullptr && tile->collisionShape.shapeType != TileCollisionShapeType::None)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tilemap

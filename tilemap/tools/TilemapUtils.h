@@ -1,15 +1,56 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
+#include "tilemap/tileset/TypedParameterList.h"
 
 namespace tilemap {
+
+class GridweaveTilemap;
 
 /// Static helpers of the tilemap.
 class TilemapUtils {
 public:
     /// The engine's built-in sprite material; tilemaps without a material draw with it.
     static eng::Ref<eng::Material> GetDefaultMaterial();
+
+    // Cells and positions in the tilemap's local space (cell centre: ((x + 0.5) * cellSize.x, ...)).
+    /// LocalToGridX / LocalToGridY with the tilemap's cell size (floored with the bias).
+    static int GetGridX(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Vector2& localPos);
+    static int GetGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Vector2& localPos);
+    static eng::Vector2 GetGridPosition(const eng::Ref<GridweaveTilemap>& tilemap,
+                                        const eng::Vector2& localPos);
+    /// z = 0.
+    static eng::Vector3 GetTileCenterPosition(int gridX, int gridY, const eng::Vector2& cellSize);
+    static eng::Vector2 GetTileCenterLocalPosition(const eng::Ref<GridweaveTilemap>& tilemap, int gridX,
+                                                   int gridY);
+    /// The cell centre (z = 0) through the tilemap's transform.
+    static eng::Vector3 GetTileCenterWorldPosition(const eng::Ref<GridweaveTilemap>& tilemap, int gridX,
+                                                   int gridY);
+    /// The centre of the cell under the position.
+    static eng::Vector2 SnapToTileCenter(const eng::Ref<GridweaveTilemap>& tilemap,
+                                         const eng::Vector2& localPos);
+
+    /// The parameters of the word's brush when the tileset has it, else of its tile; none without either.
+    static std::shared_ptr<TypedParameterList> GetParamsFromTileData(
+        const eng::Ref<GridweaveTilemap>& tilemap, std::uint32_t tileData);
+    /// Every cell of the grid bounds, rows bottom to top, each left to right; nothing for a destroyed
+    /// tilemap or a missing action.
+    static void IterateTilemapWithAction(const eng::Ref<GridweaveTilemap>& tilemap,
+                                         const std::function<void(GridweaveTilemap&, int, int)>& action);
+    /// The same, with the cell's word.
+    static void IterateTilemapWithAction(
+        const eng::Ref<GridweaveTilemap>& tilemap,
+        const std::function<void(GridweaveTilemap&, int, int, std::uint32_t)>& action);
+    /// Whether a cell from the rectangle's min corner to its max corner has a tile with a collision shape.
+    static bool HasCollisionInRect(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Rect& localRect);
 };
 
 }  // namespace tilemap
