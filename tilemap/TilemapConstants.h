@@ -36,6 +36,10 @@ inline constexpr std::string_view kColorClose = ")";
 
 /// Sent to a tile prefab instance, with the cell it stands on, when it is created or placed again.
 inline constexpr std::string_view kTilePrefabCreationMessage = "OnTilePrefabCreation";
+/// The mesh of a tile prefab's mesh view.
+inline constexpr std::string_view kTilePrefabMeshName = "TilePrefabMesh";
+/// Between the parts of a tile sprite's key and name: tileset name, tile id, pixels per unit.
+inline constexpr std::string_view kTileSpriteKeySeparator = "_";
 /// Sent by a tilemap group's gizmo pass to its selected layer; nothing here handles it.
 inline constexpr std::string_view kGroupSelectedLayerMessage = "OnGroupSelectedLayerGizmos";
 

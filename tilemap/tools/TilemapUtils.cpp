@@ -1,13 +1,31 @@
 #include "tilemap/tools/TilemapUtils.h"
 
+#include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
+#include "engine/core/runtime/NumberText.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileCoords.h"
+#include "tilemap/TilemapConstants.h"
 #include "tilemap/brushes/TilesetBrush.h"
 #include "tilemap/tileset/Tileset.h"
 
 namespace tilemap {
+
+namespace {
+
+eng::StaticState<std::unordered_map<std::string, eng::Ref<eng::Sprite>>> s_spriteCache;
+
+eng::Vector2 MouseLocal(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera) {
+    const eng::Vector3 world = camera.ScreenToWorldPoint(eng::Input::mousePosition());
+    const eng::Vector3 local =
+        tilemap->transform()->InverseTransformPoint(eng::Vector3(world.x, world.y, 0.0f));
+    return {local.x, local.y};
+}
+
+}  // namespace
 
 eng::Ref<eng::Material> TilemapUtils::GetDefaultMaterial() {
     return eng::Resources::GetBuiltinResource<eng::Material>(eng::Material::kDefaultSpriteName);
@@ -87,6 +105,43 @@ bool TilemapUtils::HasCollisionInRect(const eng::Ref<GridweaveTilemap>& tilemap,
         }
     }
     return false;
+}
+
+int TilemapUtils::GetMouseGridX(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera) {
+    return GetGridX(tilemap, MouseLocal(tilemap, camera));
+}
+
+int TilemapUtils::GetMouseGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera) {
+    return GetGridY(tilemap, MouseLocal(tilemap, camera));
+}
+
+eng::Ref<eng::Sprite> TilemapUtils::GetOrCreateTileSprite(const eng::Ref<Tileset>& tileset, int tileId,
+                                                          float pixelsPerUnit) {
+    Tileset& set = *tileset;
+    if (pixelsPerUnit <= 0.0f) pixelsPerUnit = set.PixelsPerUnit();
+    const Tile* tile = set.GetTile(tileId);
+    if (tile == nullptr) return {};
+    return CachedTileSprite(s_spriteCache.get(), set, tileId, *tile, pixelsPerUnit);
+}
+
+eng::Ref<eng::Sprite> TilemapUtils::CachedTileSprite(
+    std::unordered_map<std::string, eng::Ref<eng::Sprite>>& cache, const Tileset& tileset, int tileId,
+    const Tile& tile, float pixelsPerUnit) {
+    const std::string_view sep = TilemapConstants::kTileSpriteKeySeparator;
+    std::string key = tileset.name();
+    key += sep;
+    key += eng::FormatInt(tileId);
+    key += sep;
+    key += eng::FormatFloat(pixelsPerUnit);
+    eng::Ref<eng::Sprite>& cached = cache[key];
+    if (cached != nullptr) return cached;
+    const eng::Texture2D& atlas = *tileset.atlasTexture;
+    const float w = static_cast<float>(atlas.width()), h = static_cast<float>(atlas.height());
+    const eng::Rect rect(tile.uv.x * w, tile.uv.y * h, tile.uv.width * w, tile.uv.height * h);
+    cached = eng::Sprite::Create(tileset.atlasTexture, rect, eng::Vector2(0.5f, 0.5f), pixelsPerUnit);
+    cached->SetName(key);
+    cached->SetHideFlags(eng::HideFlags::DontSave);
+    return cached;
 }
 
 }  // namespace tilemap

@@ -3,17 +3,26 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
 #include "tilemap/tileset/TypedParameterList.h"
+
+namespace eng {
+class Camera;
+}  // namespace eng
 
 namespace tilemap {
 
 class GridweaveTilemap;
+class Tileset;
+struct Tile;
 
 /// Static helpers of the tilemap.
 class TilemapUtils {
@@ -51,6 +60,21 @@ public:
         const std::function<void(GridweaveTilemap&, int, int, std::uint32_t)>& action);
     /// Whether a cell from the rectangle's min corner to its max corner has a tile with a collision shape.
     static bool HasCollisionInRect(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Rect& localRect);
+
+    /// The cell under the mouse pointer seen through the camera (the pointer's world point, z dropped,
+    /// in the tilemap's local space).
+    static int GetMouseGridX(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera);
+    static int GetMouseGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera);
+
+    /// The tile's sprite cut from the atlas, pivot at its centre, cached by key (tileset name, tile id and
+    /// pixels per unit, joined by TilemapConstants::kTileSpriteKeySeparator) for the whole run and made
+    /// again when destroyed. Pixels per unit 0 or less: the tileset's. None for an unknown tile id.
+    static eng::Ref<eng::Sprite> GetOrCreateTileSprite(const eng::Ref<Tileset>& tileset, int tileId,
+                                                       float pixelsPerUnit = 0.0f);
+    /// The sprite of that key in the cache, made (and named with the key) when missing or destroyed.
+    static eng::Ref<eng::Sprite> CachedTileSprite(
+        std::unordered_map<std::string, eng::Ref<eng::Sprite>>& cache, const Tileset& tileset, int tileId,
+        const Tile& tile, float pixelsPerUnit);
 };
 
 }  // namespace tilemap
