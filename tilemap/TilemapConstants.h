@@ -49,6 +49,8 @@ inline constexpr std::string_view kWarnMultipleMaterials =
     "TilemapChunk: the renderer has more than one material; only the first is kept";
 inline constexpr std::string_view kWarnCellOutOfRange = "GridweaveTilemap: cell out of the tilemap's range ";
 inline constexpr std::string_view kWarnNonFinitePosition = "GridweaveTilemap: position is not finite ";
+// Errors.
+inline constexpr std::string_view kErrorRenderSize = "TilemapUtils: the map cannot be rendered at ";
 
 /// A name already in use gets an opening text, a counter and a closing text: "A", "A (1)", "A (2)".
 /// Shared by tile views and tile parameters.

@@ -190,6 +190,7 @@ TEST(TilemapConstantsTest, StoredLiteralsKeepTheirValues) {
     EXPECT_EQ(TilemapConstants::kTilePrefabMeshName, "TilePrefabMesh");
     EXPECT_EQ(TilemapConstants::kTileSpriteKeySeparator, "_");
     EXPECT_EQ(TilemapConstants::kGroupSelectedLayerMessage, "OnGroupSelectedLayerGizmos");
+    EXPECT_EQ(TilemapConstants::kErrorRenderSize, "TilemapUtils: the map cannot be rendered at ");
 }
 
 }  // namespace

@@ -1,14 +1,23 @@
 #include "tilemap/tools/TilemapUtils.h"
 
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/core/runtime/NumberText.h"
 #include "engine/input/Input.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Numeric.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/targets/RenderTexture.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Instantiate.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileCoords.h"
 #include "tilemap/TilemapConstants.h"
+#include "tilemap/TilemapGroup.h"
 #include "tilemap/brushes/TilesetBrush.h"
 #include "tilemap/tileset/Tileset.h"
 
@@ -17,6 +26,30 @@ namespace tilemap {
 namespace {
 
 eng::StaticState<std::unordered_map<std::string, eng::Ref<eng::Sprite>>> s_spriteCache;
+eng::StaticState<eng::Ref<eng::Camera>> s_renderCamera;
+
+// Puts back what a render to texture changed, on every way out: the camera's and the active target, the
+// clone and the render target destroyed, RenderCamera cleared.
+class RenderToTextureScope {
+public:
+    RenderToTextureScope() : _previousActive(eng::RenderTexture::active()) {}
+    ~RenderToTextureScope() {
+        if (camera != nullptr) camera->SetTargetTexture(previousTarget);
+        eng::RenderTexture::SetActive(_previousActive);
+        if (target != nullptr) eng::Object::DestroyImmediate(target);
+        if (camera != nullptr) eng::Object::DestroyImmediate(camera->gameObject());
+        s_renderCamera.get() = {};
+    }
+    RenderToTextureScope(const RenderToTextureScope&) = delete;
+    RenderToTextureScope& operator=(const RenderToTextureScope&) = delete;
+
+    eng::Ref<eng::Camera> camera;
+    eng::Ref<eng::RenderTexture> previousTarget;
+    eng::Ref<eng::RenderTexture> target;
+
+private:
+    eng::Ref<eng::RenderTexture> _previousActive;
+};
 
 eng::Vector2 MouseLocal(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera) {
     const eng::Vector3 world = camera.ScreenToWorldPoint(eng::Input::mousePosition());
@@ -114,6 +147,45 @@ int TilemapUtils::GetMouseGridX(const eng::Ref<GridweaveTilemap>& tilemap, const
 int TilemapUtils::GetMouseGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera) {
     return GetGridY(tilemap, MouseLocal(tilemap, camera));
 }
+
+eng::Ref<eng::Texture2D> TilemapUtils::CreateTexture2DFromTilemap(const eng::Ref<GridweaveTilemap>& tilemap,
+                                                                  const eng::Ref<TilemapGroup>& group) {
+    GridweaveTilemap& map = *tilemap;
+    eng::Bounds bounds = map.MapBounds();
+    const float ppu = map.tileset->tilePxSize.x / map.CellSize().x;
+    if (group != nullptr)
+        group->ForEachTilemap([&](GridweaveTilemap& layer) { bounds.Encapsulate(layer.MapBounds()); });
+    const eng::Vector3 size = bounds.size();
+    const int w = eng::FloatToInt(size.x * ppu), h = eng::FloatToInt(size.y * ppu);
+    if (w < 1 || h < 1 || w > eng::RenderTexture::kMaxSize || h > eng::RenderTexture::kMaxSize) {
+        eng::Debug::LogError(
+            std::string(TilemapConstants::kErrorRenderSize) + eng::FormatInt(w) + " x " + eng::FormatInt(h),
+            tilemap);
+        return {};
+    }
+    eng::Ref<eng::Camera> source = eng::Camera::main();
+    if (source == nullptr) source = eng::Object::FindObjectOfType<eng::Camera>();
+    RenderToTextureScope scope;
+    scope.camera = eng::Instantiate(source);
+    s_renderCamera.get() = scope.camera;
+    eng::Camera& camera = *scope.camera;
+    scope.previousTarget = camera.targetTexture();
+    scope.target = eng::RenderTexture::Create(w, h, 32, eng::RenderTextureFormat::ARGB32);
+    scope.target->Create();
+    const eng::Vector3 centre = bounds.center();
+    camera.transform()->SetPosition(
+        map.transform()->TransformPoint(eng::Vector3(centre.x, centre.y, -10.0f)));
+    eng::RenderTexture::SetActive(scope.target);
+    camera.SetTargetTexture(scope.target);
+    camera.SetOrthographicSize(camera.pixelRect().height / (2.0f * ppu));
+    camera.Render();
+    const eng::Ref<eng::Texture2D> texture = eng::Texture2D::Create(w, h, eng::TextureFormat::ARGB32);
+    texture->ReadPixels(eng::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+    texture->Apply();
+    return texture;
+}
+
+eng::Ref<eng::Camera> TilemapUtils::RenderCamera() { return s_renderCamera.get(); }
 
 eng::Ref<eng::Sprite> TilemapUtils::GetOrCreateTileSprite(const eng::Ref<Tileset>& tileset, int tileId,
                                                           float pixelsPerUnit) {

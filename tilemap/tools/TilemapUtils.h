@@ -16,11 +16,13 @@
 
 namespace eng {
 class Camera;
+class Texture2D;
 }  // namespace eng
 
 namespace tilemap {
 
 class GridweaveTilemap;
+class TilemapGroup;
 class Tileset;
 struct Tile;
 
@@ -65,6 +67,16 @@ public:
     /// in the tilemap's local space).
     static int GetMouseGridX(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera);
     static int GetMouseGridY(const eng::Ref<GridweaveTilemap>& tilemap, const eng::Camera& camera);
+
+    /// The map drawn into a new texture at the tileset's pixels per cell: the tilemap's bounds, grown by
+    /// every layer's of the group (each in its own local space), seen by a clone of the main camera (else
+    /// of the first camera found) with its own settings, placed over the centre and sized to the texture.
+    /// A size outside 1..RenderTexture::kMaxSize logs one error and gives none before anything is
+    /// cloned. The clone, its render target and the active target are put back on every way out.
+    static eng::Ref<eng::Texture2D> CreateTexture2DFromTilemap(const eng::Ref<GridweaveTilemap>& tilemap,
+                                                               const eng::Ref<TilemapGroup>& group);
+    /// The camera clone of a running CreateTexture2DFromTilemap; none outside it.
+    static eng::Ref<eng::Camera> RenderCamera();
 
     /// The tile's sprite cut from the atlas, pivot at its centre, cached by key (tileset name, tile id and
     /// pixels per unit, joined by TilemapConstants::kTileSpriteKeySeparator) for the whole run and made
