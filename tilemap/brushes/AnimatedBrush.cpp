@@ -21,6 +21,12 @@ int AnimatedBrush::GetAnimFrameIdx() {
     return _lastFrame;
 }
 
+std::array<eng::Vector2, 4> AnimatedBrush::GetAnimUVWithPadding(float innerPadding) {
+    // Every animated quad asks each render update; only a frame change reaches the base computation.
+    if (AnimatedBrush::GetAnimFrameIdx() == animUVCacheFrame) return animUVCache;
+    return TilesetBrush::GetAnimUVWithPadding(innerPadding);
+}
+
 std::uint32_t AnimatedBrush::PreviewTileData() {
     if (animFrames.empty()) return TileData::kNoTile;
     return animFrames[static_cast<std::size_t>(GetAnimFrameIdx())].tileData;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,7 +42,9 @@ public:
     /// The current frame tile's uv moved by the frame's offset; empty without frames or a frame tile.
     eng::Rect GetAnimUV() override;
     /// truncate(realtime * animFPS) modulo the frame count; 0 without frames.
-    int GetAnimFrameIdx() override;
+    int GetAnimFrameIdx() final;
+    /// The base corners and cache; the cached frame is checked without a second dispatch.
+    std::array<eng::Vector2, 4> GetAnimUVWithPadding(float innerPadding) override;
     /// The current frame's word; 0xFFFFFFFF without frames.
     std::uint32_t GetAnimTileData() override;
 
