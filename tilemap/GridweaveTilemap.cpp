@@ -189,6 +189,33 @@ eng::Ref<eng::GameObject> GridweaveTilemap::GetTileObject(const eng::Vector2& lo
     return CellAt(localPos, gridX, gridY, false) ? GetTileObject(gridX, gridY) : eng::Ref<eng::GameObject>();
 }
 
+void GridweaveTilemap::SetTileColor(int gridX, int gridY, TileColor32 color, TileColorBlendMode mode) {
+    if (!TileCoords::IsCellInRange(gridX, gridY)) {
+        eng::Debug::LogWarning(
+            std::string(TilemapConstants::kWarnCellOutOfRange) + "(" + CellText(gridX, gridY) + ")", this);
+        return;
+    }
+    // Like a colour read, the write makes the chunk even when the bounds then drop it.
+    const eng::Ref<TilemapChunk> chunk = GetOrCreateTileChunk(gridX, gridY, true);
+    if (!autoGrowBounds && !IsGridPositionInBounds(gridX, gridY)) return;
+    chunk->SetTileColor(TileCoords::LocalOf(gridX), TileCoords::LocalOf(gridY), color, mode);
+}
+
+void GridweaveTilemap::SetTileColor(int gridX, int gridY, eng::Color32 color, TileColorBlendMode mode) {
+    SetTileColor(gridX, gridY, TileColor32(color), mode);
+}
+
+void GridweaveTilemap::SetTileColor(const eng::Vector2& localPos, TileColor32 color,
+                                    TileColorBlendMode mode) {
+    int gridX = 0, gridY = 0;
+    if (CellAt(localPos, gridX, gridY, true)) SetTileColor(gridX, gridY, color, mode);
+}
+
+void GridweaveTilemap::SetTileColor(const eng::Vector2& localPos, eng::Color32 color,
+                                    TileColorBlendMode mode) {
+    SetTileColor(localPos, TileColor32(color), mode);
+}
+
 TileColor32 GridweaveTilemap::GetTileColor(int gridX, int gridY) {
     if (!TileCoords::IsCellInRange(gridX, gridY)) return TileColor32::Default();
     // A colour read creates the chunk, unlike a word read.

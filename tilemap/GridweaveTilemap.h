@@ -179,7 +179,9 @@ public:
     /// The cell's tile prefab instance; none without a live chunk.
     eng::Ref<eng::GameObject> GetTileObject(int gridX, int gridY);
     eng::Ref<eng::GameObject> GetTileObject(const eng::Vector2& localPos);
-    // Colour writes: the chunk of the cell blends the colour in (defined with the chunk's colours).
+    // Colour writes: the chunk of the cell (made when missing) blends the colour in with the mode; a
+    // Color32 is a single colour. With autoGrowBounds off a cell outside the bounds is left alone. Neither
+    // the bounds nor OnTileChanged hear of it, and no update is requested.
     void SetTileColor(int gridX, int gridY, TileColor32 color, TileColorBlendMode mode);
     void SetTileColor(int gridX, int gridY, eng::Color32 color, TileColorBlendMode mode);
     void SetTileColor(const eng::Vector2& localPos, TileColor32 color, TileColorBlendMode mode);

@@ -27,12 +27,30 @@ inline constexpr std::string_view kMainTexProperty = "_MainTex";
 inline constexpr std::string_view kUndoRedoCommand = "UndoRedoPerformed";
 inline constexpr std::string_view kDuplicateCommand = "Duplicate";
 
+/// Text of a cell colour: a single colour "RGBA(255, 0, 0, 128)", four corners
+/// "TileColor32(RGBA(...), RGBA(...), RGBA(...), RGBA(...))" in the order c0, c1, c2, c3.
+inline constexpr std::string_view kColorOpen = "RGBA(";
+inline constexpr std::string_view kTileColorOpen = "TileColor32(";
+inline constexpr std::string_view kColorChannelSeparator = ", ";
+inline constexpr std::string_view kColorClose = ")";
+
+/// Sent to a tile prefab instance, with the cell it stands on, when it is created or placed again.
+inline constexpr std::string_view kTilePrefabCreationMessage = "OnTilePrefabCreation";
+/// The mesh of a tile prefab's mesh view.
+inline constexpr std::string_view kTilePrefabMeshName = "TilePrefabMesh";
+/// Between the parts of a tile sprite's key and name: tileset name, tile id, pixels per unit.
+inline constexpr std::string_view kTileSpriteKeySeparator = "_";
+/// Sent by a tilemap group's gizmo pass to its selected layer; nothing here handles it.
+inline constexpr std::string_view kGroupSelectedLayerMessage = "OnGroupSelectedLayerGizmos";
+
 // Warnings.
 inline constexpr std::string_view kWarnInvalidDimensions = "TilemapChunk: invalid dimensions ";
 inline constexpr std::string_view kWarnMultipleMaterials =
     "TilemapChunk: the renderer has more than one material; only the first is kept";
 inline constexpr std::string_view kWarnCellOutOfRange = "GridweaveTilemap: cell out of the tilemap's range ";
 inline constexpr std::string_view kWarnNonFinitePosition = "GridweaveTilemap: position is not finite ";
+// Errors.
+inline constexpr std::string_view kErrorRenderSize = "TilemapUtils: the map cannot be rendered at ";
 
 /// A name already in use gets an opening text, a counter and a closing text: "A", "A (1)", "A (2)".
 /// Shared by tile views and tile parameters.

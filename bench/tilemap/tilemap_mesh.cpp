@@ -10,7 +10,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/render/Texture2D.h"
 #include "tilemap/GridweaveTilemap.h"
-#include "tilemap/brushes/TilesetBrush.h"
+#include "tilemap/brushes/AnimatedBrush.h"
 #include "tilemap/chunk/TilemapChunk.h"
 #include "tilemap/tileset/Tileset.h"
 
@@ -23,12 +23,6 @@ constexpr int kSide = 60;
 constexpr int kTiles = kSide * kSide;
 constexpr int kAnimatedTiles = 600;
 
-class AnimatedBrush : public tilemap::TilesetBrush {
-    ENG_ASSET(AnimatedBrush, tilemap::TilesetBrush)
-public:
-    bool IsAnimated() override { return true; }
-};
-
 // A tilemap whose chunk (0, 0) is full: plain tiles of a 128 x 64 atlas, or animated ones in the first
 // `animated` cells.
 struct Scene {
@@ -40,8 +34,10 @@ struct Scene {
         const eng::Ref<tilemap::Tileset> tileset = eng::ScriptableObject::CreateInstance<tilemap::Tileset>();
         tileset->atlasTexture = eng::Texture2D::Create(128, 64);
         tileset->Slice();
-        const eng::Ref<AnimatedBrush> brush = eng::ScriptableObject::CreateInstance<AnimatedBrush>();
+        const eng::Ref<tilemap::AnimatedBrush> brush =
+            eng::ScriptableObject::CreateInstance<tilemap::AnimatedBrush>();
         brush->tileset = tileset;
+        brush->animFrames = {{0u, {}}, {1u, {}}, {2u, {}}};
         tileset->AddBrush(brush);
         map = eng::GameObject::Create("Tilemap")->AddComponent<GridweaveTilemap>();
         map->SetCellSize({1.0f, 1.0f});
@@ -103,7 +99,8 @@ void BM_ChunkUpdateColors(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkUpdateColors)->Unit(benchmark::kMicrosecond);
 
-// The per-frame UV rewrite of 600 animated tiles, mesh upload included.
+// The per-frame UV rewrite of 600 tiles of one animated brush (its frame clock and per-frame UV cache
+// included), mesh upload included.
 void BM_ChunkAnimatedUVs(benchmark::State& state) {
     eng::ResetStaticState();
     Scene scene(kAnimatedTiles);

@@ -186,6 +186,11 @@ TEST(TilemapConstantsTest, StoredLiteralsKeepTheirValues) {
               "TilemapChunk: the renderer has more than one material; only the first is kept");
     EXPECT_EQ(TilemapConstants::kWarnCellOutOfRange, "GridweaveTilemap: cell out of the tilemap's range ");
     EXPECT_EQ(TilemapConstants::kWarnNonFinitePosition, "GridweaveTilemap: position is not finite ");
+    EXPECT_EQ(TilemapConstants::kTilePrefabCreationMessage, "OnTilePrefabCreation");
+    EXPECT_EQ(TilemapConstants::kTilePrefabMeshName, "TilePrefabMesh");
+    EXPECT_EQ(TilemapConstants::kTileSpriteKeySeparator, "_");
+    EXPECT_EQ(TilemapConstants::kGroupSelectedLayerMessage, "OnGroupSelectedLayerGizmos");
+    EXPECT_EQ(TilemapConstants::kErrorRenderSize, "TilemapUtils: the map cannot be rendered at ");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/math/Color32.h"
 
@@ -38,6 +39,20 @@ struct TileColor32 {
     static constexpr TileColor32 Default() { return White(); }
 
     constexpr bool operator==(const TileColor32&) const = default;
+
+    /// r, g, b and a all zero.
+    static bool IsClear(const eng::Color32& color);
+    /// The source blended onto the destination per channel in bytes; a fully clear source leaves the
+    /// destination. The result keeps the destination's alpha except where the source replaces it
+    /// (alpha blending of an opaque source, None and modes outside -1..4).
+    static eng::Color32 BlendColor32(const eng::Color32& dst, const eng::Color32& src,
+                                     TileColorBlendMode mode);
+    /// Two single colours blend to a single colour; otherwise corner by corner, not single-coloured.
+    static TileColor32 Blend(const TileColor32& dst, const TileColor32& src, TileColorBlendMode mode);
+
+    /// A single colour: "RGBA(r, g, b, a)" of c0; otherwise "TileColor32(c0, c1, c2, c3)" with each corner
+    /// in that form.
+    std::string ToString() const;
 };
 
 }  // namespace tilemap

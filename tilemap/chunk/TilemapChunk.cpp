@@ -8,22 +8,26 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/SendMessage.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Numeric.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/EdgeCollider2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics3d/MeshCollider.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/Instantiate.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileFlags.h"
 #include "tilemap/TilemapConstants.h"
 #include "tilemap/brushes/EditorColors.h"
 #include "tilemap/brushes/TilesetBrush.h"
 #include "tilemap/tileset/Tileset.h"
+#include "tilemap/tools/TilemapUtils.h"
 
 namespace tilemap {
 
@@ -257,7 +261,65 @@ eng::Bounds TilemapChunk::GetBounds() const {
     return bounds;
 }
 
-// ---- colours (the per-cell writes come with the corner-colour support) ----
+// ---- colours ----
+
+TileColor32* TilemapChunk::ColorEntryForWrite(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    if (!tileColorList) tileColorList.emplace();
+    // A block resized after its colours were set gets white single colours for its new cells.
+    const std::size_t cells = tileDataList.size();
+    if (tileColorList->size() < cells) {
+        tileColorList->resize(cells, TileColor32(eng::Color32(255, 255, 255, 255)));
+    }
+    const std::size_t idx = static_cast<std::size_t>(x + y * width);
+    return idx < tileColorList->size() ? &(*tileColorList)[idx] : nullptr;
+}
+
+void TilemapChunk::SetTileColor(int x, int y, TileColor32 tileColor, TileColorBlendMode mode) {
+    TileColor32* entry = ColorEntryForWrite(x, y);
+    if (entry == nullptr) return;
+    *entry = TileColor32::Blend(*entry, tileColor, mode);
+    needsUpdateColors = true;
+}
+
+void TilemapChunk::SetTileColor(int x, int y, eng::Color32 color) {
+    TileColor32* entry = ColorEntryForWrite(x, y);
+    if (entry == nullptr) return;
+    *entry = TileColor32(color);
+    needsUpdateColors = true;
+}
+
+bool TilemapChunk::LocalCellAt(const eng::Vector2& localPos, int& x, int& y) const {
+    if (!std::isfinite(localPos.x) || !std::isfinite(localPos.y)) return false;
+    const eng::Vector2 cell = CellSize();
+    x = eng::FloatToInt(localPos.x / cell.x);
+    y = eng::FloatToInt(localPos.y / cell.y);
+    return true;
+}
+
+void TilemapChunk::SetTileColor(const eng::Vector2& localPos, TileColor32 tileColor,
+                                TileColorBlendMode mode) {
+    int x = 0, y = 0;
+    if (!LocalCellAt(localPos, x, y)) {
+        eng::Debug::LogWarning(std::string(TilemapConstants::kWarnNonFinitePosition), this);
+        return;
+    }
+    SetTileColor(x, y, tileColor, mode);
+}
+
+void TilemapChunk::SetTileColor(const eng::Vector2& localPos, eng::Color32 color) {
+    int x = 0, y = 0;
+    if (!LocalCellAt(localPos, x, y)) {
+        eng::Debug::LogWarning(std::string(TilemapConstants::kWarnNonFinitePosition), this);
+        return;
+    }
+    SetTileColor(x, y, color);
+}
+
+TileColor32 TilemapChunk::GetTileColor(const eng::Vector2& localPos) const {
+    int x = 0, y = 0;
+    return LocalCellAt(localPos, x, y) ? GetTileColor(x, y) : TileColor32::Default();
+}
 
 void TilemapChunk::ClearColors() {
     tileColorList.reset();
@@ -278,15 +340,76 @@ TileColor32 TilemapChunk::GetTileColor(int x, int y) const {
 
 // ---- tile prefab instances ----
 
+tilemap::Tile* TilemapChunk::OnTilePrefabCreationData::Tile() const {
+    return ParentTilemap->GetTile(GridX, GridY);
+}
+
+eng::Ref<TilesetBrush> TilemapChunk::OnTilePrefabCreationData::Brush() const {
+    return ParentTilemap->GetBrush(GridX, GridY);
+}
+
+std::shared_ptr<TypedParameterList> TilemapChunk::OnTilePrefabCreationData::Parameters() const {
+    return TilemapUtils::GetParamsFromTileData(ParentTilemap, ParentTilemap->GetTileData(GridX, GridY));
+}
+
 eng::Ref<eng::GameObject> TilemapChunk::CreateTileObject(int index, const TilePrefabData& data) {
-    // Interim until instances are placed: the cell's entry records the prefab data without an instance.
-    if (!data.prefab.IsSet()) return {};
-    if (TileObjData* entry = FindTileObjData(index)) {
-        entry->tilePrefabData = data;
+    if (data.prefab == nullptr || width <= 0) return {};
+    TileObjData* entry = FindTileObjData(index);
+    const int x = index % width, y = index / width;
+    const std::uint32_t word = GetTileData(x, y);
+    eng::Ref<eng::GameObject> instance;
+    if (entry != nullptr && entry->tilePrefabData == data && entry->obj != nullptr) {
+        instance = entry->obj;
+        PlaceTileObject(*instance, x, y, data, word);
     } else {
-        tileObjList.push_back({index, data, {}});
+        instance = eng::Instantiate(data.prefab, eng::Vector3(), transform()->rotation());
+        PlaceTileObject(*instance, x, y, data, word);
+        if (entry != nullptr) {
+            tileObjsToBeRemoved.push_back(entry->obj);
+            entry->tilePrefabData = data;
+            entry->obj = instance;
+        } else {
+            tileObjList.push_back({index, data, instance});
+        }
     }
-    return {};
+    instance->SendMessage(TilemapConstants::kTilePrefabCreationMessage,
+                          OnTilePrefabCreationData{parentTilemap, gridPosX + x, gridPosY + y},
+                          eng::SendMessageOptions::DontRequireReceiver);
+    return instance;
+}
+
+void TilemapChunk::PlaceTileObject(eng::GameObject& instance, int x, int y, const TilePrefabData& data,
+                                   std::uint32_t word) {
+    const eng::Vector2 cell = CellSize();
+    const eng::Transform& prefab = *data.prefab->transform();
+    eng::Vector3 p((static_cast<float>(x) + 0.5f) * cell.x, (static_cast<float>(y) + 0.5f) * cell.y,
+                   prefab.position().z);
+    if (data.offsetMode == 0) {
+        // Pixels of the tileset's tiles, all three components by the horizontal pixels per cell.
+        const eng::Ref<tilemap::Tileset> set = Tileset();
+        p = p + data.offset / (set->tilePxSize.x / cell.x);
+    } else {
+        p = p + data.offset;
+    }
+    const eng::Ref<eng::Transform> target = instance.transform();
+    target->SetPosition(transform()->TransformPoint(p));
+    target->SetParent(transform()->parent(), true);
+    eng::Quaternion rotation = prefab.localRotation();
+    eng::Vector3 scale = prefab.localScale();
+    if ((word & TileData::kRotate90) != 0) rotation = rotation * eng::Quaternion::Euler(0.0f, 0.0f, -90.0f);
+    const bool flipH = (word & TileData::kFlipHorizontal) != 0, flipV = (word & TileData::kFlipVertical) != 0;
+    if (flipH && flipV) {
+        rotation = rotation * eng::Quaternion::Euler(0.0f, 0.0f, -180.0f);
+    } else {
+        if (flipH) scale.x = -scale.x;
+        if (flipV) scale.y = -scale.y;
+    }
+    target->SetLocalRotation(rotation);
+    target->SetLocalScale(scale);
+}
+
+void TilemapChunk::DestroyTileObjectNow(const eng::Ref<eng::GameObject>& obj) {
+    if (obj != nullptr) eng::Object::DestroyImmediate(obj);
 }
 
 eng::Ref<eng::GameObject> TilemapChunk::CreateTileObject(int x, int y, const TilePrefabData& data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/chunk/TileColor32.h"
 #include "tilemap/chunk/TilePrefabData.h"
+#include "tilemap/tileset/TypedParameterList.h"
 
 namespace eng {
 class Mesh;
@@ -52,6 +54,20 @@ public:
         TilePrefabData tilePrefabData;
         eng::Ref<eng::GameObject> obj;
         ENG_RECORD_FIELDS(tilePos, tilePrefabData, obj)
+    };
+
+    /// What a cell's prefab instance is told when it is created or placed again, through the message
+    /// TilemapConstants::kTilePrefabCreationMessage.
+    struct OnTilePrefabCreationData {
+        eng::Ref<GridweaveTilemap> ParentTilemap;
+        /// The cell, in grid coordinates.
+        int GridX = 0, GridY = 0;
+        /// The tilemap's tile of the cell.
+        tilemap::Tile* Tile() const;
+        /// The tilemap's brush of the cell.
+        eng::Ref<TilesetBrush> Brush() const;
+        /// The parameters of the cell word's brush, else of its tile; none without either.
+        std::shared_ptr<TypedParameterList> Parameters() const;
     };
 
     /// A quad whose UVs follow a brush animation.
@@ -187,15 +203,27 @@ public:
     /// its prefab instances.
     eng::Bounds GetBounds() const;
 
-    // Corner colours.
+    // Corner colours. A write outside the block changes nothing; the first one gives every cell a white
+    // single colour (as does one finding the list shorter than the block) and every one marks the colours.
+    /// Blends the colour into the cell's with the mode.
     void SetTileColor(int x, int y, TileColor32 tileColor, TileColorBlendMode mode);
+    /// Replaces the cell's colour with the single colour.
     void SetTileColor(int x, int y, eng::Color32 color);
+    /// The cell (int)(pos / cellSize), truncated toward zero; a non-finite position is refused with a
+    /// warning.
+    void SetTileColor(const eng::Vector2& localPos, TileColor32 tileColor, TileColorBlendMode mode);
+    void SetTileColor(const eng::Vector2& localPos, eng::Color32 color);
     /// Default outside the block, White without colours.
     TileColor32 GetTileColor(int x, int y) const;
+    /// Default for a non-finite position.
+    TileColor32 GetTileColor(const eng::Vector2& localPos) const;
     void ClearColors();
     void SetAllTileColors(const eng::Color& color);
 
-    // Tile prefab instances.
+    // Tile prefab instances: children of the tilemap, one per cell whose tile names a prefab.
+    /// Creates the cell's instance, reuses it (placed again) when the entry's prefab data equals `data`
+    /// and the instance still exists, or replaces it (the old one queued for the end of the next mesh
+    /// fill); then sends the creation message. None when `data` names no prefab.
     eng::Ref<eng::GameObject> CreateTileObject(int index, const TilePrefabData& data);
     eng::Ref<eng::GameObject> CreateTileObject(int x, int y, const TilePrefabData& data);
     /// Removes the cell's entry and queues its instance for removal.
@@ -207,6 +235,13 @@ public:
     eng::Ref<eng::GameObject> GetTileObject(int x, int y);
     /// Brings the instances in line with the words.
     void RefreshTilePrefabs();
+    /// Puts the instance at the cell's centre plus the offset (pixels of the tileset's tiles in offset
+    /// mode 0, else units), under the tilemap, with the prefab's rotation and scale and the word's quarter
+    /// turn and mirrors (both mirrors: a half turn).
+    void PlaceTileObject(eng::GameObject& instance, int x, int y, const TilePrefabData& data,
+                         std::uint32_t word);
+    /// Destroys the object at once when it still exists.
+    static void DestroyTileObjectNow(const eng::Ref<eng::GameObject>& obj);
 
     // Handlers (see the class comment for the messages that run them).
     /// Finds the tilemap and components, repairs the block, and in play builds mesh and colliders.
@@ -239,6 +274,10 @@ private:
     // Visits the 3 x 3 block around the cell, clearing Refreshed on neighbours whose brush autotiles with
     // the new or the previous word; returns the word to store.
     std::uint32_t RefreshNeighbours(int x, int y, std::uint32_t toStore, std::uint32_t prev, int newBrushId);
+    // The colour entry of the cell for a write, the list made or grown to the block first; none outside it.
+    TileColor32* ColorEntryForWrite(int x, int y);
+    // The local cell of a position, truncated toward zero; false for a non-finite position.
+    bool LocalCellAt(const eng::Vector2& localPos, int& x, int& y) const;
 
     // The collider mesh this chunk generated: freed with the chunk even after its collider is gone.
     eng::Ref<eng::Mesh> _generatedColliderMesh;

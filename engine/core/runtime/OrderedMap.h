@@ -384,4 +384,21 @@ private:
     [[no_unique_address]] Eq _eq;
 };
 
+class FieldCopier;
+template <class T>
+void CopyField(T& destination, const T& source, FieldCopier& copier);
+
+// Instantiate's field copy (engine/core/FieldCopy.h): keys as they are, values field by field (handles into
+// the copied hierarchy remapped), in the source's walk order.
+template <class K, class V, class Hash, class Eq>
+void CopyField(OrderedMap<K, V, Hash, Eq>& destination, const OrderedMap<K, V, Hash, Eq>& source,
+               FieldCopier& copier) {
+    destination.Clear();
+    for (const auto& [key, value] : source) {
+        V copy{};
+        CopyField(copy, value, copier);
+        destination.Set(key, std::move(copy));
+    }
+}
+
 }  // namespace eng

@@ -113,10 +113,6 @@ protected:
         const std::vector<Vector3>& v = Mesh().vertices();
         return {v.begin() + 4 * quad, v.begin() + 4 * quad + 4};
     }
-    /// One white entry per cell.
-    void WhiteColors() {
-        Chunk().tileColorList = std::vector<TileColor32>(3600, TileColor32(eng::Color32(255, 255, 255, 255)));
-    }
 
     eng::test::TestWorld world;
     eng::Ref<eng::Texture2D> atlas;
@@ -217,9 +213,8 @@ TEST_F(ChunkMeshTest, VertexColoursFollowTheColourListAndColourOnlyUpdatesKeepTh
     EXPECT_TRUE(Mesh().colors32().empty());
     ASSERT_EQ(brush->refreshCount, 1);
 
-    WhiteColors();
-    (*Chunk().tileColorList)[1] = TileColor32(kRed, kGreen, kBlue, kWhite);
-    Chunk().needsUpdateColors = true;
+    tilemap->SetTileColor(1, 0, TileColor32(kRed, kGreen, kBlue, kWhite), TileColorBlendMode::None);
+    EXPECT_TRUE(Chunk().needsUpdateColors);
     const std::vector<Vector3> vertices = Mesh().vertices();
     const std::vector<Vector2> uvs = Mesh().uv();
     const std::vector<int> triangles = Mesh().triangles();
@@ -298,8 +293,7 @@ TEST_F(ChunkMeshTest, MissingBrushDrawsAPlainTileAndWarnsOncePerTilemapAndId) {
 TEST_F(ChunkMeshTest, SubtilesDrawQuarterQuadsWithInterpolatedColours) {
     const eng::Ref<ScriptedBrush> brush = AddBrush("quarters");
     brush->subtiles = std::vector<std::uint32_t>{Word(0), Word(1), Word(2), Word(3), Word(4)};
-    WhiteColors();
-    (*Chunk().tileColorList)[0] = TileColor32(kRed, kGreen, kBlue, kWhite);
+    tilemap->SetTileColor(0, 0, TileColor32(kRed, kGreen, kBlue, kWhite), TileColorBlendMode::None);
     Draw({{0, 0}}, {Word(0, BrushId(brush))});
     ASSERT_EQ(Mesh().vertexCount(), 16) << "at most four subtiles";
     const std::array<Vector2, 4> corners = {Vector2(0, 0), Vector2(0.5f, 0), Vector2(0, 0.5f),

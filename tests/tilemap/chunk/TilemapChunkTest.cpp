@@ -287,18 +287,19 @@ TEST_F(TilemapTest, BoundsOfAChunkWithoutAMesh) {
 }
 
 TEST_F(TilemapTest, DestroyTileObjectQueuesTheInstance) {
-    tilemap->SetTileData(0, 0, 0u);
+    tileset->tiles[3].prefabData.prefab = world.Spawn("Crate");
+    tilemap->SetTileData(7, 0, 3u);
+    tilemap->SetTileData(8, 0, 3u);
     TilemapChunk& chunk = *ChunkAt(0, 0);
-    const eng::Ref<eng::GameObject> instance = eng::GameObject::Create("instance");
-    chunk.tileObjList.push_back({7, {}, instance});
-    chunk.tileObjList.push_back({8, {}, {}});
-    EXPECT_TRUE(chunk.GetTileObject(7, 0) == instance);
+    const eng::Ref<eng::GameObject> instance = chunk.GetTileObject(7, 0);
+    ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(tilemap->GetTileObject(7, 0) == instance);
     chunk.DestroyTileObject(7, 0);
     EXPECT_EQ(chunk.tileObjList.size(), 1u);
     ASSERT_EQ(chunk.tileObjsToBeRemoved.size(), 1u);
     EXPECT_TRUE(chunk.tileObjsToBeRemoved[0] == instance);
     EXPECT_EQ(chunk.FindTileObjData(7), nullptr);
+    EXPECT_NE(instance, nullptr) << "destroyed by the next mesh fill";
     chunk.DestroyTileObject(100, 0);  // outside the block
     EXPECT_EQ(chunk.tileObjList.size(), 1u);
 }
