@@ -15,4 +15,36 @@ inline constexpr const char* kInstanceMarker = " [#";
 inline constexpr const char* kInstanceSeparator = " [#";
 inline constexpr const char* kInstanceClosing = "]";
 
+/// The death scenario killables die under unless something names another.
+inline constexpr const char* kDefaultScenario = "Default Death";
+
+// The three custom-event names that are never fired: the default of every event-name field, the
+// first choice of the event picker (the default of CustomEventEntry), and the name that stands for a
+// missing owner in reports.
+inline constexpr const char* kNoEventName = "-No Event-";
+inline constexpr const char* kFirstPickerPlaceholder = "-Pick An Event-";
+inline constexpr const char* kUnnamedOwner = "-Unnamed-";
+
+/// The child of the level settings object whose children define the world variables.
+inline constexpr const char* kWorldVariableHolder = "World Variables";
+/// The store key of a world variable: the template with "{0}" replaced by the variable's name
+/// (compared case-sensitively, like every store key).
+inline constexpr const char* kWorldVariableKeyTemplate = "WorldVariable.{0}";
+/// The key/value store's file, appended directly to the persistent data path.
+inline constexpr const char* kStoreFileName = "/world-variables.txt";
+
+// Messages, as arrays so that eng::Format takes them as patterns ("{0}", "{1}"); each names what it
+// concerns.
+
+inline constexpr char kPoolsNotReady[] = "Pool manager: the pools are not ready yet; wait for PoolsReady.";
+/// {0}: the operation ("despawn all of", "count the spawned instances of" ...).
+inline constexpr char kPoolPrefabMissing[] = "Pool manager: cannot {0} a prefab, the prefab is missing.";
+/// {0}: the operation, {1}: the item.
+inline constexpr char kPoolItemNotPooled[] = "Pool manager: cannot {0} item '{1}', it is in no pool.";
+inline constexpr char kPoolRemoveWithoutPrefab[] =
+    "Pool manager: cannot remove a pool item, the prefab is missing.";
+inline constexpr char kPoolRemoveNotPooled[] = "Pool manager: cannot remove item '{0}', it is in no pool.";
+inline constexpr char kPoolRemoveCategoryWithoutName[] =
+    "Pool manager: cannot remove a category without a name.";
+
 }  // namespace waves::texts

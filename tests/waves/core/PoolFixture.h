@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Declare.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
 #include "waves/core/FrameworkTexts.h"
+#include "waves/core/Killable.h"
 #include "waves/core/PoolItem.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/PoolManagerListener.h"
@@ -29,6 +31,18 @@ public:
     }
 
     std::vector<std::string> heard;  // run-time state: copies start empty
+};
+
+/// Records the damage and death requests it gets: "damage 3", "death <scenario> <skip flag>".
+class RecordingKillable : public Killable {
+    ENG_COMPONENT(RecordingKillable, Killable)
+public:
+    void TakeDamage(int damagePoints) override { calls.push_back("damage " + std::to_string(damagePoints)); }
+    void RequestDeath(std::string_view scenarioName, bool skipDeathDelay) override {
+        calls.push_back("death " + std::string(scenarioName) + (skipDeathDelay ? " skip" : " wait"));
+    }
+
+    std::vector<std::string> calls;  // run-time state: copies start empty
 };
 
 /// Records the manager's notices in order: "progress 30", "initialized", "spawned X", "despawned X".
