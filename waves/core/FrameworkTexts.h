@@ -47,4 +47,32 @@ inline constexpr char kPoolRemoveNotPooled[] = "Pool manager: cannot remove item
 inline constexpr char kPoolRemoveCategoryWithoutName[] =
     "Pool manager: cannot remove a category without a name.";
 
+/// {0}: the line, {1}: the field count.
+inline constexpr char kStoreShortLine[] =
+    "World-variable store: line {0} has {1} fields, fewer than three; it was skipped.";
+/// {0}: the line, {1}: the field count, {2}: the key.
+inline constexpr char kStoreExtraFields[] =
+    "World-variable store: line {0} ('{2}') has {1} fields; its first three were read.";
+/// {0}: the type tag, {1}: the line, {2}: the key.
+inline constexpr char kStoreUnknownTag[] =
+    "World-variable store: unknown type '{0}' at line {1} ('{2}'); the entry is kept without a value.";
+/// {0}: the key, {1}: the line, {2}: the type tag.
+inline constexpr char kStoreBadValue[] =
+    "World-variable store: the value of '{0}' at line {1} is not a valid {2}; the entry is kept without a "
+    "value.";
+/// {0}: the number of problems left out.
+inline constexpr char kStoreMoreProblems[] =
+    "World-variable store: {0} more problems in the file were not reported.";
+/// {0}: the path, {1}: where it went.
+inline constexpr char kStoreTooLarge[] =
+    "World-variable store: '{0}' is larger than 4 MiB and was not read; it was kept as '{1}' and the store "
+    "starts empty.";
+/// {0}: the path, {1}: the reason.
+inline constexpr char kStoreUnreadable[] =
+    "World-variable store: '{0}' cannot be read ({1}); the store starts empty and will not write over it.";
+inline constexpr char kStoreSaveFailed[] =
+    "World-variable store: cannot write '{0}' ({1}); the old file was kept.";
+inline constexpr char kStoreSaveRefused[] =
+    "World-variable store: '{0}' was not read, so it is not written over.";
+
 }  // namespace waves::texts
