@@ -29,7 +29,7 @@ inline constexpr const char* kUnnamedOwner = "-Unnamed-";
 inline constexpr const char* kWorldVariableHolder = "World Variables";
 /// The store key of a world variable: the template with "{0}" replaced by the variable's name
 /// (compared case-sensitively, like every store key).
-inline constexpr const char* kWorldVariableKeyTemplate = "WorldVariable.{0}";
+inline constexpr char kWorldVariableKeyTemplate[] = "WorldVariable.{0}";
 /// The key/value store's file, appended directly to the persistent data path.
 inline constexpr const char* kStoreFileName = "/world-variables.txt";
 
@@ -74,5 +74,14 @@ inline constexpr char kStoreSaveFailed[] =
     "World-variable store: cannot write '{0}' ({1}); the old file was kept.";
 inline constexpr char kStoreSaveRefused[] =
     "World-variable store: '{0}' was not read, so it is not written over.";
+
+/// {0}: the child.
+inline constexpr char kVariableChildWithoutDefinition[] =
+    "World variables: the tracker's child '{0}' has no WorldVariable; it was skipped.";
+/// {0}: the name.
+inline constexpr char kVariableDuplicate[] =
+    "World variables: '{0}' is defined twice (names ignore letter case); the first one stands.";
+/// {0}: the name.
+inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
 
 }  // namespace waves::texts

@@ -10,6 +10,7 @@
 #include "engine/core/runtime/Comparers.h"
 #include "engine/core/runtime/OrderedMap.h"
 #include "engine/scene/SceneManager.h"
+#include "waves/core/ForwardCalls.h"
 #include "waves/core/FrameworkTexts.h"
 
 namespace waves {
@@ -73,6 +74,10 @@ void LevelSettings::LogThrottled(std::string_view message, bool asWarning) {
 
 const std::vector<std::string>& LevelSettings::IgnoredVariableNames() {
     return Statics().ignoredVariableNames;
+}
+
+void LevelSettings::FireNamedCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin) {
+    if (const auto& hook = ForwardCalls::Get().fireNamedCustomEvent) hook(eventName, origin);
 }
 
 void LevelSettings::Awake() {

@@ -7,6 +7,7 @@
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 
 namespace waves {
@@ -48,6 +49,10 @@ public:
 
     /// World-variable names that mean no variable at all: the none-placeholder and "".
     static const std::vector<std::string>& IgnoredVariableNames();
+
+    /// Fires the named custom event from the origin. Goes through ForwardCalls until the package
+    /// "Custom events, shared enumerations, prefab pools, killable settings and life cycle" fills it.
+    static void FireNamedCustomEvent(std::string_view eventName, eng::Ref<eng::Transform> origin);
 
 protected:
     /// Registers the scene-loaded handler that empties the lookup cache (once per run).
