@@ -50,6 +50,7 @@ struct PoolStatics {
     float itemsPerFrame = 0.0f;
     int lastPreloadFrame = -1;
     bool poolsReady = false;
+    std::uint64_t poolRemovals = 0;
 
     PoolStatics() {
         adoptionScratch.reserve(16);
@@ -132,6 +133,8 @@ std::vector<PoolManager::PoolEntry> PoolManager::PoolEntries() {
 
 bool PoolManager::IsCurrent(const PoolEntry& entry) { return FindState(entry.itemName) == entry.state; }
 
+std::uint64_t PoolManager::PoolRemovals() { return Statics().poolRemovals; }
+
 // Instances destroyed while pooled (by game code, or with a scene they were parented to) neither
 // block spawns and bulk walks nor count against the bound.
 void PoolManager::DropDestroyed(PoolItemState& state, std::string_view itemName) {
@@ -149,6 +152,7 @@ void PoolManager::RemovePool(const PoolEntry& entry) {
         }
     }
     Statics().statesByName.Remove(entry.itemName);
+    ++Statics().poolRemovals;
     const Ref<PoolManager> manager = Instance();
     const Transform* prefab = state.prefab.Get();
     if (manager == nullptr || prefab == nullptr) return;
@@ -181,6 +185,7 @@ void PoolManager::Initialize() {
     statics.lastPreloadFrame = -1;
     statics.preloadStartFrame = eng::Time::frameCount();
     statics.statesByName.Clear();
+    ++statics.poolRemovals;
     const Ref<PoolManager> manager = Instance();
     if (manager == nullptr) return;
     // Fewer than one frame would create nothing per frame and never finish.

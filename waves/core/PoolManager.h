@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -212,6 +213,8 @@ private:
     static std::vector<PoolEntry> PoolEntries();
     /// Whether the pool is still the one under its name.
     static bool IsCurrent(const PoolEntry& entry);
+    /// Counts every removal of a pool, so walks check IsCurrent only after one.
+    static std::uint64_t PoolRemovals();
     /// Drops destroyed instances from both lists, with one throttled error naming the item.
     static void DropDestroyed(PoolItemState& state, std::string_view itemName);
     /// The prefab's pool for a bulk operation or a count; none, reported, for a missing prefab or

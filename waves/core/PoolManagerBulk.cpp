@@ -1,5 +1,6 @@
 // The pool manager's bulk despawn, damage and kill, its counts and lookups, and the pool edits at
 // run time.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,7 @@ void PoolManager::RunBulk(const PoolEntry& entry, BulkAction action, int damage)
     const std::size_t rounds = state.spawned.size();
     if (action == BulkAction::Despawn) {
         // A refused despawn keeps its entry first; the bound stops the walk meeting it forever.
+        const std::uint64_t removals = PoolRemovals();
         for (std::size_t round = 0; round < rounds && !state.spawned.empty(); ++round) {
             const Ref<Transform> first = state.spawned.front();
             if (first == nullptr) {
@@ -54,7 +56,7 @@ void PoolManager::RunBulk(const PoolEntry& entry, BulkAction action, int damage)
                 continue;
             }
             DespawnInstance(first, false);
-            if (!IsCurrent(entry)) return;  // a notice removed the pool
+            if (PoolRemovals() != removals && !IsCurrent(entry)) return;  // a notice removed the pool
         }
         return;
     }

@@ -19,92 +19,92 @@ const std::string& RuntimeWorldVariable::StoreKey() {
     return _storeKey;
 }
 
+// One lookup: a missing entry is added with the start value (a change), as is the start value read
+// for an entry whose text is no number.
 int RuntimeWorldVariable::StoredInt() {
-    const std::string& key = StoreKey();
-    if (!PersistentPrefsStore::HasKey(key)) PersistentPrefsStore::SetInt(key, _definition->startIntValue);
-    return PersistentPrefsStore::GetInt(key);
+    return PersistentPrefsStore::GetInt(StoreKey(), _definition->startIntValue);
 }
 
 float RuntimeWorldVariable::StoredFloat() {
-    const std::string& key = StoreKey();
-    if (!PersistentPrefsStore::HasKey(key)) PersistentPrefsStore::SetFloat(key, _definition->startFloatValue);
-    return PersistentPrefsStore::GetFloat(key);
+    return PersistentPrefsStore::GetFloat(StoreKey(), _definition->startFloatValue);
 }
 
-void RuntimeWorldVariable::SetIntValue(int value) {
+void RuntimeWorldVariable::SetIntValue(int value) { SetIntFrom(value, StoredInt()); }
+
+void RuntimeWorldVariable::SetFloatValue(float value) { SetFloatFrom(value, StoredFloat()); }
+
+void RuntimeWorldVariable::SetIntFrom(int value, int old) {
     const WorldVariable& definition = *_definition;
     if (definition.hasMaximum && value > definition.intMaximum) value = definition.intMaximum;
     if (value < 0 && !definition.allowNegative) value = 0;
-    const int old = StoredInt();
     PersistentPrefsStore::SetInt(StoreKey(), value);
     NotifyIntChanged(value, old);
     CheckIntGameOver();
 }
 
-void RuntimeWorldVariable::SetFloatValue(float value) {
+void RuntimeWorldVariable::SetFloatFrom(float value, float old) {
     const WorldVariable& definition = *_definition;
     if (definition.hasMaximum && value > definition.floatMaximum) value = definition.floatMaximum;
     if (value < 0.0f && !definition.allowNegative) value = 0.0f;
-    const float old = StoredFloat();
     PersistentPrefsStore::SetFloat(StoreKey(), value);
     NotifyFloatChanged(value, old);
     CheckFloatGameOver();
 }
 
-void RuntimeWorldVariable::SetIntIfAllowed(int value) {
+template <class T>
+bool RuntimeWorldVariable::Allows(T current, T value) const {
     switch (_definition->changeDirection) {
         case WorldVariableChangeDirection::IncreaseOnly:
-            if (StoredInt() > value) return;
-            break;
+            return !(current > value);
         case WorldVariableChangeDirection::DecreaseOnly:
-            if (StoredInt() < value) return;
-            break;
+            return !(current < value);
         default:
-            break;
+            return true;
     }
-    SetIntValue(value);
+}
+
+void RuntimeWorldVariable::SetIntIfAllowed(int value) {
+    const int current = StoredInt();
+    if (Allows(current, value)) SetIntFrom(value, current);
 }
 
 void RuntimeWorldVariable::SetFloatIfAllowed(float value) {
-    switch (_definition->changeDirection) {
-        case WorldVariableChangeDirection::IncreaseOnly:
-            if (StoredFloat() > value) return;
-            break;
-        case WorldVariableChangeDirection::DecreaseOnly:
-            if (StoredFloat() < value) return;
-            break;
-        default:
-            break;
-    }
-    SetFloatValue(value);
+    const float current = StoredFloat();
+    if (Allows(current, value)) SetFloatFrom(value, current);
+}
+
+// The value read at the start serves the direction check and the set's old value too: nothing runs
+// in between that could change it. The second notice reads the value again, as notices may change it.
+void RuntimeWorldVariable::ChangeInt(int old, int value) {
+    if (Allows(old, value)) SetIntFrom(value, old);
+    CheckIntGameOver();
+    NotifyIntChanged(StoredInt(), old);
+}
+
+void RuntimeWorldVariable::ChangeFloat(float old, float value) {
+    if (Allows(old, value)) SetFloatFrom(value, old);
+    CheckFloatGameOver();
+    NotifyFloatChanged(StoredFloat(), old);
 }
 
 void RuntimeWorldVariable::AddInt(int amount) {
     const int old = StoredInt();
-    SetIntIfAllowed(eng::WrapAdd(old, amount));
-    CheckIntGameOver();
-    NotifyIntChanged(StoredInt(), old);
+    ChangeInt(old, eng::WrapAdd(old, amount));
 }
 
 void RuntimeWorldVariable::MultiplyInt(int factor) {
     const int old = StoredInt();
-    SetIntIfAllowed(eng::WrapMul(old, factor));
-    CheckIntGameOver();
-    NotifyIntChanged(StoredInt(), old);
+    ChangeInt(old, eng::WrapMul(old, factor));
 }
 
 void RuntimeWorldVariable::AddFloat(float amount) {
     const float old = StoredFloat();
-    SetFloatIfAllowed(old + amount);
-    CheckFloatGameOver();
-    NotifyFloatChanged(StoredFloat(), old);
+    ChangeFloat(old, old + amount);
 }
 
 void RuntimeWorldVariable::MultiplyFloat(float factor) {
     const float old = StoredFloat();
-    SetFloatIfAllowed(old * factor);
-    CheckFloatGameOver();
-    NotifyFloatChanged(StoredFloat(), old);
+    ChangeFloat(old, old * factor);
 }
 
 void RuntimeWorldVariable::FireCustomEvents() {

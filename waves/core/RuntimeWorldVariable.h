@@ -25,7 +25,8 @@ public:
     /// The store key, made from the name on first use.
     const std::string& StoreKey();
 
-    /// The stored value, the start value being stored first when there is none.
+    /// The stored value, the start value being stored first when there is none (and read when the
+    /// stored text is no number).
     int StoredInt();
     float StoredFloat();
 
@@ -44,6 +45,13 @@ public:
     void MultiplyFloat(float factor);
 
 private:
+    /// The set, with the value stored before it already read.
+    void SetIntFrom(int value, int old);
+    void SetFloatFrom(float value, float old);
+    template <class T>
+    bool Allows(T current, T value) const;
+    void ChangeInt(int old, int value);
+    void ChangeFloat(float old, float value);
     void NotifyIntChanged(int newValue, int oldValue);
     void NotifyFloatChanged(float newValue, float oldValue);
     void FireCustomEvents();
