@@ -27,6 +27,7 @@
 #include "game/progress/GameSaveRecord.h"
 #include "tests/engine/persist/nrbf/StreamBuilder.h"
 #include "tests/engine/persist/nrbf/TestRecords.h"
+#include "waves/core/PrefsStoreFile.h"
 
 namespace fs = std::filesystem;
 
@@ -192,6 +193,23 @@ void WriteSounds(const fs::path& folder) {
     }
 }
 
+// The waves framework's key/value store files, written entry by entry as its Save does.
+void WriteWavesStore(const fs::path& folder) {
+    using waves::PrefsValue;
+    std::string text;
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Gold", PrefsValue::Of(42));
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Min",
+                                       PrefsValue::Of(std::numeric_limits<int>::min()));
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Speed", PrefsValue::Of(1.0000001f));
+    waves::PrefsStoreFile::AppendEntry(text, "tiny", PrefsValue::Of(1e-40f));
+    waves::PrefsStoreFile::AppendEntry(text, "nan", PrefsValue::Of(std::numeric_limits<float>::quiet_NaN()));
+    waves::PrefsStoreFile::AppendEntry(text, "flag", PrefsValue::Of(true));
+    waves::PrefsStoreFile::AppendEntry(text, "tab\tkey\\with\nescapes",
+                                       PrefsValue::Of(std::string("\\t \r\n caf\xC3\xA9")));
+    waves::PrefsStoreFile::AppendEntry(text, "", PrefsValue::Of(std::string()));
+    std::ofstream(folder / "every-type.txt", std::ios::binary) << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,8 +221,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*write)(const fs::path&);
-    } kinds[] = {
-        {"record", WriteRecords}, {"prefs", WritePreferences}, {"png", WriteImages}, {"audio", WriteSounds}};
+    } kinds[] = {{"record", WriteRecords},
+                 {"prefs", WritePreferences},
+                 {"png", WriteImages},
+                 {"audio", WriteSounds},
+                 {"waves_store", WriteWavesStore}};
     for (const auto& kind : kinds) {
         fs::create_directories(out / kind.name);
         kind.write(out / kind.name);

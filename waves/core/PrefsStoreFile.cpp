@@ -159,6 +159,8 @@ void PrefsStoreFile::Parse(std::string_view text, const std::function<void(std::
             report(Problem{Problem::Kind::ShortLine, line, count, {}, {}});
             continue;
         }
+        // The tag ends the line when the entry is written: a final "\r" would be lost on the next read.
+        while (!fields[2].empty() && fields[2].back() == '\r') fields[2].remove_suffix(1);
         std::string key = Unescape(fields[0]);
         if (count > 3) report(Problem{Problem::Kind::ExtraFields, line, count, key, {}});
         bool known = true;

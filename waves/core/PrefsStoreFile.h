@@ -54,7 +54,8 @@ public:
     };
 
     /// Reads the text: `add` gets every entry in file order (a repeated key comes again), `report`
-    /// every problem. An empty text or line is nothing; a line's final "\r" is dropped.
+    /// every problem. An empty text or line is nothing; final "\r"s of a line and of its type tag are
+    /// dropped.
     static void Parse(std::string_view text,
                       const std::function<void(std::string key, PrefsValue value)>& add,
                       const std::function<void(const Problem&)>& report);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/runtime/Text.h"
@@ -296,6 +297,26 @@ TEST(PrefsStoreFile, UnescapingUndoesOnlyItsOwnPairsInOnePass) {
     }
     EXPECT_EQ(PrefsStoreFile::Unescape("\\q\\"), "\\q\\") << "foreign sequences stay as they are";
     EXPECT_EQ(PrefsStoreFile::Unescape("\\\\t"), "\\t");
+}
+
+// Whatever a file holds, what is written from it reads back to the same table and text.
+TEST(PrefsStoreFile, WritingWhatWasReadIsStable) {
+    const auto rewrite = [](std::string_view text) {
+        std::vector<std::pair<std::string, waves::PrefsValue>> entries;
+        PrefsStoreFile::Parse(
+            text,
+            [&](std::string key, waves::PrefsValue value) { entries.emplace_back(std::move(key), value); },
+            [](const PrefsStoreFile::Problem&) {});
+        std::string out;
+        for (const auto& [key, value] : entries) PrefsStoreFile::AppendEntry(out, key, value);
+        return out;
+    };
+    for (const std::string file : {"k\t1\tSystem.Decimal\r\tfourth", "k\tv\\q\tSystem.String",
+                                   "\\z\t\\n\tOdd\r\r", "k\tx\ry\tSystem.Int32"}) {
+        const std::string once = rewrite(file);
+        EXPECT_EQ(rewrite(once), once) << file;
+    }
+    EXPECT_EQ(rewrite("k\t1\tSystem.Int32\r\textra"), "k\t1\tSystem.Int32") << "the tag loses its \\r too";
 }
 
 }  // namespace
