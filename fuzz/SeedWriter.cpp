@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed files with the project's own writers, so the seeds follow the formats
 // as they are written today: records of every test shape and of the game's classes, preference files,
-// PNG images, leaderboard files. Sound seeds come from the codec library the decoder reads with. Each seed is
-// checked with its reader before it is kept. Usage: fuzz_seeds OUT_DIR
+// PNG images, leaderboard files, waves store files. Sound seeds come from the codec library the decoder
+// reads with. Each seed is checked with its reader before it is kept. Usage: fuzz_seeds OUT_DIR
 #include <sndfile.h>
 
 #include <cmath>
@@ -28,6 +28,7 @@
 #include "game/progress/GameSaveRecord.h"
 #include "tests/engine/persist/nrbf/StreamBuilder.h"
 #include "tests/engine/persist/nrbf/TestRecords.h"
+#include "waves/core/PrefsStoreFile.h"
 
 namespace fs = std::filesystem;
 
@@ -211,6 +212,23 @@ void WriteLeaderboards(const fs::path& folder) {
     }
 }
 
+// The waves framework's key/value store files, written entry by entry as its Save does.
+void WriteWavesStore(const fs::path& folder) {
+    using waves::PrefsValue;
+    std::string text;
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Gold", PrefsValue::Of(42));
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Min",
+                                       PrefsValue::Of(std::numeric_limits<int>::min()));
+    waves::PrefsStoreFile::AppendEntry(text, "WorldVariable.Speed", PrefsValue::Of(1.0000001f));
+    waves::PrefsStoreFile::AppendEntry(text, "tiny", PrefsValue::Of(1e-40f));
+    waves::PrefsStoreFile::AppendEntry(text, "nan", PrefsValue::Of(std::numeric_limits<float>::quiet_NaN()));
+    waves::PrefsStoreFile::AppendEntry(text, "flag", PrefsValue::Of(true));
+    waves::PrefsStoreFile::AppendEntry(text, "tab\tkey\\with\nescapes",
+                                       PrefsValue::Of(std::string("\\t \r\n caf\xC3\xA9")));
+    waves::PrefsStoreFile::AppendEntry(text, "", PrefsValue::Of(std::string()));
+    std::ofstream(folder / "every-type.txt", std::ios::binary) << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,11 +240,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*write)(const fs::path&);
-    } kinds[] = {{"record", WriteRecords},
-                 {"prefs", WritePreferences},
-                 {"png", WriteImages},
-                 {"audio", WriteSounds},
-                 {"leaderboard", WriteLeaderboards}};
+    } kinds[] = {
+        {"record", WriteRecords}, {"prefs", WritePreferences},        {"png", WriteImages},
+        {"audio", WriteSounds},   {"leaderboard", WriteLeaderboards}, {"waves_store", WriteWavesStore}};
     for (const auto& kind : kinds) {
         fs::create_directories(out / kind.name);
         kind.write(out / kind.name);

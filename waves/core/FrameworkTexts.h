@@ -22,4 +22,73 @@ inline constexpr const char* kClickMessage = "OnClick";
 /// The child of the level settings that holds one prefab pool per child.
 inline constexpr const char* kPrefabPoolsHolderName = "PrefabPools";
 
+/// The death scenario killables die under unless something names another.
+inline constexpr const char* kDefaultScenario = "Default Death";
+
+// The three custom-event names that are never fired: the default of every event-name field, the
+// first choice of the event picker (the default of CustomEventEntry), and the name that stands for a
+// missing owner in reports.
+inline constexpr const char* kNoEventName = "-No Event-";
+inline constexpr const char* kFirstPickerPlaceholder = "-Pick An Event-";
+inline constexpr const char* kUnnamedOwner = "-Unnamed-";
+
+/// The child of the level settings object whose children define the world variables.
+inline constexpr const char* kWorldVariableHolder = "World Variables";
+/// The store key of a world variable: the template with "{0}" replaced by the variable's name
+/// (compared case-sensitively, like every store key).
+inline constexpr char kWorldVariableKeyTemplate[] = "WorldVariable.{0}";
+/// The key/value store's file, appended directly to the persistent data path.
+inline constexpr const char* kStoreFileName = "/world-variables.txt";
+
+// Messages, as arrays so that eng::Format takes them as patterns ("{0}", "{1}"); each names what it
+// concerns.
+
+inline constexpr char kPoolsNotReady[] = "Pool manager: the pools are not ready yet; wait for PoolsReady.";
+/// {0}: the operation ("despawn all of", "count the spawned instances of" ...).
+inline constexpr char kPoolPrefabMissing[] = "Pool manager: cannot {0} a prefab, the prefab is missing.";
+/// {0}: the operation, {1}: the item.
+inline constexpr char kPoolItemNotPooled[] = "Pool manager: cannot {0} item '{1}', it is in no pool.";
+inline constexpr char kPoolRemoveWithoutPrefab[] =
+    "Pool manager: cannot remove a pool item, the prefab is missing.";
+inline constexpr char kPoolRemoveNotPooled[] = "Pool manager: cannot remove item '{0}', it is in no pool.";
+inline constexpr char kPoolRemoveCategoryWithoutName[] =
+    "Pool manager: cannot remove a category without a name.";
+
+/// {0}: the line, {1}: the field count.
+inline constexpr char kStoreShortLine[] =
+    "World-variable store: line {0} has {1} fields, fewer than three; it was skipped.";
+/// {0}: the line, {1}: the field count, {2}: the key.
+inline constexpr char kStoreExtraFields[] =
+    "World-variable store: line {0} ('{2}') has {1} fields; its first three were read.";
+/// {0}: the type tag, {1}: the line, {2}: the key.
+inline constexpr char kStoreUnknownTag[] =
+    "World-variable store: unknown type '{0}' at line {1} ('{2}'); the entry is kept without a value.";
+/// {0}: the key, {1}: the line, {2}: the type tag.
+inline constexpr char kStoreBadValue[] =
+    "World-variable store: the value of '{0}' at line {1} is not a valid {2}; the entry is kept without a "
+    "value.";
+/// {0}: the number of problems left out.
+inline constexpr char kStoreMoreProblems[] =
+    "World-variable store: {0} more problems in the file were not reported.";
+/// {0}: the path, {1}: where it went.
+inline constexpr char kStoreTooLarge[] =
+    "World-variable store: '{0}' is larger than 4 MiB and was not read; it was kept as '{1}' and the store "
+    "starts empty.";
+/// {0}: the path, {1}: the reason.
+inline constexpr char kStoreUnreadable[] =
+    "World-variable store: '{0}' cannot be read ({1}); the store starts empty and will not write over it.";
+inline constexpr char kStoreSaveFailed[] =
+    "World-variable store: cannot write '{0}' ({1}); the old file was kept.";
+inline constexpr char kStoreSaveRefused[] =
+    "World-variable store: '{0}' was not read, so it is not written over.";
+
+/// {0}: the child.
+inline constexpr char kVariableChildWithoutDefinition[] =
+    "World variables: the tracker's child '{0}' has no WorldVariable; it was skipped.";
+/// {0}: the name.
+inline constexpr char kVariableDuplicate[] =
+    "World variables: '{0}' is defined twice (names ignore letter case); the first one stands.";
+/// {0}: the name.
+inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
+
 }  // namespace waves::texts

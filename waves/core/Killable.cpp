@@ -10,6 +10,7 @@
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PooledItemInfo.h"
 #include "waves/core/SpawnUtility.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace waves {
 
@@ -53,11 +54,11 @@ void Killable::OnTriggerEnter(Ref<eng::Collider> other) { HandleTrigger(other); 
 void Killable::OnControllerColliderHit(const eng::ControllerColliderHit& hit) { HandleControllerHit(hit); }
 
 void Killable::HandleMouseDown() {
-    if (dieOnMouseDown) RequestDeath(texts::kDefaultScenarioName, false);
+    if (dieOnMouseDown) RequestDeath(texts::kDefaultScenario, false);
 }
 
 void Killable::HandleClick() {
-    if (dieOnClick) RequestDeath(texts::kDefaultScenarioName, false);
+    if (dieOnClick) RequestDeath(texts::kDefaultScenario, false);
 }
 
 void Killable::BecameVisible() {
@@ -168,7 +169,7 @@ void Killable::Update() {
     if (spawnedBySpawner && SpawnUtility::IsInactive(spawnedFrom)) {
         if (spawnerDestroyedAction == KillableOutcome::Die) {
             NotifySpawnerDestroyed();
-            RequestDeath(texts::kDefaultScenarioName, false);
+            RequestDeath(texts::kDefaultScenario, false);
         } else if (spawnerDestroyedAction == KillableOutcome::Despawn) {
             NotifySpawnerDestroyed();
             Despawn(TriggeredEventType::SpawnerDestroyed);
@@ -193,7 +194,7 @@ void Killable::Update() {
 
 void Killable::Act(KillableOutcome outcome, TriggeredEventType despawnReason) {
     if (outcome == KillableOutcome::Die) {
-        RequestDeath(texts::kDefaultScenarioName, false);
+        RequestDeath(texts::kDefaultScenario, false);
     } else if (outcome == KillableOutcome::Despawn) {
         Despawn(despawnReason);
     }

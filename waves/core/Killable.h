@@ -19,13 +19,13 @@
 #include "engine/physics3d/CharacterController.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "waves/core/CustomEventEntry.h"
 #include "waves/core/Enumerations.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/KillableListener.h"
 #include "waves/core/PrefabPool.h"
 #include "waves/core/VariableNumber.h"
 #include "waves/core/WorldVariableModifier.h"
-#include "waves/core/WorldVariableStandIns.h"
 
 namespace waves {
 

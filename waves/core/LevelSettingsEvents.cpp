@@ -20,7 +20,6 @@
 #include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PrefabPool.h"
-#include "waves/core/WorldVariableStandIns.h"
 
 namespace waves {
 
@@ -73,8 +72,8 @@ constexpr int kMaxExcludedOnOrigin = 20;
 constexpr int kRandomRankLimit = 1000;
 
 constexpr std::string_view kNoEvent = texts::kNoEventName;
-constexpr std::string_view kFirstPicker = texts::kFirstPickerEventName;
-constexpr std::string_view kThirdReserved = texts::kThirdReservedEventName;
+constexpr std::string_view kFirstPicker = texts::kFirstPickerPlaceholder;
+constexpr std::string_view kThirdReserved = texts::kUnnamedOwner;
 
 bool IsReservedName(std::string_view name) {
     return name == kNoEvent || name == kFirstPicker || name == kThirdReserved;
@@ -426,7 +425,7 @@ std::vector<Ref<Transform>> LevelSettings::GetReceiverTransforms(std::string_vie
 }
 
 std::vector<std::string> LevelSettings::GetCustomEventNameChoices() {
-    std::vector<std::string> choices{texts::kFirstPickerEventName, texts::kNoEventName};
+    std::vector<std::string> choices{texts::kFirstPickerPlaceholder, texts::kNoEventName};
     if (const LevelSettings* settings = Instance().Get()) {
         for (const LevelCustomEvent& definition : settings->customEvents)
             choices.push_back(definition.eventName);

@@ -30,7 +30,6 @@ using eng::Transform;
 using StatePtr = std::shared_ptr<PoolItemState>;
 
 namespace text {
-constexpr const char* kPoolsNotReady = "Pool manager: the pools are not ready yet; wait for PoolsReady.";
 constexpr const char* kRunTimeItemWithoutPrefab =
     "Pool manager: a pool item added at run time has no prefab.";
 constexpr const char* kSpawnWithoutPrefab = "Pool manager: cannot spawn, the prefab is missing.";
@@ -51,6 +50,7 @@ struct PoolStatics {
     float itemsPerFrame = 0.0f;
     int lastPreloadFrame = -1;
     bool poolsReady = false;
+    std::uint64_t poolRemovals = 0;
 
     PoolStatics() {
         adoptionScratch.reserve(16);
@@ -92,16 +92,6 @@ void RemoveFirst(std::vector<Ref<Transform>>& list, const Ref<Transform>& entry)
     if (found != list.end()) list.erase(found);
 }
 
-// Drops instances destroyed while pooled (by game code, or with a scene they were parented to), so
-// they neither block spawns nor count against the bound; true when there were any.
-bool DropDestroyedInstances(PoolItemState& state) {
-    const auto dead = [](const Ref<Transform>& entry) { return entry == nullptr; };
-    const std::size_t before = state.spawned.size() + state.despawned.size();
-    std::erase_if(state.spawned, dead);
-    std::erase_if(state.despawned, dead);
-    return state.spawned.size() + state.despawned.size() != before;
-}
-
 // The item name stored in the object's PooledItemInfo, which is added when missing.
 const std::string& ItemNameRef(const Ref<Transform>& object) {
     Ref<PooledItemInfo> info = object->gameObject()->GetComponent<PooledItemInfo>();
@@ -134,6 +124,45 @@ Ref<Transform> PoolManager::PoolTransform() {
     return cached;
 }
 
+std::vector<PoolManager::PoolEntry> PoolManager::PoolEntries() {
+    std::vector<PoolEntry> entries;
+    entries.reserve(static_cast<std::size_t>(Statics().statesByName.Count()));
+    for (const auto& [name, state] : Statics().statesByName) entries.push_back({name, state});
+    return entries;
+}
+
+bool PoolManager::IsCurrent(const PoolEntry& entry) { return FindState(entry.itemName) == entry.state; }
+
+std::uint64_t PoolManager::PoolRemovals() { return Statics().poolRemovals; }
+
+// Instances destroyed while pooled (by game code, or with a scene they were parented to) neither
+// block spawns and bulk walks nor count against the bound.
+void PoolManager::DropDestroyed(PoolItemState& state, std::string_view itemName) {
+    const auto dead = [](const Ref<Transform>& entry) { return entry == nullptr; };
+    if (std::erase_if(state.spawned, dead) + std::erase_if(state.despawned, dead) == 0) return;
+    LevelSettings::LogThrottled(eng::Format(
+        "Pool manager: instances of item '{0}' were destroyed while pooled; they were dropped.", itemName));
+}
+
+void PoolManager::RemovePool(const PoolEntry& entry) {
+    PoolItemState& state = *entry.state;
+    for (const auto* list : {&state.despawned, &state.spawned}) {
+        for (const Ref<Transform>& instance : *list) {
+            if (instance != nullptr) eng::Object::Destroy(instance->gameObject());
+        }
+    }
+    Statics().statesByName.Remove(entry.itemName);
+    ++Statics().poolRemovals;
+    const Ref<PoolManager> manager = Instance();
+    const Transform* prefab = state.prefab.Get();
+    if (manager == nullptr || prefab == nullptr) return;
+    std::vector<PoolItem>& items = manager->poolItems;
+    const auto match = std::find_if(items.begin(), items.end(), [&](const PoolItem& item) {
+        return item.prefab != nullptr && item.prefab->gameObject()->name() == prefab->gameObject()->name();
+    });
+    if (match != items.end()) items.erase(match);
+}
+
 // ---- pre-creation ----
 
 void PoolManager::Awake() {
@@ -156,6 +185,7 @@ void PoolManager::Initialize() {
     statics.lastPreloadFrame = -1;
     statics.preloadStartFrame = eng::Time::frameCount();
     statics.statesByName.Clear();
+    ++statics.poolRemovals;
     const Ref<PoolManager> manager = Instance();
     if (manager == nullptr) return;
     // Fewer than one frame would create nothing per frame and never finish.
@@ -344,11 +374,7 @@ Ref<Transform> PoolManager::SpawnItem(std::string_view itemName, Ref<Transform> 
         LevelSettings::LogThrottled(eng::Format("Pool manager: item '{0}' is in no pool.", itemName));
         return {};
     }
-    if (DropDestroyedInstances(*state)) {
-        LevelSettings::LogThrottled(eng::Format(
-            "Pool manager: instances of item '{0}' were destroyed while pooled; they were dropped.",
-            itemName));
-    }
+    DropDestroyed(*state, itemName);
 
     Ref<Transform> candidate;
     bool recycled = false;
@@ -439,7 +465,7 @@ Ref<Transform> PoolManager::SpawnPrefabWithParent(Ref<Transform> prefab, Ref<Tra
                                                   const eng::Vector3& position,
                                                   const eng::Quaternion& rotation) {
     if (!PoolsReady()) {
-        LevelSettings::LogThrottled(text::kPoolsNotReady);
+        LevelSettings::LogThrottled(texts::kPoolsNotReady);
         return {};
     }
     if (prefab == nullptr) {
@@ -473,7 +499,7 @@ Ref<Transform> PoolManager::SpawnPrefabUnparented(Ref<Transform> prefab, const e
 
 bool PoolManager::DespawnInstance(Ref<Transform> instance, bool keepParent) {
     if (!PoolsReady()) {
-        LevelSettings::LogThrottled(text::kPoolsNotReady);
+        LevelSettings::LogThrottled(texts::kPoolsNotReady);
         return false;
     }
     if (instance == nullptr) {
@@ -525,7 +551,7 @@ bool PoolManager::IsSpawned(Ref<eng::GameObject> gameObject) {
 
 int PoolManager::TotalInstanceCount(const PoolItemState& state) {
     if (!PoolsReady()) {
-        LevelSettings::LogThrottled(text::kPoolsNotReady);
+        LevelSettings::LogThrottled(texts::kPoolsNotReady);
         return -1;
     }
     return static_cast<int>(state.spawned.size() + state.despawned.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,65 @@ public:
     /// missing prefab.
     static std::string ItemNameOfPrefab(eng::Ref<eng::Transform> prefab);
 
+    // ---- bulk operations ----
+    // Each walks the pools as they were when it started: a pool removed meanwhile (by a notice) is
+    // skipped, one added meanwhile waits for the next call. Nothing happens without a manager.
+
+    /// Despawns every spawned instance of the prefab's pool, oldest spawn first; bounded by the count
+    /// at the start, so an instance that refuses is met again but never loops.
+    static void DespawnAllOfPrefab(eng::Ref<eng::Transform> prefab);
+    static void DespawnAll();
+    /// Category names compare exactly.
+    static void DespawnAllInCategory(std::string_view categoryName);
+    /// Killable::TakeDamage on every spawned instance of the pool that has a Killable.
+    static void DamageAllOfPrefab(eng::Ref<eng::Transform> prefab, int damage);
+    static void DamageAll(int damage);
+    static void DamageAllInCategory(std::string_view categoryName, int damage);
+    /// Killable::RequestDeath (default scenario, with the death delay) on every spawned instance of
+    /// the pool that has a Killable.
+    static void KillAllOfPrefab(eng::Ref<eng::Transform> prefab);
+    static void KillAll();
+    static void KillAllInCategory(std::string_view categoryName);
+
+    // ---- counts and lookups ----
+    // Destroyed instances are dropped from a pool before it is counted or walked (one error).
+
+    /// Size of the pool's spawned list; -1 without a manager (quietly) or pool (reported).
+    static int SpawnedCountOfPrefab(eng::Ref<eng::Transform> prefab);
+    /// Size of the pool's despawned list; -1 without a manager (quietly) or pool (reported).
+    static int DespawnedCountOfPrefab(eng::Ref<eng::Transform> prefab);
+    /// The despawned count is exactly 0 (so false for a prefab without a pool).
+    static bool IsPoolExhausted(eng::Ref<eng::Transform> prefab);
+    /// Number of pools; -1, with an error, before the pools are ready.
+    static int PoolItemCount();
+    /// Sums over the category's pools; 0 without a manager.
+    static int SpawnedCountInCategory(std::string_view categoryName);
+    static int DespawnedCountInCategory(std::string_view categoryName);
+    /// The spawned instances of the category's pools, pool after pool; empty without a manager.
+    static std::vector<eng::Ref<eng::Transform>> SpawnedInCategory(std::string_view categoryName);
+    /// Whether the prefab's item has a pool; false, with an error, before the pools are ready.
+    static bool IsPrefabPooled(eng::Ref<eng::Transform> prefab);
+    /// Whether the item of that object name has a pool; false, with an unthrottled warning, before
+    /// the pools are ready.
+    static bool IsItemPooled(std::string_view objectName);
+    /// The instance the next spawn of the item takes, made (inactive, last in `despawned`) when the
+    /// pool has none left and may grow; none otherwise. Spawns nothing and sends no notice.
+    static eng::Ref<eng::Transform> PeekNextInstance(std::string_view itemName);
+    static eng::Ref<eng::Transform> PeekNextInstanceOfPrefab(eng::Ref<eng::Transform> prefab);
+
+    // ---- pool edits at run time ----
+
+    /// Appends a pool item with these settings (an empty category: the first category) and builds
+    /// its pool at once.
+    static void CreateNewPoolItem(eng::Ref<eng::Transform> prefab, int preloadCount,
+                                  bool allowInstantiateMore, int maxInstances, bool logMessages,
+                                  std::string categoryName);
+    /// Destroys the pool's instances at the end of the frame (without notices) and removes the pool
+    /// and its item.
+    static void RemovePoolItem(eng::Ref<eng::Transform> prefab);
+    /// RemovePoolItem for every pool of the category; the category itself stays.
+    static void RemoveCategory(std::string_view categoryName);
+
     // ---- scene objects that wait for adoption ----
 
     static void RegisterPendingInstance(eng::Ref<PooledItemInfo> info);
@@ -142,7 +202,30 @@ protected:
     void Update() override;
 
 private:
+    struct PoolEntry {
+        std::string itemName;
+        std::shared_ptr<PoolItemState> state;
+    };
+    enum class BulkAction { Despawn, Damage, Kill };
+
     static void Initialize();
+    /// The pools as they are now, in the order they were added.
+    static std::vector<PoolEntry> PoolEntries();
+    /// Whether the pool is still the one under its name.
+    static bool IsCurrent(const PoolEntry& entry);
+    /// Counts every removal of a pool, so walks check IsCurrent only after one.
+    static std::uint64_t PoolRemovals();
+    /// Drops destroyed instances from both lists, with one throttled error naming the item.
+    static void DropDestroyed(PoolItemState& state, std::string_view itemName);
+    /// The prefab's pool for a bulk operation or a count; none, reported, for a missing prefab or
+    /// pool (`what` names the operation).
+    static std::shared_ptr<PoolItemState> StateForPrefab(const eng::Ref<eng::Transform>& prefab,
+                                                         std::string_view what, std::string* itemName);
+    static void RunBulk(const PoolEntry& entry, BulkAction action, int damage);
+    static void RunBulkOnPrefab(const eng::Ref<eng::Transform>& prefab, BulkAction action, int damage);
+    /// Every pool, or those of the category when one is given.
+    static void RunBulkOnPools(const std::string_view* categoryName, BulkAction action, int damage);
+    static void RemovePool(const PoolEntry& entry);
     void CreatePoolsStep();
     void AdoptPendingInstances();
 };

@@ -8,7 +8,7 @@
 #include "engine/math/Random.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PrefabPoolListener.h"
-#include "waves/core/WorldVariableStandIns.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace waves {
 

@@ -4,9 +4,30 @@
 
 #include "engine/core/Object.h"
 #include "waves/core/Killable.h"
+#include "waves/core/PoolManager.h"
 #include "waves/core/SpawnerPreviewMarker.h"
 
 namespace waves {
+
+void SpawnUtility::DamageAllOfPrefab(eng::Ref<eng::Transform> prefab, int damage) {
+    PoolManager::DamageAllOfPrefab(prefab, damage);
+}
+void SpawnUtility::DespawnAllOfPrefab(eng::Ref<eng::Transform> prefab) {
+    PoolManager::DespawnAllOfPrefab(prefab);
+}
+void SpawnUtility::KillAllOfPrefab(eng::Ref<eng::Transform> prefab) { PoolManager::KillAllOfPrefab(prefab); }
+void SpawnUtility::DespawnAll() { PoolManager::DespawnAll(); }
+void SpawnUtility::DamageAll(int damage) { PoolManager::DamageAll(damage); }
+void SpawnUtility::KillAll() { PoolManager::KillAll(); }
+void SpawnUtility::DespawnAllInCategory(std::string_view categoryName) {
+    PoolManager::DespawnAllInCategory(categoryName);
+}
+void SpawnUtility::DamageAllInCategory(std::string_view categoryName, int damage) {
+    PoolManager::DamageAllInCategory(categoryName, damage);
+}
+void SpawnUtility::KillAllInCategory(std::string_view categoryName) {
+    PoolManager::KillAllInCategory(categoryName);
+}
 
 bool SpawnUtility::IsOutsideMinDistance(eng::Ref<eng::Transform> transform,
                                         const std::vector<eng::Ref<eng::Transform>>& others,

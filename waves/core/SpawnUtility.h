@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,17 @@ namespace waves {
 /// Helpers shared by the spawners and killables.
 class SpawnUtility {
 public:
+    // The pool manager's bulk operations of the same names.
+    static void DamageAllOfPrefab(eng::Ref<eng::Transform> prefab, int damage);
+    static void DespawnAllOfPrefab(eng::Ref<eng::Transform> prefab);
+    static void KillAllOfPrefab(eng::Ref<eng::Transform> prefab);
+    static void DespawnAll();
+    static void DamageAll(int damage);
+    static void KillAll();
+    static void DespawnAllInCategory(std::string_view categoryName);
+    static void DamageAllInCategory(std::string_view categoryName, int damage);
+    static void KillAllInCategory(std::string_view categoryName);
+
     /// False when an existing, active (own flag) entry of `others` is closer to `transform` than
     /// |minDistance|; an entry exactly at the distance does not count.
     static bool IsOutsideMinDistance(eng::Ref<eng::Transform> transform,

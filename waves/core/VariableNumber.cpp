@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime/Format.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/WorldVariableStandIns.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace waves::detail {
 

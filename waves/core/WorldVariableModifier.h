@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/core/Declare.h"
+#include "waves/core/FrameworkTexts.h"
 #include "waves/core/VariableNumber.h"
-#include "waves/core/WorldVariableStandIns.h"
+#include "waves/core/WorldVariable.h"
 
 namespace waves {
 
@@ -29,7 +30,7 @@ public:
 /// A named list of modifiers; the name is a death scenario's name.
 class WorldVariableModifierCollection {
 public:
-    std::string scenarioName = texts::kDefaultScenarioName;
+    std::string scenarioName = texts::kDefaultScenario;
     std::vector<WorldVariableModifier> modifiers;
     ENG_RECORD_FIELDS(scenarioName, modifiers)
 };

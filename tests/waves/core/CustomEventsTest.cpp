@@ -10,8 +10,8 @@
 #include "engine/math/Random.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/EventFixture.h"
+#include "waves/core/CustomEventEntry.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/WorldVariableStandIns.h"
 
 namespace {
 
@@ -317,7 +317,7 @@ TEST(CustomEventRegistration, RegistersForDefinedListenedEventsAndKeepsTheFirstT
         << "lists only receivers still listening";
 
     EXPECT_EQ(LevelSettings::GetCustomEventNameChoices(),
-              (std::vector<std::string>{waves::texts::kFirstPickerEventName, waves::texts::kNoEventName,
+              (std::vector<std::string>{waves::texts::kFirstPickerPlaceholder, waves::texts::kNoEventName,
                                         "Boom", "Hit", "Late"}));
 }
 

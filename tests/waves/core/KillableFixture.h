@@ -12,16 +12,21 @@
 
 namespace waves::test {
 
-/// A killable whose death and despawn are only recorded (their bodies come with the death part):
-/// a death request marks it dying, as the real request does.
+/// A killable whose hits, death and despawn are only recorded (their bodies come with the death
+/// part): a death request marks it dying, as the real request does. `calls` lists the hits and death
+/// requests in order: "damage 3", "death <scenario> <skip|wait>".
 class RecordingKillable : public Killable {
     ENG_COMPONENT(RecordingKillable, Killable)
 public:
     std::vector<std::string> deathRequests;
     std::vector<TriggeredEventType> despawns;
+    std::vector<std::string> calls;
 
-    void RequestDeath(std::string_view scenarioName, bool /*skipDeathDelay*/) override {
+    using Killable::TakeDamage;
+    void TakeDamage(int damagePoints) override { calls.push_back("damage " + std::to_string(damagePoints)); }
+    void RequestDeath(std::string_view scenarioName, bool skipDeathDelay) override {
         deathRequests.emplace_back(scenarioName);
+        calls.push_back("death " + std::string(scenarioName) + (skipDeathDelay ? " skip" : " wait"));
         isDying = true;
     }
     bool Despawn(TriggeredEventType reason) override {

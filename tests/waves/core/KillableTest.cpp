@@ -14,11 +14,12 @@
 #include "tests/waves/core/EventFixture.h"
 #include "tests/waves/core/KillableFixture.h"
 #include "tests/waves/core/PoolFixture.h"
+#include "tests/waves/core/VariableFixture.h"
 #include "waves/core/Killable.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/PooledItemInfo.h"
 #include "waves/core/SpawnUtility.h"
-#include "waves/core/WorldVariableStandIns.h"
+#include "waves/core/WorldVariableModifier.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(KillableStartUp, HitPointsOnAMissingVariableStartAtZeroAndAreReportedOncePe
     world.Step();
     EXPECT_EQ(killable->CurrentHitPoints(), 0);
     killable->Initialize(false);
-    world.log().Expect(LogType::Error, "World variable 'Mana' does not exist");
+    world.log().Expect(LogType::Error, "there is no world variable named 'Mana'");
     world.log().Expect(LogType::Error, "'Hit Points' of 'Enemy' names world variable 'Mana'");
     EXPECT_EQ(world.log().Count(LogType::Error), 2);
 }
@@ -185,7 +186,7 @@ TEST(KillableChecks, TheLifeTimerEndsTheLifeOnlyOnceMoreThanItsSecondsHavePassed
     world.Step(64);
     EXPECT_TRUE(killable->deathRequests.empty()) << "T + 1.0 is not greater";
     world.Step();
-    EXPECT_EQ(killable->deathRequests, std::vector<std::string>{waves::texts::kDefaultScenarioName});
+    EXPECT_EQ(killable->deathRequests, std::vector<std::string>{waves::texts::kDefaultScenario});
     world.Step(3);
     EXPECT_EQ(killable->deathRequests.size(), 1u) << "dying: the checks stop";
 }
@@ -294,7 +295,7 @@ TEST(KillableInvincibility, AnInitialisationEndsARunningTemporaryInvincibilityCo
 
 TEST(KillableValidation, DeathModifiersNamingNoOrAMissingVariableAreReported) {
     TestWorld world;
-    waves::WorldVariableTracker::RegisterVariable("Gold", waves::WorldVariableKind::Integer, 0);
+    waves::test::BuildTracker(world, {{"Gold"}});
     SpawnKillable(world, [](RecordingKillable& k) {
         k.deathModifiers.modifiers.emplace_back(waves::texts::kNoneName, waves::WorldVariableKind::Integer);
         k.deathModifiers.modifiers.emplace_back("Ghost", waves::WorldVariableKind::Integer);

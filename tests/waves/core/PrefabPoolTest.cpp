@@ -7,11 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/VariableFixture.h"
 #include "waves/core/Enumerations.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PrefabPool.h"
 #include "waves/core/PrefabPoolListener.h"
-#include "waves/core/WorldVariableStandIns.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ using waves::SpawnerActiveMode;
 using waves::WorldVariableKind;
 using waves::WorldVariableRange;
 using waves::WorldVariableTracker;
+using waves::test::BuildTracker;
+using waves::test::FloatVariable;
+using waves::test::IntVariable;
 
 /// Records draws and refills in order: "X", "refill", "Y" ...
 class RecordingPoolListener : public PrefabPoolListener {
@@ -123,14 +127,14 @@ TEST(PrefabPoolFill, APoolThatFillsToNothingEndsTheGameAtAwakeAndAtARefill) {
     EXPECT_EQ(empty->GetNextItem(), nullptr);
 
     LevelSettings::SetGameHasEnded(false);
-    const auto gold = WorldVariableTracker::RegisterVariable("Gold", WorldVariableKind::Integer, 1);
+    BuildTracker(world, {IntVariable("Gold", 1)});
     PrefabPoolItem rich = Item("Rich", 1, SpawnerActiveMode::WhileAllInRange);
     WorldVariableRange range("Gold", WorldVariableKind::Integer);
     range.intMinimum = 1;
     range.intMaximum = 9;
     rich.conditions.ranges.push_back(range);
     const auto pool = SpawnPool(world, {rich}, PoolDispersalMode::InOrder, "Shop");
-    gold->SetStoredValue(10);  // conditions are read only when the bag fills
+    WorldVariableTracker::FindWorldVariable("Gold")->SetIntValue(10);  // read only when the bag fills
     EXPECT_EQ(Draw(pool), "Rich");
     world.log().Expect(LogType::Error, "'Shop' has no item");
     EXPECT_TRUE(LevelSettings::GameHasEnded());
@@ -159,7 +163,7 @@ TEST(PrefabPoolFill, ConditionsIncludeAnItemOnlyWhenEveryRangeHolds) {
         SCOPED_TRACE(waves::ToString(row.mode) + " [" + std::to_string(row.minimum) + ", " +
                      std::to_string(row.maximum) + "] at " + std::to_string(row.value));
         TestWorld world;
-        WorldVariableTracker::RegisterVariable("Level", WorldVariableKind::Integer, row.value);
+        BuildTracker(world, {IntVariable("Level", row.value)});
         PrefabPoolItem item = Item("Gated", 3, row.mode);
         WorldVariableRange range("Level", WorldVariableKind::Integer);
         range.intMinimum = row.minimum;
@@ -174,7 +178,7 @@ TEST(PrefabPoolFill, ConditionsIncludeAnItemOnlyWhenEveryRangeHolds) {
 
 TEST(PrefabPoolFill, FloatRangesItemsWithoutRangesAndMissingVariables) {
     TestWorld world;
-    WorldVariableTracker::RegisterVariable("Heat", WorldVariableKind::Float, 0.5);
+    BuildTracker(world, {FloatVariable("Heat", 0.5f)});
     PrefabPoolItem warm = Item("Warm", 1, SpawnerActiveMode::WhileAllInRange);
     WorldVariableRange range("Heat", WorldVariableKind::Float);
     range.floatMinimum = 0.25f;

@@ -1,0 +1,305 @@
+#include "waves/core/PrefsStoreFile.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/runtime/NumberText.h"
+
+namespace waves {
+
+namespace {
+
+constexpr char kLineSeparator = '\n';
+constexpr char kFieldSeparator = '\t';
+constexpr const char* kStringTag = "System.String";
+constexpr const char* kIntTag = "System.Int32";
+constexpr const char* kBoolTag = "System.Boolean";
+constexpr const char* kFloatTag = "System.Single";
+
+// %G-style text with `digits` significant digits, plain for decimal exponents -5 < e < 7 whatever
+// the digit count. to_chars gives the correctly rounded digits of the exact binary value.
+std::string FormatWithDigits(float value, int digits) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, digits - 1);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));  // [-]d.ddde[+-]dd
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t e = text.find('e');
+    std::string mantissa(1, text[0]);
+    if (e > 1) mantissa.append(text.substr(2, e - 2));
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    int exponent = 0;
+    for (std::size_t i = e + 2; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (text[e + 1] == '-') exponent = -exponent;
+
+    std::string out;
+    if (negative) out += '-';
+    const std::size_t count = mantissa.size();
+    if (exponent > -5 && exponent < 7) {
+        if (exponent < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += mantissa;
+        } else if (count <= static_cast<std::size_t>(exponent) + 1) {
+            out += mantissa;
+            out.append(static_cast<std::size_t>(exponent) + 1 - count, '0');
+        } else {
+            out.append(mantissa, 0, static_cast<std::size_t>(exponent) + 1);
+            out += '.';
+            out.append(mantissa, static_cast<std::size_t>(exponent) + 1);
+        }
+        return out;
+    }
+    out += mantissa[0];
+    if (count > 1) {
+        out += '.';
+        out.append(mantissa, 1);
+    }
+    out += 'E';
+    out += exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out += '0';
+    out += eng::FormatInt(magnitude);
+    return out;
+}
+
+PrefsValue Unreadable(std::string_view field, std::string_view tag) {
+    PrefsValue value;
+    value.text = std::string(field);
+    value.tag = std::string(tag);
+    return value;
+}
+
+// The typed value of a field, or none when the tag is unknown (`known` false) or the text does not
+// suit it.
+std::optional<PrefsValue> ReadValue(std::string_view tag, std::string_view field, bool& known) {
+    known = true;
+    if (tag == kStringTag) return PrefsValue::Of(PrefsStoreFile::Unescape(field));
+    const std::string text = PrefsStoreFile::Unescape(field);
+    if (tag == kIntTag) {
+        int value = 0;
+        if (eng::TryParseInt(text, value)) return PrefsValue::Of(value);
+        return std::nullopt;
+    }
+    if (tag == kBoolTag) {
+        bool value = false;
+        if (eng::TryParseBool(text, value)) return PrefsValue::Of(value);
+        return std::nullopt;
+    }
+    if (tag == kFloatTag) {
+        float value = 0.0f;
+        if (PrefsStoreFile::TryParseFloat(text, value)) return PrefsValue::Of(value);
+        return std::nullopt;
+    }
+    known = false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PrefsValue PrefsValue::Of(int value) {
+    PrefsValue v;
+    v.kind = Kind::Int;
+    v.intValue = value;
+    return v;
+}
+
+PrefsValue PrefsValue::Of(float value) {
+    PrefsValue v;
+    v.kind = Kind::Float;
+    v.floatValue = value;
+    return v;
+}
+
+PrefsValue PrefsValue::Of(bool value) {
+    PrefsValue v;
+    v.kind = Kind::Bool;
+    v.boolValue = value;
+    return v;
+}
+
+PrefsValue PrefsValue::Of(std::string value) {
+    PrefsValue v;
+    v.kind = Kind::String;
+    v.text = std::move(value);
+    return v;
+}
+
+void PrefsStoreFile::Parse(std::string_view text, const std::function<void(std::string, PrefsValue)>& add,
+                           const std::function<void(const Problem&)>& report) {
+    std::vector<std::string_view> fields;
+    int line = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(kLineSeparator, start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view piece = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        if (piece.empty()) continue;
+
+        fields.clear();
+        std::size_t fieldStart = 0;
+        while (true) {
+            const std::size_t tab = piece.find(kFieldSeparator, fieldStart);
+            fields.push_back(
+                piece.substr(fieldStart, tab == std::string_view::npos ? tab : tab - fieldStart));
+            if (tab == std::string_view::npos) break;
+            fieldStart = tab + 1;
+        }
+        const int count = static_cast<int>(fields.size());
+        if (count < 3) {
+            report(Problem{Problem::Kind::ShortLine, line, count, {}, {}});
+            continue;
+        }
+        // The tag ends the line when the entry is written: a final "\r" would be lost on the next read.
+        while (!fields[2].empty() && fields[2].back() == '\r') fields[2].remove_suffix(1);
+        std::string key = Unescape(fields[0]);
+        if (count > 3) report(Problem{Problem::Kind::ExtraFields, line, count, key, {}});
+        bool known = true;
+        std::optional<PrefsValue> value = ReadValue(fields[2], fields[1], known);
+        if (!value) {
+            report(Problem{known ? Problem::Kind::BadValue : Problem::Kind::UnknownTag, line, count, key,
+                           fields[2]});
+            value = Unreadable(fields[1], fields[2]);
+        }
+        add(std::move(key), std::move(*value));
+    }
+}
+
+void PrefsStoreFile::AppendEntry(std::string& out, std::string_view key, const PrefsValue& value) {
+    if (!out.empty()) out += kLineSeparator;
+    out += Escape(key);
+    out += kFieldSeparator;
+    if (value.kind == PrefsValue::Kind::None) {
+        out += value.text;  // as read
+        out += kFieldSeparator;
+        out += value.tag;
+        return;
+    }
+    out += Escape(ValueText(value));
+    out += kFieldSeparator;
+    out += TypeTag(value.kind);
+}
+
+std::string PrefsStoreFile::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string PrefsStoreFile::Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        switch (text[i + 1]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += c;  // not one of ours: the backslash stays, the next character is read on its own
+                continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string PrefsStoreFile::ValueText(const PrefsValue& value) {
+    switch (value.kind) {
+        case PrefsValue::Kind::String:
+            return value.text;
+        case PrefsValue::Kind::Int:
+            return eng::FormatInt(value.intValue);
+        case PrefsValue::Kind::Bool:
+            return eng::FormatBool(value.boolValue);
+        case PrefsValue::Kind::Float:
+            return FormatFloat(value.floatValue);
+        case PrefsValue::Kind::None:
+            break;
+    }
+    return {};
+}
+
+const char* PrefsStoreFile::TypeTag(PrefsValue::Kind kind) {
+    switch (kind) {
+        case PrefsValue::Kind::String:
+            return kStringTag;
+        case PrefsValue::Kind::Int:
+            return kIntTag;
+        case PrefsValue::Kind::Bool:
+            return kBoolTag;
+        case PrefsValue::Kind::Float:
+            return kFloatTag;
+        case PrefsValue::Kind::None:
+            break;
+    }
+    return "";
+}
+
+std::string PrefsStoreFile::FormatFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
+    // Seven digits where they read back exactly, so most values look as people write them.
+    for (int digits = 7; digits < 9; ++digits) {
+        std::string text = FormatWithDigits(value, digits);
+        float back = 0.0f;
+        if (eng::TryParseFloat(text, back) &&
+            std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value))
+            return text;
+    }
+    return FormatWithDigits(value, 9);  // always exact
+}
+
+bool PrefsStoreFile::TryParseFloat(std::string_view text, float& out) {
+    // Either locale's decimal mark, and never a group separator: "1,5" is 1.5, "1,000.5" is nothing.
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return eng::TryParseFloat(text, out);
+    if (text.find(',', comma + 1) != std::string_view::npos || text.find('.') != std::string_view::npos)
+        return false;
+    std::string dotted(text);
+    dotted[comma] = '.';
+    return eng::TryParseFloat(dotted, out);
+}
+
+}  // namespace waves
