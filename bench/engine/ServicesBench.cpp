@@ -77,13 +77,10 @@ struct Level {
     const Vector3 end{60.5f, -60.5f, 0.0f};
 };
 
-Level& TheLevel() {
-    static Level level;
-    return level;
-}
-
 void BM_PathfinderScan(benchmark::State& state) {
-    Level& level = TheLevel();
+    // Each benchmark builds and ends its own level: an engine kept alive past its benchmark would stay
+    // current and refuse the engines of the benchmarks that follow in the same program.
+    Level level;
     Pathfinder& pathfinder = *level.pathfinder.Get();
     pathfinder.Scan();
     const std::size_t before = bench::AllocationCount();
@@ -95,7 +92,7 @@ BENCHMARK(BM_PathfinderScan)->Unit(benchmark::kMillisecond);
 
 // The reference: the scan's 16,384 queries made directly.
 void BM_OverlapBoxLoop(benchmark::State& state) {
-    Level& level = TheLevel();
+    Level level;
     const GridGraph graph = level.pathfinder->graphs[0];
     QueryFilter2D filter;
     filter.hitTriggers = false;
@@ -113,7 +110,7 @@ void BM_OverlapBoxLoop(benchmark::State& state) {
 BENCHMARK(BM_OverlapBoxLoop)->Unit(benchmark::kMillisecond);
 
 void BM_PathAroundWall(benchmark::State& state) {
-    Level& level = TheLevel();
+    Level level;
     benchmark::DoNotOptimize(Pathfinder::Search(level.start, level.end));  // the search's buffers grow
     const std::size_t before = bench::AllocationCount();
     std::size_t points = 0;
@@ -132,7 +129,7 @@ BENCHMARK(BM_PathAroundWall)->Unit(benchmark::kMicrosecond);
 // The reference: a breadth-first flood of the whole graph from the start node, 8 neighbours, no corner
 // cutting.
 void BM_BreadthFirstFlood(benchmark::State& state) {
-    Level& level = TheLevel();
+    Level level;
     const std::vector<std::uint8_t>& open = level.walkable;
     std::vector<int> queue(open.size());
     std::vector<std::uint32_t> seen(open.size(), 0);
