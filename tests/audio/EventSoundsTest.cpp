@@ -14,6 +14,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/Time.h"
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/PhysicsMessages2D.h"
 #include "engine/physics3d/Physics.h"
@@ -284,6 +285,216 @@ TEST_F(EventMapping, MasterSwitchesSilenceTheirEvents) {
         eng::Object::DestroyImmediate(target);
         TakePlaying();  // its disable event
     }
+}
+
+class EventFilters : public EventSoundsTest {
+protected:
+    EventFilters() { Manager(); }
+
+    int E48RunsOver(int frames, const Ref<eng::Collider2D>& self, const Ref<eng::Collider2D>& other) {
+        int runs = 0;
+        for (int i = 0; i < frames; ++i) {
+            world.Step();
+            eng::InjectTriggerMessage2D(eng::PhysicsMessage2D::TriggerStay, self, other);
+            if (!TakePlaying().empty()) ++runs;
+        }
+        return runs;
+    }
+};
+
+TEST_F(EventFilters, LayerAndTagFiltersBothHaveToMatch) {
+    const Ref<EventSounds> actor = Actor([](EventSounds& e) {
+        e.useTriggerEnter2dSound = true;
+        e.triggerEnter2dSound.useLayerFilter = e.triggerEnter2dSound.useTagFilter = true;
+        e.triggerEnter2dSound.matchingLayers = {8};
+        e.triggerEnter2dSound.matchingTags = {"Enemy"};
+        e.triggerEnter2dSound.actions = {Play("E13")};
+    });
+    struct Case {
+        int layer;
+        const char* tag;
+        bool runs;
+    };
+    for (const Case& c : {Case{8, "Enemy", true}, Case{8, "Untagged", false}, Case{0, "Enemy", false},
+                          Case{0, "Untagged", false}}) {
+        SCOPED_TRACE(std::to_string(c.layer) + " " + c.tag);
+        const Ref<GameObject> other = Other(c.layer, c.tag);
+        eng::InjectTriggerMessage2D(eng::PhysicsMessage2D::TriggerEnter,
+                                    actor->GetComponent<eng::BoxCollider2D>(),
+                                    other->GetComponent<eng::BoxCollider2D>());
+        EXPECT_EQ(TakePlaying(), c.runs ? Names{"E13"} : Names{});
+        eng::Object::DestroyImmediate(other);
+    }
+}
+
+TEST_F(EventFilters, TriggerEnterStoresTheStayTimerEvenWithItsSwitchOff) {
+    const Ref<EventSounds> actor = Actor({});
+    world.Step();
+    const Ref<GameObject> other = Other();
+    eng::InjectTriggerMessage2D(eng::PhysicsMessage2D::TriggerEnter,
+                                actor->GetComponent<eng::BoxCollider2D>(),
+                                other->GetComponent<eng::BoxCollider2D>());
+    ASSERT_TRUE(actor->TriggerStayStart2D().has_value());
+    EXPECT_FLOAT_EQ(*actor->TriggerStayStart2D(), eng::Time::realtimeSinceStartup());
+    eng::InjectTriggerMessage2D(eng::PhysicsMessage2D::TriggerExit, actor->GetComponent<eng::BoxCollider2D>(),
+                                other->GetComponent<eng::BoxCollider2D>());
+    EXPECT_FALSE(actor->TriggerStayStart2D().has_value());
+}
+
+TEST_F(EventFilters, StayRunsOncePerIntervalAfterAnEnterOnly) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restart" : "no restart");
+        const Ref<EventSounds> actor = Actor([&](EventSounds& e) {
+            e.useTriggerStay2dSound = true;
+            e.triggerStay2dSound.stayInterval = 0.25f;
+            e.triggerStay2dSound.restartStayTimer = restart;
+            e.triggerStay2dSound.actions = {Play("E48")};
+        });
+        const Ref<GameObject> other = Other();
+        const Ref<eng::Collider2D> self2D = actor->GetComponent<eng::BoxCollider2D>();
+        const Ref<eng::Collider2D> other2D = other->GetComponent<eng::BoxCollider2D>();
+        EXPECT_EQ(E48RunsOver(32, self2D, other2D), 0) << "no enter before";
+        eng::InjectTriggerMessage2D(eng::PhysicsMessage2D::TriggerEnter, self2D, other2D);
+        // 64 frames of 1/64 s after the enter: at 0.25, 0.5, 0.75 and 1.0 s, or every frame from 0.25 s.
+        EXPECT_EQ(E48RunsOver(64, self2D, other2D), restart ? 4 : 49);
+        eng::Object::DestroyImmediate(actor->gameObject());
+        eng::Object::DestroyImmediate(other);
+    }
+}
+
+TEST_F(EventFilters, RetriggerLimitsByFramesAndSeconds) {
+    const Ref<EventSounds> actor = Actor([](EventSounds& e) {
+        e.useCollision2dSound = true;
+        e.collision2dSound.retriggerLimitMode = RetriggerLimitMode::FrameBased;
+        e.collision2dSound.minFramesBetween = 1;
+        e.collision2dSound.actions = {Play("E12")};
+        e.useCollisionSound = true;
+        e.collisionSound.retriggerLimitMode = RetriggerLimitMode::TimeBased;
+        e.collisionSound.minSecondsBetween = 0.5f;
+        e.collisionSound.actions = {Play("E3")};
+    });
+    world.Step();
+    const Ref<GameObject> other = Other();
+    eng::Collision2D hit2D;
+    hit2D.collider = other->GetComponent<eng::BoxCollider2D>();
+    const auto collide2D = [&] {
+        eng::InjectCollisionMessage2D(eng::PhysicsMessage2D::CollisionEnter,
+                                      actor->GetComponent<eng::BoxCollider2D>(), hit2D);
+        return TakePlaying();
+    };
+    EXPECT_EQ(collide2D(), Names{"E12"}) << "a fresh setting always passes";
+    EXPECT_EQ(collide2D(), Names{}) << "the same frame";
+    world.Step();
+    EXPECT_EQ(collide2D(), Names{"E12"}) << "the next frame";
+
+    eng::Collision hit3D;
+    hit3D.collider = other->GetComponent<eng::SphereCollider>();
+    const auto collide3D = [&] {
+        eng::InjectCollisionMessage3D(eng::PhysicsMessage3D::CollisionEnter,
+                                      actor->GetComponent<eng::SphereCollider>(), hit3D);
+        return TakePlaying();
+    };
+    world.Step(16);
+    EXPECT_EQ(collide3D(), Names{"E3"});
+    world.Step(16);
+    EXPECT_EQ(collide3D(), Names{}) << "0.25 s later";
+    world.Step(16);
+    EXPECT_EQ(collide3D(), Names{"E3"}) << "0.5 s after the run";
+}
+
+TEST_F(EventFilters, VisibleRunsOncePerSightingOrLife) {
+    const Ref<EventSounds> actor = Actor([](EventSounds& e) {
+        e.useVisibleSound = e.useInvisibleSound = e.usePoolEvents = true;
+        e.visibleSound.actions = {Play("E1")};
+    });
+    auto& messages = static_cast<eng::MonoBehaviour&>(*actor);
+    messages.OnBecameVisible();
+    EXPECT_EQ(TakePlaying(), Names{"E1"});
+    messages.OnBecameVisible();
+    EXPECT_EQ(TakePlaying(), Names{});
+    messages.OnBecameInvisible();
+    messages.OnBecameVisible();
+    EXPECT_EQ(TakePlaying(), Names{"E1"});
+    actor->gameObject()->BroadcastMessage("OnSpawned");
+    messages.OnBecameVisible();
+    EXPECT_EQ(TakePlaying(), Names{"E1"});
+}
+
+class EventSliderAndCustom : public EventSoundsTest {
+protected:
+    // A slider at 1.0 and an EventSounds whose slider event saves the volume of "Bus1" and plays "A".
+    Ref<eng::Slider> SliderActor(ActionValueSource playSource = ActionValueSource::Slider) {
+        Ref<eng::Slider> slider;
+        world.Spawn("Volume", [&](GameObject& go) {
+            slider = go.AddComponent<eng::Slider>();
+            slider->SetValue(1.0f);
+            Ref<EventSounds> e = go.AddComponent<EventSounds>();
+            e->useSliderChangedSound = true;
+            EventSoundAction save;
+            save.actionType = EventActionType::SavedSetting;
+            save.savedSettingCommand = SavedSettingCommand::BusVolume;
+            save.busName = "Bus1";
+            EventSoundAction play = Play("A");
+            play.valueSource = playSource;
+            play.soundGroup = "C";
+            e->sliderChangedSound.actions = {save, play};
+        });
+        return slider;
+    }
+
+    static float PlayedPercentage() { return VoiceOf("C", 0)->PlayRecord().volumePercentage; }
+};
+
+TEST_F(EventSliderAndCustom, EnablingRestoresTheSavedValueThroughTheListener) {
+    SoundPrefs::SaveBusVolume("Bus1", 0.4f);
+    Manager();
+    const Ref<eng::Slider> slider = SliderActor();
+    EXPECT_FLOAT_EQ(slider->value(), 0.4f);
+    EXPECT_EQ(TakePlaying(), Names{"C"});
+    EXPECT_FLOAT_EQ(PlayedPercentage(), 0.4f);
+    slider->SetValue(0.7f);
+    EXPECT_EQ(Playing(), Names{"C"});
+    EXPECT_FLOAT_EQ(PlayedPercentage(), 0.7f);
+    EXPECT_FLOAT_EQ(*SoundPrefs::LoadBusVolume("Bus1"), 0.7f);
+}
+
+TEST_F(EventSliderAndCustom, AnEqualSavedValueRunsNothingAndValueSourceOneUsesTheActionsVolume) {
+    SoundPrefs::SaveBusVolume("Bus1", 1.0f);
+    Manager();
+    const Ref<eng::Slider> slider = SliderActor(ActionValueSource::Own);
+    EXPECT_EQ(TakePlaying(), Names{});
+    slider->SetValue(0.7f);
+    EXPECT_EQ(Playing(), Names{"C"});
+    EXPECT_FLOAT_EQ(PlayedPercentage(), 1.0f);
+    EXPECT_FLOAT_EQ(*SoundPrefs::LoadBusVolume("Bus1"), 0.7f);
+}
+
+TEST_F(EventSliderAndCustom, UndefinedCustomEventsAreReportedAtStart) {
+    Manager();
+    for (const bool report : {true, false}) {
+        SCOPED_TRACE(report ? "reported" : "not reported");
+        const int before = world.log().Count(LogType::Warning, "Nowhere");
+        Actor(
+            [&](EventSounds& e) {
+                e.logMissingCustomEvents = report;
+                e.useStartSound = true;
+                EventSoundAction fire;
+                fire.actionType = EventActionType::CustomEvent;
+                fire.customEventCommand = CustomEventCommand::Fire;
+                fire.customEventName = "Nowhere";
+                e.startSound.actions = {fire};
+                // Switched off: never checked.
+                e.useEnableSound = false;
+                e.enableSound.actions = {fire};
+            },
+            {}, report ? "Reporter" : "Quiet");
+        world.Step();
+        EXPECT_EQ(world.log().Count(LogType::Warning, "Nowhere") - before, report ? 1 : 0);
+        if (report) {
+            EXPECT_TRUE(world.log().Contains(LogType::Warning, "'Reporter'"));
+        }
+    }
+    world.log().Expect(LogType::Error, "Nowhere", 2);
 }
 
 }  // namespace
