@@ -1,7 +1,5 @@
 #include "audio/AnimStateSounds.h"
 
-#include <cmath>
-
 #include "audio/SoundDirector.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorStateInfo.h"
@@ -15,9 +13,10 @@ struct LoopTime {
     float fraction;
 };
 
+// A cast truncates like std::trunc for any time a state reaches (below 2^31 loops) without the library call.
 LoopTime Split(const eng::AnimatorStateInfo& info) {
-    const float whole = std::trunc(info.normalizedTime);
-    return {static_cast<int>(whole), info.normalizedTime - whole};
+    const int loop = static_cast<int>(info.normalizedTime);
+    return {loop, info.normalizedTime - static_cast<float>(loop)};
 }
 
 bool LoopedSinceLastUpdate(int lastLoop, int loop) { return lastLoop >= 0 && lastLoop < loop; }
