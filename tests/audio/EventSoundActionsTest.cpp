@@ -323,6 +323,13 @@ TEST_F(EventActions, PlaylistCommands) {
                  [&] { EXPECT_TRUE(player->IsMuted()); }},
                 {11, {}, {}, [&] { EXPECT_FALSE(player->IsMuted()); }},
                 {16, [](EventSoundAction& a) { a.songName.clear(); }, {}, [] {}},
+                {6, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Paused); }},
+                {7, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Playing); }},
+                {12,
+                 {},
+                 [] { SoundDirector::PlaySongOnPlayer("Music", "S2"); },
+                 [&] { EXPECT_EQ(song(), "S1"); }},
+                {4, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Playing); }},
                 {8, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Stopped); }},
             },
             true);
