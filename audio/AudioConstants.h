@@ -298,4 +298,24 @@ inline constexpr std::string_view kNextVoiceNoQueueAfter = "' has no voice queue
 inline constexpr std::string_view kSpatializerFirst = "Orbweave Spatializer";
 inline constexpr std::string_view kSpatializerSecond = "Halden Room Spatializer";
 
+// Event sounds, their actions and the animator-state sounds.
+inline constexpr std::string_view kEventSoundsGizmoIcon = "SoundloomEventSoundsIcon.png";
+inline constexpr std::string_view kDefaultTag = "Untagged";
+inline constexpr std::string_view kIllegalCustomEventBefore = "The EventSounds of '";
+inline constexpr std::string_view kIllegalCustomEventMiddle = "' fires the custom event '";
+inline constexpr std::string_view kIllegalCustomEventAfter = "', which the SoundDirector does not define.";
+inline constexpr std::string_view kFireWhileAnsweringBefore = "The EventSounds of '";
+inline constexpr std::string_view kFireWhileAnsweringAfter =
+    "' cannot fire a custom event while it answers one; nothing was fired.";
+inline constexpr std::string_view kEmptyNameBefore = "The EventSounds of '";
+inline constexpr std::string_view kEmptyPlaylistAfter = "' names no playlist to change to; nothing changed.";
+inline constexpr std::string_view kEmptySongAfter = "' names no song; nothing changed.";
+inline constexpr std::string_view kSnapshotOtherMixerBefore = "The snapshot '";
+inline constexpr std::string_view kSnapshotOtherMixerMiddle = "' in the blend of the EventSounds of '";
+inline constexpr std::string_view kSnapshotOtherMixerAfter =
+    "' belongs to another mixer than the first; it and the snapshots after it are left out.";
+inline constexpr std::string_view kSnapshotBlendInfo = "Blending mixer snapshots.";
+inline constexpr std::string_view kStopBeforeStartError =
+    "AnimStateSounds: the stop time lies before the start time; the timed sound is not played.";
+
 }  // namespace audio::text

@@ -17,7 +17,6 @@ class Transform;
 namespace audio {
 
 class ClosestPointFollower;
-class EventSounds;
 class SoundVariation;
 
 /// The operations of audio packages that are still stubs, in one place. Each stub calls its hook when
@@ -25,9 +24,6 @@ class SoundVariation;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // Event sounds and their actions.
-    std::function<void(EventSounds&, int)> runEventActions;
-
     // Ambient sounds and run-time sound groups.
     std::function<void()> initListenerFollower;
     std::function<bool()> listenerFollowerExists;

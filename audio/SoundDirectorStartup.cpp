@@ -155,7 +155,7 @@ void SoundDirector::Awake() {
     const std::vector<eng::Ref<EventSounds>> eventSounds = eng::Object::FindObjectsOfType<EventSounds>();
     if (!eventSounds.empty()) {
         EventSounds& first = *eventSounds.front();
-        first.RunEventActions(EventSounds::kParticleCollisionEvent, first.particleCollisionSound);
+        first.RunEventActions(first.particleCollisionSound, EventSoundKind::CustomEvent);
     }
 
     for (const std::string& name : mutedNames) MuteSoundGroup(name, false);

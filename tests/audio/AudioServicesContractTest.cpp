@@ -3,10 +3,17 @@
 
 #include <string>
 
+#include "audio/EventSounds.h"
+#include "audio/EventSoundsUiRelay.h"
 #include "audio/PlaylistPlayer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/SendMessageOptions.h"
+#include "engine/ui/BaseEventData.h"
+#include "engine/ui/ExecuteEvents.h"
+#include "foundation/PoolNoticeNames.h"
+#include "tests/audio/EventSoundsFixture.h"
 #include "tests/audio/LiveVoiceFixture.h"
 
 namespace audio::test {
@@ -139,6 +146,47 @@ TEST_F(MusicServicesContract, PlaySongByNameTellsWhetherASongStarted) {
     EXPECT_FALSE(bare->PlaySongByName("1"));
     director->disableLogging = true;
     EXPECT_FALSE(bare->PlaySongByName("1"));
+}
+
+// What the pools and the interface relays of other frameworks rely on.
+class EventSoundsServicesContract : public EventSoundsTest {};
+
+TEST_F(EventSoundsServicesContract, PoolNoticesBroadcastWithoutAReceiverRunTheSpawnAndDespawnEvents) {
+    Manager();
+    Ref<GameObject> parent = world.Spawn("Pooled");
+    const Ref<EventSounds> child = Actor([](EventSounds& e) {
+        e.usePoolEvents = e.useSpawnedSound = e.useDespawnedSound = true;
+        e.spawnedSound.actions = {Play("E8")};
+        e.despawnedSound.actions = {Play("E9")};
+    });
+    child->transform()->SetParent(parent->transform());
+    parent->BroadcastMessage(foundation::PoolNoticeNames::Spawned,
+                             eng::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(TakePlaying(), std::vector<std::string>{"E8"});
+    parent->BroadcastMessage(foundation::PoolNoticeNames::Despawned,
+                             eng::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(TakePlaying(), std::vector<std::string>{"E9"});
+}
+
+TEST_F(EventSoundsServicesContract, TheAddedRelayForwardsOnlyOnceItsBackReferenceIsSet) {
+    Manager();
+    const Ref<EventSounds> owner = Actor([](EventSounds& e) { e.submitSound.actions = {Play("E44")}; });
+    owner->useSubmitSound = true;
+    const Ref<EventSoundsSubmitRelay> relay = owner->gameObject()->AddComponent<EventSoundsSubmitRelay>();
+    const auto submit = [&] {
+        eng::BaseEventData data;
+        eng::ExecuteEvents::Execute<eng::ISubmitHandler>(owner->gameObject().Get(),
+                                                         [&](eng::ISubmitHandler& h) { h.OnSubmit(data); });
+        return TakePlaying();
+    };
+    EXPECT_EQ(submit(), std::vector<std::string>{}) << "no back-reference yet";
+    relay->SetOwner(owner);
+    EXPECT_TRUE(relay->owner() == owner);
+    EXPECT_EQ(submit(), std::vector<std::string>{"E44"});
+    // The generic operation adds and links in one go: now two relays answer one submit.
+    const Ref<EventSoundsSubmitRelay> second = AddEventSoundsRelay<EventSoundsSubmitRelay>(*owner);
+    EXPECT_TRUE(second->owner() == owner);
+    EXPECT_EQ(owner->gameObject()->GetComponents<EventSoundsUiRelay>().size(), 2u);
 }
 
 }  // namespace

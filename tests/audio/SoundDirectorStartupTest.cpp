@@ -128,7 +128,13 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
         go.AddComponent<eng::AudioListener>();
         go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
     });
-    world.Spawn("Events", [](GameObject& go) { go.AddComponent<EventSounds>(); });
+    // Its own particle-collision list would play "Second"; the warm-up performs one default action instead.
+    Ref<EventSounds> events;
+    world.Spawn("Events", [&](GameObject& go) {
+        events = go.AddComponent<EventSounds>();
+        events->particleCollisionSound.retriggerLimitMode = RetriggerLimitMode::TimeBased;
+        events->particleCollisionSound.actions.emplace_back().soundGroup = "Second";
+    });
     // The players' own duplicate check compares exact names; the manager's registry ignores case.
     const std::vector<Ref<PlaylistPlayer>> players = {SpawnPlayer("Music"), SpawnPlayer("MUSIC")};
     ForwardCalls::Get().removeFollowerChildren = [this] {
@@ -184,11 +190,16 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     updaters.push_back(director->FindGroupInfo("First")->voices[1].voice->Updater());
 
     const std::vector<std::string> expected = {
-        "RemoveFollowerChildren listener source pending=yes",      "WarmUp scheduled=1 idle",
-        "FireCustomEvent " + std::string(text::kStartupEventName), "RunEventActions 16 warming",
+        "RemoveFollowerChildren listener source pending=yes",
+        "WarmUp scheduled=1 idle",
+        "FireCustomEvent " + std::string(text::kStartupEventName),
         "InitListenerFollower updaters off=yes master=1",
     };
     EXPECT_EQ(calls, expected);
+    // The warm-up ran the setting once (recording it) and played nothing of its list.
+    EXPECT_NE(events->particleCollisionSound.lastTime, -100.0f);
+    for (const VoiceInfo& record : director->FindGroupInfo("Second")->voices)
+        EXPECT_FALSE(record.voice->IsPlaying());
     EXPECT_FLOAT_EQ(SoundDirector::MasterVolume(), 0.5f);
     for (const char* name : {"First", "Second"}) {
         SCOPED_TRACE(name);

@@ -118,10 +118,6 @@ public:
         world.engine().Install<eng::Audio>();
         ForwardCalls& f = ForwardCalls::Get();
         f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
-        f.runEventActions = [this](EventSounds&, int number) {
-            calls.push_back("RunEventActions " + std::to_string(number) +
-                            (SoundDirector::IsWarming() ? " warming" : " not warming"));
-        };
         f.initListenerFollower = [this] { calls.push_back("InitListenerFollower"); };
     }
 

@@ -1,0 +1,155 @@
+#include "audio/AnimStateSounds.h"
+
+#include "audio/SoundDirector.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorStateInfo.h"
+#include "engine/core/Transform.h"
+
+namespace audio {
+namespace {
+
+struct LoopTime {
+    int loop;
+    float fraction;
+};
+
+// A cast truncates like std::trunc for any time a state reaches (below 2^31 loops) without the library call.
+LoopTime Split(const eng::AnimatorStateInfo& info) {
+    const int loop = static_cast<int>(info.normalizedTime);
+    return {loop, info.normalizedTime - static_cast<float>(loop)};
+}
+
+bool LoopedSinceLastUpdate(int lastLoop, int loop) { return lastLoop >= 0 && lastLoop < loop; }
+
+bool IsNamedEvent(const std::string& name) { return !name.empty() && name != text::kNoSelectionName; }
+
+}  // namespace
+
+std::optional<std::string> AnimStateSounds::TrimmedVariationName(const std::string& name) {
+    const auto first = name.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = name.find_last_not_of(" \t\r\n\v\f");
+    return name.substr(first, last - first + 1);
+}
+
+void AnimStateSounds::Play(const std::string& group, const std::string& variation) {
+    const std::optional<std::string> trimmed = TrimmedVariationName(variation);
+    const std::string_view name = trimmed ? std::string_view(*trimmed) : std::string_view();
+    if (soundFollowsObject)
+        SoundDirector::PlaySoundFollowingTransformAndCheck(group, actorTransform, 1.0f, std::nullopt, 0.0f,
+                                                           name);
+    else
+        SoundDirector::PlaySoundAtTransformAndCheck(group, actorTransform, 1.0f, std::nullopt, 0.0f, name);
+}
+
+void AnimStateSounds::Stop(const std::string& group) {
+    SoundDirector::StopSoundGroupOfTransform(actorTransform, group);
+}
+
+void AnimStateSounds::OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& /*stateInfo*/,
+                                   int /*layerIndex*/) {
+    lastLoop = 0;
+    if (!actorTransform) actorTransform = animator.transform();
+    if (playEnterSound) {
+        Play(enterSoundGroup, enterVariationName);
+        enterSoundPlaying = true;
+    }
+}
+
+void AnimStateSounds::OnStateUpdate(eng::Animator& /*animator*/, const eng::AnimatorStateInfo& stateInfo,
+                                    int /*layerIndex*/) {
+    const LoopTime time = Split(stateInfo);
+    if (playAnimTimeSound) {
+        if (!animTimeStartPending && retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop))
+            animTimeStartPending = true;
+        if (animTimeStartPending && time.fraction > whenToStartSound) {
+            animTimeStartPending = false;
+            if (useStopTime && whenToStopSound < whenToStartSound)
+                SoundDirector::LogError(text::kStopBeforeStartError);
+            else
+                Play(animTimeSoundGroup, animTimeVariationName);
+        }
+        if (useStopTime && animTimeStopPending && !stopAnimTimeSoundOnExit &&
+            time.fraction > whenToStartSound && time.fraction > whenToStopSound) {
+            animTimeStopPending = false;
+            Stop(animTimeSoundGroup);
+        }
+    }
+    if (playMultipleSounds) {
+        if (retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop)) {
+            for (bool& pending : multiplePending) pending = true;
+        }
+        const float times[4] = {multipleSoundTime1, multipleSoundTime2, multipleSoundTime3,
+                                multipleSoundTime4};
+        for (int i = 0; i < 4; ++i) {
+            if (multiplePending[static_cast<size_t>(i)] && time.fraction > times[i] &&
+                multipleSoundCount >= i + 1) {
+                multiplePending[static_cast<size_t>(i)] = false;
+                Play(multipleSoundGroup, multipleVariationName);
+            }
+        }
+    }
+    lastLoop = time.loop;
+}
+
+void AnimStateSounds::OnStateExit(eng::Animator& /*animator*/, const eng::AnimatorStateInfo& /*stateInfo*/,
+                                  int /*layerIndex*/) {
+    if (enterSoundPlaying && stopEnterSoundOnExit) Stop(enterSoundGroup);
+    enterSoundPlaying = false;
+    if (playExitSound) Play(exitSoundGroup, exitVariationName);
+    if (playAnimTimeSound) {
+        if (stopAnimTimeSoundOnExit) Stop(animTimeSoundGroup);
+        animTimeStartPending = true;
+        animTimeStopPending = true;
+    }
+    if (playMultipleSounds) {
+        if (stopMultipleSoundsOnExit) Stop(multipleSoundGroup);
+        multiplePending = {true, true, true, true};
+    }
+}
+
+void AnimStateCustomEvents::OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& /*stateInfo*/,
+                                         int /*layerIndex*/) {
+    lastLoop = 0;
+    if (!actorTransform) actorTransform = animator.transform();
+    if (fireEnterEvent && IsNamedEvent(enterEventName))
+        SoundDirector::FireCustomEvent(enterEventName, actorTransform, true);
+}
+
+void AnimStateCustomEvents::OnStateUpdate(eng::Animator& /*animator*/,
+                                          const eng::AnimatorStateInfo& stateInfo, int /*layerIndex*/) {
+    const LoopTime time = Split(stateInfo);
+    if (fireAnimTimeEvent) {
+        if (!animTimePending && retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop))
+            animTimePending = true;
+        if (animTimePending && time.fraction > whenToFireEvent) {
+            animTimePending = false;
+            SoundDirector::FireCustomEvent(animTimeEventName, actorTransform, true);
+        }
+    }
+    if (fireMultipleEvents) {
+        if (retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop)) {
+            for (bool& pending : multiplePending) pending = true;
+        }
+        const float times[4] = {multipleEventTime1, multipleEventTime2, multipleEventTime3,
+                                multipleEventTime4};
+        for (int i = 0; i < 4; ++i) {
+            if (multiplePending[static_cast<size_t>(i)] && time.fraction >= times[i] &&
+                multipleEventCount >= i + 1) {
+                multiplePending[static_cast<size_t>(i)] = false;
+                SoundDirector::FireCustomEvent(multipleEventName, actorTransform, true);
+            }
+        }
+    }
+    lastLoop = time.loop;
+}
+
+void AnimStateCustomEvents::OnStateExit(eng::Animator& /*animator*/,
+                                        const eng::AnimatorStateInfo& /*stateInfo*/, int /*layerIndex*/) {
+    if (fireExitEvent && IsNamedEvent(exitEventName))
+        SoundDirector::FireCustomEvent(exitEventName, actorTransform, true);
+    if (fireMultipleEvents) multiplePending = {true, true, true, true};
+    if (fireAnimTimeEvent) animTimePending = true;
+}
+
+}  // namespace audio
