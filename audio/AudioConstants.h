@@ -299,3 +299,23 @@ inline constexpr std::string_view kSpatializerFirst = "Orbweave Spatializer";
 inline constexpr std::string_view kSpatializerSecond = "Halden Room Spatializer";
 
 }  // namespace audio::text
+
+// Ambient sounds and their followers.
+namespace audio::text {
+/// The manager's child that holds the listener follower and the ambient followers.
+inline constexpr std::string_view kFollowersHolderName = kReservedChildName;
+/// The tiny trigger sphere that follows the audio listener.
+inline constexpr std::string_view kListenerFollowerName = "_ListenerFollower";
+/// Between the parts of an ambient follower's name: object, group, number.
+inline constexpr std::string_view kFollowerNameSeparator = "_";
+inline constexpr std::string_view kFollowerNameSuffix = "_Follower";
+inline constexpr std::string_view kAmbientNoBodyBefore = "The ambient sound on '";
+inline constexpr std::string_view kAmbientNoBodyAfter =
+    "' cannot start: the listener follower has no Rigidbody (switch listenerFollowerRigidbody on).";
+inline constexpr std::string_view kNoClosestColliderBefore = "The ambient sound on '";
+inline constexpr std::string_view kNoClosestColliderAfter =
+    "' has no collider to find the closest point on; it sounds from the object's position.";
+inline constexpr std::string_view kFollowerGaveUpBefore = "The ambient follower '";
+inline constexpr std::string_view kFollowerGaveUpMiddle = "' does not play the sound group '";
+inline constexpr std::string_view kFollowerGaveUpAfter = "': its clips are still loading.";
+}  // namespace audio::text

@@ -16,7 +16,6 @@ class Transform;
 
 namespace audio {
 
-class ClosestPointFollower;
 class EventSounds;
 class SoundVariation;
 
@@ -27,12 +26,6 @@ class SoundVariation;
 struct ForwardCalls {
     // Event sounds and their actions.
     std::function<void(EventSounds&, int)> runEventActions;
-
-    // Ambient sounds and run-time sound groups.
-    std::function<void()> initListenerFollower;
-    std::function<bool()> listenerFollowerExists;
-    std::function<int(ClosestPointFollower&)> followerUpdatePosition;
-    std::function<void()> removeFollowerChildren;
 
     // The clip-user registry: add a user, remove one (true when none is left).
     std::function<void(const eng::AudioClip&, eng::Ref<eng::Object>)> addClipUser;
