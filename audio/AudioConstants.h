@@ -319,3 +319,28 @@ inline constexpr std::string_view kFollowerGaveUpBefore = "The ambient follower 
 inline constexpr std::string_view kFollowerGaveUpMiddle = "' does not play the sound group '";
 inline constexpr std::string_view kFollowerGaveUpAfter = "': its clips are still loading.";
 }  // namespace audio::text
+
+// Run-time sound groups.
+namespace audio::text {
+/// Cut from the names of copied voice objects.
+inline constexpr std::string_view kCloneMarker = "(Clone)";
+inline constexpr std::string_view kCreateGroupNotReady =
+    "Cannot create a sound group: the sound manager is not ready yet.";
+inline constexpr std::string_view kNoGroupTemplate =
+    "Cannot create a sound group: the sound manager has no group template.";
+inline constexpr std::string_view kGroupExistsBefore = "A sound group named '";
+inline constexpr std::string_view kGroupExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kBusExistsBefore = "A bus named '";
+inline constexpr std::string_view kBusExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kEventExistsBefore = "A custom event named '";
+inline constexpr std::string_view kEventExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kPlaylistExistsBefore = "A playlist named '";
+inline constexpr std::string_view kPlaylistExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kAlreadyCreatedBefore = "The sound group creator on '";
+inline constexpr std::string_view kAlreadyCreatedAfter = "' has created its items already.";
+inline constexpr std::string_view kMissingBusBefore = "The bus '";
+inline constexpr std::string_view kMissingBusMiddle = "' that the sound group creator on '";
+inline constexpr std::string_view kMissingBusAfter = "' expects does not exist.";
+inline constexpr std::string_view kNoRuntimeGroupBefore = "The voice definition '";
+inline constexpr std::string_view kNoRuntimeGroupAfter = "' is not under a RuntimeSoundGroup.";
+}  // namespace audio::text
