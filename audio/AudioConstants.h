@@ -319,3 +319,48 @@ inline constexpr std::string_view kStopBeforeStartError =
     "AnimStateSounds: the stop time lies before the start time; the timed sound is not played.";
 
 }  // namespace audio::text
+
+// Ambient sounds and their followers.
+namespace audio::text {
+/// The manager's child that holds the listener follower and the ambient followers.
+inline constexpr std::string_view kFollowersHolderName = kReservedChildName;
+/// The tiny trigger sphere that follows the audio listener.
+inline constexpr std::string_view kListenerFollowerName = "_ListenerFollower";
+/// Between the parts of an ambient follower's name: object, group, number.
+inline constexpr std::string_view kFollowerNameSeparator = "_";
+inline constexpr std::string_view kFollowerNameSuffix = "_Follower";
+inline constexpr std::string_view kAmbientNoBodyBefore = "The ambient sound on '";
+inline constexpr std::string_view kAmbientNoBodyAfter =
+    "' cannot start: the listener follower has no Rigidbody (switch listenerFollowerRigidbody on).";
+inline constexpr std::string_view kNoClosestColliderBefore = "The ambient sound on '";
+inline constexpr std::string_view kNoClosestColliderAfter =
+    "' has no collider to find the closest point on; it sounds from the object's position.";
+inline constexpr std::string_view kFollowerGaveUpBefore = "The ambient follower '";
+inline constexpr std::string_view kFollowerGaveUpMiddle = "' does not play the sound group '";
+inline constexpr std::string_view kFollowerGaveUpAfter = "': its clips are still loading.";
+}  // namespace audio::text
+
+// Run-time sound groups.
+namespace audio::text {
+/// Cut from the names of copied voice objects.
+inline constexpr std::string_view kCloneMarker = "(Clone)";
+inline constexpr std::string_view kCreateGroupNotReady =
+    "Cannot create a sound group: the sound manager is not ready yet.";
+inline constexpr std::string_view kNoGroupTemplate =
+    "Cannot create a sound group: the sound manager has no group template.";
+inline constexpr std::string_view kGroupExistsBefore = "A sound group named '";
+inline constexpr std::string_view kGroupExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kBusExistsBefore = "A bus named '";
+inline constexpr std::string_view kBusExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kEventExistsBefore = "A custom event named '";
+inline constexpr std::string_view kEventExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kPlaylistExistsBefore = "A playlist named '";
+inline constexpr std::string_view kPlaylistExistsAfter = "' already exists; it is not created again.";
+inline constexpr std::string_view kAlreadyCreatedBefore = "The sound group creator on '";
+inline constexpr std::string_view kAlreadyCreatedAfter = "' has created its items already.";
+inline constexpr std::string_view kMissingBusBefore = "The bus '";
+inline constexpr std::string_view kMissingBusMiddle = "' that the sound group creator on '";
+inline constexpr std::string_view kMissingBusAfter = "' expects does not exist.";
+inline constexpr std::string_view kNoRuntimeGroupBefore = "The voice definition '";
+inline constexpr std::string_view kNoRuntimeGroupAfter = "' is not under a RuntimeSoundGroup.";
+}  // namespace audio::text

@@ -16,7 +16,6 @@ class Transform;
 
 namespace audio {
 
-class ClosestPointFollower;
 class SoundVariation;
 
 /// The operations of audio packages that are still stubs, in one place. Each stub calls its hook when
@@ -24,12 +23,6 @@ class SoundVariation;
 /// it did not have. Tests install recording fakes here. The hooks are static state, emptied between
 /// tests; a package that fills an operation in removes its hook.
 struct ForwardCalls {
-    // Ambient sounds and run-time sound groups.
-    std::function<void()> initListenerFollower;
-    std::function<bool()> listenerFollowerExists;
-    std::function<int(ClosestPointFollower&)> followerUpdatePosition;
-    std::function<void()> removeFollowerChildren;
-
     // The clip-user registry: add a user, remove one (true when none is left).
     std::function<void(const eng::AudioClip&, eng::Ref<eng::Object>)> addClipUser;
     std::function<bool(const eng::AudioClip&, eng::Ref<eng::Object>)> removeClipUser;

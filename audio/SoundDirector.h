@@ -36,6 +36,7 @@ namespace audio {
 
 class ClosestPointFollower;
 class PlaylistPlayer;
+class RuntimeSoundGroup;
 
 /// One receiver chosen for a custom event, as the closest and random filters sort them.
 struct CustomEventCandidate {
@@ -580,6 +581,42 @@ public:
     static bool CompareReceiverDistance(const CustomEventCandidate& a, const CustomEventCandidate& b);
     /// Ascending by random number, ties in registry order.
     static bool CompareReceiverRandom(const CustomEventCandidate& a, const CustomEventCandidate& b);
+
+    // Run-time sound groups: items a scene loaded after the manager brings and takes away again.
+    /// A new group made from the manager's `groupTemplate` and the definition's voices; its
+    /// transform, or null: no manager, not ready (an error), or a child of that name exists (an error
+    /// when `errorOnDuplicate`).
+    static eng::Ref<eng::Transform> CreateSoundGroup(RuntimeSoundGroup& definition, bool errorOnDuplicate);
+    /// Stops, unregisters and destroys the group; an unknown group logs the unknown-group error.
+    static void DeleteSoundGroup(std::string_view groupName);
+    /// True when a bus was added (a saved volume applied); a bus of that name exists: false, with a
+    /// switchable error when `errorOnDuplicate`.
+    static bool CreateBus(std::string_view busName, bool errorOnDuplicate = false, bool isTemporary = false);
+    /// Deletes the bus when it exists.
+    static void DeleteBusByName(std::string_view busName);
+    /// Deletes the bus at list position index - 2 (IndexOutOfRangeError outside the list): its groups
+    /// get no bus, groups on later buses move down one index.
+    static void DeleteBusByIndex(int busIndex);
+    /// Adds a duck setting unless the group has one.
+    static void AddDuckSetting(std::string_view groupName, float riseStartFraction, float duckCutDecibels,
+                               float unduckSeconds, bool isTemporary = false);
+    static void RemoveDuckSetting(std::string_view groupName);
+    /// The new category, or null when one of that name exists. Valid until the category list changes.
+    static CustomEventCategory* CreateCustomEventCategory(std::string_view categoryName,
+                                                          bool isTemporary = false);
+    /// True when the event was added; an existing name is skipped (an error when `errorOnDuplicate`).
+    /// An empty category name takes the first category's.
+    static bool CreateCustomEvent(std::string_view eventName, CustomEventReceiveMode receiveMode,
+                                  float distanceThreshold, CustomEventReceiverFilter receiverFilter,
+                                  int filterCount, std::string_view categoryName, bool isTemporary = false,
+                                  bool errorOnDuplicate = false);
+    /// Removes every custom event of that name.
+    static void DeleteCustomEvent(std::string_view eventName);
+    /// True when the playlist was appended; an existing name is skipped (an error when
+    /// `errorOnDuplicate`).
+    static bool CreatePlaylist(const Playlist& playlist, bool errorOnDuplicate = false);
+    /// Stops the first player playing it and removes the playlist; an unknown one logs an error.
+    static void DeletePlaylist(std::string_view playlistName);
 
 protected:
     void Awake() override;

@@ -116,3 +116,20 @@ void SoundGroup::OnDestroy() {
 }
 
 }  // namespace audio
+
+// Ambient sounds read it before playing.
+namespace audio {
+
+int SoundGroup::ResourceLoadState() const {
+    const eng::Transform& own = *transform();
+    int state = 1;
+    for (int i = 0; i < own.childCount(); ++i) {
+        const SoundVariation* voice = own.GetChild(i)->GetComponent<SoundVariation>().Get();
+        if (voice == nullptr || voice->audioOrigin != AudioOrigin::InternetFile) continue;
+        if (voice->internetLoadStatus == InternetFileLoadStatus::Failed) return 2;
+        if (voice->internetLoadStatus == InternetFileLoadStatus::NotLoaded) state = 0;
+    }
+    return state;
+}
+
+}  // namespace audio

@@ -101,6 +101,9 @@ public:
     bool LoggingEnabled() const;
     /// Whether the last voice of a cycle may not start the next: random order, three or more voices.
     bool UsesNoRepeatRule() const;
+    /// Over the voices whose clip comes from an address: 2 as soon as one failed to download, else 0
+    /// when one is not downloaded yet, else 1 (also without such voices).
+    int ResourceLoadState() const;
 
     /// Raised when a looped chain has played its limit.
     eng::Delegate<> chainLoopFinished;

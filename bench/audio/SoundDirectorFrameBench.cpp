@@ -111,14 +111,14 @@ struct Frame {
     }
 
     // One iteration: the manager's Update (its eight passes), the updater pass (the manager's
-    // LateUpdate in mode 0) and the occlusion pass, reached through the engine's own phase dispatch.
+    // LateUpdate in mode 0) and the occlusion pass (the listener follower's LateUpdate), reached
+    // through the engine's own phase dispatch.
     void Run() {
         AdvanceClocks();
         const float angle = static_cast<float>(t);
         mover->transform()->SetPosition({20.0f * std::cos(angle), 20.0f * std::sin(angle), 0.0f});
         engine.RunUpdatePhase();
         engine.RunLateUpdatePhase();
-        audio::SoundVariationUpdater::RunOcclusionPass();
     }
 };
 

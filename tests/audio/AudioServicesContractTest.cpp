@@ -60,13 +60,15 @@ TEST_F(AudioServicesContract, PlayFormsWithoutAReadyManager) {
     EXPECT_TRUE(world.log().entries().empty());
 
     // Not ready yet (inside its start-up): an error naming the group, for each form.
-    ForwardCalls::Get().removeFollowerChildren = [&] {
-        EXPECT_FALSE(SoundDirector::PlaySoundAtTransform("Jump", t->transform()).has_value());
-        EXPECT_FALSE(SoundDirector::PlaySoundFollowingTransform("Dash", t->transform()).has_value());
-    };
     world.log().Expect(LogType::Error, "Jump");
     world.log().Expect(LogType::Error, "Dash");
-    Spawn([](GameObject& go) { ClipGroup(go, "Jump", 1, 1.0f); });
+    Spawn([&](GameObject& go) {
+        go.AddComponent<EarlyCaller>()->call = [&] {
+            EXPECT_FALSE(SoundDirector::PlaySoundAtTransform("Jump", t->transform()).has_value());
+            EXPECT_FALSE(SoundDirector::PlaySoundFollowingTransform("Dash", t->transform()).has_value());
+        };
+        ClipGroup(go, "Jump", 1, 1.0f);
+    });
 }
 
 TEST_F(AudioServicesContract, PlayAndCheckPlaysIn2DAndTellsWhetherItPlayed) {

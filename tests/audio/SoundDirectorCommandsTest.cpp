@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/ClosestPointFollower.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/LogSink.h"
 #include "tests/audio/LiveVoiceFixture.h"
@@ -138,24 +137,6 @@ TEST_F(DirectorPasses, InactivityRestartsATopToBottomGroup) {
         EXPECT_EQ(name(SoundDirector::PlaySound("Steps")), reset ? "Steps_v0" : "Steps_v2");
         eng::Object::DestroyImmediate(director->gameObject());
     }
-}
-
-TEST_F(DirectorPasses, BusyFollowersTakeTurnsInQueueOrder) {
-    Spawn([](GameObject& go) { ClipGroup(go, "G", 1, 1.0f); });
-    std::vector<std::string> moved;
-    ForwardCalls::Get().followerUpdatePosition = [&](ClosestPointFollower& f) {
-        moved.push_back(f.gameObject()->name());
-        return 1;
-    };
-    for (const char* name : {"f1", "f2", "f3", "f4"}) {
-        SoundDirector::RegisterFollower(
-            world.Spawn(name, [](GameObject& go) { go.AddComponent<ClosestPointFollower>(); })
-                ->GetComponent<ClosestPointFollower>());
-    }
-    world.Step();
-    EXPECT_EQ(moved, (std::vector<std::string>{"f1", "f2"}));
-    world.Step();
-    EXPECT_EQ(moved, (std::vector<std::string>{"f1", "f2", "f3", "f4"}));
 }
 
 TEST_F(DirectorPasses, StartingVoiceOfADuckingGroupDucksEveryPlayer) {

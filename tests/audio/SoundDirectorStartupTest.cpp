@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AmbientFollowerHelper.h"
 #include "audio/AudioConstants.h"
 #include "audio/EventSounds.h"
 #include "audio/SoundPrefs.h"
@@ -123,7 +124,7 @@ TEST_F(SoundDirectorStartup, ChoiceQueuesHoldEveryIndexOnce) {
     }
 }
 
-TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
+TEST_F(SoundDirectorStartup, StartupStepsComeInOrder) {
     world.Spawn("Listener", [](GameObject& go) {
         go.AddComponent<eng::AudioListener>();
         go.AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
@@ -137,19 +138,7 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     });
     // The players' own duplicate check compares exact names; the manager's registry ignores case.
     const std::vector<Ref<PlaylistPlayer>> players = {SpawnPlayer("Music"), SpawnPlayer("MUSIC")};
-    ForwardCalls::Get().removeFollowerChildren = [this] {
-        const Ref<eng::AudioSource> stray =
-            eng::GameObject::Find("Listener")->GetComponent<eng::AudioSource>();
-        calls.push_back(std::string("RemoveFollowerChildren listener source pending=") +
-                        (stray->IsPendingDestroy() ? "yes" : "no"));
-    };
     std::vector<Ref<SoundVariationUpdater>> updaters;
-    ForwardCalls::Get().initListenerFollower = [&] {
-        bool allOff = !updaters.empty();
-        for (const auto& u : updaters) allOff = allOff && !u->enabled();
-        calls.push_back(std::string("InitListenerFollower updaters off=") + (allOff ? "yes" : "no") +
-                        " master=" + Num(SoundDirector::MasterVolume()));
-    };
     // Applied last.
     SoundPrefs::SaveMasterVolume(0.5f);
     // The warm-up plays the first group's voice on the audio clock at once and stops it before the
@@ -179,6 +168,8 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
             Ref<SoundGroup> first = AddGroup(go, "First", [](SoundGroup& g) { g.isMuted = true; });
             firstVoices.push_back(AddVoice(*first->gameObject(), "f1", 2));
             GiveClip(*firstVoices[0], 1.0f);
+            // A follower left from an earlier manager: start-up removes it.
+            Child(*Child(go, std::string(text::kFollowersHolderName)), "Old_Follower");
             updaters.push_back(firstVoices[0]->Updater());
             Ref<SoundGroup> second = AddGroup(go, "Second", [](SoundGroup& g) { g.isMuted = true; });
             updaters.push_back(AddVoice(*second->gameObject(), "s1")->Updater());
@@ -190,16 +181,24 @@ TEST_F(SoundDirectorStartup, ForwardCallsComeInStartupOrder) {
     updaters.push_back(director->FindGroupInfo("First")->voices[1].voice->Updater());
 
     const std::vector<std::string> expected = {
-        "RemoveFollowerChildren listener source pending=yes",
         "WarmUp scheduled=1 idle",
         "FireCustomEvent " + std::string(text::kStartupEventName),
-        "InitListenerFollower updaters off=yes master=1",
     };
     EXPECT_EQ(calls, expected);
     // The warm-up ran the setting once (recording it) and played nothing of its list.
     EXPECT_NE(events->particleCollisionSound.lastTime, -100.0f);
     for (const VoiceInfo& record : director->FindGroupInfo("Second")->voices)
         EXPECT_FALSE(record.voice->IsPlaying());
+    for (const auto& u : updaters) EXPECT_FALSE(u->enabled());
+    EXPECT_TRUE(eng::GameObject::Find("Listener")->GetComponent<eng::AudioSource>()->IsPendingDestroy());
+    // The old follower is gone and a new listener follower follows the listener.
+    const Ref<eng::Transform> holder = director->transform()->Find(text::kFollowersHolderName);
+    ASSERT_TRUE(holder != nullptr);
+    world.Step();
+    EXPECT_TRUE(holder->Find("Old_Follower") == nullptr);
+    ASSERT_TRUE(AmbientFollowerHelper::ListenerFollowerExists());
+    EXPECT_TRUE(AmbientFollowerHelper::GetListenerFollower()->target ==
+                eng::GameObject::Find("Listener")->transform());
     EXPECT_FLOAT_EQ(SoundDirector::MasterVolume(), 0.5f);
     for (const char* name : {"First", "Second"}) {
         SCOPED_TRACE(name);

@@ -111,14 +111,25 @@ protected:
     }
 };
 
+/// Runs `call` from its Awake, before the manager's own (put it on the manager's object to act inside
+/// the manager's start-up, while it is not ready).
+class EarlyCaller : public eng::MonoBehaviour {
+    ENG_COMPONENT(EarlyCaller, eng::MonoBehaviour, eng::ExecOrder(SoundloomScriptOrder::kDirector - 1))
+public:
+    std::function<void()> call;
+
+protected:
+    void Awake() override {
+        if (call) call();
+    }
+};
+
 /// A test world with audio installed and every stubbed forward call recorded in `calls`.
 class SoundKitTest : public ::testing::Test {
 public:
     SoundKitTest() {
         world.engine().Install<eng::Audio>();
         ForwardCalls& f = ForwardCalls::Get();
-        f.removeFollowerChildren = [this] { calls.push_back("RemoveFollowerChildren"); };
-        f.initListenerFollower = [this] { calls.push_back("InitListenerFollower"); };
     }
 
     /// Spawns the manager's object: `build` adds its children first, then the manager is added with

@@ -198,14 +198,16 @@ TEST_F(SoundPlayDecision, DelayNamesAndRefusalMessages) {
 }
 
 TEST_F(SoundPlayDecision, NotReadyRefusesWithAnErrorLoggingCannotSilence) {
-    Ref<SoundDirector> director;
-    ForwardCalls::Get().removeFollowerChildren = [&] {
-        // Inside Awake, before the manager is ready.
-        EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("Early"));
-    };
     world.log().Expect(LogType::Error, "Early");
-    director = Spawn([](GameObject& go) { AddClipGroup(go, "Early", 1, 1.0f); },
-                     [](SoundDirector& d) { d.disableLogging = true; });
+    Spawn(
+        [](GameObject& go) {
+            // During start-up, before the manager is ready.
+            go.AddComponent<EarlyCaller>()->call = [] {
+                EXPECT_FALSE(SoundDirector::PlaySoundAndCheck("Early"));
+            };
+            AddClipGroup(go, "Early", 1, 1.0f);
+        },
+        [](SoundDirector& d) { d.disableLogging = true; });
     EXPECT_EQ(world.log().Count(LogType::Error), 1);
 }
 

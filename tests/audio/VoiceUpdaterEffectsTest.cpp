@@ -20,13 +20,6 @@ using eng::GameObject;
 using eng::LogType;
 using eng::Ref;
 
-// Stands in for the listener follower: runs the occlusion pass once per frame, before the updaters.
-class OcclusionDriver : public eng::MonoBehaviour {
-    ENG_COMPONENT(OcclusionDriver, eng::MonoBehaviour)
-protected:
-    void Update() override { SoundVariationUpdater::RunOcclusionPass(); }
-};
-
 class VoiceUpdaterEffects : public LiveVoices {};
 
 // Voice stealing and early fade-outs.
@@ -254,7 +247,7 @@ TEST_F(VoiceUpdaterEffects, TargetGoneBehaviourDecidesOnceWhatTheVoiceDoes) {
     }
 }
 
-// Occlusion in 2D ray mode.
+// Occlusion in 2D ray mode, cast by the listener follower once per frame.
 
 class VoiceOcclusion : public LiveVoices {
 public:
@@ -270,7 +263,6 @@ public:
               },
               true);
         for (int i = 0; i < voices; ++i) VoiceOf("Occ", i)->Source()->SetMaxDistance(10.0f);
-        world.Spawn("Driver", [](GameObject& go) { go.AddComponent<OcclusionDriver>(); });
         listener->transform()->SetPosition({8.0f, 0.0f, 0.0f});
         return VoiceOf("Occ", 0);
     }
@@ -312,8 +304,8 @@ TEST_F(VoiceOcclusion, RaysGoFirstInFirstOutWithinTheFrameBudget) {
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(SoundDirector::PlaySound3DAtPosition("Occ", {0.0f, static_cast<float>(i + 1), 0.0f}));
     }
-    world.Step();  // queued by the updaters
-    // The voices whose rays were drawn this frame (the lines that expire last).
+    // The updaters queue their checks in the manager's late update; the listener follower casts
+    // after them in the same frame. The voices whose rays were drawn this frame (the lines that expire last).
     const auto castFor = [] {
         double latest = 0.0;
         for (const eng::DebugLine& line : eng::DebugDraw::Lines()) latest = std::max(latest, line.expiry);
