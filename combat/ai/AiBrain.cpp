@@ -112,9 +112,8 @@ AiState* AiBrain::FindState(std::string_view stateName) {
     for (AiState& state : States) {
         if (state.StateName == stateName) return &state;
     }
-    eng::Debug::LogError("AiBrain on " + gameObject()->name() + ": no state named \"" + std::string(stateName) +
-                             "\"",
-                         this);
+    eng::Debug::LogError(
+        "AiBrain on " + gameObject()->name() + ": no state named \"" + std::string(stateName) + "\"", this);
     return nullptr;
 }
 

@@ -156,15 +156,15 @@ void AIWalk::CheckForTarget() {
     const Vector2 origin = Vector2(transform()->position() + MoveOnSightRayOffset);
     const bool draw = GroundPatrol::DrawsRays(_controller);
     bool seen = false;
-    const eng::RaycastHit2D left = foundation::DebugHelpers::RayCast(origin, Vector2(-1.0f, 0.0f), ViewDistance,
-                                                                     MoveOnSightLayer, eng::Color::yellow(), draw);
+    const eng::RaycastHit2D left = foundation::DebugHelpers::RayCast(
+        origin, Vector2(-1.0f, 0.0f), ViewDistance, MoveOnSightLayer, eng::Color::yellow(), draw);
     if (left) {
         _direction = Vector2(-1.0f, 0.0f);
         _distance = left.distance;
         seen = true;
     }
-    const eng::RaycastHit2D right = foundation::DebugHelpers::RayCast(origin, Vector2(1.0f, 0.0f), ViewDistance,
-                                                                      MoveOnSightLayer, eng::Color::yellow(), draw);
+    const eng::RaycastHit2D right = foundation::DebugHelpers::RayCast(
+        origin, Vector2(1.0f, 0.0f), ViewDistance, MoveOnSightLayer, eng::Color::yellow(), draw);
     if (right) {
         _direction = Vector2(1.0f, 0.0f);
         _distance = right.distance;

@@ -106,8 +106,9 @@ public:
     eng::Vector3 MoveOnSightRayOffset = eng::Vector3::zero();
     eng::LayerMask MoveOnSightLayer;
     eng::LayerMask MoveOnSightObstaclesLayer;
-    ENG_FIELDS(WalkBehaviour, ChangeDirectionOnWall, AvoidFalling, HoleDetectionOffset, HoleDetectionRaycastLength,
-               ViewDistance, StopDistance, MoveOnSightRayOffset, MoveOnSightLayer, MoveOnSightObstaclesLayer)
+    ENG_FIELDS(WalkBehaviour, ChangeDirectionOnWall, AvoidFalling, HoleDetectionOffset,
+               HoleDetectionRaycastLength, ViewDistance, StopDistance, MoveOnSightRayOffset, MoveOnSightLayer,
+               MoveOnSightObstaclesLayer)
 
     void Start() override;
     virtual void Initialization();

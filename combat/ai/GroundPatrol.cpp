@@ -18,7 +18,8 @@ bool GroundPatrol::FacesWall(const character::TalonfieldController& controller, 
     return (direction.x < 0.0f && state.IsCollidingLeft) || (direction.x > 0.0f && state.IsCollidingRight);
 }
 
-bool GroundPatrol::FindsHole(const eng::Transform& transform, const character::TalonfieldController& controller,
+bool GroundPatrol::FindsHole(const eng::Transform& transform,
+                             const character::TalonfieldController& controller,
                              const eng::Ref<eng::BoxCollider2D>& box, eng::Vector2 direction,
                              eng::Vector3 holeDetectionOffset, float holeDetectionRaycastLength) {
     if (!controller.State().IsGrounded()) return false;
@@ -45,7 +46,8 @@ bool GroundPatrol::Stopped(const character::Character& character) {
            condition == CharacterStates::CharacterConditions::Frozen;
 }
 
-void GroundPatrol::ResetOnRevive(eng::Transform& transform, eng::Vector2 startPosition, eng::Vector3 initialScale) {
+void GroundPatrol::ResetOnRevive(eng::Transform& transform, eng::Vector2 startPosition,
+                                 eng::Vector3 initialScale) {
     transform.SetLocalScale(initialScale);
     transform.SetPosition(eng::Vector3(startPosition.x, startPosition.y, 0.0f));
 }

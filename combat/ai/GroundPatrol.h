@@ -32,7 +32,8 @@ public:
     /// Whether the character's condition stops its walking (dead or frozen).
     static bool Stopped(const character::Character& character);
     /// Back at the start position (z 0) with the initial scale.
-    static void ResetOnRevive(eng::Transform& transform, eng::Vector2 startPosition, eng::Vector3 initialScale);
+    static void ResetOnRevive(eng::Transform& transform, eng::Vector2 startPosition,
+                              eng::Vector3 initialScale);
     /// Whether the controller draws its debug rays; the AI draws its own casts with it.
     static bool DrawsRays(const eng::Ref<character::TalonfieldController>& controller);
 };

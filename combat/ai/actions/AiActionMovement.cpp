@@ -13,7 +13,9 @@
 
 namespace combat {
 
-void AiActionChangeWeapon::Initialization() { _characterHandleWeapon = GetComponent<CharacterHandleWeapon>(); }
+void AiActionChangeWeapon::Initialization() {
+    _characterHandleWeapon = GetComponent<CharacterHandleWeapon>();
+}
 
 void AiActionChangeWeapon::PerformAction() { ChangeWeapon(); }
 

@@ -36,7 +36,8 @@ void AiDecisionDetectTargetLine::Search(Vector2 direction, eng::Ref<eng::Transfo
     } else {
         // The box's leading edge starts on the origin.
         const Vector2 center = _raycastOrigin - direction * (_boxcastSize.x / 2.0f);
-        hit = eng::Physics2D::BoxCast(center, _boxcastSize, 0.0f, direction, TargetCheckDistance, TargetLayer);
+        hit =
+            eng::Physics2D::BoxCast(center, _boxcastSize, 0.0f, direction, TargetCheckDistance, TargetLayer);
         if (draw) {
             const Vector3 half(0.0f, BoxHeight / 2.0f, 0.0f);
             const Vector3 origin(_raycastOrigin);
@@ -116,13 +117,14 @@ bool AiDecisionDetectTargetRadius::DetectTarget() {
     const bool facingRight = !_character || _character->IsFacingRight();
     const float facing = facingRight ? 1.0f : -1.0f;
     const Vector3 position = transform()->position();
-    _raycastOrigin = Vector2(position.x + facing * DetectionOriginOffset.x / 2.0f,
-                             position.y + DetectionOriginOffset.y);
+    _raycastOrigin =
+        Vector2(position.x + facing * DetectionOriginOffset.x / 2.0f, position.y + DetectionOriginOffset.y);
 
     if (_results.empty()) _results.resize(8);
     int count = 0;
     for (;;) {
-        count = eng::Physics2D::OverlapCircleNonAlloc(_raycastOrigin, Radius, std::span(_results), TargetLayer);
+        count =
+            eng::Physics2D::OverlapCircleNonAlloc(_raycastOrigin, Radius, std::span(_results), TargetLayer);
         if (count < static_cast<int>(_results.size())) break;
         _results.resize(_results.size() * 2);
     }

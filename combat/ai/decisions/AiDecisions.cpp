@@ -17,11 +17,16 @@ namespace combat {
 
 bool Compare(ComparisonModes mode, float value, float reference) {
     switch (mode) {
-        case ComparisonModes::LowerThan: return value < reference;
-        case ComparisonModes::LowerThanOrEqualTo: return value <= reference;
-        case ComparisonModes::Equals: return value == reference;
-        case ComparisonModes::GreaterThanOrEqualTo: return value >= reference;
-        case ComparisonModes::GreaterThan: return value > reference;
+        case ComparisonModes::LowerThan:
+            return value < reference;
+        case ComparisonModes::LowerThanOrEqualTo:
+            return value <= reference;
+        case ComparisonModes::Equals:
+            return value == reference;
+        case ComparisonModes::GreaterThanOrEqualTo:
+            return value >= reference;
+        case ComparisonModes::GreaterThan:
+            return value > reference;
     }
     return false;
 }
@@ -55,11 +60,13 @@ bool AiDecisionHealth::Decide() { return EvaluateHealth(); }
 bool AiDecisionHealth::EvaluateHealth() {
     if (OnlyOnce && _once) return false;
     if (!_health) {
-        eng::Debug::LogWarning("AiDecisionHealth on " + gameObject()->name() + " has no Health to compare", this);
+        eng::Debug::LogWarning("AiDecisionHealth on " + gameObject()->name() + " has no Health to compare",
+                               this);
         return false;
     }
     if (!_health->isActiveAndEnabled()) return false;
-    if (!Compare(ComparisonMode, static_cast<float>(_health->CurrentHealth), static_cast<float>(HealthValue))) {
+    if (!Compare(ComparisonMode, static_cast<float>(_health->CurrentHealth),
+                 static_cast<float>(HealthValue))) {
         return false;
     }
     _once = true;
@@ -137,13 +144,16 @@ bool AiDecisionTimeSinceStart::Decide() { return EvaluateTime(); }
 
 bool AiDecisionTimeSinceStart::EvaluateTime() { return AfterTime <= eng::Time::time() - _startTime; }
 
-void AiDecisionWeaponInUse::Initialization() { _characterHandleWeapon = GetComponent<CharacterHandleWeapon>(); }
+void AiDecisionWeaponInUse::Initialization() {
+    _characterHandleWeapon = GetComponent<CharacterHandleWeapon>();
+}
 
 bool AiDecisionWeaponInUse::Decide() { return EvaluateWeaponUse(); }
 
 bool AiDecisionWeaponInUse::EvaluateWeaponUse() {
     if (!_characterHandleWeapon || !_characterHandleWeapon->CurrentWeapon) return false;
-    const std::shared_ptr<Weapon::WeaponStateMachine>& state = _characterHandleWeapon->CurrentWeapon->WeaponState;
+    const std::shared_ptr<Weapon::WeaponStateMachine>& state =
+        _characterHandleWeapon->CurrentWeapon->WeaponState;
     return state && state->CurrentState() != Weapon::WeaponStates::Idle;
 }
 
