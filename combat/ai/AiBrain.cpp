@@ -48,8 +48,8 @@ void AiState::ExitState() {
 void AiState::PerformActions() {
     // The count is read at every step: an action may change the list.
     for (int i = 0; i < Actions.Count(); ++i) {
-        const eng::Ref<AiAction> action = Actions[i];
-        if (action) {
+        // One lookup per entry: this runs for every enemy every frame.
+        if (AiAction* action = Actions[i].Get()) {
             action->PerformAction();
         } else {
             const std::string owner = _brain ? _brain->gameObject()->name() : std::string();
@@ -61,10 +61,10 @@ void AiState::PerformActions() {
 
 void AiState::EvaluateTransitions() {
     for (int i = 0; i < Transitions.Count(); ++i) {
-        // Copied: a transition may reach code that edits the list.
-        const eng::Ref<AiDecision> decision = Transitions[i].Decision;
-        if (!decision) continue;
+        AiDecision* decision = Transitions[i].Decision.Get();
+        if (decision == nullptr) continue;
         const bool answer = decision->Decide();
+        // The decision may have edited the list.
         if (!_brain || i >= Transitions.Count()) continue;
         const std::string& next = answer ? Transitions[i].TrueState : Transitions[i].FalseState;
         if (!next.empty()) _brain->TransitionToState(std::string(next));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/ai/AiBrain.h"
+#include "combat/weapons/Weapon.h"
 #include "engine/core/Ref.h"
 
 namespace character {
@@ -12,7 +13,6 @@ class CharacterJump;
 namespace combat {
 
 class CharacterHandleWeapon;
-class Weapon;
 
 /// Switches to a weapon once per entry into its state.
 class AiActionChangeWeapon : public AiAction {

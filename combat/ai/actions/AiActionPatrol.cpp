@@ -35,23 +35,31 @@ void AiActionPatrol::Initialization() {
 
 void AiActionPatrol::PerformAction() { Patrol(); }
 
-bool AiActionPatrol::CanPatrol() const { return _character && !GroundPatrol::Stopped(*_character); }
+bool AiActionPatrol::CanPatrol() const {
+    const character::Character* owner = _character.Get();
+    return owner != nullptr && !GroundPatrol::Stopped(*owner);
+}
 
 void AiActionPatrol::Patrol() {
     if (!CanPatrol()) return;
     CheckForWalls();
     CheckForHoles();
-    if (_characterHorizontalMovement) _characterHorizontalMovement->SetHorizontalMove(_direction.x);
+    if (character::CharacterHorizontalMovement* movement = _characterHorizontalMovement.Get()) {
+        movement->SetHorizontalMove(_direction.x);
+    }
 }
 
 void AiActionPatrol::CheckForWalls() {
-    if (!ChangeDirectionOnWall || !_controller) return;
-    if (GroundPatrol::FacesWall(*_controller, _direction)) ChangeDirection();
+    if (!ChangeDirectionOnWall) return;
+    const character::TalonfieldController* controller = _controller.Get();
+    if (controller != nullptr && GroundPatrol::FacesWall(*controller, _direction)) ChangeDirection();
 }
 
 void AiActionPatrol::CheckForHoles() {
-    if (!AvoidFalling || !_controller) return;
-    if (GroundPatrol::FindsHole(*transform(), *_controller, _boxCollider, _direction, HoleDetectionOffset,
+    if (!AvoidFalling) return;
+    const character::TalonfieldController* controller = _controller.Get();
+    if (controller == nullptr) return;
+    if (GroundPatrol::FindsHole(*transform(), *controller, _boxCollider, _direction, HoleDetectionOffset,
                                 HoleDetectionRaycastLength)) {
         ChangeDirection();
     }

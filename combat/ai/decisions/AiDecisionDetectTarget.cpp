@@ -63,7 +63,8 @@ bool AiDecisionDetectTargetLine::DetectTarget() {
     _drawLeftGizmo = false;
     _drawRightGizmo = false;
     _boxcastSize = Vector2(TargetCheckDistance / 5.0f, BoxHeight);
-    const bool facingRight = !_character || _character->IsFacingRight();
+    const character::Character* owner = _character.Get();
+    const bool facingRight = owner == nullptr || owner->IsFacingRight();
     _facingDirection = facingRight ? Vector2(1.0f, 0.0f) : Vector2(-1.0f, 0.0f);
     const Vector3 position = transform()->position();
     _raycastOrigin = Vector2(position.x + _facingDirection.x * DetectionOriginOffset.x / 2.0f,
