@@ -21,19 +21,6 @@ namespace {
 using character::FacingDirections;
 using ::testing::ElementsAre;
 
-/// The weapon-handling ability, writing down the calls the actions make instead of acting on them.
-class RecordingHandleWeapon : public CharacterHandleWeapon {
-    ENG_COMPONENT(RecordingHandleWeapon, CharacterHandleWeapon)
-public:
-    Log calls;
-    void ShootStart() override { calls.push_back("ShootStart"); }
-    void ShootStop() override { calls.push_back("ShootStop"); }
-    void ChangeWeapon(eng::Ref<Weapon> newWeapon, std::string weaponID, bool combo) override {
-        calls.push_back("ChangeWeapon(" + std::string(newWeapon ? "weapon" : "none") + ", " + weaponID +
-                        (combo ? ", combo)" : ")"));
-    }
-};
-
 /// An AI at the origin facing right whose brain starts in "Idle" and can go to "Act", which lists A.
 template <class A>
 class ActionFixture : public AiFixture {

@@ -22,6 +22,8 @@
 #include "character/abilities/CharacterJump.h"
 #include "character/abilities/CharacterRun.h"
 #include "combat/ai/AiBrain.h"
+#include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Weapon.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -122,6 +124,19 @@ class RecordingJump : public character::CharacterJump {
 public:
     std::vector<int> frames;
     void JumpStart() override { frames.push_back(eng::Time::frameCount()); }
+};
+
+/// The weapon-handling ability, writing down the calls the actions make instead of acting on them.
+class RecordingHandleWeapon : public CharacterHandleWeapon {
+    ENG_COMPONENT(RecordingHandleWeapon, CharacterHandleWeapon)
+public:
+    Log calls;
+    void ShootStart() override { calls.push_back("ShootStart"); }
+    void ShootStop() override { calls.push_back("ShootStop"); }
+    void ChangeWeapon(eng::Ref<Weapon> newWeapon, std::string weaponID, bool combo) override {
+        calls.push_back("ChangeWeapon(" + std::string(newWeapon ? "weapon" : "none") + ", " + weaponID +
+                        (combo ? ", combo)" : ")"));
+    }
 };
 
 /// A level manager that only holds the players it is given (no spawning, no level start).
