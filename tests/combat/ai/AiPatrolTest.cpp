@@ -8,6 +8,7 @@
 #include "combat/ai/AiBrain.h"
 #include "combat/ai/ClassicAi.h"
 #include "combat/ai/actions/AiActionPatrol.h"
+#include "foundation/movement/PathMovement.h"
 #include "tests/combat/ai/AiFixture.h"
 
 namespace combat::test {
@@ -181,6 +182,53 @@ TEST_F(BoundedPatrol, OnStateEntryTheBoundsFollowThePositionAtEntry) {
     brain->TransitionToState("Walk");
     EXPECT_EQ(patrol->LeftBound(), eng::Vector3(4.0f, 0.0f, 0.0f));
     EXPECT_EQ(patrol->RightBound(), eng::Vector3(7.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+}  // namespace combat::test
+
+namespace combat::test {
+namespace {
+
+class CountingPath : public foundation::PathMovement {
+    ENG_COMPONENT(CountingPath, foundation::PathMovement)
+public:
+    int reversals = 0;
+    void ChangeDirection() override {
+        ++reversals;
+        foundation::PathMovement::ChangeDirection();
+    }
+};
+
+TEST_F(AiFixture, TheFlyingPatrolFollowsItsPathAndReversesBothOnACollisionAhead) {
+    const auto ai = SpawnAi("Flyer", {0.0f, 0.0f, 0.0f}, [](eng::GameObject& go) {
+        go.AddComponent<RecordingFly>();
+        const auto path = go.AddComponent<CountingPath>();
+        path->PathElements = {{eng::Vector3(0.0f, 0.0f, 0.0f), 0.0f}, {eng::Vector3(4.0f, 3.0f, 0.0f), 0.0f}};
+        const auto patrol = go.AddComponent<AiActionFlyPatrol>();
+        const auto brain = go.AddComponent<AiBrain>();
+        AiState state;
+        state.StateName = "Fly";
+        state.Actions.Add(patrol);
+        brain->States = {state};
+    });
+    const auto controller = Get<character::TalonfieldController>(ai);
+    controller->SetEnabled(false);
+    world.Step(2);
+    const auto fly = Get<RecordingFly>(ai);
+    EXPECT_FLOAT_EQ(fly->horizontal, 0.8f);
+    EXPECT_FLOAT_EQ(fly->vertical, 0.6f);
+
+    ai->transform()->SetPosition({2.0f, 1.5f, 0.0f});
+    controller->State().IsCollidingAbove = true;  // ahead while climbing
+    world.Step();
+    controller->State().IsCollidingAbove = false;
+    EXPECT_EQ(Get<CountingPath>(ai)->reversals, 1);
+    EXPECT_FLOAT_EQ(fly->horizontal, -0.8f);
+    EXPECT_FLOAT_EQ(fly->vertical, -0.6f);
+    controller->State().IsCollidingAbove = true;  // behind now: no reversal
+    world.Step();
+    EXPECT_EQ(Get<CountingPath>(ai)->reversals, 1);
 }
 
 }  // namespace
