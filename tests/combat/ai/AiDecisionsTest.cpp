@@ -9,6 +9,7 @@
 #include "combat/ai/AiBrain.h"
 #include "combat/ai/decisions/AiDecisionDetectTarget.h"
 #include "combat/ai/decisions/AiDecisions.h"
+#include "combat/weapons/ProjectileWeapon.h"
 #include "engine/core/Object.h"
 #include "tests/combat/ai/AiFixture.h"
 
@@ -337,6 +338,34 @@ TEST_F(SinceStartDecision, TrueOneSecondAfterInitialisation) {
     EXPECT_FALSE(decision->Decide());
     world.Step();
     EXPECT_TRUE(decision->Decide());
+}
+
+}  // namespace
+}  // namespace combat::test
+
+namespace combat::test {
+namespace {
+
+using WeaponDecision = DecisionFixture<AiDecisionWeaponInUse>;
+
+TEST_F(WeaponDecision, TrueWhileTheHeldWeaponIsInAnyStateButIdle) {
+    Build({});
+    EXPECT_FALSE(decision->Decide());  // no weapon-handling ability
+    const auto handle = ai->AddComponent<RecordingHandleWeapon>();
+    world.Step();
+    decision->Initialization();
+    EXPECT_FALSE(decision->Decide());  // nothing held
+    const auto gun = world.Spawn("Gun", [](eng::GameObject& go) { go.AddComponent<ProjectileWeapon>(); });
+    handle->CurrentWeapon = Get<ProjectileWeapon>(gun);
+    handle->CurrentWeapon->WeaponState = std::make_shared<Weapon::WeaponStateMachine>(nullptr, false);
+    EXPECT_FALSE(decision->Decide());
+    for (const auto state :
+         {Weapon::WeaponStates::Start, Weapon::WeaponStates::Use, Weapon::WeaponStates::ReloadStop}) {
+        handle->CurrentWeapon->WeaponState->ChangeState(state);
+        EXPECT_TRUE(decision->Decide());
+    }
+    handle->CurrentWeapon->WeaponState->ChangeState(Weapon::WeaponStates::Idle);
+    EXPECT_FALSE(decision->Decide());
 }
 
 }  // namespace
