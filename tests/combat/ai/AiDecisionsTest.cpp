@@ -370,3 +370,28 @@ TEST_F(WeaponDecision, TrueWhileTheHeldWeaponIsInAnyStateButIdle) {
 
 }  // namespace
 }  // namespace combat::test
+
+namespace combat::test {
+namespace {
+
+TEST_F(AiFixture, TheNextFrameDecisionLeavesItsStateOnTheFrameAfterEntry) {
+    eng::Ref<AiBrain> brain;
+    SpawnAi("Enemy", {0.0f, 0.0f, 0.0f}, [&](eng::GameObject& go) {
+        const auto next = go.AddComponent<AiDecisionNextFrame>();
+        brain = go.AddComponent<AiBrain>();
+        AiState idle;
+        idle.StateName = "Idle";
+        AiState flash;
+        flash.StateName = "Flash";
+        flash.Transitions.Add(AiTransition{next, "Idle", ""});
+        brain->States = {idle, flash};
+    });
+    world.Step();
+    brain->TransitionToState("Flash");
+    EXPECT_EQ(brain->CurrentState()->StateName, "Flash");
+    world.Step();
+    EXPECT_EQ(brain->CurrentState()->StateName, "Idle");
+}
+
+}  // namespace
+}  // namespace combat::test
