@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/MonoBehaviour.h"
+#include "engine/math/Vector3.h"
 
 namespace combat {
 
@@ -13,10 +14,14 @@ public:
     virtual float CurrentAngle() const { return _currentAngle; }
     /// The aim angle as seen from the owner's facing.
     virtual float CurrentAngleRelative() const { return _currentAngleRelative; }
+    /// The direction to aim at, set by scripted aiming such as the enemy AI.
+    virtual void SetCurrentAim(eng::Vector3 newAim) { _currentAim = newAim; }
+    eng::Vector3 CurrentAim() const { return _currentAim; }
 
 protected:
     float _currentAngle = 0.0f;
     float _currentAngleRelative = 0.0f;
+    eng::Vector3 _currentAim = eng::Vector3::zero();
 };
 
 }  // namespace combat
