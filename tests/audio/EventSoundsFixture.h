@@ -44,6 +44,10 @@ public:
             });
     }
 
+    /// Where the actors and the objects they touch stand: away from the manager's listener follower,
+    /// whose trigger sphere would otherwise raise real 3D contacts beside the injected ones.
+    static constexpr eng::Vector3 kApart{0.0f, 0.0f, 1000.0f};
+
     /// An object with an EventSounds configured by `configure` before it wakes, and 2D and 3D colliders
     /// that the injected physics messages name.
     eng::Ref<EventSounds> Actor(const std::function<void(EventSounds&)>& configure,
@@ -51,6 +55,7 @@ public:
                                 const std::string& name = "Actor") {
         eng::Ref<EventSounds> events;
         world.Spawn(name, [&](eng::GameObject& go) {
+            go.transform()->SetPosition(kApart);
             go.AddComponent<eng::BoxCollider2D>();
             go.AddComponent<eng::SphereCollider>();
             if (build) build(go);
@@ -65,6 +70,7 @@ public:
         return world.Spawn("Other", [&](eng::GameObject& go) {
             go.SetLayer(layer);
             go.SetTag(tag);
+            go.transform()->SetPosition(kApart);
             go.AddComponent<eng::BoxCollider2D>();
             go.AddComponent<eng::SphereCollider>();
         });

@@ -111,6 +111,7 @@ protected:
                                const std::function<void(FootstepSounds&)>& configure = {}) {
         Ref<FootstepSounds> steps;
         world.Spawn("Walker", [&](GameObject& go) {
+            go.transform()->SetPosition(kApart);
             go.AddComponent<eng::BoxCollider2D>();
             go.AddComponent<eng::SphereCollider>();
             steps = go.AddComponent<FootstepSounds>();

@@ -124,13 +124,10 @@ protected:
     }
 };
 
-/// A test world with audio installed and every stubbed forward call recorded in `calls`.
+/// A test world with audio installed; tests record what they observe in `calls`.
 class SoundKitTest : public ::testing::Test {
 public:
-    SoundKitTest() {
-        world.engine().Install<eng::Audio>();
-        ForwardCalls& f = ForwardCalls::Get();
-    }
+    SoundKitTest() { world.engine().Install<eng::Audio>(); }
 
     /// Spawns the manager's object: `build` adds its children first, then the manager is added with
     /// `configure` applied, and everything wakes together.
