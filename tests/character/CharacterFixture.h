@@ -130,6 +130,10 @@ public:
     ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
     ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
     ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates RunButtonState() const override { return ButtonStates::Off; }
+    ButtonStates DashButtonState() const override { return ButtonStates::Off; }
+    ButtonStates JetpackButtonState() const override { return ButtonStates::Off; }
+    ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {

@@ -56,6 +56,10 @@ public:
     eng::Vector2 movement = eng::Vector2::zero();
     ButtonStates jump = ButtonStates::Off;
     ButtonStates interact = ButtonStates::Off;
+    ButtonStates run = ButtonStates::Off;
+    ButtonStates dash = ButtonStates::Off;
+    ButtonStates jetpack = ButtonStates::Off;
+    ButtonStates pause = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
@@ -68,10 +72,14 @@ public:
     ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
     ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
     ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates RunButtonState() const override { return run; }
+    ButtonStates DashButtonState() const override { return dash; }
+    ButtonStates JetpackButtonState() const override { return jetpack; }
+    ButtonStates PauseButtonState() const override { return pause; }
 
 protected:
     void LateUpdate() override {
-        for (ButtonStates* button : {&jump, &interact}) {
+        for (ButtonStates* button : {&jump, &interact, &run, &dash, &jetpack, &pause}) {
             if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
             if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
         }
