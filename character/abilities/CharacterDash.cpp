@@ -55,9 +55,14 @@ eng::Routine CharacterDash::Dash() {
     }
     controller.Parameters().MaximumSlopeAngle = 0.0f;
 
-    while (_distanceTraveled < DashDistance && _shouldKeepDashing &&
-           _movement->CurrentState() == Movements::Dashing) {
+    // The distance is measured before each frame's force, so the dash ends in the first frame that
+    // finds it covered rather than pushing once more.
+    for (;;) {
         _distanceTraveled = eng::Vector3::Distance(_initialPosition, transform()->position());
+        if (_distanceTraveled >= DashDistance || !_shouldKeepDashing ||
+            _movement->CurrentState() != Movements::Dashing) {
+            break;
+        }
         if (!controller.State().IsCollidingLeft && !controller.State().IsCollidingRight) {
             controller.GravityActive(false);
             controller.SetVerticalForce(0.0f);

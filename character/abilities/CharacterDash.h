@@ -24,8 +24,8 @@ public:
     float DashForce = 40.0f;
     /// Seconds from one dash start before the next may start.
     float DashCooldown = 1.0f;
-    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted, DashDistance, DashForce,
-               DashCooldown)
+    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted, DashDistance,
+               DashForce, DashCooldown)
 
     void HandleInput() override;
     void ProcessAbility() override;

@@ -25,7 +25,8 @@ void CharacterDive::HandleInput() {
 
 void CharacterDive::InitiateDive() {
     if (!AbilityPermitted || _controller->State().IsGrounded() ||
-        _movement->CurrentState() == Movements::Gripping || _condition->CurrentState() != Conditions::Normal) {
+        _movement->CurrentState() == Movements::Gripping ||
+        _condition->CurrentState() != Conditions::Normal) {
         return;
     }
     // A dive under way does not prevent another: both run to the same landing.

@@ -197,7 +197,8 @@ void CharacterGravity::UpdateGravity() {
     if (RotationSpeed != 0.0f) {
         if (eng::Mathf::DeltaAngle(_currentGravityAngle, target) == 180.0f) {
             // A half turn goes through the side the character faces.
-            _currentGravityAngle = std::fmod(_currentGravityAngle, 360.0f) + (_rotationDirection > 0.0f ? 0.1f : -0.1f);
+            _currentGravityAngle =
+                std::fmod(_currentGravityAngle, 360.0f) + (_rotationDirection > 0.0f ? 0.1f : -0.1f);
         }
         const float delta = eng::Mathf::DeltaAngle(_currentGravityAngle, target);
         const float sign = delta > 0.0f ? 1000.0f : -1000.0f;

@@ -52,13 +52,15 @@ public:
     /// On a change, end a dash and make the character Idle (skipped in the Nothing mode).
     bool ResetCharacterStateOnGravityChange = true;
     bool DrawDebugGravityArrow = true;
-    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted, SubjectToGravityPoints,
-               SubjectToGravityZones, ReverseHorizontalInputWhenUpsideDown, ReverseVerticalInputWhenUpsideDown,
-               InitialGravityAngle, RotationSpeed, InactiveBufferDuration, TransitionForcesMode,
-               ResetCharacterStateOnGravityChange, DrawDebugGravityArrow)
+    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted,
+               SubjectToGravityPoints, SubjectToGravityZones, ReverseHorizontalInputWhenUpsideDown,
+               ReverseVerticalInputWhenUpsideDown, InitialGravityAngle, RotationSpeed, InactiveBufferDuration,
+               TransitionForcesMode, ResetCharacterStateOnGravityChange, DrawDebugGravityArrow)
 
     /// The override angle inside a zone or near a point, else the default one.
-    virtual float GravityAngle() const { return _gravityOverridden ? _overrideGravityAngle : _defaultGravityAngle; }
+    virtual float GravityAngle() const {
+        return _gravityOverridden ? _overrideGravityAngle : _defaultGravityAngle;
+    }
     /// Down rotated by GravityAngle.
     eng::Vector2 GravityDirection() const;
 

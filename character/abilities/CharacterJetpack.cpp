@@ -64,7 +64,8 @@ void CharacterJetpack::JetpackStart() {
     const bool grounded = controller.State().IsGrounded();
     if (!(grounded && JetpackForce + controller.ForcesApplied().y < 0.0f)) {
         if (grounded && controller.State().OnAMovingPlatform) {
-            StartCoroutine(controller.DisableCollisionsWithMovingPlatforms(JetpackMovingPlatformCollisionOffDuration));
+            StartCoroutine(
+                controller.DisableCollisionsWithMovingPlatforms(JetpackMovingPlatformCollisionOffDuration));
             controller.DetachFromMovingPlatform();
         }
         controller.SetVerticalForce(JetpackForce);
@@ -86,7 +87,8 @@ void CharacterJetpack::JetpackStart() {
 eng::Routine CharacterJetpack::JetpackFuelBurn() {
     float fuel = _jetpackFuelDurationLeft;
     // The fuel rising above the copy means a refuel took over.
-    while (fuel > 0.0f && _movement->CurrentState() == Movements::Jetpacking && _jetpackFuelDurationLeft <= fuel) {
+    while (fuel > 0.0f && _movement->CurrentState() == Movements::Jetpacking &&
+           _jetpackFuelDurationLeft <= fuel) {
         fuel -= eng::Time::deltaTime();
         _jetpackFuelDurationLeft = fuel;
         UpdateFuelBar();

@@ -25,8 +25,10 @@ class CharacterJetpack : public CharacterAbility {
 public:
     static constexpr std::string_view kJetpackingParameter = "Jetpacking";
     static constexpr std::string_view kHelpText =
-        "Add this component to a character and it'll be able to activate a jetpack and fly through the level. "
-        "Here you can define the force to apply when jetpacking, the particle system to use, various fuel info, "
+        "Add this component to a character and it'll be able to activate a jetpack and fly through the "
+        "level. "
+        "Here you can define the force to apply when jetpacking, the particle system to use, various fuel "
+        "info, "
         "and optionnally what sound to play when the jetpack gets fully refueled.";
 
     /// Seconds moving platforms are ignored when taking off from one.

@@ -39,14 +39,15 @@ public:
     eng::Ref<eng::ParticleSystem> WallJumpingParticles;
     ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted, IdleParticles,
                WalkingParticles, CrouchingParticles, CrawlingParticles, DanglingParticles, DashingParticles,
-               DivingParticles, GrippingParticles, JetpackingParticles, JumpingParticles, LadderClimbingParticles,
-               LookingUpParticles, PushingParticles, RunningParticles, WallClingingParticles,
-               WallJumpingParticles)
+               DivingParticles, GrippingParticles, JetpackingParticles, JumpingParticles,
+               LadderClimbingParticles, LookingUpParticles, PushingParticles, RunningParticles,
+               WallClingingParticles, WallJumpingParticles)
 
     std::string HelpBoxText() override { return std::string(kHelpText); }
     void ProcessAbility() override;
 
-    virtual void HandleParticleSystem(eng::Ref<eng::ParticleSystem> system, CharacterStates::MovementStates state);
+    virtual void HandleParticleSystem(eng::Ref<eng::ParticleSystem> system,
+                                      CharacterStates::MovementStates state);
 
 protected:
     CharacterStates::MovementStates _stateLastFrame = CharacterStates::MovementStates::Null;

@@ -17,7 +17,8 @@ void CharacterPause::HandleInput() {
 
 void CharacterPause::TriggerPause() {
     if (!AbilityPermitted && _condition != nullptr &&
-        (_condition->CurrentState() == Conditions::Normal || _condition->CurrentState() == Conditions::Paused)) {
+        (_condition->CurrentState() == Conditions::Normal ||
+         _condition->CurrentState() == Conditions::Paused)) {
         return;
     }
     foundation::EventManager::TriggerEvent(EngineEvent(EngineEventTypes::Pause));

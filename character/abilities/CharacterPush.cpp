@@ -39,8 +39,8 @@ void CharacterPush::ProcessAbility() {
     _direction = _character->IsFacingRight() ? transform()->right() : -transform()->right();
     _raycastOrigin = controller.ColliderCenterPosition() + _direction * (controller.BoundsWidth() / 2.0f);
     const eng::RaycastHit2D hit = foundation::DebugHelpers::RayCast(
-        eng::Vector2(_raycastOrigin), eng::Vector2(_direction), DetectionRaycastLength, controller.PlatformMask,
-        eng::Color::green(), controller.Parameters().DrawRaycastsGizmos);
+        eng::Vector2(_raycastOrigin), eng::Vector2(_direction), DetectionRaycastLength,
+        controller.PlatformMask, eng::Color::green(), controller.Parameters().DrawRaycastsGizmos);
     if (eng::Collider2D* collider = hit.collider.Get();
         collider != nullptr && collider->gameObject()->GetComponent<Pushable>() != nullptr) {
         _collidingWithPushable = true;
@@ -53,7 +53,8 @@ void CharacterPush::ProcessAbility() {
         PlayAbilityUsedSfx();
         _movement->ChangeState(Movements::Pushing);
     }
-    if (_movement->CurrentState() == Movements::Pushing && (!_collidingWithPushable || speed <= MinimumPushSpeed)) {
+    if (_movement->CurrentState() == Movements::Pushing &&
+        (!_collidingWithPushable || speed <= MinimumPushSpeed)) {
         _movement->ChangeState(Movements::Idle);
         PlayAbilityStopSfx();
         StopAbilityUsedSfx();

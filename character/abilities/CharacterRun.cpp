@@ -31,13 +31,15 @@ void CharacterRun::HandleRunningExit() {
         _movement->ChangeState(Movements::Falling);
         StopFeedbacks();
     }
-    if (std::abs(_controller->Speed().x) < RunSpeed / 10.0f && _movement->CurrentState() == Movements::Running) {
+    if (std::abs(_controller->Speed().x) < RunSpeed / 10.0f &&
+        _movement->CurrentState() == Movements::Running) {
         _movement->ChangeState(Movements::Idle);
         StopFeedbacks();
     }
     if (_abilityInProgressSfx.has_value()) {
         if (!grounded) StopFeedbacks();
-        if (_abilityInProgressSfx.has_value() && _movement->CurrentState() != Movements::Running) StopFeedbacks();
+        if (_abilityInProgressSfx.has_value() && _movement->CurrentState() != Movements::Running)
+            StopFeedbacks();
     }
 }
 

@@ -22,8 +22,8 @@ public:
     float WallClingingSlowFactor = 0.6f;
     /// Length of the ray that checks that the wall is still there.
     float WallClingingRaycastLength = 0.3f;
-    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted, WallClingingSlowFactor,
-               WallClingingRaycastLength)
+    ENG_FIELDS(AbilityStartSfx, AbilityInProgressSfx, AbilityStopSfx, AbilityPermitted,
+               WallClingingSlowFactor, WallClingingRaycastLength)
 
     std::string HelpBoxText() override { return std::string(kHelpText); }
     void Initialization() override;

@@ -114,13 +114,13 @@ TEST_F(WallClingingTest, TheWallsOverrideDecidesTheFactorOrForbidsClinging) {
     float y = 0.0f;
     for (const WallCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const Ref<GameObject> wall = Box("Wall", {3.0f, y}, {4.0f, y + 20.0f}, PlatformLayers::Platforms,
-                                         [&](GameObject& go) {
-                                             if (!row.hasOverride) return;
-                                             const auto override = go.AddComponent<WallClingingOverride>();
-                                             override->CanWallClingToThis = row.canCling;
-                                             override->WallClingingSlowFactor = row.overrideFactor;
-                                         });
+        const Ref<GameObject> wall =
+            Box("Wall", {3.0f, y}, {4.0f, y + 20.0f}, PlatformLayers::Platforms, [&](GameObject& go) {
+                if (!row.hasOverride) return;
+                const auto override = go.AddComponent<WallClingingOverride>();
+                override->CanWallClingToThis = row.canCling;
+                override->WallClingingSlowFactor = row.overrideFactor;
+            });
         sounds->voices.clear();
         const Ref<GameObject> hero = SpawnClimber(Order::JumpFirst, {2.0f, y + 10.0f});
         input->movement = {1.0f, 0.0f};
