@@ -34,6 +34,8 @@ void CharacterParticles::HandleParticleSystem(eng::Ref<eng::ParticleSystem> syst
     const Movements current = _movement->CurrentState();
     if (state == current) {
         if (!particles->main().loop && current != _stateLastFrame) {
+            // Stopped first: a one-shot still playing from its last start would not restart.
+            particles->Stop(true, eng::ParticleSystemStopBehavior::StopEmittingAndClear);
             particles->Clear();
             particles->Play();
         }

@@ -46,9 +46,9 @@ protected:
     }
 
     /// A 1 x 1 player character at `position` with horizontal movement and then the abilities in
-    /// order; its abilities initialise in the next frame.
+    /// order (the movement last when not `movementFirst`); its abilities initialise in the next frame.
     eng::Ref<eng::GameObject> SpawnMover(eng::Vector2 position, const std::vector<Adder>& abilities,
-                                         const std::string& name = "Hero") {
+                                         const std::string& name = "Hero", bool movementFirst = true) {
         return world.Spawn(name, [&](eng::GameObject& go) {
             go.SetLayer(kCharacterLayer);
             go.transform()->SetPosition({position.x, position.y, 0.0f});
@@ -63,8 +63,9 @@ protected:
             const auto character = go.AddComponent<ProbedCharacter>();
             character->CharacterType = CharacterTypes::Player;
             character->PlayerID = "Player1";
-            go.AddComponent<CharacterHorizontalMovement>();
+            if (movementFirst) go.AddComponent<CharacterHorizontalMovement>();
             for (const Adder& add : abilities) add(go);
+            if (!movementFirst) go.AddComponent<CharacterHorizontalMovement>();
         });
     }
 
