@@ -137,7 +137,7 @@ eng::Ref<IGravityPoint> CharacterGravity::GetClosestGravityPoint() {
 }
 
 void CharacterGravity::ComputeGravityPoints() {
-    if (!SubjectToGravityPoints || _inAGravityZone) return;
+    if (!SubjectToGravityPoints || _inAGravityZone || _controller == nullptr) return;
     const float now = eng::Time::time();
     const bool bufferPassed = now - _lastGravityPointChangeTimestamp > InactiveBufferDuration;
     const eng::Vector2 centre = CentreOf(*_controller);
@@ -172,7 +172,7 @@ void CharacterGravity::StartRotating() {
 
 void CharacterGravity::Transition(bool entering, eng::Vector2 direction) {
     const float angle = foundation::MathHelpers::AngleBetween(kUp, direction);
-    if (TransitionForcesMode == TransitionForcesModes::Nothing) return;
+    if (TransitionForcesMode == TransitionForcesModes::Nothing || _controller == nullptr) return;
     TalonfieldController& controller = *_controller;
     if (TransitionForcesMode == TransitionForcesModes::Reset) {
         controller.SetForce({0.0f, 0.0f});

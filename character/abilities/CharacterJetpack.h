@@ -9,10 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
-
-namespace eng {
-class ParticleSystem;
-}  // namespace eng
+#include "engine/particles/ParticleSystem.h"
 
 namespace character {
 

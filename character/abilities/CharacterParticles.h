@@ -5,10 +5,7 @@
 
 #include "character/abilities/CharacterAbility.h"
 #include "engine/core/Ref.h"
-
-namespace eng {
-class ParticleSystem;
-}  // namespace eng
+#include "engine/particles/ParticleSystem.h"
 
 namespace character {
 

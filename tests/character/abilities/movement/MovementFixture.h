@@ -24,6 +24,7 @@
 #include "character/abilities/AbilitySounds.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterWalljump.h"
 #include "character/abilities/JumpSiblings.h"
 #include "character/services/CharacterServices.h"
 #include "character/services/ISfxPlayer.h"
@@ -214,13 +215,6 @@ public:
     bool InButtonActivatedZone() const override { return inZone; }
 };
 
-class FakeWallJump : public eng::MonoBehaviour, public IJumpWallJumpSibling {
-    ENG_COMPONENT(FakeWallJump, eng::MonoBehaviour)
-public:
-    bool happenedThisFrame = false;
-    bool WallJumpHappenedThisFrame() const override { return happenedThisFrame; }
-};
-
 /// Records every character event raised while it is enabled.
 class CharacterEventRecorder : public eng::MonoBehaviour,
                                public foundation::IEventListener<SWCharacterEvent> {
@@ -306,7 +300,7 @@ protected:
             go.AddComponent<ProbedJump>()->AbilityStartSfx = "Jump";
             if (recipe.crouch) go.AddComponent<FakeCrouch>();
             if (recipe.buttonActivation) go.AddComponent<FakeButtonActivation>();
-            if (recipe.wallJump) go.AddComponent<FakeWallJump>();
+            if (recipe.wallJump) go.AddComponent<CharacterWalljump>();
             if (recipe.configure) recipe.configure(go);
         });
     }
