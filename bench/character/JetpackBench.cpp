@@ -88,7 +88,7 @@ public:
 void AddCharacter(float x, bool jetpack) {
     const Ref<eng::GameObject> go = eng::GameObject::Create("Player");
     go->SetLayer(kCharacterLayer);
-    go->transform()->SetPosition({x, 1.0f, 0.0f});
+    go->transform()->SetPosition({x, 0.46f, 0.0f});
     go->AddComponent<eng::BoxCollider2D>()->SetSize({0.8f, 0.9f});
     eng::AddKinematicBody2D(*go);
     go->SetActive(false);
@@ -114,12 +114,15 @@ void AddCharacter(float x, bool jetpack) {
     go->SetActive(true);
 }
 
-// A floor under 1,000 player characters carrying the abilities above, with or without the jetpack,
-// all reading one input manager that holds the jetpack button. Whole engine frames are measured, so
-// the fuel-burn routines run as they do in the game.
+// A floor, and a ceiling 3 units above it, around 1,000 player characters carrying the abilities above, with
+// or without the jetpack, all reading one input manager that holds the jetpack button. The characters start
+// on the floor; those with a jetpack reach the ceiling within a second and stay against it, so both groups
+// spend the late frames touching one platform. Whole engine frames are measured, so the fuel-burn routines
+// run as they do in the game.
 void RunHeldJetpack(benchmark::State& state, bool jetpack) {
     double earlySeconds = 0.0;
     double lateSeconds = 0.0;
+    double heldSeconds = 0.0;
     std::size_t heldAllocations = 0;
     for (auto _ : state) {
         eng::ResetStaticState();
@@ -130,6 +133,10 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
         floor->SetLayer(kPlatforms);
         floor->transform()->SetPosition({static_cast<float>(kCharacters), -0.5f, 0.0f});
         floor->AddComponent<eng::BoxCollider2D>()->SetSize({2.0f * kCharacters + 20.0f, 1.0f});
+        const Ref<eng::GameObject> ceiling = eng::GameObject::Create("Ceiling");
+        ceiling->SetLayer(kPlatforms);
+        ceiling->transform()->SetPosition({static_cast<float>(kCharacters), 3.5f, 0.0f});
+        ceiling->AddComponent<eng::BoxCollider2D>()->SetSize({2.0f * kCharacters + 20.0f, 1.0f});
         eng::GameObject::Create("Input Manager")->AddComponent<HeldJetpackInput>();
         for (int i = 0; i < kCharacters; ++i) AddCharacter(static_cast<float>(2 * i) + 1.0f, jetpack);
 
@@ -142,6 +149,7 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (frame >= kEarlyFrame && frame < kEarlyFrame + kWindow) earlySeconds += seconds;
             if (frame >= kLateFrame && frame < kLateFrame + kWindow) lateSeconds += seconds;
+            if (frame >= kEarlyFrame) heldSeconds += seconds;
         }
         heldAllocations += eng::bench::AllocationCount() - allocationsAtWarmUp;
         state.PauseTiming();
@@ -151,6 +159,8 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["early ms/frame"] = benchmark::Counter(earlySeconds * 1e3 / (runs * kWindow));
     state.counters["late ms/frame"] = benchmark::Counter(lateSeconds * 1e3 / (runs * kWindow));
+    state.counters["mean ms/frame"] =
+        benchmark::Counter(heldSeconds * 1e3 / (runs * (kFrames - kEarlyFrame + 1)));
     state.counters["late/early"] = benchmark::Counter(lateSeconds / earlySeconds);
     state.counters["allocs/held frame"] =
         benchmark::Counter(static_cast<double>(heldAllocations) / (runs * (kFrames - kEarlyFrame + 1)));
