@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -85,6 +85,13 @@ public:
     void StopSoundGroupOfTransform(eng::Ref<eng::Transform>, std::string_view) override {}
 };
 
+// This thread's CPU time: the machine is shared, and a frame preempted midway would count its wait.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void AddCharacter(float x, bool jetpack) {
     const Ref<eng::GameObject> go = eng::GameObject::Create("Player");
     go->SetLayer(kCharacterLayer);
@@ -140,13 +147,12 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
         eng::GameObject::Create("Input Manager")->AddComponent<HeldJetpackInput>();
         for (int i = 0; i < kCharacters; ++i) AddCharacter(static_cast<float>(2 * i) + 1.0f, jetpack);
 
-        using Clock = std::chrono::steady_clock;
         std::size_t allocationsAtWarmUp = 0;
         for (int frame = 1; frame <= kFrames; ++frame) {
             if (frame == kEarlyFrame) allocationsAtWarmUp = eng::bench::AllocationCount();
-            const Clock::time_point start = Clock::now();
+            const double start = ThreadSeconds();
             engine->Step(kDeltaTime);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double seconds = ThreadSeconds() - start;
             if (frame >= kEarlyFrame && frame < kEarlyFrame + kWindow) earlySeconds += seconds;
             if (frame >= kLateFrame && frame < kLateFrame + kWindow) lateSeconds += seconds;
             if (frame >= kEarlyFrame) heldSeconds += seconds;
