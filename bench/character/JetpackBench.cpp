@@ -45,10 +45,10 @@ constexpr int kCharacterLayer = 20;
 constexpr int kCharacters = 1000;
 constexpr double kDeltaTime = 1.0 / 300.0;
 constexpr int kFrames = 3000;
-// The per-frame cost is compared between these two windows of held frames.
+// The per-frame cost is compared between the 100 held frames from the 10th and the last 100.
 constexpr int kEarlyFrame = 10;
-constexpr int kLateFrame = 2990;
-constexpr int kWindow = 10;
+constexpr int kWindow = 100;
+constexpr int kLateFrame = kFrames - kWindow + 1;
 
 // Every character is a player of this manager, which holds the jetpack button from the first frame.
 class HeldJetpackInput : public eng::MonoBehaviour, public character::IInputManager {
