@@ -29,6 +29,11 @@ public:
     /// The shooting axes read as buttons this frame.
     virtual ButtonStates ShootAxisState() const = 0;
     virtual ButtonStates SecondaryShootAxisState() const = 0;
+    /// The run, dash, jetpack and pause buttons' states this frame.
+    virtual ButtonStates RunButtonState() const = 0;
+    virtual ButtonStates DashButtonState() const = 0;
+    virtual ButtonStates JetpackButtonState() const = 0;
+    virtual ButtonStates PauseButtonState() const = 0;
 };
 
 }  // namespace character

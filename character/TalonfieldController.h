@@ -95,6 +95,8 @@ public:
     const ControllerParameters& Parameters() const {
         return _overrideParameters ? *_overrideParameters : DefaultParameters;
     }
+    /// The override record of the parameter volume the character is in; null outside volumes.
+    const std::shared_ptr<ControllerParameters>& OverrideParameters() const { return _overrideParameters; }
     /// The speed of the last frame step after clamping, as corrected by any force set since.
     eng::Vector2 Speed() const { return _speed; }
     /// Friction of the ground's surface modifier; 0 when none.

@@ -11,6 +11,7 @@ namespace {
 struct Providers {
     SceneManagerServices::GUIManagerProvider guiManager;
     SceneManagerServices::LevelManagerProvider levelManager;
+    SceneManagerServices::GUIManagerProvider existingGuiManager;
 };
 
 Providers& Installed() {
@@ -26,6 +27,15 @@ void SceneManagerServices::SetGUIManagerProvider(GUIManagerProvider provider) {
 
 void SceneManagerServices::SetLevelManagerProvider(LevelManagerProvider provider) {
     Installed().levelManager = std::move(provider);
+}
+
+void SceneManagerServices::SetExistingGUIManagerProvider(GUIManagerProvider provider) {
+    Installed().existingGuiManager = std::move(provider);
+}
+
+eng::Ref<IGUIManager> SceneManagerServices::ExistingGUIManager() {
+    const GUIManagerProvider& provider = Installed().existingGuiManager;
+    return provider ? provider() : eng::Ref<IGUIManager>();
 }
 
 eng::Ref<IGUIManager> SceneManagerServices::GUIManager() {

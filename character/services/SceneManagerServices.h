@@ -21,9 +21,13 @@ public:
     /// Replaces the provider (an empty function removes it).
     static void SetGUIManagerProvider(GUIManagerProvider provider);
     static void SetLevelManagerProvider(LevelManagerProvider provider);
+    /// The lookup of an interface manager that already exists; it never creates one.
+    static void SetExistingGUIManagerProvider(GUIManagerProvider provider);
     /// The manager, or null when no provider is installed.
     static eng::Ref<IGUIManager> GUIManager();
     static eng::Ref<ILevelManager> LevelManager();
+    /// The scene's interface manager when one exists, else null (nothing is created).
+    static eng::Ref<IGUIManager> ExistingGUIManager();
 };
 
 }  // namespace character

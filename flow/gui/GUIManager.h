@@ -109,7 +109,7 @@ public:
     /// Shows or hides the pause screen; either way the event system sends navigation events again.
     virtual void SetPause(bool state);
     /// Shows or hides the jetpack bars of that player.
-    virtual void SetJetpackBar(bool state, std::string playerID);
+    void SetJetpackBar(bool state, std::string playerID) override;
     /// Shows or hides the ammunition displays of that player.
     virtual void SetAmmoDisplays(bool state, std::string playerID);
     virtual void SetTimeSplash(bool state);
@@ -126,7 +126,7 @@ public:
     void UpdateHealthBar(float currentHealth, float minHealth, float maxHealth,
                          std::string playerID) override;
     /// The jetpack bars of that player, up to the first missing entry.
-    virtual void UpdateJetpackBar(float currentFuel, float minFuel, float maxFuel, std::string playerID);
+    void UpdateJetpackBar(float currentFuel, float minFuel, float maxFuel, std::string playerID) override;
     /// The ammunition displays of that player, up to the first missing entry.
     virtual void UpdateAmmoDisplays(bool magazineBased, int totalAmmo, int maxAmmo, int ammoInMagazine,
                                     int magazineSize, std::string playerID, bool displayTotal);

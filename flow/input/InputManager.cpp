@@ -50,6 +50,22 @@ ButtonStates InputManager::ReloadButtonState() const {
     return _reloadButton ? _reloadButton->State().CurrentState() : ButtonStates::Off;
 }
 
+ButtonStates InputManager::RunButtonState() const {
+    return _runButton ? _runButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::DashButtonState() const {
+    return _dashButton ? _dashButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::JetpackButtonState() const {
+    return _jetpackButton ? _jetpackButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::PauseButtonState() const {
+    return _pauseButton ? _pauseButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::Start() {
     ControlsModeDetection();
     InitializeButtons();

@@ -107,6 +107,11 @@ public:
     /// ShootAxis() and SecondaryShootAxis().
     character::ButtonStates ShootAxisState() const override { return _shootAxis; }
     character::ButtonStates SecondaryShootAxisState() const override { return _secondaryShootAxis; }
+    /// The run, dash, jetpack and pause buttons' current states; Off before Start.
+    character::ButtonStates RunButtonState() const override;
+    character::ButtonStates DashButtonState() const override;
+    character::ButtonStates JetpackButtonState() const override;
+    character::ButtonStates PauseButtonState() const override;
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

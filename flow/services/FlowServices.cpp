@@ -15,6 +15,9 @@ void FlowServices::Install() {
     // The scene singleton's accessor: health reaches the heads-up display through it.
     character::SceneManagerServices::SetGUIManagerProvider(
         [] { return eng::Ref<character::IGUIManager>(GUIManager::Instance()); });
+    // The jetpack's bar is shown only when an interface manager exists: this lookup creates none.
+    character::SceneManagerServices::SetExistingGUIManagerProvider(
+        [] { return eng::Ref<character::IGUIManager>(GUIManager::FindInstance()); });
     // Likewise for a dead player: health hands it to the level manager, found or created.
     character::SceneManagerServices::SetLevelManagerProvider(
         [] { return eng::Ref<character::ILevelManager>(LevelManager::Instance()); });

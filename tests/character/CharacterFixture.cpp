@@ -55,7 +55,9 @@ eng::Ref<eng::GameObject> CharacterFixture::SpawnCharacter(const CharacterRecipe
             go.AddComponent<FakeBrain>();
             go.AddComponent<FakeDamageOnTouch>();
         }
-        if (recipe.gravity) go.AddComponent<StandInGravity>()->upsideDown = recipe.gravityUpsideDown;
+        if (recipe.gravity)
+            go.AddComponent<CharacterGravity>()->InitialGravityAngle =
+                recipe.gravityUpsideDown ? 180.0f : 0.0f;
         const auto character = go.AddComponent<Character>();
         character->CharacterType = recipe.type;
         character->PlayerID = recipe.playerId;

@@ -69,14 +69,6 @@ protected:
     }
 };
 
-/// Stands in for the gravity ability: upside down or not, as the test says.
-class StandInGravity : public CharacterGravity {
-    ENG_COMPONENT(StandInGravity, CharacterGravity)
-public:
-    bool upsideDown = false;
-    bool ShouldReverseInput() override { return upsideDown; }
-};
-
 /// A controller whose collision calls are logged and whose protected state tests can read.
 class ControllerProbe : public TalonfieldController {
     ENG_COMPONENT(ControllerProbe, TalonfieldController)
@@ -120,6 +112,8 @@ public:
     std::string playerId = "Player1";
     eng::Vector2 movement = eng::Vector2::zero();
     ButtonStates jumpButton = ButtonStates::Off;
+    ButtonStates runButton = ButtonStates::Off;
+    ButtonStates jetpackButton = ButtonStates::Off;
     std::string_view GetPlayerID() const override { return playerId; }
     eng::Vector2 PrimaryMovement() const override { return movement; }
     eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
@@ -130,6 +124,10 @@ public:
     ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
     ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
     ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates RunButtonState() const override { return runButton; }
+    ButtonStates DashButtonState() const override { return ButtonStates::Off; }
+    ButtonStates JetpackButtonState() const override { return jetpackButton; }
+    ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {

@@ -125,7 +125,7 @@ TEST_F(CharacterPassesTest, ReadsThePrimaryMovementReversedOnlyWhenUpsideDown) {
                                                      .gravityUpsideDown = row.upsideDown,
                                                      .type = CharacterTypes::Player,
                                                      .playerId = "Player1"});
-        const auto gravity = Get<StandInGravity>(hero);
+        const auto gravity = Get<CharacterGravity>(hero);
         gravity->ReverseHorizontalInputWhenUpsideDown = true;
         gravity->ReverseVerticalInputWhenUpsideDown = true;
         log.clear();

@@ -152,7 +152,7 @@ TEST_F(TalonfieldControllerTest, InitialisationResetsTheRotationOnlyWithoutAGrav
         const Ref<ControllerProbe> controller = SpawnController([&](GameObject& go, ControllerProbe& c) {
             go.transform()->SetRotation(tilted);
             c.AutomaticGravitySettings = row.automatic;
-            if (row.gravityAbility) go.AddComponent<StandInGravity>();
+            if (row.gravityAbility) go.AddComponent<CharacterGravity>();
         });
         const eng::Quaternion rotation = controller->transform()->rotation();
         EXPECT_EQ(rotation == eng::Quaternion::identity(), row.reset);

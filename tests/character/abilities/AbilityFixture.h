@@ -26,12 +26,14 @@ namespace character::test {
 class LookRecorder : public eng::MonoBehaviour, public IPlatformerCamera {
     ENG_COMPONENT(LookRecorder, eng::MonoBehaviour)
 public:
+    int lookUps = 0;
     int lookDowns = 0;
     int resets = 0;
-    void LookUp() override {}
+    std::vector<eng::Vector3> shakes;
+    void LookUp() override { ++lookUps; }
     void LookDown() override { ++lookDowns; }
     void ResetLookUpDown() override { ++resets; }
-    void Shake(eng::Vector3) override {}
+    void Shake(eng::Vector3 parameters) override { shakes.push_back(parameters); }
 };
 
 /// A grip as the level's grip object behaves: a trigger that asks a touching character's grip ability

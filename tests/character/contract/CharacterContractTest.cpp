@@ -9,6 +9,12 @@
 #include "character/SWCharacterEvent.h"
 #include "character/SWDamageTakenEvent.h"
 #include "character/abilities/AbilitySounds.h"
+#include "character/abilities/CharacterGravity.h"
+#include "character/abilities/CharacterJetpack.h"
+#include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterRun.h"
+#include "character/abilities/CharacterWallclinging.h"
+#include "character/abilities/CharacterWalljump.h"
 #include "engine/math/Color32.h"
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
@@ -250,6 +256,87 @@ TEST_F(CharacterContractTest, IsFacingRightReadsTheFacingFlag) {
     EXPECT_TRUE(character->IsFacingRight());
     character->SetIsFacingRight(false);
     EXPECT_FALSE(character->IsFacingRight());
+}
+
+// The game layer's movement abilities: run and jetpack starts and stops, the gravity ability's refill
+// of its gravity points, and the wall abilities its variants are built on.
+class GameRun : public CharacterRun {
+    ENG_COMPONENT(GameRun, CharacterRun)
+public:
+    Log* log = nullptr;
+    void RunStart() override {
+        log->push_back("game run start");
+        CharacterRun::RunStart();
+    }
+    void RunStop() override {
+        log->push_back("game run stop");
+        CharacterRun::RunStop();
+    }
+};
+
+class GameJetpack : public CharacterJetpack {
+    ENG_COMPONENT(GameJetpack, CharacterJetpack)
+public:
+    Log* log = nullptr;
+    void JetpackStart() override {
+        log->push_back("game jetpack start");
+        CharacterJetpack::JetpackStart();
+    }
+    void JetpackStop() override {
+        log->push_back("game jetpack stop");
+        CharacterJetpack::JetpackStop();
+    }
+};
+
+class GameGravity : public CharacterGravity {
+    ENG_COMPONENT(GameGravity, CharacterGravity)
+public:
+    Log* log = nullptr;
+    void UpdateGravityPointsList() override {
+        log->push_back(AbilityInitialized() ? "game refill, initialised" : "game refill");
+        CharacterGravity::UpdateGravityPointsList();
+    }
+};
+
+class GameWalljump : public CharacterWalljump {
+    ENG_COMPONENT(GameWalljump, CharacterWalljump)
+public:
+    bool HasJump() const { return _characterJump != nullptr; }
+};
+
+TEST_F(CharacterContractTest, TheMovementAbilitiesCallWhatTheGameLayerOverrides) {
+    const Ref<GameObject> input =
+        world.Spawn("Input", [](GameObject& go) { go.AddComponent<FakeInputManager>(); });
+    const Ref<GameObject> hero = SpawnCharacter({.abilities = {},
+                                                 .type = CharacterTypes::Player,
+                                                 .playerId = "Player1",
+                                                 .configure = [this](Character& character) {
+                                                     GameObject& go = *character.gameObject();
+                                                     go.AddComponent<CharacterJump>();
+                                                     go.AddComponent<GameRun>()->log = &log;
+                                                     go.AddComponent<GameJetpack>()->log = &log;
+                                                     go.AddComponent<GameGravity>()->log = &log;
+                                                     go.AddComponent<CharacterWallclinging>();
+                                                     go.AddComponent<GameWalljump>();
+                                                 }});
+    world.Step();
+    EXPECT_EQ(log, (Log{"game refill, initialised"}));
+
+    const auto manager = Get<FakeInputManager>(input);
+    manager->runButton = manager->jetpackButton = ButtonStates::ButtonDown;
+    world.Step();
+    manager->runButton = manager->jetpackButton = ButtonStates::ButtonUp;
+    world.Step();
+    EXPECT_EQ(log, (Log{"game refill, initialised", "game run start", "game jetpack start", "game run stop",
+                        "game jetpack stop"}));
+
+    const auto clinging = Get<CharacterWallclinging>(hero);
+    EXPECT_EQ(clinging->WallClingingSlowFactor, 0.6f);
+    EXPECT_EQ(clinging->WallClingingRaycastLength, 0.3f);
+    const auto wallJump = Get<GameWalljump>(hero);
+    EXPECT_EQ(wallJump->WallJumpForce, eng::Vector2(10.0f, 4.0f));
+    EXPECT_TRUE(wallJump->HasJump());
+    EXPECT_FALSE(wallJump->WallJumpHappenedThisFrame());
 }
 
 }  // namespace

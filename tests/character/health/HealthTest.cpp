@@ -72,6 +72,8 @@ public:
     void UpdateHealthBar(float current, float minimum, float maximum, std::string playerID) override {
         updates.push_back({current, minimum, maximum, false, playerID});
     }
+    void SetJetpackBar(bool, std::string) override {}
+    void UpdateJetpackBar(float, float, float, std::string) override {}
 };
 
 class RecordingLevelManager : public eng::MonoBehaviour, public ILevelManager {

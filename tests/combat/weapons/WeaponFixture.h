@@ -70,6 +70,10 @@ public:
     ButtonStates ReloadButtonState() const override { return reload; }
     ButtonStates ShootAxisState() const override { return shootAxis; }
     ButtonStates SecondaryShootAxisState() const override { return secondaryShootAxis; }
+    ButtonStates RunButtonState() const override { return ButtonStates::Off; }
+    ButtonStates DashButtonState() const override { return ButtonStates::Off; }
+    ButtonStates JetpackButtonState() const override { return ButtonStates::Off; }
+    ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
 
 protected:
     void LateUpdate() override {

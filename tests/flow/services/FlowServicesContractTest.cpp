@@ -267,6 +267,18 @@ TEST(FlowServicesContract, CharacterCodeReachesTheLevelManagerOnceInstalled) {
     EXPECT_EQ(character::SceneManagerServices::LevelManager(), manager);
 }
 
+TEST(FlowServicesContract, TheExistingInterfaceManagerLookupNeverCreatesOne) {
+    TestWorld world;
+    flow::FlowServices::Install();
+    EXPECT_EQ(character::SceneManagerServices::ExistingGUIManager(), nullptr);
+    EXPECT_FALSE(flow::GUIManager::HasInstance()) << "asking for an existing manager creates none";
+
+    const Ref<flow::GUIManager> gui =
+        world.Spawn("GUI", [](GameObject& go) { go.AddComponent<flow::GUIManager>(); })
+            ->GetComponent<flow::GUIManager>();
+    EXPECT_EQ(character::SceneManagerServices::ExistingGUIManager(), Ref<character::IGUIManager>(gui.Get()));
+}
+
 // The level-manager clause: the spawned players, and GotoNextLevel through an overridden GotoLevel.
 TEST_F(GameManagerClause, TheLevelManagerListsItsSpawnedPlayersAndLeavesThroughTheOverride) {
     const Ref<eng::AudioMixer> target = mixer;

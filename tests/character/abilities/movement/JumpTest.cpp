@@ -125,12 +125,15 @@ TEST_F(JumpTest, RefusesOrAllowsAPressByTheCharactersSituation) {
         {"frozen", {}, condition(Conditions::Frozen), false},
         {"dead", {}, condition(Conditions::Dead), false},
         {"controlled movement", {}, condition(Conditions::ControlledMovement), true},
-        {"wall clinging with a wall jump", {.wallJump = true}, state(Movements::WallClinging), false},
-        {"wall clinging without a wall jump", {}, state(Movements::WallClinging), true},
-        {"a wall jump in this frame",
+        // The wall jump is kept from acting: the jump refuses by its presence alone.
+        {"wall clinging with a wall jump",
          {.wallJump = true},
-         [](GameObject& go) { go.GetComponent<FakeWallJump>()->happenedThisFrame = true; },
+         [](GameObject& go) {
+             go.GetComponent<Character>()->MovementState->ChangeState(Movements::WallClinging);
+             go.GetComponent<CharacterWalljump>()->AbilityPermitted = false;
+         },
          false},
+        {"wall clinging without a wall jump", {}, state(Movements::WallClinging), true},
         {"crouched in a tunnel",
          {.crouch = true},
          [](GameObject& go) {

@@ -24,6 +24,7 @@
 #include "character/abilities/AbilitySounds.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterWalljump.h"
 #include "character/abilities/JumpSiblings.h"
 #include "character/services/CharacterServices.h"
 #include "character/services/ISfxPlayer.h"
@@ -56,6 +57,10 @@ public:
     eng::Vector2 movement = eng::Vector2::zero();
     ButtonStates jump = ButtonStates::Off;
     ButtonStates interact = ButtonStates::Off;
+    ButtonStates run = ButtonStates::Off;
+    ButtonStates dash = ButtonStates::Off;
+    ButtonStates jetpack = ButtonStates::Off;
+    ButtonStates pause = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
@@ -68,10 +73,14 @@ public:
     ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
     ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
     ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
+    ButtonStates RunButtonState() const override { return run; }
+    ButtonStates DashButtonState() const override { return dash; }
+    ButtonStates JetpackButtonState() const override { return jetpack; }
+    ButtonStates PauseButtonState() const override { return pause; }
 
 protected:
     void LateUpdate() override {
-        for (ButtonStates* button : {&jump, &interact}) {
+        for (ButtonStates* button : {&jump, &interact, &run, &dash, &jetpack, &pause}) {
             if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
             if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
         }
@@ -206,13 +215,6 @@ public:
     bool InButtonActivatedZone() const override { return inZone; }
 };
 
-class FakeWallJump : public eng::MonoBehaviour, public IJumpWallJumpSibling {
-    ENG_COMPONENT(FakeWallJump, eng::MonoBehaviour)
-public:
-    bool happenedThisFrame = false;
-    bool WallJumpHappenedThisFrame() const override { return happenedThisFrame; }
-};
-
 /// Records every character event raised while it is enabled.
 class CharacterEventRecorder : public eng::MonoBehaviour,
                                public foundation::IEventListener<SWCharacterEvent> {
@@ -298,7 +300,7 @@ protected:
             go.AddComponent<ProbedJump>()->AbilityStartSfx = "Jump";
             if (recipe.crouch) go.AddComponent<FakeCrouch>();
             if (recipe.buttonActivation) go.AddComponent<FakeButtonActivation>();
-            if (recipe.wallJump) go.AddComponent<FakeWallJump>();
+            if (recipe.wallJump) go.AddComponent<CharacterWalljump>();
             if (recipe.configure) recipe.configure(go);
         });
     }
