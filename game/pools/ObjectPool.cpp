@@ -309,15 +309,24 @@ Ref<Transform> ObjectPool::Spawn(Ref<Transform> prefab, Ref<Transform> parent, c
         return {};
     }
     if (Instance() == nullptr) return {};
+    // Cut from the name and looked up without building a string.
     const std::string_view key = KeyOf(prefab->gameObject()->name());
-    if (!statics.pools.Contains(key)) {
+    EntryPtr entry;
+    if (const EntryPtr* found = statics.pools.Find(key); found != nullptr) {
+        entry = *found;
+        if (entry == nullptr) {
+            statics.pools.Remove(key);
+            return {};
+        }
+    } else {
         if (!AddsUnknown()) {
             eng::Debug::Log(eng::Format(text::kNoPool, key));
             return {};
         }
-        CreatePool(prefab, key, true);
+        entry = CreatePool(prefab, key, true);
+        if (entry == nullptr) return {};
     }
-    return SpawnByName(key, parent, position, rotation);
+    return SpawnFromPool(entry, key, parent, position, rotation);
 }
 
 Ref<Transform> ObjectPool::SpawnByName(std::string_view key, Ref<Transform> parent,
@@ -337,45 +346,50 @@ Ref<Transform> ObjectPool::SpawnByName(std::string_view key, Ref<Transform> pare
         statics.pools.Remove(key);
         return {};
     }
-    // Kept alive while messages below change the tables.
+    // Kept alive while messages change the tables.
     const EntryPtr entry = *found;
-    DropDestroyed(*entry);
+    return SpawnFromPool(entry, key, parent, position, rotation);
+}
 
+Ref<Transform> ObjectPool::SpawnFromPool(const std::shared_ptr<PoolEntry>& entry, std::string_view key,
+                                         Ref<Transform> parent, const eng::Vector3& position,
+                                         const eng::Quaternion& rotation) {
+    // The first live available instance; destroyed ones met on the way are dropped. An instance whose
+    // spawn is still running is not available, although it is not yet counted as spawned.
     Ref<Transform> instance;
-    bool chosen = false;
-    // An instance whose spawn is still running is not available, even though it is not yet counted.
-    const auto available = [&] {
-        return std::any_of(entry->despawned.begin(), entry->despawned.end(),
-                           [](const Ref<Transform>& t) { return FindSpawning(t) == nullptr; });
-    };
-    if (!available()) {
+    std::vector<Ref<Transform>>& despawned = entry->despawned;
+    for (auto it = despawned.begin(); it != despawned.end();) {
+        if (*it == nullptr) {
+            it = despawned.erase(it);
+        } else if (FindSpawning(*it) == nullptr) {
+            instance = *it;
+            break;
+        } else {
+            ++it;
+        }
+    }
+    if (instance == nullptr) {
+        // The cap and the oldest live instance are judged on live instances only.
+        DropDestroyed(*entry);
         if (entry->allowGrowth) {
             if (entry->limitInstances && entry->TotalCount() >= entry->limitAmount) {
                 eng::Debug::LogWarning(eng::Format(text::kAtLimit, key));
                 return {};
             }
             const int number = entry->TotalCount() + 1;
-            entry->despawned.push_back(CreateInstance(entry->prefab, number, entry->categoryParent));
+            instance = CreateInstance(entry->prefab, number, entry->categoryParent);
+            despawned.push_back(instance);
             if (PoolLogs(*entry)) eng::Debug::Log(eng::Format(text::kGrew, key, entry->TotalCount()));
         } else if (entry->recycleOldest) {
-            if (!entry->spawned.empty() && entry->spawned.front() != nullptr) {
-                instance = entry->spawned.front();
-                Despawn(instance);
-                chosen = std::find(entry->despawned.begin(), entry->despawned.end(), instance) !=
-                         entry->despawned.end();
-                if (!chosen) instance = {};
+            if (!entry->spawned.empty()) {
+                const Ref<Transform> oldest = entry->spawned.front();
+                Despawn(oldest);
+                if (std::find(despawned.begin(), despawned.end(), oldest) != despawned.end())
+                    instance = oldest;
             }
         } else {
             eng::Debug::LogWarning(eng::Format(text::kExhausted, key));
             return {};
-        }
-    }
-    if (!chosen) {
-        for (const Ref<Transform>& candidate : entry->despawned) {
-            if (FindSpawning(candidate) == nullptr) {
-                instance = candidate;
-                break;
-            }
         }
     }
     if (instance == nullptr) {
@@ -385,15 +399,18 @@ Ref<Transform> ObjectPool::SpawnByName(std::string_view key, Ref<Transform> pare
 
     instance->SetPositionAndRotation(position, rotation);
     if (parent != nullptr) instance->SetParent(parent, true);
+    PoolStatics& statics = Statics();
     statics.spawning.push_back(SpawnInProgress{instance});
     instance->gameObject()->SetActive(true);
     Broadcast(instance, SpawnedMessage);
-    RemoveFirst(entry->despawned, instance);
+    RemoveFirst(despawned, instance);
+    // Instances that died while spawned are swept whenever the list would have to grow.
+    if (entry->spawned.size() == entry->spawned.capacity()) DropDestroyed(*entry);
     entry->spawned.push_back(instance);
     if (PoolLogs(*entry)) eng::Debug::Log(eng::Format(text::kSpawned, key));
 
     bool despawnAsked = false;
-    std::vector<SpawnInProgress>& spawning = Statics().spawning;
+    std::vector<SpawnInProgress>& spawning = statics.spawning;
     for (auto it = spawning.end(); it != spawning.begin();) {
         --it;
         if (it->instance == instance) {
@@ -439,7 +456,6 @@ void ObjectPool::Despawn(Ref<Transform> instance) {
         spawning->despawnAsked = true;
         return;
     }
-    DropDestroyed(*entry);
     if (!RemoveFirst(entry->spawned, instance) && !created) {
         eng::Debug::Log(eng::Format(text::kNotSpawned, key));
         return;

@@ -181,6 +181,10 @@ protected:
 private:
     void Initialize();
     eng::Routine Preload(PoolItem item, eng::Ref<eng::Transform> owner, eng::Ref<eng::Transform> category);
+    static eng::Ref<eng::Transform> SpawnFromPool(const std::shared_ptr<PoolEntry>& entry,
+                                                  std::string_view key, eng::Ref<eng::Transform> parent,
+                                                  const eng::Vector3& position,
+                                                  const eng::Quaternion& rotation);
     static eng::Ref<eng::Transform> CreateInstance(const eng::Ref<eng::Transform>& prefab, int number,
                                                    const eng::Ref<eng::Transform>& category);
     static eng::Ref<eng::Transform> Scaled(eng::Ref<eng::Transform> instance, const eng::Vector3& scale) {
