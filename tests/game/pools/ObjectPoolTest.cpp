@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -180,6 +181,22 @@ TEST(ObjectPoolSpawn, AnExhaustedPoolGrowsRecyclesOrRefusesAsItsItemSays) {
     EXPECT_EQ(world.log().Count(LogType::Warning, "'Fixed' has no available instance"), 1);
 }
 
+TEST(ObjectPoolSpawn, TheOverloadsTurnEulerAnglesAndScaleOnlyWhatTheyReturn) {
+    TestWorld world;
+    const Ref<Transform> prefab = MakePrefab("Leaf");
+    PoolItem item = Item(prefab, 1);
+    item.allowGrowth = false;
+    BuildPool({item});
+    const Ref<Transform> leaf =
+        ObjectPool::SpawnByName("leaf", Vector3(1, 1, 0), Vector3(0, 0, 90), Vector3(2, 2, 2));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->localScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(leaf->rotation(), Quaternion::Euler(0, 0, 90));
+    EXPECT_EQ(ObjectPool::Spawn(prefab, Vector3(), Quaternion::identity(), Vector3(3, 3, 3)), nullptr);
+    EXPECT_EQ(leaf->localScale(), Vector3(2, 2, 2)) << "a refused spawn scales nothing";
+    EXPECT_EQ(world.log().Count(LogType::Warning, "'Leaf' has no available instance"), 1);
+}
+
 TEST(ObjectPoolSpawn, DespawningTwiceIsReportedAndLeavesOneAvailableEntry) {
     TestWorld world;
     const Ref<Transform> prefab = MakePrefab("Coin");
@@ -284,6 +301,18 @@ TEST(ObjectPoolManager, TheCategoryDespawnsCreateTheManagerOnDemandAndItIsKept) 
     EXPECT_FALSE(ObjectPool::IsBusy());
     world.LoadScene("Next");
     EXPECT_EQ(ObjectPool::Instance(), made);
+}
+
+TEST(ObjectPoolManager, AfterTheApplicationQuitsNoManagerIsCreatedAgain) {
+    TestWorld world;
+    BuildPool({Item(MakePrefab("Bat"), 1)});
+    world.Step();
+    eng::Application::Quit();
+    world.Step();
+    EXPECT_EQ(ObjectPool::Instance(), nullptr);
+    ObjectPool::DespawnAllPools();
+    ObjectPool::DespawnCategory("Enemies");
+    EXPECT_EQ(eng::Object::FindObjectOfType<ObjectPool>(), nullptr);
 }
 
 }  // namespace
