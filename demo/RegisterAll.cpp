@@ -16,6 +16,7 @@
 #include "flow/input/InputBindings.h"
 #include "flow/services/FlowServices.h"
 #include "game/components/LevelEndScreen.h"
+#include "game/pools/ObjectPool.h"
 #include "game/progress/GameSaveManager.h"
 
 namespace demo {
@@ -51,6 +52,7 @@ void RegisterAll() {
     eng::LayerMask::SetLayerName(LevelObjectLayout::kEnemyLayer, LevelObjectLayout::kEnemyLayerName);
     for (const char* name : SortingLayerNames::kAll) eng::SortingLayer::Add(name);
     game::GameSaveManager::InstallProgressStore();
+    game::ObjectPool::InstallPoolService();
 
     RegisterStartScreenScene();
     RegisterLoadingScreenScene();

@@ -1,5 +1,6 @@
 // What the character, combat and flow layers rely on of the game layer, exercised only through the
-// interfaces those layers declare: the upgrade values, the combo counter and the progress store.
+// interfaces those layers declare: the upgrade values, the combo counter, the progress store and the
+// object pool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +14,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "flow/services/ObjectPoolService.h"
 #include "flow/services/ProgressStore.h"
 #include "foundation/EventManager.h"
+#include "foundation/PoolNoticeNames.h"
 #include "foundation/SaveLoadManager.h"
+#include "game/pools/ObjectPool.h"
 #include "game/progress/ComboManager.h"
 #include "game/progress/GameSaveManager.h"
 #include "game/progress/GameSaveRecord.h"
 #include "game/progress/UpgradeStats.h"
+#include "tests/game/pools/PoolFixture.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 namespace {
@@ -154,6 +159,45 @@ TEST_F(GameServicesContract, TheInterfaceManagersSaveWritesTheProgress) {
     manager->BankedPoints = 0;
     flow::ProgressStore::Get()->Load();
     EXPECT_EQ(manager->BankedPoints, 300);
+}
+
+// A pooled component answers the shared notice names, the ones the waves pools broadcast too.
+static_assert(std::string_view(foundation::PoolNoticeNames::Spawned) == "OnSpawned");
+static_assert(std::string_view(foundation::PoolNoticeNames::Despawned) == "OnDespawned");
+
+TEST(GameServicesContractPool, PooledComponentsHearTheSpawnWhileActiveInPlaceAndTheDespawnBeforeLeaving) {
+    eng::test::TestWorld world;
+    const Ref<eng::Transform> prefab = gametest::MakePrefab("Shot");
+    gametest::BuildPool({gametest::Item(prefab, 1)});
+    const Ref<eng::Transform> shot = gametest::SpawnAt(prefab, eng::Vector3(3, 4, 0));
+    ASSERT_NE(shot, nullptr);
+    const gametest::PoolNoticeLog& child = *shot->GetChild(0)->GetComponent<gametest::PoolNoticeLog>();
+    ASSERT_EQ(child.Names(), (std::vector<std::string>{"spawn"}));
+    EXPECT_TRUE(child.heard[0].active);
+    EXPECT_EQ(child.heard[0].position, eng::Vector3(3, 4, 0));
+    game::ObjectPool::Despawn(shot);
+    ASSERT_EQ(child.Names(), (std::vector<std::string>{"spawn", "despawn"}));
+    EXPECT_TRUE(child.heard[1].active);
+    EXPECT_FALSE(shot->gameObject()->activeSelf());
+}
+
+TEST(GameServicesContractPool, DespawnAllThroughTheFlowPoolCreatesTheManagerAndClearsTheBoard) {
+    eng::test::TestWorld world;
+    game::ObjectPool::InstallPoolService();
+    ASSERT_EQ(eng::Object::FindObjectOfType<game::ObjectPool>(), nullptr);
+    const Ref<flow::IObjectPool> service = flow::ObjectPoolService::Get();
+    ASSERT_NE(service, nullptr) << "asking for the pool creates the manager";
+    const Ref<game::ObjectPool> manager = eng::Object::FindObjectOfType<game::ObjectPool>();
+    ASSERT_NE(manager, nullptr);
+    manager->items.push_back(gametest::Item(gametest::MakePrefab("Shot"), 2));
+    manager->addUnknownPrefabs = true;
+    const Ref<eng::Transform> prefab = manager->items.back().prefab;
+    gametest::SpawnAt(prefab);
+    gametest::SpawnAt(prefab);
+    ASSERT_EQ(game::ObjectPool::CountSpawned(prefab), 2);
+    service->DespawnAll();
+    EXPECT_EQ(game::ObjectPool::CountSpawned(prefab), 0);
+    EXPECT_EQ(game::ObjectPool::CountDespawned(prefab), 2);
 }
 
 }  // namespace
