@@ -125,6 +125,24 @@ public:
     static void ExcludeReceiversOnOrigin(std::vector<eng::Ref<ILevelEventReceiver>>& receivers,
                                          eng::Ref<eng::Transform> origin);
 
+    // ---- Delayed respawns ----
+    // The queue is class-wide and outlives scene loads; the wave sequence's poll works it off.
+
+    /// A killable object waiting to be spawned again through the pool manager.
+    struct DelayedRespawn {
+        eng::Ref<eng::Transform> prefab;
+        bool fireRespawnEvents = false;
+        float spawnTime = 0.0f;
+        eng::Vector3 position = eng::Vector3::zero();
+    };
+    /// Queues the object to be spawned again at `position` once `delaySeconds` of real time passed.
+    static void QueueRespawn(eng::Ref<eng::Transform> prefab, bool fireRespawnEvents, float delaySeconds,
+                             const eng::Vector3& position);
+    static const std::vector<DelayedRespawn>& RespawnQueue();
+    /// One pass over the queue: due entries are spawned (firing their killable's respawn events
+    /// when asked) and removed; entries whose object is gone are dropped; the rest keep their order.
+    static void ProcessRespawnQueue();
+
 private:
     static void FirePayload(std::string_view eventName, eng::Ref<eng::Transform> origin, EventPayload payload,
                             bool warnOnDuplicate);

@@ -10,6 +10,7 @@
 #include "engine/math/Numeric.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/WorldVariableModifier.h"
 
 namespace waves {
 
@@ -65,6 +66,19 @@ std::shared_ptr<RuntimeWorldVariable> WorldVariableTracker::RegisterVariable(std
     variable->SetStoredValue(value);
     Variables().Set(std::move(name), variable);
     return variable;
+}
+
+void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform>) {
+    const std::shared_ptr<RuntimeWorldVariable> variable = FindWorldVariable(modifier.variableName);
+    if (variable == nullptr) return;
+    // The amounts read world variables, so they are read from copies.
+    if (variable->Kind() == WorldVariableKind::Float) {
+        VariableFloat amount = modifier.floatAmount;
+        variable->SetStoredValue(variable->StoredFloat() + amount.Value());
+    } else {
+        VariableInt amount = modifier.intAmount;
+        variable->SetStoredValue(eng::WrapAdd(variable->StoredInt(), amount.Value()));
+    }
 }
 
 }  // namespace waves

@@ -15,9 +15,12 @@
 
 namespace eng {
 class Object;
-}
+class Transform;
+}  // namespace eng
 
 namespace waves {
+
+class WorldVariableModifier;
 
 namespace texts {
 /// The default of every event-name field: no event.
@@ -45,6 +48,9 @@ public:
     /// Stand-in only: sets the stored value.
     void SetStoredValue(double value) { _value = value; }
 
+    // Used by the killable's hit points write-back.
+    void SetIntValue(int value) { _value = value; }
+
 private:
     std::string _name;
     WorldVariableKind _kind;
@@ -65,6 +71,9 @@ public:
     static void ReportInvalidVariable(std::string_view variableName, const eng::Object* owner,
                                       std::string_view fieldLabel, std::optional<int> levelIndex,
                                       std::optional<int> waveIndex, std::string_view triggerName);
+
+    // Used by the killable's damage and death modifiers. Stand-in: adds the amount to the value.
+    static void ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform> source);
 
     /// Stand-in only: registers a variable (static state, reset with the test world).
     static std::shared_ptr<RuntimeWorldVariable> RegisterVariable(std::string name, WorldVariableKind kind,

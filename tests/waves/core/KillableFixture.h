@@ -12,8 +12,8 @@
 
 namespace waves::test {
 
-/// A killable whose death and despawn are only recorded (their bodies come with the death part):
-/// a death request marks it dying, as the real request does.
+/// A killable whose death requests and despawns are only recorded, for the tests of what asks for
+/// them: a death request marks it dying, as the real request does, and the dying frame does nothing.
 class RecordingKillable : public Killable {
     ENG_COMPONENT(RecordingKillable, Killable)
 public:
@@ -28,6 +28,9 @@ public:
         despawns.push_back(reason);
         return true;
     }
+
+protected:
+    void ContinueDying() override {}
 };
 
 /// Records the hooks it hears: "spawned", "started", "spawner destroyed".
