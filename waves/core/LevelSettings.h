@@ -12,6 +12,7 @@
 #include "waves/core/EventPayload.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 #include "waves/core/LevelCustomEvent.h"
+#include "waves/core/LevelSettingsListener.h"
 
 namespace waves {
 
@@ -33,7 +34,9 @@ public:
     /// The custom events of the level, looked up by exact name.
     std::vector<LevelCustomEvent> customEvents;
     std::vector<LevelCustomEventCategory> customEventCategories{LevelCustomEventCategory{}};
-    ENG_FIELDS(verboseLogging, customEvents, customEventCategories);
+    /// Hears the wave sequence; set by LevelSettingsListener::LinkToLevelSettings.
+    eng::Ref<LevelSettingsListener> listener;
+    ENG_FIELDS(verboseLogging, customEvents, customEventCategories, listener);
 
     /// The scene's level settings: the cached one while it lives, else the first found among the
     /// active objects (then cached); none without one, and nothing is logged.
@@ -124,6 +127,10 @@ public:
     /// Removes the receivers that are components of the origin's object, at most 20 of them.
     static void ExcludeReceiversOnOrigin(std::vector<eng::Ref<ILevelEventReceiver>>& receivers,
                                          eng::Ref<eng::Transform> origin);
+
+    /// The scene's level settings' listener, or none (also none while quitting): the count and
+    /// game-over hooks are reached through this.
+    static eng::Ref<LevelSettingsListener> Listener();
 
     // ---- Delayed respawns ----
     // The queue is class-wide and outlives scene loads; the wave sequence's poll works it off.
