@@ -45,8 +45,10 @@ public:
     /// True from the application's quit on; never set back.
     static bool IsQuitting();
     static bool GameHasEnded();
+    /// A change to true tells the listener GameOver (with the won flag), then GameLost unless won.
     static void SetGameHasEnded(bool value);
     static bool GameWon();
+    /// Setting it tells the listener GameWon.
     static void SetGameWon(bool value);
     /// The wave sequence is paused; each spawner reacts by its own setting.
     static bool SpawnersDisabled();
@@ -131,6 +133,20 @@ public:
     /// The scene's level settings' listener, or none (also none while quitting): the count and
     /// game-over hooks are reached through this.
     static eng::Ref<LevelSettingsListener> Listener();
+
+    // ---- Wave sequence ----
+
+    /// Pauses the wave sequence (once; the time is noted).
+    static void DisableSpawners();
+    /// Ends the pause and adds its length to the running wave's pause time.
+    static void EnableSpawners();
+    /// The running wave's pauses so far, in seconds of real time.
+    static float WavePauseSeconds();
+    /// The running wave's spawner reports a spawn: added once, and the listener hears the count.
+    static void AddWaveSpawnedObject(eng::Ref<eng::Transform> spawned);
+    /// A spawn of the running wave is gone: removed when held, and the listener hears the count.
+    static void RemoveWaveSpawnedObject(eng::Ref<eng::Transform> spawned);
+    static const std::vector<eng::Ref<eng::Transform>>& LiveWaveSpawns();
 
     // ---- Delayed respawns ----
     // The queue is class-wide and outlives scene loads; the wave sequence's poll works it off.
