@@ -370,3 +370,35 @@ TEST(KillableDeath, AKillableTheSceneKeepsDiesOnlyOncePerLife) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KillableDespawn, AKillableWhoseRegisteredChildLeftIsOnlyDeactivated) {
+    TestWorld world;
+    const Pools pools(world);
+    Ref<Killable> boss, arm;
+    world.Spawn("Boss", [&](GameObject& go) {
+        boss = go.AddComponent<Killable>();
+        go.AddComponent<LoggingKillableListener>()->LinkToKillable();
+        boss->despawnPrefabSource = waves::KillablePrefabSource::Specific;
+        boss->despawnPrefab = pools.puff;
+        boss->respawnMode = RespawnMode::Infinite;
+        const Ref<GameObject> child = GameObject::Create("Arm");
+        child->transform()->SetParent(go.transform(), false);
+        arm = child->AddComponent<Killable>();
+    });
+    world.Step();
+    ASSERT_EQ(arm->ancestorKillable, boss);
+    arm->Despawn(TriggeredEventType::Invisible);
+    world.log().Expect(LogType::Error, "Arm");  // the pool does not hold the arm
+    ASSERT_TRUE(boss->childKillableRemoved);
+    const int puffs = Pools::Live("Puff");
+
+    EXPECT_TRUE(boss->Despawn(TriggeredEventType::Invisible));
+    EXPECT_FALSE(boss->gameObject()->activeSelf());
+    EXPECT_EQ(Pools::Live("Puff"), puffs) << "no despawn prefab";
+    EXPECT_EQ(boss->RespawnCount(), 0) << "no respawn";
+    EXPECT_EQ(Heard(boss), (std::vector<std::string>{"started", "despawn starting Invisible"}));
+}
+
+}  // namespace
