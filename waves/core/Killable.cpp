@@ -47,11 +47,21 @@ void Killable::OnClick() { HandleClick(); }
 void Killable::OnMouseDown() { HandleMouseDown(); }
 void Killable::OnBecameVisible() { BecameVisible(); }
 void Killable::OnBecameInvisible() { BecameInvisible(); }
-void Killable::OnCollisionEnter2D(const eng::Collision2D& collision) { HandleCollision2D(collision); }
-void Killable::OnTriggerEnter2D(Ref<eng::Collider2D> other) { HandleTrigger2D(other); }
-void Killable::OnCollisionEnter(const eng::Collision& collision) { HandleCollision(collision); }
-void Killable::OnTriggerEnter(Ref<eng::Collider> other) { HandleTrigger(other); }
-void Killable::OnControllerColliderHit(const eng::ControllerColliderHit& hit) { HandleControllerHit(hit); }
+void Killable::OnCollisionEnter2D(const eng::Collision2D& collision) {
+    if (!IsPreviewObject()) HandleCollision2D(collision);
+}
+void Killable::OnTriggerEnter2D(Ref<eng::Collider2D> other) {
+    if (!IsPreviewObject()) HandleTrigger2D(other);
+}
+void Killable::OnCollisionEnter(const eng::Collision& collision) {
+    if (!IsPreviewObject()) HandleCollision(collision);
+}
+void Killable::OnTriggerEnter(Ref<eng::Collider> other) {
+    if (!IsPreviewObject()) HandleTrigger(other);
+}
+void Killable::OnControllerColliderHit(const eng::ControllerColliderHit& hit) {
+    if (!IsPreviewObject()) HandleControllerHit(hit.gameObject(), false);
+}
 
 void Killable::HandleMouseDown() {
     if (dieOnMouseDown) RequestDeath(texts::kDefaultScenario, false);
@@ -102,6 +112,7 @@ void Killable::Initialize(bool spawnedFromPool) {
         hasBeenVisible = false;
     }
     isDespawning = false;
+    _deathEffectsDone = false;
     lifeTimerStart = eng::Time::time();
     temporaryInvincibilityRunning = false;
     spawnPosition = own.position();

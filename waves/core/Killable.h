@@ -293,13 +293,54 @@ public:
     void SetRespawnPosition(const eng::Vector3& value) { respawnPosition = value; }
     int RespawnCount() const { return respawnCount; }
 
-    // Hits, death and respawn arrive with the next part of the killable; until then these do
-    // nothing (a derived killable may override them).
-    virtual void TakeDamage(int /*damage*/) {}
-    virtual void TakeDamage(int /*damage*/, eng::Ref<Killable> /*attacker*/) {}
-    virtual void RequestDeath(std::string_view /*scenarioName*/, bool /*skipDeathDelay*/) {}
-    virtual bool Despawn(TriggeredEventType /*reason*/) { return false; }
+    // ---- Hits and damage ----
+
+    /// The object's own Killable, else the one its KillableChildCollision has recorded, else none.
+    static eng::Ref<Killable> GetKillable(eng::Ref<eng::GameObject> object);
+    /// True when the object is a spawner's preview copy (looked up once).
+    bool IsPreviewObject();
+    /// The hit filter: game over, layer, tag and visibility, in that order; a refusal is logged.
+    bool CanBeHitBy(int layer, std::string_view tag);
+    /// Turns an accepted contact with `other` (whose killable is `attacker`, or none) into damage.
+    void HandleHit(eng::Ref<Killable> attacker, eng::Ref<eng::GameObject> other);
+    virtual void TakeDamage(int damage);
+    /// The damage pipeline: invincibility, knockback, modifiers, events, prefabs, hit points and
+    /// the death request. The attacker may be none.
+    virtual void TakeDamage(int damage, eng::Ref<Killable> attacker);
+    /// Pushes this killable away from the attacker when both sides allow it.
+    virtual void Knockback(eng::Ref<Killable> attacker);
+    /// Applies the collection's modifiers (unless vetoed, when not forced), telling the listener first.
+    virtual void ApplyModifiers(WorldVariableModifierCollection& collection, bool isDamage, bool force);
+    virtual bool CanApplyDamageModifiers(bool /*isDamage*/) { return true; }
+    virtual bool CanApplyDeathModifiers(bool /*isDamage*/) { return true; }
+    /// The instance id of the spawner, taken on first use and kept after the spawner is gone.
+    std::optional<int> SpawnerInstanceId();
+    int OwnInstanceId() const { return gameObject()->GetInstanceID(); }
+    /// The game is over and this killable stops with it.
+    bool IsDisabledByGameOver() const;
+    /// One information line when `logEvents` is on.
+    void LogKillableEvent(std::string_view message) const;
+
+    // ---- Death, despawn and respawn ----
+
+    /// Marks the killable dying with the scenario; the death runs from Update. Repeats are ignored.
+    virtual void RequestDeath(std::string_view scenarioName, bool skipDeathDelay);
     void DestroyKillable(std::string_view scenarioName) { RequestDeath(scenarioName, true); }
+    virtual std::string DetermineScenario(std::string scenarioName) { return scenarioName; }
+    /// The death's prefabs, events and modifiers (once per life), then the despawn unless skipped.
+    bool PerformDeath(std::string_view scenarioName, bool skipDespawn);
+    void KillRegisteredChildren();
+    /// Starts the despawn, once per life; false while quitting or when one is under way.
+    virtual bool Despawn(TriggeredEventType reason);
+    virtual bool PerformDespawn();
+    virtual bool FinishDespawn();
+    virtual bool DespawnThroughPool();
+    virtual eng::Ref<eng::Transform> SpawnPrefab(eng::Ref<eng::Transform> prefab,
+                                                 const eng::Vector3& position);
+    virtual eng::Ref<eng::Transform> SpawnPrefab(eng::Ref<eng::Transform> prefab,
+                                                 eng::Ref<eng::Transform> parent,
+                                                 const eng::Vector3& position,
+                                                 const eng::Quaternion& rotation);
     /// When `fireRespawnCustomEvents`: fires each of `respawnCustomEvents` from this object.
     void FireRespawnCustomEvents();
 
@@ -321,14 +362,14 @@ protected:
     virtual void HandleClick();
     virtual void BecameVisible();
     virtual void BecameInvisible();
-    // Hit handling arrives with the next part of the killable.
-    virtual void HandleCollision2D(const eng::Collision2D& /*collision*/) {}
-    virtual void HandleTrigger2D(eng::Ref<eng::Collider2D> /*other*/) {}
-    virtual void HandleCollision(const eng::Collision& /*collision*/) {}
-    virtual void HandleTrigger(eng::Ref<eng::Collider> /*other*/) {}
-    virtual void HandleControllerHit(const eng::ControllerColliderHit& /*hit*/) {}
-    /// The pending death's step at the top of each Update; arrives with the death part.
-    virtual void ContinueDying() {}
+    virtual void HandleCollision2D(const eng::Collision2D& collision);
+    virtual void HandleTrigger2D(eng::Ref<eng::Collider2D> other);
+    virtual void HandleCollision(const eng::Collision& collision);
+    virtual void HandleTrigger(eng::Ref<eng::Collider> other);
+    /// The controller-hit message reaches only the moving side, so that side tells the other.
+    virtual void HandleControllerHit(eng::Ref<eng::GameObject> other, bool fromOtherController);
+    /// The pending death's step at the top of each Update.
+    virtual void ContinueDying();
     virtual void NotifySpawnerDestroyed();
 
 private:
@@ -337,6 +378,15 @@ private:
                      std::string_view what);
     void ValidateModifiers(WorldVariableModifierCollection& collection);
     void Act(KillableOutcome outcome, TriggeredEventType despawnReason);
+    void HandleContact(eng::Ref<eng::GameObject> other);
+    void SpawnDamagePrefabs(int damage);
+    bool SpawnDamagePrefabsPerHit(int damage);
+    bool SpawnDealtDamagePrefab(int damage, eng::Ref<Killable> attacker);
+    void SpawnPreventedHitPrefab();
+    void SpawnDeathPrefabs();
+    void SpawnDespawnPrefab();
+    void FireEvents(const std::vector<CustomEventEntry>& events, eng::Ref<eng::Transform> origin);
+    eng::Routine DeathDelay(std::string scenarioName);
     // Cached components, fetched again whenever the cached one is gone.
     template <class T>
     T* Cached(eng::Ref<T>& cache) {
@@ -350,6 +400,10 @@ private:
     eng::Ref<eng::Collider> _collider;
     eng::Ref<eng::Rigidbody2D> _body2D;
     eng::Ref<eng::Collider2D> _collider2D;
+    // The object carries a SpawnerPreviewMarker: looked up at the first contact.
+    std::optional<bool> _isPreview;
+    // The death's effects ran in this life (they run once between two initialisations).
+    bool _deathEffectsDone = false;
     // isInvincible as it was when the running temporary invincibility started.
     bool _invincibleBeforeTemporary = false;
 };

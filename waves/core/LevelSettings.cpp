@@ -45,9 +45,26 @@ eng::Ref<LevelSettings> LevelSettings::Instance() {
 
 bool LevelSettings::IsQuitting() { return Statics().isQuitting; }
 bool LevelSettings::GameHasEnded() { return Statics().gameHasEnded; }
-void LevelSettings::SetGameHasEnded(bool value) { Statics().gameHasEnded = value; }
+void LevelSettings::SetGameHasEnded(bool value) {
+    LevelStatics& statics = Statics();
+    const bool was = statics.gameHasEnded;
+    statics.gameHasEnded = value;
+    if (!value || was) return;
+    if (LevelSettingsListener* listener = Listener().Get()) {
+        listener->GameOver(statics.gameWon);
+        if (!statics.gameWon) {
+            if (VerboseLogging()) eng::Debug::Log("Level settings: the game was lost.");
+            listener->GameLost();
+        }
+    }
+    // The game-over music arrives with the wave music settings.
+}
 bool LevelSettings::GameWon() { return Statics().gameWon; }
-void LevelSettings::SetGameWon(bool value) { Statics().gameWon = value; }
+void LevelSettings::SetGameWon(bool value) {
+    Statics().gameWon = value;
+    if (!value) return;
+    if (LevelSettingsListener* listener = Listener().Get()) listener->GameWon();
+}
 bool LevelSettings::SpawnersDisabled() { return Statics().spawnersDisabled; }
 void LevelSettings::SetSpawnersDisabled(bool value) { Statics().spawnersDisabled = value; }
 

@@ -12,6 +12,7 @@
 #include "waves/core/EventPayload.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 #include "waves/core/LevelCustomEvent.h"
+#include "waves/core/LevelSettingsListener.h"
 
 namespace waves {
 
@@ -33,7 +34,9 @@ public:
     /// The custom events of the level, looked up by exact name.
     std::vector<LevelCustomEvent> customEvents;
     std::vector<LevelCustomEventCategory> customEventCategories{LevelCustomEventCategory{}};
-    ENG_FIELDS(verboseLogging, customEvents, customEventCategories);
+    /// Hears the wave sequence; set by LevelSettingsListener::LinkToLevelSettings.
+    eng::Ref<LevelSettingsListener> listener;
+    ENG_FIELDS(verboseLogging, customEvents, customEventCategories, listener);
 
     /// The scene's level settings: the cached one while it lives, else the first found among the
     /// active objects (then cached); none without one, and nothing is logged.
@@ -42,8 +45,10 @@ public:
     /// True from the application's quit on; never set back.
     static bool IsQuitting();
     static bool GameHasEnded();
+    /// A change to true tells the listener GameOver (with the won flag), then GameLost unless won.
     static void SetGameHasEnded(bool value);
     static bool GameWon();
+    /// Setting it tells the listener GameWon.
     static void SetGameWon(bool value);
     /// The wave sequence is paused; each spawner reacts by its own setting.
     static bool SpawnersDisabled();
@@ -124,6 +129,42 @@ public:
     /// Removes the receivers that are components of the origin's object, at most 20 of them.
     static void ExcludeReceiversOnOrigin(std::vector<eng::Ref<ILevelEventReceiver>>& receivers,
                                          eng::Ref<eng::Transform> origin);
+
+    /// The scene's level settings' listener, or none (also none while quitting): the count and
+    /// game-over hooks are reached through this.
+    static eng::Ref<LevelSettingsListener> Listener();
+
+    // ---- Wave sequence ----
+
+    /// Pauses the wave sequence (once; the time is noted).
+    static void DisableSpawners();
+    /// Ends the pause and adds its length to the running wave's pause time.
+    static void EnableSpawners();
+    /// The running wave's pauses so far, in seconds of real time.
+    static float WavePauseSeconds();
+    /// The running wave's spawner reports a spawn: added once, and the listener hears the count.
+    static void AddWaveSpawnedObject(eng::Ref<eng::Transform> spawned);
+    /// A spawn of the running wave is gone: removed when held, and the listener hears the count.
+    static void RemoveWaveSpawnedObject(eng::Ref<eng::Transform> spawned);
+    static const std::vector<eng::Ref<eng::Transform>>& LiveWaveSpawns();
+
+    // ---- Delayed respawns ----
+    // The queue is class-wide and outlives scene loads; the wave sequence's poll works it off.
+
+    /// A killable object waiting to be spawned again through the pool manager.
+    struct DelayedRespawn {
+        eng::Ref<eng::Transform> prefab;
+        bool fireRespawnEvents = false;
+        float spawnTime = 0.0f;
+        eng::Vector3 position = eng::Vector3::zero();
+    };
+    /// Queues the object to be spawned again at `position` once `delaySeconds` of real time passed.
+    static void QueueRespawn(eng::Ref<eng::Transform> prefab, bool fireRespawnEvents, float delaySeconds,
+                             const eng::Vector3& position);
+    static const std::vector<DelayedRespawn>& RespawnQueue();
+    /// One pass over the queue: due entries are spawned (firing their killable's respawn events
+    /// when asked) and removed; entries whose object is gone are dropped; the rest keep their order.
+    static void ProcessRespawnQueue();
 
 private:
     static void FirePayload(std::string_view eventName, eng::Ref<eng::Transform> origin, EventPayload payload,

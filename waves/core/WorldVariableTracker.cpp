@@ -11,9 +11,11 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/runtime/Format.h"
 #include "engine/core/runtime/NumberText.h"
+#include "engine/math/Numeric.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PersistentPrefsStore.h"
+#include "waves/core/WorldVariableModifier.h"
 
 namespace waves {
 
@@ -219,6 +221,18 @@ void WorldVariableTracker::OnDestroy() {
     TrackerStatics& statics = Statics();
     statics.registry.reset();
     statics.initialised = false;
+}
+
+void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform>) {
+    const std::shared_ptr<RuntimeWorldVariable> variable = FindWorldVariable(modifier.variableName);
+    if (variable == nullptr) return;
+    if (variable->Kind() == WorldVariableKind::Float) {
+        VariableFloat amount = modifier.floatAmount;
+        variable->SetFloatValue(variable->StoredFloat() + amount.Value());
+    } else {
+        VariableInt amount = modifier.intAmount;
+        variable->SetIntValue(eng::WrapAdd(variable->StoredInt(), amount.Value()));
+    }
 }
 
 }  // namespace waves

@@ -27,6 +27,8 @@ namespace waves {
 ///
 /// While playing, building the registry stores each variable's start value unless its persistence
 /// keeps the stored one, with every notice and the game-over check of a set.
+class WorldVariableModifier;
+
 class WorldVariableTracker : public eng::MonoBehaviour {
     ENG_COMPONENT(WorldVariableTracker, eng::MonoBehaviour)
 public:
@@ -48,6 +50,11 @@ public:
     static void ReportInvalidVariable(std::string_view variableName, const eng::Object* owner,
                                       std::string_view fieldLabel, std::optional<int> levelIndex,
                                       std::optional<int> waveIndex, std::string_view triggerName);
+
+    /// Adds the modifier's amount to its variable (nothing for an unknown one). The amounts read world
+    /// variables, so they are read from copies. The modes and the game-over rules of a modifier come
+    /// with the variable-backed numbers; this is the plain add that the killables need now.
+    static void ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform> source);
 
     /// Drops the registry and builds it again.
     static void RebuildRegistry();
