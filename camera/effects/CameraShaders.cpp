@@ -1,6 +1,8 @@
 #include "camera/effects/CameraShaders.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "camera/effects/CameraEffectNames.h"
@@ -8,6 +10,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/Material.h"
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/raster/Sampler.h"
@@ -22,11 +25,17 @@ using eng::ShaderPropertyType;
 constexpr float kUvScale = 1.0f / static_cast<float>(eng::raster::kUvOne);
 
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
-float Fraction(float x) { return x - std::floor(x); }
+// floor(x) by truncation (one less below a negative fraction): the library call costs more than the
+// rest of a blind's test.
+float Fraction(float x) {
+    const float t = static_cast<float>(static_cast<std::int64_t>(x));
+    return x < t ? x - t + 1.0f : x - t;
+}
 
 Color Mix(const Color& image, const Color& cover, float amount) {
-    return Color(image.r + (cover.r - image.r) * amount, image.g + (cover.g - image.g) * amount,
-                 image.b + (cover.b - image.b) * amount, image.a + (cover.a - image.a) * amount);
+    const float keep = 1.0f - amount;
+    return Color(image.r * keep + cover.r * amount, image.g * keep + cover.g * amount,
+                 image.b * keep + cover.b * amount, image.a * keep + cover.a * amount);
 }
 
 /// The values a transition pass reads once per row.
@@ -51,7 +60,7 @@ TransitionIds Ids() {
             eng::Shader::PropertyToID(names::kSmoothingProperty)};
 }
 
-TransitionInputs Read(const MaterialView& view, const TransitionIds& ids) {
+TransitionInputs ReadValues(const MaterialView& view, const TransitionIds& ids) {
     TransitionInputs in;
     in.step = Clamp01(view.GetFloat(ids.step));
     in.background = view.GetColor(ids.background);
@@ -60,6 +69,29 @@ TransitionInputs Read(const MaterialView& view, const TransitionIds& ids) {
     in.blinds = static_cast<float>(blinds < 1 ? 1 : blinds);
     in.smoothing = view.GetFloat(ids.smoothing);
     return in;
+}
+
+/// The inputs of the last material read, kept while its values are unchanged: a blit hands the
+/// program a few spans a row, and six lookups each would cost more than the pixels.
+struct InputsCache {
+    const eng::Material* material = nullptr;
+    std::uint64_t version = 0;
+    TransitionInputs inputs;
+};
+
+const TransitionInputs& Read(const MaterialView& view, const TransitionIds& ids, InputsCache& cache) {
+    const eng::Material& material = view.material();
+    if (view.block() != nullptr) {
+        cache.material = nullptr;
+        cache.inputs = ReadValues(view, ids);
+        return cache.inputs;
+    }
+    if (cache.material != &material || cache.version != material.version()) {
+        cache.inputs = ReadValues(view, ids);
+        cache.material = &material;
+        cache.version = material.version();
+    }
+    return cache.inputs;
 }
 
 /// The coordinate a wipe or blind advances along: 0 left→right, 1 right→left, 2 bottom→top,
@@ -106,6 +138,55 @@ float Coverage(int kind, const TransitionInputs& in, float u, float v, float mas
     }
 }
 
+/// The covered pixels of a sampled row, for kinds 1-5: the kind is fixed at compile time and the
+/// axis chosen once a row, so the per-pixel work is the coverage test alone. Gives exactly what
+/// Coverage and Mix give.
+template <int Kind>
+void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const TransitionIds& ids,
+              const TransitionInputs& in, Color* out) {
+    const bool alongV = in.direction == 2 || in.direction == 3;
+    const bool flip = in.direction == 1 || in.direction == 3;
+    const std::int64_t* axis = alongV ? span.v : span.u;
+    Color maskRow[256];
+    for (int start = 0; start < span.count; start += 256) {
+        const int count = span.count - start < 256 ? span.count - start : 256;
+        if constexpr (Kind == 5) {
+            eng::raster::Span part = span;
+            part.x0 = span.x0 + start;
+            part.count = count;
+            part.u = span.u + start;
+            part.v = span.v + start;
+            part.columns = 0;
+            view.SampleSpan(ids.mask, part, maskRow);
+        }
+        Color* row = out + start;
+        for (int i = 0; i < count; ++i) {
+            float c;
+            if constexpr (Kind == 1) {
+                const float u = static_cast<float>(span.u[start + i]) * kUvScale;
+                const float v = static_cast<float>(span.v[start + i]) * kUvScale;
+                c = Coverage(1, in, u, v, 0.0f);
+            } else if constexpr (Kind == 5) {
+                c = Coverage(5, in, 0.0f, 0.0f, maskRow[i].r);
+            } else {
+                float a = static_cast<float>(axis[start + i]) * kUvScale;
+                if (flip) a = 1.0f - a;
+                if constexpr (Kind == 2) {
+                    c = a < in.step ? 1.0f : 0.0f;
+                } else if constexpr (Kind == 3) {
+                    c = Fraction(a * in.blinds) < in.step ? 1.0f : 0.0f;
+                } else {
+                    c = std::fabs(Fraction(a * in.blinds) - 0.5f) > 0.5f * (1.0f - in.step) ? 1.0f : 0.0f;
+                }
+            }
+            if (c >= 1.0f)
+                row[i] = in.background;
+            else if (c > 0.0f)
+                row[i] = Mix(row[i], in.background, c);
+        }
+    }
+}
+
 eng::ShaderDesc TransitionShader(int kind) {
     eng::ShaderDesc desc;
     desc.name = std::string(names::kTransitionShaderPrefix) + names::kTransitionKindNames[kind];
@@ -131,7 +212,7 @@ eng::ShaderDesc TransitionShader(int kind) {
     pass.name = "Transition";
     pass.blend = eng::raster::BlendMode::Opaque;
     pass.fragment = [kind, ids, mainTex](const eng::raster::Fragment& f, const MaterialView& view) {
-        const TransitionInputs in = Read(view, ids);
+        const TransitionInputs in = ReadValues(view, ids);
         // The span program's coordinates, so both give the same colours.
         const float u = static_cast<float>(eng::raster::ToFixedUv(f.u)) * kUvScale;
         const float v = static_cast<float>(eng::raster::ToFixedUv(f.v)) * kUvScale;
@@ -139,35 +220,40 @@ eng::ShaderDesc TransitionShader(int kind) {
         return Mix(view.Sample(mainTex, eng::Vector2(f.u, f.v)), in.background,
                    Coverage(kind, in, u, v, mask));
     };
-    pass.span = [kind, ids, mainTex](const eng::raster::Span& span, const MaterialView& view, Color* out) {
-        const TransitionInputs in = Read(view, ids);
+    const auto cache = std::make_shared<InputsCache>();
+    pass.span = [kind, ids, mainTex, cache](const eng::raster::Span& span, const MaterialView& view,
+                                            Color* out) {
+        const TransitionInputs& in = Read(view, ids, *cache);
         if (in.step >= 1.0f) {
             for (int i = 0; i < span.count; ++i) out[i] = in.background;
             return;
         }
         view.SampleSpan(mainTex, span, out);
         if (kind == 0) {
-            for (int i = 0; i < span.count; ++i) out[i] = Mix(out[i], in.background, in.step);
+            // One multiply and add a channel over the row's floats, which the compiler vectorises.
+            const float keep = 1.0f - in.step;
+            const float add[4] = {in.background.r * in.step, in.background.g * in.step,
+                                  in.background.b * in.step, in.background.a * in.step};
+            float* channels = &out[0].r;
+            for (int i = 0; i < span.count * 4; ++i) channels[i] = channels[i] * keep + add[i & 3];
             return;
         }
-        Color maskRow[256];
-        for (int start = 0; start < span.count; start += 256) {
-            const int count = span.count - start < 256 ? span.count - start : 256;
-            if (kind == 5) {
-                eng::raster::Span part = span;
-                part.x0 = span.x0 + start;
-                part.count = count;
-                part.u = span.u + start;
-                part.v = span.v + start;
-                part.columns = 0;
-                view.SampleSpan(ids.mask, part, maskRow);
-            }
-            for (int i = 0; i < count; ++i) {
-                const float u = static_cast<float>(span.u[start + i]) * kUvScale;
-                const float v = static_cast<float>(span.v[start + i]) * kUvScale;
-                const float c = Coverage(kind, in, u, v, kind == 5 ? maskRow[i].r : 0.0f);
-                if (c > 0.0f) out[start + i] = Mix(out[start + i], in.background, c);
-            }
+        switch (kind) {
+            case 1:
+                ShadeRow<1>(span, view, ids, in, out);
+                break;
+            case 2:
+                ShadeRow<2>(span, view, ids, in, out);
+                break;
+            case 3:
+                ShadeRow<3>(span, view, ids, in, out);
+                break;
+            case 4:
+                ShadeRow<4>(span, view, ids, in, out);
+                break;
+            default:
+                ShadeRow<5>(span, view, ids, in, out);
+                break;
         }
     };
     desc.passes = {pass};
