@@ -6,7 +6,9 @@
 #include "camera/effects/CameraEffectNames.h"
 #include "camera/effects/CameraShaders.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
+#include "engine/render/raster/Sampler.h"
 #include "tests/camera/effects/ScreenTestSupport.h"
 
 namespace camera::test {
@@ -112,6 +114,69 @@ TEST_F(CameraShadersTest, HalfwayEachKindCoversItsShape) {
     world.Step();
     EXPECT_EQ(Pixel(20, 45), kGreen);
     EXPECT_EQ(Pixel(160, 45), kSceneBlue);
+}
+
+TEST_F(CameraShadersTest, SpanProgramsGiveExactlyTheFragmentColours) {
+    const Ref<eng::Texture2D> image = eng::Texture2D::Create(16, 8);
+    const Ref<eng::Texture2D> mask = eng::Texture2D::Create(5, 3);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            image->SetPixel32(x, y, Color32(static_cast<std::uint8_t>(x * 15), 40, 200, 255));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            mask->SetPixel32(x, y, Color32(static_cast<std::uint8_t>(x * 60 + y * 9), 0, 0, 255));
+    std::vector<std::string> shaders;
+    for (const char* kind : names::kTransitionKindNames)
+        shaders.push_back(std::string(names::kTransitionShaderPrefix) + kind);
+    shaders.push_back(names::kLetterboxShader);
+    constexpr int kCount = 300;  // more than one row chunk
+    std::vector<std::int64_t> u(kCount), v(kCount);
+    for (const std::string& name : shaders) {
+        for (const int direction : {0, 1, 2, 3}) {
+            for (const float step : {0.0f, 0.3f, 0.75f}) {
+                SCOPED_TRACE(name + " direction " + std::to_string(direction) + " step " +
+                             std::to_string(step));
+                const Ref<eng::Material> material = eng::Material::Create(eng::Shader::Find(name));
+                material->SetMainTexture(image);
+                material->SetFloat(names::kStepProperty, step);
+                material->SetInt(names::kDirectionProperty, direction);
+                material->SetInt(names::kBlindsProperty, 5);
+                material->SetTexture(names::kMaskTextureProperty, mask);
+                material->SetFloat(names::kSmoothingProperty, direction == 0 ? 0.0f : 0.25f);
+                material->SetFloat(names::kLetterboxAmountProperty, step);
+                material->SetFloat(names::kLetterboxOpenProperty, 1.0f - step);
+                material->SetColor(names::kBackgroundColorProperty, eng::Color(0.1f, 0.9f, 0.3f, 1.0f));
+                material->SetColor(names::kLetterboxColorProperty, eng::Color(0.2f, 0.4f, 0.6f, 0.5f));
+                const eng::MaterialView view(*material);
+                const eng::ShaderPass& pass = material->shader()->pass(0);
+                for (int row = 0; row < 4; ++row) {
+                    for (int i = 0; i < kCount; ++i) {
+                        u[static_cast<std::size_t>(i)] = eng::raster::ToFixedUv((i + 0.5f) / kCount);
+                        v[static_cast<std::size_t>(i)] =
+                            eng::raster::ToFixedUv((row * 0.3f + 0.05f) + i * 0.001f);
+                    }
+                    eng::raster::Span span;
+                    span.y = row;
+                    span.count = kCount;
+                    span.u = u.data();
+                    span.v = v.data();
+                    std::vector<eng::Color> colors(kCount);
+                    pass.span(span, view, colors.data());
+                    for (int i = 0; i < kCount; ++i) {
+                        eng::raster::Fragment f;
+                        f.x = i;
+                        f.y = row;
+                        f.u = static_cast<float>(u[static_cast<std::size_t>(i)]) /
+                              static_cast<float>(eng::raster::kUvOne);
+                        f.v = static_cast<float>(v[static_cast<std::size_t>(i)]) /
+                              static_cast<float>(eng::raster::kUvOne);
+                        ASSERT_EQ(pass.fragment(f, view), colors[static_cast<std::size_t>(i)])
+                            << "pixel " << i << " row " << row;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
