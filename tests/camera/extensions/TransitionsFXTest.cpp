@@ -247,8 +247,11 @@ TEST_F(TransitionsFXTest, AMissingExitShaderLeavesTheScreenUncovered) {
 
 TEST_F(TransitionsFXTest, InstanceIsTheRigsOwnOrAnError) {
     RegisterRecordingTransitions();
-    SpawnRig();
+    const Ref<Lensrig2D> bare = SpawnRig();
     EXPECT_THROW(TransitionsFX::Instance(), eng::ScriptError);
+    eng::Object::DestroyImmediate(bare->gameObject());
+    SpawnTransitions();
+    EXPECT_EQ(TransitionsFX::Instance(), fx);
 }
 
 }  // namespace
