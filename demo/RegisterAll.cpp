@@ -1,5 +1,6 @@
 #include "demo/RegisterAll.h"
 
+#include "camera/effects/CameraShaders.h"
 #include "character/PlatformLayers.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/LevelObjects.h"
@@ -45,6 +46,7 @@ void RegisterAll() {
     *registered = true;
 
     assets::RegisterAssets();
+    camera::RegisterCameraShaders();
     flow::FlowServices::Install();
     RegisterInput();
     character::PlatformLayers::DefineLayerNames();

@@ -14,11 +14,12 @@ struct SortingLayerNames {
     static constexpr std::array<const char*, 5> kAll{kBackground, kGround, kItems, kCharacters, kForeground};
 };
 
-/// Sets up a run of the game in the current engine: the generated assets, the flow layer's services,
-/// the input bindings (the players' and the start screen's continue button: Return, Space and
-/// controller button 0), the collision and sorting layer names, the save manager as the progress
-/// store, and the build list: "StartScreen", "LoadingScreen", then the levels. Once per run: later
-/// calls do nothing until the static state is reset. Called by the game's main and by tests.
+/// Sets up a run of the game in the current engine: the generated assets, the camera's effect
+/// shaders, the flow layer's services, the input bindings (the players' and the start screen's
+/// continue button: Return, Space and controller button 0), the collision and sorting layer names,
+/// the save manager as the progress store, and the build list: "StartScreen", "LoadingScreen", then the
+/// levels. Once per run: later calls do nothing until the static state is reset. Called by the game's main
+/// and by tests.
 void RegisterAll();
 
 /// Adds the levels to the build list, after the start and loading screens. RegisterAll calls it; the

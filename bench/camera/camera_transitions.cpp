@@ -1,0 +1,222 @@
+// Costs of the camera's screen effects on a 640 × 360 image, each against a blit of the same image
+// through a one-sample span shader run side by side in the same program (alternating batches, so the
+// machine's load falls on both alike; `ratio` is the effect's time over the reference's; target: at
+// most 1.5×), and the allocations of a steady frame with a transition and the letterbox running and
+// of a parallax post-move with eight layers (target: none).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "bench/AllocCounter.h"
+#include "camera/Lensrig2D.h"
+#include "camera/effects/CameraEffectNames.h"
+#include "camera/effects/CameraShaders.h"
+#include "camera/effects/Letterbox.h"
+#include "camera/extensions/Parallax.h"
+#include "camera/extensions/TransitionsFX.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialView.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/targets/Graphics.h"
+#include "engine/render/targets/RenderTexture.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr double kFrame = 1.0 / 64.0;
+
+struct BenchEngine {
+    BenchEngine() {
+        ResetStaticState();
+        engine = std::make_unique<Engine>();
+        engine->Install<RenderSystem>(RenderingMode::Full);
+        camera::RegisterCameraShaders();
+    }
+    ~BenchEngine() {
+        engine.reset();
+        ResetStaticState();
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+Ref<RenderTexture> Patterned() {
+    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 0);
+    raster::Framebuffer& pixels = target->framebuffer();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            pixels.SetPixel(x, y,
+                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                    static_cast<std::uint8_t>(x ^ y), 255));
+    }
+    return target;
+}
+
+// The reference: one pass sampling _MainTex once, with its span form.
+Ref<Material> OneSampleMaterial() {
+    ShaderDesc desc;
+    desc.name = "Bench/OneSampleSpan";
+    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
+    ShaderPass pass;
+    pass.blend = raster::BlendMode::Opaque;
+    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
+        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
+    };
+    pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
+        view.SampleSpan(ShaderIDs::mainTex(), s, out);
+    };
+    desc.passes = {pass};
+    return Material::Create(Shader::Register(desc));
+}
+
+// Arg: the transition kind (0-5) half-way, or 6 for the letterbox with bars of 0.1.
+Ref<Material> EffectMaterial(int which) {
+    if (which == 6) {
+        Ref<Material> m = Material::Create(Shader::Find(camera::names::kLetterboxShader));
+        m->SetFloat(camera::names::kLetterboxOpenProperty, 0.9f);
+        m->SetFloat(camera::names::kLetterboxAmountProperty, 0.1f);
+        m->SetColor(camera::names::kLetterboxColorProperty, Color::black());
+        return m;
+    }
+    Ref<Material> m = Material::Create(Shader::Find(std::string(camera::names::kTransitionShaderPrefix) +
+                                                    camera::names::kTransitionKindNames[which]));
+    m->SetFloat(camera::names::kStepProperty, 0.5f);
+    m->SetColor(camera::names::kBackgroundColorProperty, Color::black());
+    m->SetInt(camera::names::kBlindsProperty, 16);
+    m->SetFloat(camera::names::kSmoothingProperty, 0.2f);
+    if (which == 5) {
+        Ref<Texture2D> mask = Texture2D::Create(64, 36);
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 64; ++x)
+                mask->SetPixel32(x, y, Color32(static_cast<std::uint8_t>((x * 4) ^ (y * 7)), 0, 0, 255));
+        m->SetTexture(camera::names::kMaskTextureProperty, mask);
+    }
+    return m;
+}
+
+void BM_EffectOverOneSampleBlit(benchmark::State& state) {
+    BenchEngine bench;
+    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    Ref<Material> reference = OneSampleMaterial();
+    Ref<Material> effect = EffectMaterial(static_cast<int>(state.range(0)));
+    Graphics::Blit(source, destination, effect);
+    Graphics::Blit(source, destination, reference);
+    constexpr int kBatch = 4;
+    double effectSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, effect);
+        const auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, reference);
+        const auto end = std::chrono::steady_clock::now();
+        const double effectBatch = std::chrono::duration<double>(middle - start).count();
+        effectSeconds += effectBatch;
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(effectBatch / kBatch);
+    }
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before);
+    state.counters["ratio"] = referenceSeconds > 0.0 ? effectSeconds / referenceSeconds : 0.0;
+}
+BENCHMARK(BM_EffectOverOneSampleBlit)
+    ->ArgName("kind")
+    ->DenseRange(0, 6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A rig camera over a picture, an exit transition that never ends and the letterbox showing bars.
+void BM_Frame_TransitionAndLetterbox(benchmark::State& state) {
+    BenchEngine bench;
+    Screen::SetSize(kWidth, kHeight);
+    Ref<Texture2D> picture = Texture2D::Create(kWidth, kHeight);
+    picture->SetFilterMode(FilterMode::Point);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture->SetPixel32(
+                x, y, Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 3), 9, 255));
+    GameObject::Create("Backdrop")
+        ->AddComponent<SpriteRenderer>()
+        ->SetSprite(Sprite::Create(picture, Rect(0.0f, 0.0f, kWidth, kHeight), Vector2(0.5f, 0.5f), 36.0f));
+    const Ref<GameObject> object = GameObject::Create("Rig");
+    object->SetActive(false);
+    object->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    const Ref<Camera> c = object->AddComponent<Camera>();
+    c->SetOrthographic(true);
+    c->SetOrthographicSize(5.0f);
+    c->SetClearFlags(CameraClearFlags::SolidColor);
+    object->AddComponent<camera::Lensrig2D>();
+    const Ref<camera::TransitionsFX> fx = object->AddComponent<camera::TransitionsFX>();
+    fx->transitionKindExit = camera::TransitionKind::Blinds;
+    fx->durationExit = 1.0e6f;
+    fx->startSceneOnEnterState = false;
+    const Ref<camera::Letterbox> letterbox = object->AddComponent<camera::Letterbox>();
+    letterbox->amount = 0.1f;
+    letterbox->color = Color::black();
+    object->SetActive(true);
+    bench.engine->Step(kFrame);
+    fx->TransitionExit();
+    for (int i = 0; i < 3; ++i) bench.engine->Step(kFrame);  // warm the pool and scratch buffers
+    const std::size_t before = bench::AllocationCount();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        bench.engine->Step(kFrame);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["step"] = fx->Step();
+}
+BENCHMARK(BM_Frame_TransitionAndLetterbox)->Unit(benchmark::kMillisecond);
+
+void BM_ParallaxPostMove_EightLayers(benchmark::State& state) {
+    ResetStaticState();
+    {
+        Engine engine;
+        const Ref<GameObject> object = GameObject::Create("Rig");
+        object->SetActive(false);
+        object->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+        const Ref<Camera> main = object->AddComponent<Camera>();
+        main->SetOrthographic(true);
+        main->SetOrthographicSize(5.0f);
+        object->AddComponent<camera::Lensrig2D>()->UpdateMode = 2;
+        const Ref<camera::Parallax> parallax = object->AddComponent<camera::Parallax>();
+        for (int i = 0; i < 8; ++i) {
+            camera::ParallaxLayerSettings layer;
+            layer.parallaxCamera = GameObject::Create("Layer")->AddComponent<Camera>();
+            layer.parallaxCamera->SetOrthographic(true);
+            layer.speed = 0.1f * static_cast<float>(i + 1);
+            parallax->parallaxLayers.push_back(layer);
+        }
+        object->SetActive(true);
+        engine.Step(kFrame);
+        float x = 0.0f;
+        parallax->PostMove(static_cast<float>(kFrame));
+        const std::size_t before = bench::AllocationCount();
+        for (auto _ : state) {
+            object->transform()->SetPosition({x += 0.01f, 0.0f, -10.0f});
+            parallax->PostMove(static_cast<float>(kFrame));
+        }
+        state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before);
+    }
+    ResetStaticState();
+}
+BENCHMARK(BM_ParallaxPostMove_EightLayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

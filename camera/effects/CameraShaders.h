@@ -1,0 +1,9 @@
+#pragma once
+
+namespace camera {
+
+/// Registers the screen-transition shaders (one per kind) and the letterbox shader by name. Called
+/// by the game's set-up and by tests; calling it again re-registers the same descriptions.
+void RegisterCameraShaders();
+
+}  // namespace camera
