@@ -10,6 +10,9 @@ constexpr AxisFunctions kXY{
     [](const eng::Vector3& p) { return p.z; },
     [](float h, float v) { return eng::Vector3(h, v, 0.0f); },
     [](float h, float v, float d) { return eng::Vector3(h, v, d); },
+    0,
+    1,
+    2,
 };
 
 constexpr AxisFunctions kXZ{
@@ -18,6 +21,9 @@ constexpr AxisFunctions kXZ{
     [](const eng::Vector3& p) { return p.y; },
     [](float h, float v) { return eng::Vector3(h, 0.0f, v); },
     [](float h, float v, float d) { return eng::Vector3(h, d, v); },
+    0,
+    2,
+    1,
 };
 
 constexpr AxisFunctions kYZ{
@@ -26,6 +32,9 @@ constexpr AxisFunctions kYZ{
     [](const eng::Vector3& p) { return p.x; },
     [](float h, float v) { return eng::Vector3(0.0f, v, h); },
     [](float h, float v, float d) { return eng::Vector3(d, v, h); },
+    2,
+    1,
+    0,
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ struct AxisFunctions {
     float (*depthOf)(const eng::Vector3& v);
     eng::Vector3 (*fromHV)(float h, float v);
     eng::Vector3 (*fromHVD)(float h, float v, float d);
+    /// The same mapping as component indices (x 0, y 1, z 2), for callers that index in place of a call.
+    int horizontalIndex;
+    int verticalIndex;
+    int depthIndex;
 
     /// The entry of an axis value; null outside 0-2.
     static const AxisFunctions* For(MovementAxis axis);

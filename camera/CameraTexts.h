@@ -19,6 +19,13 @@ inline constexpr const char* kConstantShakeNotStarted = "; the constant shake wa
 
 inline constexpr const char* kNumericBoundariesDisplayName = "Numeric Boundaries";
 
+inline constexpr const char* kTriggerBoundariesDisplayName = "Boundaries Trigger";
+inline constexpr const char* kCameraWindowDisplayName = "Camera Window";
+inline constexpr const char* kLimitSpeedDisplayName = "Limit Speed";
+inline constexpr const char* kLimitDistanceDisplayName = "Limit Distance";
+inline constexpr const char* kGeometryBoundariesDisplayName = "Geometry Boundaries";
+inline constexpr const char* kForwardFocusDisplayName = "Forward Focus";
+
 inline constexpr const char* kPanelFieldOfView = "Field of view";
 inline constexpr const char* kPanelDuration = "Duration";
 inline constexpr const char* kPanelZoomAmount = "Zoom amount";

@@ -46,12 +46,18 @@ protected:
     /// Takes the rig's axis functions, only while they are unset (none without a rig).
     void ResolveAxisFunctions();
 
-    /// The rig's axis functions (NullReferenceError while unset).
-    float horizontalOf(const eng::Vector3& v) const { return Axes().horizontalOf(v); }
-    float verticalOf(const eng::Vector3& v) const { return Axes().verticalOf(v); }
-    float depthOf(const eng::Vector3& v) const { return Axes().depthOf(v); }
-    eng::Vector3 fromHV(float h, float v) const { return Axes().fromHV(h, v); }
-    eng::Vector3 fromHVD(float h, float v, float d) const { return Axes().fromHVD(h, v, d); }
+    /// The rig's axis functions (NullReferenceError while unset), by component index so they inline:
+    /// the limits call them several times in every move.
+    float horizontalOf(const eng::Vector3& v) const { return v[Axes().horizontalIndex]; }
+    float verticalOf(const eng::Vector3& v) const { return v[Axes().verticalIndex]; }
+    float depthOf(const eng::Vector3& v) const { return v[Axes().depthIndex]; }
+    eng::Vector3 fromHV(float h, float v) const { return fromHVD(h, v, 0.0f); }
+    eng::Vector3 fromHVD(float h, float v, float d) const {
+        // Built whole (not component by component), so the result stays in registers.
+        const AxisFunctions& axes = Axes();
+        if (axes.horizontalIndex == 2) return {d, v, h};
+        return axes.verticalIndex == 1 ? eng::Vector3(h, v, d) : eng::Vector3(h, d, v);
+    }
     bool HasAxisFunctions() const { return _axes != nullptr; }
 
     eng::Ref<eng::Transform> cachedTransform;

@@ -101,9 +101,13 @@ public:
 
     // ---- state ----
 
-    /// The smoothed followed point (H, V).
+    /// The smoothed followed point (H, V). Setting it also moves the point the next Move smooths from.
     eng::Vector2 SmoothedPosition() const { return _smoothedPosition; }
-    void SetSmoothedPosition(const eng::Vector2& value) { _smoothedPosition = value; }
+    void SetSmoothedPosition(const eng::Vector2& value) {
+        _smoothedPosition = value;
+        _previousSmoothedH = value.x;
+        _previousSmoothedV = value.y;
+    }
     /// View width and height in world units measured in Awake.
     eng::Vector2 StartScreenSizeInWorld() const { return _startScreenSizeInWorld; }
     void SetStartScreenSizeInWorld(const eng::Vector2& value) { _startScreenSizeInWorld = value; }

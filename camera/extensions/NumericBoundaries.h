@@ -11,7 +11,7 @@
 
 namespace camera {
 
-class BoundariesTrigger;
+class TriggerBoundaries;
 
 /// The limits and their switches, as rooms and triggers copy them in and out.
 struct NumericBoundariesSettings {
@@ -77,7 +77,7 @@ public:
     eng::Coroutine bottomBoundaryRoutine;
     eng::Coroutine leftBoundaryRoutine;
     eng::Coroutine rightBoundaryRoutine;
-    eng::Ref<BoundariesTrigger> currentBoundariesTrigger;
+    eng::Ref<TriggerBoundaries> currentBoundariesTrigger;
     /// One camera move of the boundaries triggers at a time.
     eng::Coroutine moveCameraRoutine;
     bool transitionStartedFired = false;

@@ -21,6 +21,11 @@ class ProbeExtension : public ExtensionBase {
     ENG_COMPONENT(ProbeExtension, ExtensionBase)
 public:
     int resets = 0;
+    using ExtensionBase::depthOf;
+    using ExtensionBase::fromHV;
+    using ExtensionBase::fromHVD;
+    using ExtensionBase::horizontalOf;
+    using ExtensionBase::verticalOf;
 
 protected:
     void OnRigReset() override { ++resets; }
@@ -223,6 +228,23 @@ TEST_F(RigTest, ExtensionsResetReachesEnabledExtensionsOnly) {
     EXPECT_EQ(wokenDisabled->resets, 1);
     EXPECT_EQ(disabledLater->resets, 0);
     EXPECT_TRUE(a->Rig() == rig);
+}
+
+TEST_F(RigTest, ExtensionAxisFunctionsMapLikeTheRigs) {
+    for (const MovementAxis axis : {MovementAxis::XY, MovementAxis::XZ, MovementAxis::YZ}) {
+        SCOPED_TRACE(static_cast<int>(axis));
+        const Ref<Lensrig2D> rig = SpawnRig([&](GameObject&, Lensrig2D& r) { r.Axis = axis; });
+        Ref<ProbeExtension> extension;
+        world.Spawn("Extension", [&](GameObject& go) { extension = go.AddComponent<ProbeExtension>(); });
+        const Vector3 p{1.0f, 2.0f, 3.0f};
+        EXPECT_EQ(extension->horizontalOf(p), rig->horizontalOf(p));
+        EXPECT_EQ(extension->verticalOf(p), rig->verticalOf(p));
+        EXPECT_EQ(extension->depthOf(p), rig->depthOf(p));
+        EXPECT_EQ(extension->fromHV(4.0f, 5.0f), rig->fromHV(4.0f, 5.0f));
+        EXPECT_EQ(extension->fromHVD(4.0f, 5.0f, 6.0f), rig->fromHVD(4.0f, 5.0f, 6.0f));
+        eng::Object::DestroyImmediate(extension->gameObject());
+        eng::Object::DestroyImmediate(rig->gameObject());
+    }
 }
 
 TEST_F(RigTest, WithoutARigExtensionsAndTriggersStayIdle) {

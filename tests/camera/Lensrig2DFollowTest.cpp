@@ -31,6 +31,18 @@ TEST_F(RigTest, FollowsItsTargetWithExponentialSmoothing) {
     ExpectNear(rig->LocalPosition(), {1.23529f, 0.0f, -10.0f});
 }
 
+TEST_F(RigTest, SetSmoothedPositionIsWhereTheNextMoveSmoothsFrom) {
+    const Ref<Lensrig2D> rig = SpawnRig();
+    rig->AddCameraTarget(SpawnTarget({10.0f, 0.0f, 0.0f}));
+    world.Step();
+    ASSERT_NEAR(rig->LocalPosition().x, 0.63800f, kTolerance);
+
+    // Smoothing from the target itself lands on it; from the old point it would reach 1.23529.
+    rig->SetSmoothedPosition({10.0f, 0.0f});
+    world.Step();
+    ExpectNear(rig->LocalPosition(), {10.0f, 0.0f, -10.0f});
+}
+
 TEST_F(RigTest, ZeroSmoothnessLandsOnTheTargetExactly) {
     const Ref<Lensrig2D> rig = SpawnRig([](GameObject&, Lensrig2D& r) { r.HorizontalSmoothness = 0.0f; });
     rig->AddCameraTarget(SpawnTarget({10.0f, 0.0f, 0.0f}));
