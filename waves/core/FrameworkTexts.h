@@ -91,4 +91,14 @@ inline constexpr char kVariableDuplicate[] =
 /// {0}: the name.
 inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
 
+/// {0}: the owner (or the missing-owner name), {1}: the variable.
+inline constexpr char kModifierUnknownVariable[] =
+    "World-variable modifier of '{0}': there is no world variable named '{1}'; nothing was changed.";
+/// {0}: the kind, {1}: the variable.
+inline constexpr char kModifierBadKind[] =
+    "World-variable modifier: unknown variable kind {0} for '{1}'; nothing was changed.";
+/// {0}: the mode, {1}: the variable.
+inline constexpr char kModifierBadMode[] =
+    "World-variable modifier: unknown modifier mode {0} for '{1}'; nothing was changed.";
+
 }  // namespace waves::texts

@@ -223,16 +223,21 @@ void WorldVariableTracker::OnDestroy() {
     statics.initialised = false;
 }
 
-void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform>) {
-    const std::shared_ptr<RuntimeWorldVariable> variable = FindWorldVariable(modifier.variableName);
-    if (variable == nullptr) return;
-    if (variable->Kind() == WorldVariableKind::Float) {
-        VariableFloat amount = modifier.floatAmount;
-        variable->SetFloatValue(variable->StoredFloat() + amount.Value());
-    } else {
-        VariableInt amount = modifier.intAmount;
-        variable->SetIntValue(eng::WrapAdd(variable->StoredInt(), amount.Value()));
+void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, const eng::Object* owner) {
+    if (!Registry().Contains(modifier.variableName)) {
+        const std::string ownerName = owner != nullptr ? owner->name() : texts::kUnnamedOwner;
+        LevelSettings::LogThrottled(
+            eng::Format(texts::kModifierUnknownVariable, ownerName, modifier.variableName));
+        return;
     }
+    if (modifier.kind != WorldVariableKind::Integer && modifier.kind != WorldVariableKind::Float) {
+        LevelSettings::LogThrottled(
+            eng::Format(texts::kModifierBadKind, static_cast<int>(modifier.kind), modifier.variableName));
+        return;
+    }
+    // Found without a second lookup error: the name is registered.
+    const VariablePtr variable = *Registry().Find(modifier.variableName);
+    variable->ApplyModifier(modifier);
 }
 
 }  // namespace waves
