@@ -91,6 +91,12 @@ inline constexpr char kVariableDuplicate[] =
 /// {0}: the name.
 inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
 
+// The world-variable listener's display: the name separator after the shown name, the group
+// separator (removed when separators are off) and the pad put in front.
+inline constexpr const char* kListenerNameSeparator = ": ";
+inline constexpr const char* kListenerGroupSeparator = ",";
+inline constexpr const char* kListenerPad = " ";
+
 /// {0}: the owner (or the missing-owner name), {1}: the variable.
 inline constexpr char kModifierUnknownVariable[] =
     "World-variable modifier of '{0}': there is no world variable named '{1}'; nothing was changed.";
