@@ -91,6 +91,21 @@ inline constexpr char kVariableDuplicate[] =
 /// {0}: the name.
 inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
 
+// A setting whose world variable cannot be read: the first part, then the trigger or the wave part
+// (shown from 1) when given, then ".". {0}: the field label, {1}: the owner, {2}: the variable.
+inline constexpr char kNumberNoVariableChosen[] = "'{0}' of '{1}' has no world variable chosen";
+inline constexpr char kNumberVariableMissing[] =
+    "'{0}' of '{1}' names world variable '{2}', which does not exist";
+inline constexpr char kNumberReportTrigger[] = " (trigger '{0}')";
+inline constexpr char kNumberReportWave[] = " (level {0}, wave {1})";
+
+/// {0}: the source.
+inline constexpr char kNumberUnknownSource[] = "Variable-backed number: unknown source {0}; it reads 0.";
+/// {0}: the source.
+inline constexpr char kNumberSetNotLiteral[] =
+    "Variable-backed number: cannot set a number whose source is {0} (only a literal can be set); "
+    "nothing was changed.";
+
 // The world-variable listener's display: the name separator after the shown name, the group
 // separator (removed when separators are off) and the pad put in front.
 inline constexpr const char* kListenerNameSeparator = ": ";

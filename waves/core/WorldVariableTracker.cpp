@@ -109,13 +109,12 @@ void WorldVariableTracker::ReportInvalidVariable(std::string_view variableName, 
                                                  std::optional<int> waveIndex, std::string_view triggerName) {
     const std::string ownerName = owner != nullptr ? owner->name() : texts::kUnnamedOwner;
     std::string what = IsIgnoredVariableName(variableName)
-                           ? eng::Format("'{0}' of '{1}' has no world variable chosen", fieldLabel, ownerName)
-                           : eng::Format("'{0}' of '{1}' names world variable '{2}', which does not exist",
-                                         fieldLabel, ownerName, variableName);
+                           ? eng::Format(texts::kNumberNoVariableChosen, fieldLabel, ownerName)
+                           : eng::Format(texts::kNumberVariableMissing, fieldLabel, ownerName, variableName);
     if (!triggerName.empty()) {
-        what += eng::Format(" (trigger '{0}')", triggerName);
+        what += eng::Format(texts::kNumberReportTrigger, triggerName);
     } else if (levelIndex && waveIndex) {
-        what += eng::Format(" (level {0}, wave {1})", *levelIndex + 1, *waveIndex + 1);
+        what += eng::Format(texts::kNumberReportWave, *levelIndex + 1, *waveIndex + 1);
     }
     LevelSettings::LogThrottled(what + ".");
 }
