@@ -174,7 +174,11 @@ private:
 protected:
     /// Registers the scene-loaded handler that empties the lookup cache (once per run).
     void Awake() override;
+    /// Sets IsQuitting, then writes the world-variable store.
     void OnApplicationQuit() override;
+    /// Write the store when the application is paused or loses focus.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
 };
 
 }  // namespace waves
