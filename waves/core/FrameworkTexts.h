@@ -112,6 +112,25 @@ inline constexpr const char* kListenerNameSeparator = ": ";
 inline constexpr const char* kListenerGroupSeparator = ",";
 inline constexpr const char* kListenerPad = " ";
 
+inline constexpr char kLevelsNone[] = "Level settings: waves are used but no level is set up.";
+inline constexpr char kLevelsFirstEmpty[] = "Level settings: waves are used but level 1 has no waves.";
+/// {0}: the object.
+inline constexpr char kLevelSettingsDuplicate[] =
+    "Level settings '{0}': there is more than one level settings object in the scene; waves do not start.";
+/// {0}: the level.
+inline constexpr char kLevelWithoutWaves[] = "Level settings: level {0} has no waves.";
+/// {0}: the level, {1}: the wave.
+inline constexpr char kLevelWaveTooShort[] =
+    "Level settings: level {0}, wave {1} lasts less than 1 second; waves do not start.";
+/// {0}: the custom start level, {1}: the level count.
+inline constexpr char kCustomStartLevelBeyond[] =
+    "Level settings: the custom start level {0} is beyond the {1} levels.";
+/// {0}: the wave, {1}: the level, {2}: its wave count.
+inline constexpr char kCustomStartWaveBeyond[] =
+    "Level settings: the custom start wave {0} is beyond level {1}'s {2} waves.";
+inline constexpr char kLevelNoCurrentWave[] =
+    "Level settings: the current level has no wave at the wave counter.";
+
 /// {0}: the owner (or the missing-owner name), {1}: the variable.
 inline constexpr char kModifierUnknownVariable[] =
     "World-variable modifier of '{0}': there is no world variable named '{1}'; nothing was changed.";

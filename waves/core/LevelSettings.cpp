@@ -95,9 +95,11 @@ const std::vector<std::string>& LevelSettings::IgnoredVariableNames() {
 
 void LevelSettings::Awake() {
     LevelStatics& statics = Statics();
-    if (statics.sceneLoadedHandlerAdded) return;
-    statics.sceneLoadedHandlerAdded = true;
-    eng::SceneManager::sceneLoaded() += [](eng::Scene, eng::LoadSceneMode) { Statics().instance = {}; };
+    if (!statics.sceneLoadedHandlerAdded) {
+        statics.sceneLoadedHandlerAdded = true;
+        eng::SceneManager::sceneLoaded() += [](eng::Scene, eng::LoadSceneMode) { Statics().instance = {}; };
+    }
+    BuildLevelWaves();
 }
 
 // Quitting is set first, so what the save's notices reach sees the application leaving.

@@ -65,7 +65,7 @@ TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingW
     TestWorld world;
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     const Ref<LevelSettings> settings =
-        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); })
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; })
             ->GetComponent<LevelSettings>();
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     settings->verboseLogging = true;
@@ -75,10 +75,13 @@ TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingW
 TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
     TestWorld world;
     Ref<LevelSettings> inA, inB;
-    eng::SceneRegistry::Add(
-        "A", [&](eng::Scene) { inA = GameObject::Create("Level A")->AddComponent<LevelSettings>(); });
+    eng::SceneRegistry::Add("A", [&](eng::Scene) {
+        inA = GameObject::Create("Level A")->AddComponent<LevelSettings>();
+        inA->useWaves = false;
+    });
     eng::SceneRegistry::Add("B", [&](eng::Scene) {
         inB = GameObject::Create("Level B")->AddComponent<LevelSettings>();
+        inB->useWaves = false;
         // Kept across the next load, so only the scene-loaded handler can empty the cache.
         eng::Object::DontDestroyOnLoad(inB->gameObject());
     });
@@ -98,7 +101,7 @@ TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
 TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlaceholderAndEmpty) {
     TestWorld world;
     EXPECT_EQ(LevelSettings::IgnoredVariableNames(), (std::vector<std::string>{waves::texts::kNoneName, ""}));
-    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); });
+    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
     world.Step();
     EXPECT_FALSE(LevelSettings::IsQuitting());
     eng::Application::Quit();
@@ -124,7 +127,7 @@ TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseAndFocusLossOnly) {
     for (const Case& c : cases) {
         TestWorld world;
         waves::test::BuildTracker(world, {waves::test::IntVariable("Gold", 1)});
-        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); });
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
         world.Step();
         waves::WorldVariableTracker::FindWorldVariable("Gold")->SetIntValue(4321);
         c.report(world);

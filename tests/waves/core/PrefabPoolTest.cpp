@@ -203,7 +203,7 @@ TEST(PrefabPoolContainer, LevelSettingsFindPoolsByName) {
     TestWorld world;
     Ref<PrefabPool> bonus;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>();
+        go.AddComponent<LevelSettings>()->useWaves = false;
         const auto holder = GameObject::Create(waves::texts::kPrefabPoolsHolderName);
         holder->transform()->SetParent(go.transform(), false);
         holder->AddComponent<waves::PrefabPoolContainer>();
