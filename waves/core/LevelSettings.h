@@ -72,6 +72,9 @@ public:
     static bool HasMoreWaves();
     /// -1 unless the current wave is Timed.
     static int WaveSecondsRemaining();
+    /// The names of the prefab-pool holder's children in the default string sort, after the
+    /// no-pool placeholder; empty without the holder.
+    static std::vector<std::string> GetPrefabPoolNames();
     /// How many times a wave routine was started (for tests until the wave sequence exists).
     static int WaveRoutineStarts();
     /// Internal, for tests: sets the wave counters.

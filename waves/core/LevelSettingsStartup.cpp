@@ -1,11 +1,15 @@
 // Start-up of the level settings: the run-time wave lists, the configuration check and the queries
 // of the wave counters.
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/runtime/Comparers.h"
 #include "engine/core/runtime/Format.h"
 #include "engine/math/Random.h"
 #include "waves/core/FrameworkTexts.h"
@@ -178,6 +182,18 @@ int LevelSettings::WaveSecondsRemaining() {
     const LevelWave* wave = Waves().activeWave != nullptr ? Waves().activeWave : GetCurrentWaveFromList();
     if (wave == nullptr || wave->waveType != LevelWaveType::Timed) return -1;
     return Waves().waveSecondsRemaining;
+}
+
+std::vector<std::string> LevelSettings::GetPrefabPoolNames() {
+    const LevelSettings* settings = Instance().Get();
+    if (settings == nullptr) return {};
+    const eng::Ref<eng::Transform> holder = settings->transform()->Find(texts::kPrefabPoolsHolderName);
+    if (holder == nullptr) return {};
+    std::vector<std::string> names;
+    for (int i = 0; i < holder->childCount(); ++i) names.push_back(holder->GetChild(i)->gameObject()->name());
+    std::sort(names.begin(), names.end(), eng::DefaultStringLess{});
+    names.insert(names.begin(), texts::kNoneName);
+    return names;
 }
 
 int LevelSettings::WaveRoutineStarts() { return Waves().waveRoutineStarts; }
