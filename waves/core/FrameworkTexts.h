@@ -91,4 +91,54 @@ inline constexpr char kVariableDuplicate[] =
 /// {0}: the name.
 inline constexpr char kVariableUnknown[] = "World variables: there is no world variable named '{0}'.";
 
+// A setting whose world variable cannot be read: the first part, then the trigger or the wave part
+// (shown from 1) when given, then ".". {0}: the field label, {1}: the owner, {2}: the variable.
+inline constexpr char kNumberNoVariableChosen[] = "'{0}' of '{1}' has no world variable chosen";
+inline constexpr char kNumberVariableMissing[] =
+    "'{0}' of '{1}' names world variable '{2}', which does not exist";
+inline constexpr char kNumberReportTrigger[] = " (trigger '{0}')";
+inline constexpr char kNumberReportWave[] = " (level {0}, wave {1})";
+
+/// {0}: the source.
+inline constexpr char kNumberUnknownSource[] = "Variable-backed number: unknown source {0}; it reads 0.";
+/// {0}: the source.
+inline constexpr char kNumberSetNotLiteral[] =
+    "Variable-backed number: cannot set a number whose source is {0} (only a literal can be set); "
+    "nothing was changed.";
+
+// The world-variable listener's display: the name separator after the shown name, the group
+// separator (removed when separators are off) and the pad put in front.
+inline constexpr const char* kListenerNameSeparator = ": ";
+inline constexpr const char* kListenerGroupSeparator = ",";
+inline constexpr const char* kListenerPad = " ";
+
+inline constexpr char kLevelsNone[] = "Level settings: waves are used but no level is set up.";
+inline constexpr char kLevelsFirstEmpty[] = "Level settings: waves are used but level 1 has no waves.";
+/// {0}: the object.
+inline constexpr char kLevelSettingsDuplicate[] =
+    "Level settings '{0}': there is more than one level settings object in the scene; waves do not start.";
+/// {0}: the level.
+inline constexpr char kLevelWithoutWaves[] = "Level settings: level {0} has no waves.";
+/// {0}: the level, {1}: the wave.
+inline constexpr char kLevelWaveTooShort[] =
+    "Level settings: level {0}, wave {1} lasts less than 1 second; waves do not start.";
+/// {0}: the custom start level, {1}: the level count.
+inline constexpr char kCustomStartLevelBeyond[] =
+    "Level settings: the custom start level {0} is beyond the {1} levels.";
+/// {0}: the wave, {1}: the level, {2}: its wave count.
+inline constexpr char kCustomStartWaveBeyond[] =
+    "Level settings: the custom start wave {0} is beyond level {1}'s {2} waves.";
+inline constexpr char kLevelNoCurrentWave[] =
+    "Level settings: the current level has no wave at the wave counter.";
+
+/// {0}: the owner (or the missing-owner name), {1}: the variable.
+inline constexpr char kModifierUnknownVariable[] =
+    "World-variable modifier of '{0}': there is no world variable named '{1}'; nothing was changed.";
+/// {0}: the kind, {1}: the variable.
+inline constexpr char kModifierBadKind[] =
+    "World-variable modifier: unknown variable kind {0} for '{1}'; nothing was changed.";
+/// {0}: the mode, {1}: the variable.
+inline constexpr char kModifierBadMode[] =
+    "World-variable modifier: unknown modifier mode {0} for '{1}'; nothing was changed.";
+
 }  // namespace waves::texts

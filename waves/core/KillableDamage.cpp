@@ -358,7 +358,7 @@ void Killable::ApplyModifiers(WorldVariableModifierCollection& collection, bool 
         }
     }
     for (const WorldVariableModifier& modifier : collection.modifiers) {
-        WorldVariableTracker::ApplyModifier(modifier, transform());
+        WorldVariableTracker::ApplyModifier(modifier, gameObject().Get());
     }
 }
 

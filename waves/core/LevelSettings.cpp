@@ -11,6 +11,7 @@
 #include "engine/core/runtime/OrderedMap.h"
 #include "engine/scene/SceneManager.h"
 #include "waves/core/FrameworkTexts.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace waves {
 
@@ -94,11 +95,26 @@ const std::vector<std::string>& LevelSettings::IgnoredVariableNames() {
 
 void LevelSettings::Awake() {
     LevelStatics& statics = Statics();
-    if (statics.sceneLoadedHandlerAdded) return;
-    statics.sceneLoadedHandlerAdded = true;
-    eng::SceneManager::sceneLoaded() += [](eng::Scene, eng::LoadSceneMode) { Statics().instance = {}; };
+    if (!statics.sceneLoadedHandlerAdded) {
+        statics.sceneLoadedHandlerAdded = true;
+        eng::SceneManager::sceneLoaded() += [](eng::Scene, eng::LoadSceneMode) { Statics().instance = {}; };
+    }
+    BuildLevelWaves();
 }
 
-void LevelSettings::OnApplicationQuit() { Statics().isQuitting = true; }
+// Quitting is set first, so what the save's notices reach sees the application leaving.
+void LevelSettings::OnApplicationQuit() {
+    Statics().isQuitting = true;
+    WorldVariableTracker::SaveStore();
+}
+
+// A paused or backgrounded application may be ended without a quit notice: keep the store current.
+void LevelSettings::OnApplicationPause(bool paused) {
+    if (paused) WorldVariableTracker::SaveStore();
+}
+
+void LevelSettings::OnApplicationFocus(bool focused) {
+    if (!focused) WorldVariableTracker::SaveStore();
+}
 
 }  // namespace waves

@@ -7,12 +7,15 @@
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "waves/core/EventPayload.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 #include "waves/core/LevelCustomEvent.h"
 #include "waves/core/LevelSettingsListener.h"
+#include "waves/core/LevelWave.h"
+#include "waves/core/VariableNumber.h"
 
 namespace waves {
 
@@ -36,7 +39,46 @@ public:
     std::vector<LevelCustomEventCategory> customEventCategories{LevelCustomEventCategory{}};
     /// Hears the wave sequence; set by LevelSettingsListener::LinkToLevelSettings.
     eng::Ref<LevelSettingsListener> listener;
-    ENG_FIELDS(verboseLogging, customEvents, customEventCategories, listener);
+    bool spawnersEnabledAtStart = true;
+    bool useCustomStart = false;
+    /// 1-based level and wave numbers of a custom start.
+    VariableInt customStartLevel{1, 1, 2147483647};
+    VariableInt customStartWave{1, 1, 2147483647};
+    bool persistBetweenScenes = false;
+    /// The configured levels in play order.
+    std::vector<LevelDefinition> levels;
+    bool useWaves = true;
+    LastLevelAction afterLastLevel = LastLevelAction::WinGame;
+    ENG_FIELDS(verboseLogging, customEvents, customEventCategories, listener, spawnersEnabledAtStart,
+               useCustomStart, customStartLevel, customStartWave, persistBetweenScenes, useWaves,
+               afterLastLevel);
+
+    /// Run time: the configuration passed its checks; the wave routine starts only then.
+    bool isValid = false;
+
+    // ---- Levels and waves (class-wide) ----
+
+    /// The number of levels that have run-time waves.
+    static int LevelCount();
+    static int CurrentLevelIndex();
+    static int CurrentWaveIndex();
+    /// The run-time waves of the current level; empty when it has none.
+    static const std::vector<LevelWave>& CurrentLevelWaves();
+    /// The current level's wave at the wave counter; none (with a throttled error) when the list is
+    /// empty or the counter is past its end.
+    static const LevelWave* GetCurrentWaveFromList();
+    /// True while a later level exists, else whether the current level has a wave after the counter
+    /// (the end placeholder counts).
+    static bool HasMoreWaves();
+    /// -1 unless the current wave is Timed.
+    static int WaveSecondsRemaining();
+    /// The names of the prefab-pool holder's children in the default string sort, after the
+    /// no-pool placeholder; empty without the holder.
+    static std::vector<std::string> GetPrefabPoolNames();
+    /// How many times a wave routine was started (for tests until the wave sequence exists).
+    static int WaveRoutineStarts();
+    /// Internal, for tests: sets the wave counters.
+    static void SetWaveCountersForTest(int levelIndex, int waveIndex);
 
     /// The scene's level settings: the cached one while it lives, else the first found among the
     /// active objects (then cached); none without one, and nothing is logged.
@@ -171,10 +213,23 @@ private:
                             bool warnOnDuplicate);
     static const EventPayload& FiringPayload(std::string_view eventName, const eng::Vector3& position);
 
+    /// Start-up: resets the class-wide wave state and builds the run-time wave lists; an error stops it.
+    void BuildLevelWaves();
+    /// The custom start must lie within the levels and waves.
+    bool ValidateWaveSettings();
+    eng::Routine WaveRoutine();
+
 protected:
-    /// Registers the scene-loaded handler that empties the lookup cache (once per run).
+    /// Registers the scene-loaded handler that empties the lookup cache (once per run), then builds
+    /// the run-time wave lists.
     void Awake() override;
+    /// Checks the configuration and starts the wave routine when it is valid.
+    void Start() override;
+    /// Sets IsQuitting, then writes the world-variable store.
     void OnApplicationQuit() override;
+    /// Write the store when the application is paused or loses focus.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
 };
 
 }  // namespace waves

@@ -7,6 +7,7 @@
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PersistentPrefsStore.h"
+#include "waves/core/WorldVariableModifier.h"
 
 namespace waves {
 
@@ -105,6 +106,57 @@ void RuntimeWorldVariable::AddFloat(float amount) {
 void RuntimeWorldVariable::MultiplyFloat(float factor) {
     const float old = StoredFloat();
     ChangeFloat(old, old * factor);
+}
+
+void RuntimeWorldVariable::ApplyModifier(const WorldVariableModifier& modifier) {
+    switch (modifier.kind) {
+        case WorldVariableKind::Integer: {
+            // A copy: reading records whether the amount's own variable could be read.
+            VariableInt amount = modifier.intAmount;
+            const int value = amount.Value();
+            switch (amount.modifierMode) {
+                case ModifierMode::Set:
+                    SetIntIfAllowed(value);
+                    AddInt(0);
+                    return;
+                case ModifierMode::Add:
+                    AddInt(value);
+                    return;
+                case ModifierMode::Subtract:
+                    AddInt(eng::WrapNeg(value));
+                    return;
+                case ModifierMode::Multiply:
+                    MultiplyInt(value);
+                    return;
+            }
+            LevelSettings::LogThrottled(
+                eng::Format(texts::kModifierBadMode, static_cast<int>(amount.modifierMode), _name));
+            return;
+        }
+        case WorldVariableKind::Float: {
+            VariableFloat amount = modifier.floatAmount;
+            const float value = amount.Value();
+            switch (amount.modifierMode) {
+                case ModifierMode::Set:
+                    SetFloatIfAllowed(value);
+                    AddFloat(0.0f);
+                    return;
+                case ModifierMode::Add:
+                    AddFloat(value);
+                    return;
+                case ModifierMode::Subtract:
+                    AddFloat(-value);
+                    return;
+                case ModifierMode::Multiply:
+                    MultiplyFloat(value);
+                    return;
+            }
+            LevelSettings::LogThrottled(
+                eng::Format(texts::kModifierBadMode, static_cast<int>(amount.modifierMode), _name));
+            return;
+        }
+    }
+    LevelSettings::LogThrottled(eng::Format(texts::kModifierBadKind, static_cast<int>(modifier.kind), _name));
 }
 
 void RuntimeWorldVariable::FireCustomEvents() {

@@ -7,6 +7,8 @@
 
 namespace waves {
 
+class WorldVariableModifier;
+
 /// A registered world variable: its name, its definition and where its value is stored. Made by the
 /// WorldVariableTracker's registry only.
 ///
@@ -43,6 +45,11 @@ public:
     void MultiplyInt(int factor);
     void AddFloat(float amount);
     void MultiplyFloat(float factor);
+
+    /// The modifier's amount of its kind, applied by the amount's mode: Set is the direction-checked
+    /// set followed by a zero addition; Add, Subtract and Multiply are the arithmetic changes. Another
+    /// kind or mode is one throttled error and no change.
+    void ApplyModifier(const WorldVariableModifier& modifier);
 
 private:
     /// The set, with the value stored before it already read.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <concepts>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "waves/core/VariableNumber.h"
 
 namespace waves {
 
@@ -39,12 +39,8 @@ public:
     static constexpr int kMaxPreviewsPerCall = 200;
 
     /// The current value of a variable-backed integer, capped at 100 (no lower bound).
-    template <class Number>
-    requires requires(Number& number) {
-        { number.Value() } -> std::integral;
-    }
-    static int ClampPercent(Number& number) {
-        const int value = static_cast<int>(number.Value());
+    static int ClampPercent(VariableInt& number) {
+        const int value = number.Value();
         return value > 100 ? 100 : value;
     }
 

@@ -1,12 +1,30 @@
 #include "waves/core/VariableNumber.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include "engine/core/runtime/Format.h"
+#include "engine/core/runtime/NumberText.h"
+#include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/WorldVariableTracker.h"
 
 namespace waves::detail {
+
+namespace {
+
+std::string SourceName(VariableSource source) {
+    switch (source) {
+        case VariableSource::FromWorldVariable:
+            return "FromWorldVariable";
+        case VariableSource::Literal:
+            return "Literal";
+    }
+    return eng::FormatInt(static_cast<int>(source));
+}
+
+}  // namespace
 
 template <class T>
 T VariableValue<T>::Value() {
@@ -30,8 +48,7 @@ T VariableValue<T>::Value() {
             }
             break;
         default:
-            LevelSettings::LogThrottled(
-                eng::Format("Unknown number source {0}.", static_cast<int>(variableSource)));
+            LevelSettings::LogThrottled(eng::Format(texts::kNumberUnknownSource, SourceName(variableSource)));
             break;
     }
     return std::min(value, maximum);
@@ -40,8 +57,7 @@ T VariableValue<T>::Value() {
 template <class T>
 void VariableValue<T>::SetValue(T value) {
     if (variableSource != VariableSource::Literal) {
-        LevelSettings::LogThrottled(
-            eng::Format("Cannot set a number whose source is {0}.", static_cast<int>(variableSource)));
+        LevelSettings::LogThrottled(eng::Format(texts::kNumberSetNotLiteral, SourceName(variableSource)));
         return;
     }
     literalValue = std::max(std::min(value, maximum), minimum);

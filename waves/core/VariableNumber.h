@@ -1,8 +1,7 @@
 #pragma once
 
 // Variable-backed numbers: a setting that is its own literal or the current value of a named world
-// variable. Declared here with what the custom events, prefab pools and killables read; the level
-// settings work completes them.
+// variable. `modifierMode` is only read when the number is a world-variable modifier's amount.
 
 #include <cstdint>
 #include <limits>
@@ -50,6 +49,7 @@ public:
     /// `Value`, reporting an unusable world variable with the owner, field and wave or trigger.
     T LogIfInvalid(const eng::Object* owner, std::string_view fieldLabel, std::optional<int> levelIndex = {},
                    std::optional<int> waveIndex = {}, std::string_view triggerName = {});
+    T ZeroValue() const { return T{}; }
 
     ENG_RECORD_FIELDS(variableSource, worldVariableName, modifierMode, literalValue, minimum, maximum)
 };

@@ -1,9 +1,11 @@
 #pragma once
 
-// World-variable modifiers and ranges, declared with the fields the killables and prefab pools read;
-// applying them arrives with the level settings work.
+// World-variable modifiers and ranges. Modifiers are applied through WorldVariableTracker::ApplyModifier;
+// callers of the ranges combine them by their own rules.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Declare.h"
@@ -33,6 +35,11 @@ public:
     std::string scenarioName = texts::kDefaultScenario;
     std::vector<WorldVariableModifier> modifiers;
     ENG_RECORD_FIELDS(scenarioName, modifiers)
+
+    /// Raises ArgumentOutOfRangeError for an index outside the list.
+    void RemoveModifier(int index);
+    /// Exact, case-sensitive name equality.
+    bool HasModifier(std::string_view name) const;
 };
 
 /// An inclusive window of one world variable.
@@ -49,12 +56,22 @@ public:
     WorldVariableRange() = default;
     WorldVariableRange(std::string name, WorldVariableKind kind)
         : variableName(std::move(name)), kind(kind) {}
+
+    /// Whether the variable's value lies within the bounds of its kind, both ends inclusive (an
+    /// Integer value is compared as a float); none when the variable is not registered (with the
+    /// lookup's error).
+    std::optional<bool> Contains() const;
 };
 
 class WorldVariableRangeCollection {
 public:
     std::vector<WorldVariableRange> ranges;
     ENG_RECORD_FIELDS(ranges)
+
+    /// Raises ArgumentOutOfRangeError for an index outside the list.
+    void RemoveRange(int index);
+    /// Exact, case-sensitive name equality.
+    bool HasRange(std::string_view name) const;
 };
 
 }  // namespace waves

@@ -109,13 +109,12 @@ void WorldVariableTracker::ReportInvalidVariable(std::string_view variableName, 
                                                  std::optional<int> waveIndex, std::string_view triggerName) {
     const std::string ownerName = owner != nullptr ? owner->name() : texts::kUnnamedOwner;
     std::string what = IsIgnoredVariableName(variableName)
-                           ? eng::Format("'{0}' of '{1}' has no world variable chosen", fieldLabel, ownerName)
-                           : eng::Format("'{0}' of '{1}' names world variable '{2}', which does not exist",
-                                         fieldLabel, ownerName, variableName);
+                           ? eng::Format(texts::kNumberNoVariableChosen, fieldLabel, ownerName)
+                           : eng::Format(texts::kNumberVariableMissing, fieldLabel, ownerName, variableName);
     if (!triggerName.empty()) {
-        what += eng::Format(" (trigger '{0}')", triggerName);
+        what += eng::Format(texts::kNumberReportTrigger, triggerName);
     } else if (levelIndex && waveIndex) {
-        what += eng::Format(" (level {0}, wave {1})", *levelIndex + 1, *waveIndex + 1);
+        what += eng::Format(texts::kNumberReportWave, *levelIndex + 1, *waveIndex + 1);
     }
     LevelSettings::LogThrottled(what + ".");
 }
@@ -223,16 +222,21 @@ void WorldVariableTracker::OnDestroy() {
     statics.initialised = false;
 }
 
-void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform>) {
-    const std::shared_ptr<RuntimeWorldVariable> variable = FindWorldVariable(modifier.variableName);
-    if (variable == nullptr) return;
-    if (variable->Kind() == WorldVariableKind::Float) {
-        VariableFloat amount = modifier.floatAmount;
-        variable->SetFloatValue(variable->StoredFloat() + amount.Value());
-    } else {
-        VariableInt amount = modifier.intAmount;
-        variable->SetIntValue(eng::WrapAdd(variable->StoredInt(), amount.Value()));
+void WorldVariableTracker::ApplyModifier(const WorldVariableModifier& modifier, const eng::Object* owner) {
+    if (!Registry().Contains(modifier.variableName)) {
+        const std::string ownerName = owner != nullptr ? owner->name() : texts::kUnnamedOwner;
+        LevelSettings::LogThrottled(
+            eng::Format(texts::kModifierUnknownVariable, ownerName, modifier.variableName));
+        return;
     }
+    if (modifier.kind != WorldVariableKind::Integer && modifier.kind != WorldVariableKind::Float) {
+        LevelSettings::LogThrottled(
+            eng::Format(texts::kModifierBadKind, static_cast<int>(modifier.kind), modifier.variableName));
+        return;
+    }
+    // Found without a second lookup error: the name is registered.
+    const VariablePtr variable = *Registry().Find(modifier.variableName);
+    variable->ApplyModifier(modifier);
 }
 
 }  // namespace waves

@@ -51,10 +51,9 @@ public:
                                       std::string_view fieldLabel, std::optional<int> levelIndex,
                                       std::optional<int> waveIndex, std::string_view triggerName);
 
-    /// Adds the modifier's amount to its variable (nothing for an unknown one). The amounts read world
-    /// variables, so they are read from copies. The modes and the game-over rules of a modifier come
-    /// with the variable-backed numbers; this is the plain add that the killables need now.
-    static void ApplyModifier(const WorldVariableModifier& modifier, eng::Ref<eng::Transform> source);
+    /// Applies one modifier to its variable on behalf of `owner` (may be none; named in errors). An
+    /// unknown variable or a kind that is neither Integer nor Float is one throttled error and no change.
+    static void ApplyModifier(const WorldVariableModifier& modifier, const eng::Object* owner);
 
     /// Drops the registry and builds it again.
     static void RebuildRegistry();

@@ -57,6 +57,7 @@ inline eng::Ref<LevelSettings> SpawnLevelSettings(eng::test::TestWorld& world,
     eng::Ref<LevelSettings> settings;
     world.Spawn("Level", [&](eng::GameObject& go) {
         settings = go.AddComponent<LevelSettings>();
+        settings->useWaves = false;  // no levels: the start-up checks stay quiet
         settings->customEvents.push_back(Definition("Boom", LevelEventReceiveMode::Always));
         settings->customEvents.push_back(Definition("Hit", LevelEventReceiveMode::OriginChildren));
         for (auto& definition : extra) settings->customEvents.push_back(std::move(definition));

@@ -34,7 +34,7 @@ public:
 Ref<FlowRecorder> SpawnLevelWithRecorder(TestWorld& world) {
     Ref<FlowRecorder> recorder;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>();
+        go.AddComponent<LevelSettings>()->useWaves = false;
         recorder = go.AddComponent<FlowRecorder>();
         recorder->LinkToLevelSettings();
     });
@@ -98,6 +98,7 @@ TEST(LevelSettingsListener, LinksToTheLevelSettingsOnItsOwnObjectAndTheLastToLin
     Ref<LevelSettingsListener> first, second;
     world.Spawn("Level", [&](GameObject& go) {
         settings = go.AddComponent<LevelSettings>();
+        settings->useWaves = false;
         first = go.AddComponent<LevelSettingsListener>();
         second = go.AddComponent<LevelSettingsListener>();
     });
@@ -119,7 +120,7 @@ TEST(LevelSettingsListener, WhileQuittingTheCountAndGameOverPathGivesNoListener)
     TestWorld world;
     Ref<LevelSettingsListener> listener;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>();
+        go.AddComponent<LevelSettings>()->useWaves = false;
         listener = go.AddComponent<LevelSettingsListener>();
         listener->LinkToLevelSettings();
     });

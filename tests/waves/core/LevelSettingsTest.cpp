@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/persist/File.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/VariableFixture.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/PersistentPrefsStore.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace {
 
@@ -60,7 +65,7 @@ TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingW
     TestWorld world;
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     const Ref<LevelSettings> settings =
-        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); })
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; })
             ->GetComponent<LevelSettings>();
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     settings->verboseLogging = true;
@@ -70,10 +75,13 @@ TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingW
 TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
     TestWorld world;
     Ref<LevelSettings> inA, inB;
-    eng::SceneRegistry::Add(
-        "A", [&](eng::Scene) { inA = GameObject::Create("Level A")->AddComponent<LevelSettings>(); });
+    eng::SceneRegistry::Add("A", [&](eng::Scene) {
+        inA = GameObject::Create("Level A")->AddComponent<LevelSettings>();
+        inA->useWaves = false;
+    });
     eng::SceneRegistry::Add("B", [&](eng::Scene) {
         inB = GameObject::Create("Level B")->AddComponent<LevelSettings>();
+        inB->useWaves = false;
         // Kept across the next load, so only the scene-loaded handler can empty the cache.
         eng::Object::DontDestroyOnLoad(inB->gameObject());
     });
@@ -93,7 +101,7 @@ TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
 TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlaceholderAndEmpty) {
     TestWorld world;
     EXPECT_EQ(LevelSettings::IgnoredVariableNames(), (std::vector<std::string>{waves::texts::kNoneName, ""}));
-    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>(); });
+    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
     world.Step();
     EXPECT_FALSE(LevelSettings::IsQuitting());
     eng::Application::Quit();
@@ -101,6 +109,34 @@ TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlacehold
     EXPECT_TRUE(LevelSettings::IsQuitting());
     world.Step();
     EXPECT_TRUE(LevelSettings::IsQuitting()) << "never set back";
+}
+
+TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseAndFocusLossOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(TestWorld&)> report;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"quit", [](TestWorld&) { eng::Application::Quit(); }, true},
+        {"pause", [](TestWorld& w) { w.ReportPause(true); }, true},
+        {"resume", [](TestWorld& w) { w.ReportPause(false); }, false},
+        {"focus loss", [](TestWorld& w) { w.ReportFocus(false); }, true},
+        {"focus gain", [](TestWorld& w) { w.ReportFocus(true); }, false},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        waves::test::BuildTracker(world, {waves::test::IntVariable("Gold", 1)});
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
+        world.Step();
+        waves::WorldVariableTracker::FindWorldVariable("Gold")->SetIntValue(4321);
+        c.report(world);
+        world.Step();
+        const std::string path = waves::PersistentPrefsStore::FilePath();
+        const bool written =
+            eng::File::Exists(path) && eng::File::ReadAllText(path).find("\t4321\t") != std::string::npos;
+        EXPECT_EQ(written, c.written) << c.name;
+    }
 }
 
 }  // namespace

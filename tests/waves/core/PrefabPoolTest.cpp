@@ -203,11 +203,11 @@ TEST(PrefabPoolContainer, LevelSettingsFindPoolsByName) {
     TestWorld world;
     Ref<PrefabPool> bonus;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>();
+        go.AddComponent<LevelSettings>()->useWaves = false;
         const auto holder = GameObject::Create(waves::texts::kPrefabPoolsHolderName);
         holder->transform()->SetParent(go.transform(), false);
         holder->AddComponent<waves::PrefabPoolContainer>();
-        for (const char* name : {"Bonus", "Enemies"}) {
+        for (const char* name : {"enemies", "Bonus", "Enemies"}) {
             const auto child = GameObject::Create(name);
             child->transform()->SetParent(holder->transform(), false);
             const auto pool = child->AddComponent<PrefabPool>();
@@ -219,6 +219,8 @@ TEST(PrefabPoolContainer, LevelSettingsFindPoolsByName) {
     EXPECT_EQ(LevelSettings::GetPrefabPool("Bonus"), bonus);
     EXPECT_EQ(LevelSettings::GetPrefabPool(""), nullptr);
     EXPECT_EQ(LevelSettings::GetPrefabPool("Missing"), nullptr);
+    EXPECT_EQ(LevelSettings::GetPrefabPoolNames(),
+              (std::vector<std::string>{waves::texts::kNoneName, "Bonus", "Enemies", "enemies"}));
     EXPECT_FALSE(LevelSettings::GameHasEnded());
     EXPECT_EQ(world.log().entries().size(), 0u);
 }

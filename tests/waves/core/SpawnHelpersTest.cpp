@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/PoolFixture.h"
+#include "tests/waves/core/VariableFixture.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/PoolManagerListener.h"
@@ -17,6 +18,7 @@
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/SpawnerPreviewMarker.h"
 #include "waves/core/TransformHelpers.h"
+#include "waves/core/VariableNumber.h"
 
 namespace {
 
@@ -99,18 +101,19 @@ TEST(SpawnUtilityMinDistance, CountsOnlyExistingActiveObjectsStrictlyCloser) {
     }
 }
 
-struct FakeVariableInt {
-    int value = 0;
-    int Value() const { return value; }
-};
-
 TEST(SpawnUtilityHelpers, ClampPercentCapsAboveOnlyAndActiveStateHelpersReadTheOwnFlag) {
     for (const auto& [value, expected] : std::vector<std::pair<int, int>>{{150, 100}, {100, 100}, {-5, -5}}) {
-        FakeVariableInt number{value};
+        waves::VariableInt number{value};
         EXPECT_EQ(SpawnUtility::ClampPercent(number), expected) << value;
     }
 
     TestWorld world;
+    waves::test::BuildTracker(world, {waves::test::IntVariable("Chance", 250)});
+    waves::VariableInt fromVariable{0};
+    fromVariable.variableSource = waves::VariableSource::FromWorldVariable;
+    fromVariable.worldVariableName = "Chance";
+    EXPECT_EQ(SpawnUtility::ClampPercent(fromVariable), 100);
+
     const Ref<GameObject> parent = world.Spawn("Parent");
     const Ref<GameObject> child = world.Spawn("Child");
     child->transform()->SetParent(parent->transform());

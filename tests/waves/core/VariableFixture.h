@@ -15,10 +15,12 @@
 
 namespace waves::test {
 
-/// Records what it hears: "(100, 90)" for integers, "(2.5f, 0f)" for floats.
+/// Records what it hears: "(100, 90)" for integers, "(2.5f, 0f)" for floats. Its Start skips the
+/// display's refresh of every variable, so what a variable's own operations notify is counted alone.
 class RecordingVariableListener : public WorldVariableListener {
     ENG_COMPONENT(RecordingVariableListener, WorldVariableListener)
 public:
+    void Start() override {}
     void UpdateValue(int newValue, int oldValue) override {
         heard.push_back("(" + std::to_string(newValue) + ", " + std::to_string(oldValue) + ")");
     }

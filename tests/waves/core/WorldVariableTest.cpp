@@ -298,7 +298,7 @@ TEST(WorldVariableRegistry, RefreshOutsidePlayAndDefinitionsUnderTheLevelSetting
     world.SetPlaying(true);
 
     world.Spawn("Level", [](GameObject& go) {
-        go.AddComponent<LevelSettings>();
+        go.AddComponent<LevelSettings>()->useWaves = false;
         const Ref<GameObject> holder = GameObject::Create(waves::texts::kWorldVariableHolder);
         holder->transform()->SetParent(go.transform(), false);
         const Ref<GameObject> lives = GameObject::Create("Lives");
