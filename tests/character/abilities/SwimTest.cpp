@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "character/Character.h"
 #include "character/Water.h"
 #include "character/abilities/CharacterSwim.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/GameObject.h"
@@ -95,6 +99,27 @@ TEST_F(Swimming, APlayerSwimsInTheWaterAndIsThrownOutOfItWhileTheSoundIsMuffled)
     EXPECT_EQ(Controller(hero)->Speed(), eng::Vector2(0.0f, 12.0f));
     world.StepSeconds(0.3 + 1.0 / 64.0);
     EXPECT_EQ(Cutoff(), 22000.0f);
+}
+
+TEST_F(Swimming, TheSwimmingBoolStaysOnForTheStrokesDuration) {
+    const eng::Ref<eng::GameObject> hero = SpawnHero({.configure = [](eng::GameObject& go) {
+        auto controller = std::make_shared<eng::AnimatorController>("Swimmer");
+        controller->AddParameter(std::string(CharacterSwim::kSwimmingAnimationParameterName),
+                                 eng::AnimatorControllerParameterType::Bool);
+        go.AddComponent<eng::Animator>()->SetRuntimeAnimatorController(controller);
+        go.AddComponent<CharacterSwim>();
+    }});
+    Settle(hero);
+    Pool(true);
+    world.Step();
+    const eng::Ref<eng::Animator> animator = hero->GetComponent<eng::Animator>();
+    input->swim = ButtonStates::ButtonDown;
+    world.Step();
+    EXPECT_TRUE(animator->GetBool(CharacterSwim::kSwimmingAnimationParameterName));
+    world.StepSeconds(0.78);
+    EXPECT_TRUE(animator->GetBool(CharacterSwim::kSwimmingAnimationParameterName));
+    world.StepSeconds(0.04);
+    EXPECT_FALSE(animator->GetBool(CharacterSwim::kSwimmingAnimationParameterName));
 }
 
 TEST_F(Swimming, OnlyPlayersTouchTheMixerAndAZoneWithoutOneWarnsOnceAndStillSwims) {
