@@ -34,6 +34,9 @@ public:
     virtual ButtonStates DashButtonState() const = 0;
     virtual ButtonStates JetpackButtonState() const = 0;
     virtual ButtonStates PauseButtonState() const = 0;
+    /// The swim and switch-character buttons' states this frame.
+    virtual ButtonStates SwimButtonState() const = 0;
+    virtual ButtonStates SwitchCharacterButtonState() const = 0;
 };
 
 }  // namespace character

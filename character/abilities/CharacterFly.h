@@ -9,6 +9,8 @@ namespace character {
 class CharacterFly : public CharacterAbility {
     ENG_COMPONENT(CharacterFly, CharacterAbility)
 public:
+    /// Horizontal speed at full input.
+    float FlySpeed = 6.0f;
     /// The horizontal move, -1 to 1.
     virtual void SetHorizontalMove(float value) { static_cast<void>(value); }
     /// The vertical move, -1 to 1.

@@ -122,6 +122,12 @@ void CharacterHandleWeapon::ChangeWeapon(eng::Ref<Weapon> newWeapon, std::string
 
 void CharacterHandleWeapon::Flip() { FlipWeapon(); }
 
+eng::Ref<character::IAdditionalAimAngle> CharacterHandleWeapon::CurrentWeaponAim() const {
+    const Weapon* weapon = CurrentWeapon.Get();
+    if (weapon == nullptr) return nullptr;
+    return weapon->GetComponent<WeaponAim>();
+}
+
 void CharacterHandleWeapon::FlipWeapon() {
     Weapon* weapon = CurrentWeapon.Get();
     if (weapon == nullptr) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "character/ButtonStates.h"
+#include "character/ISlopeAim.h"
 #include "character/abilities/CharacterAbility.h"
 #include "combat/weapons/Weapon.h"
 #include "engine/anim/Animator.h"
@@ -17,7 +18,7 @@ class WeaponIK;
 /// Lets a character hold one weapon: it makes and attaches a copy of the weapon, hands it the shoot and
 /// reload input, stops it when the button is released, flips it with the character, drives the
 /// character's animator from the weapon's state and fills the heads-up ammunition display.
-class CharacterHandleWeapon : public character::CharacterAbility {
+class CharacterHandleWeapon : public character::CharacterAbility, public character::ICurrentWeaponAim {
     ENG_COMPONENT(CharacterHandleWeapon, character::CharacterAbility)
 public:
     /// Equipped at initialisation.
@@ -58,6 +59,8 @@ public:
     /// For a player character, when an interface manager exists (none is created): shows or hides the
     /// ammunition displays of the player and fills them.
     virtual void UpdateAmmoDisplay();
+    /// The held weapon's aim; null without a weapon or an aim.
+    eng::Ref<character::IAdditionalAimAngle> CurrentWeaponAim() const override;
     void InitializeAnimatorParameters() override;
     void UpdateAnimator() override;
     void OnHit() override;

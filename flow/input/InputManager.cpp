@@ -66,6 +66,14 @@ ButtonStates InputManager::PauseButtonState() const {
     return _pauseButton ? _pauseButton->State().CurrentState() : ButtonStates::Off;
 }
 
+ButtonStates InputManager::SwimButtonState() const {
+    return _swimButton ? _swimButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::SwitchCharacterButtonState() const {
+    return _switchCharacterButton ? _switchCharacterButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::Start() {
     ControlsModeDetection();
     InitializeButtons();

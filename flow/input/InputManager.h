@@ -112,6 +112,9 @@ public:
     character::ButtonStates DashButtonState() const override;
     character::ButtonStates JetpackButtonState() const override;
     character::ButtonStates PauseButtonState() const override;
+    /// The swim and switch-character buttons' current states; Off before Start.
+    character::ButtonStates SwimButtonState() const override;
+    character::ButtonStates SwitchCharacterButtonState() const override;
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

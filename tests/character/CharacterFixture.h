@@ -128,6 +128,8 @@ public:
     ButtonStates DashButtonState() const override { return ButtonStates::Off; }
     ButtonStates JetpackButtonState() const override { return jetpackButton; }
     ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SwimButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SwitchCharacterButtonState() const override { return ButtonStates::Off; }
 };
 
 class RecordingCamera : public eng::MonoBehaviour, public IPlatformerCamera {

@@ -74,6 +74,8 @@ public:
     ButtonStates DashButtonState() const override { return ButtonStates::Off; }
     ButtonStates JetpackButtonState() const override { return ButtonStates::Off; }
     ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SwimButtonState() const override { return ButtonStates::Off; }
+    ButtonStates SwitchCharacterButtonState() const override { return ButtonStates::Off; }
 
 protected:
     void LateUpdate() override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/CharacterStates.h"
+#include "character/abilities/CharacterSlopeOrientation.h"
 #include "combat/weapons/CharacterHandleSecondaryWeapon.h"
 #include "combat/weapons/WeaponAim.h"
 #include "combat/weapons/WeaponAmmo.h"
@@ -428,6 +429,32 @@ TEST_F(AmmoDisplay, NothingIsShownWithoutAnInterfaceOrForAnAICharacter) {
     ai->GetComponent<CharacterHandleWeapon>()->ChangeWeapon(prefab, "gun");
     ai->GetComponent<CharacterHandleWeapon>()->UpdateAmmoDisplay();
     EXPECT_TRUE(gui->calls.empty());
+}
+
+}  // namespace
+}  // namespace combat::test
+
+namespace combat::test {
+namespace {
+
+TEST_F(WeaponHandling, TheSlopeOrientationTurnsTheAimOfTheWeaponHeldAtItsSetUp) {
+    prefab->gameObject()->AddComponent<WeaponAim>();
+    player = SpawnPlayer([this](eng::GameObject& go) {
+        const eng::Ref<eng::GameObject> model = eng::GameObject::Create("Model");
+        model->transform()->SetParent(go.transform());
+        go.GetComponent<character::Character>()->CharacterModel = model;
+        go.AddComponent<CharacterHandleWeapon>()->InitialWeapon = prefab;
+        go.AddComponent<character::CharacterSlopeOrientation>();
+    });
+    const eng::Ref<character::TalonfieldController> controller =
+        player->GetComponent<character::TalonfieldController>();
+    controller->State().BelowSlopeAngle = 20.0f;
+    controller->State().IsCollidingBelow = true;
+    world.Step();
+    const eng::Ref<WeaponAim> aim =
+        player->GetComponent<CharacterHandleWeapon>()->CurrentWeapon->GetComponent<WeaponAim>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_FLOAT_EQ(aim->AdditionalAngle(), 20.0f);
 }
 
 }  // namespace

@@ -346,19 +346,27 @@ TEST_F(WeaponUseCycle, TheFollowingUsedSoundPlaysOnEachUseAndStopsForThisWeaponO
     EXPECT_EQ(sounds->calls.back(), "stop Hum of TestWeapon(Clone)");
 }
 
-// Records what the weapon tells its combo.
+// The real combo, writing down what the weapon tells it.
 class RecordingCombo : public ComboWeapon {
     ENG_COMPONENT(RecordingCombo, ComboWeapon)
 public:
     Log calls;
-    void Initialization() override { calls.push_back("Initialization"); }
+    void Initialization() override {
+        calls.push_back("Initialization");
+        ComboWeapon::Initialization();
+    }
     void WeaponStarted(Ref<Weapon> weapon) override {
         calls.push_back("WeaponStarted " + weapon->gameObject()->name());
+        ComboWeapon::WeaponStarted(weapon);
     }
     void WeaponStopped(Ref<Weapon> weapon) override {
         calls.push_back("WeaponStopped " + weapon->gameObject()->name());
+        ComboWeapon::WeaponStopped(weapon);
     }
-    void FlipUnusedWeapons() override { calls.push_back("FlipUnusedWeapons"); }
+    void FlipUnusedWeapons() override {
+        calls.push_back("FlipUnusedWeapons");
+        ComboWeapon::FlipUnusedWeapons();
+    }
 };
 
 TEST_F(WeaponUseCycle, TheComboIsToldOfSetUpStartsStopsAndTurns) {
