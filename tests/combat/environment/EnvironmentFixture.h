@@ -59,6 +59,17 @@ protected:
         });
     }
 
+    /// A body with a controller switched off and no abilities, so its speed is exactly what it is given.
+    eng::Ref<eng::GameObject> SpawnBody(eng::Vector2 position) {
+        return world.Spawn("Body", [&](eng::GameObject& go) {
+            go.SetLayer(kCharacterLayer);
+            go.transform()->SetPosition({position.x, position.y, 0.0f});
+            go.AddComponent<eng::BoxCollider2D>()->SetSize({1.0f, 1.0f});
+            eng::AddKinematicBody2D(go);
+            go.AddComponent<character::TalonfieldController>()->SetEnabled(false);
+        });
+    }
+
     /// A box from min to max on a layer; a trigger when asked.
     eng::Ref<eng::GameObject> Box(const std::string& name, eng::Vector2 min, eng::Vector2 max, bool trigger,
                                   const std::function<void(eng::GameObject&)>& configure = {},

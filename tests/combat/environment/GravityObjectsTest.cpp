@@ -129,15 +129,6 @@ TEST_F(GravityObjectsTest, AGripHoldsACharacterWithTheGripAbilityAtItsPositionPl
 // the volume leaves it.
 class VolumeTest : public EnvironmentFixture {
 protected:
-    Ref<GameObject> SpawnBody() {
-        return world.Spawn("Body", [](GameObject& go) {
-            go.SetLayer(kCharacterLayer);
-            go.transform()->SetPosition({kHigh.x, kHigh.y, 0.0f});
-            go.AddComponent<eng::BoxCollider2D>()->SetSize({1.0f, 1.0f});
-            eng::AddKinematicBody2D(go);
-            go.AddComponent<character::TalonfieldController>()->SetEnabled(false);
-        });
-    }
     Ref<ControllerPhysicsVolume2D> SpawnVolume(
         const std::function<void(ControllerPhysicsVolume2D&)>& configure) {
         return Box("Volume", {-20.0f, 30.0f}, {20.0f, 70.0f}, true,
@@ -157,7 +148,7 @@ TEST_F(VolumeTest, InsideAVolumeTheControllerUsesItsRecordAndItsForcesChangeOnEn
                 {"reset", true, false, {0.0f, 0.0f}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const Ref<GameObject> hero = SpawnBody();
+        const Ref<GameObject> hero = SpawnBody(kHigh);
         world.Step(2);
         Controller(hero)->SetForce({4.0f, -2.0f});
         const Ref<ControllerPhysicsVolume2D> volume = SpawnVolume([&](ControllerPhysicsVolume2D& v) {
