@@ -34,6 +34,9 @@ public:
     virtual ButtonStates DashButtonState() const = 0;
     virtual ButtonStates JetpackButtonState() const = 0;
     virtual ButtonStates PauseButtonState() const = 0;
+    /// The fly and glide buttons' states this frame; Off for a manager without them.
+    virtual ButtonStates FlyButtonState() const { return ButtonStates::Off; }
+    virtual ButtonStates GlideButtonState() const { return ButtonStates::Off; }
 };
 
 }  // namespace character

@@ -61,6 +61,8 @@ public:
     ButtonStates dash = ButtonStates::Off;
     ButtonStates jetpack = ButtonStates::Off;
     ButtonStates pause = ButtonStates::Off;
+    ButtonStates fly = ButtonStates::Off;
+    ButtonStates glide = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
@@ -77,10 +79,12 @@ public:
     ButtonStates DashButtonState() const override { return dash; }
     ButtonStates JetpackButtonState() const override { return jetpack; }
     ButtonStates PauseButtonState() const override { return pause; }
+    ButtonStates FlyButtonState() const override { return fly; }
+    ButtonStates GlideButtonState() const override { return glide; }
 
 protected:
     void LateUpdate() override {
-        for (ButtonStates* button : {&jump, &interact, &run, &dash, &jetpack, &pause}) {
+        for (ButtonStates* button : {&jump, &interact, &run, &dash, &jetpack, &pause, &fly, &glide}) {
             if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
             if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
         }
