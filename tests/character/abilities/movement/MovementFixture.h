@@ -184,11 +184,12 @@ class FakeUpgradeValues : public eng::MonoBehaviour, public IUpgradeValues {
     ENG_COMPONENT(FakeUpgradeValues, eng::MonoBehaviour)
 public:
     float movementSpeed = 1.0f;
+    bool glideUnlocked = false;
     float MovementSpeedMultiplier() const override { return movementSpeed; }
     float ReloadTimeMultiplier() const override { return 1.0f; }
     float TimeBetweenUsesMultiplier() const override { return 1.0f; }
     int ExtraStompDamage() const override { return 0; }
-    bool GlideUnlocked() const override { return false; }
+    bool GlideUnlocked() const override { return glideUnlocked; }
     void ApplyUpgrade(const UpgradeChoice&) override {}
 };
 
