@@ -37,6 +37,9 @@ public:
     /// The swim and switch-character buttons' states this frame.
     virtual ButtonStates SwimButtonState() const = 0;
     virtual ButtonStates SwitchCharacterButtonState() const = 0;
+    /// The fly and glide buttons' states this frame; Off for a manager without them.
+    virtual ButtonStates FlyButtonState() const { return ButtonStates::Off; }
+    virtual ButtonStates GlideButtonState() const { return ButtonStates::Off; }
 };
 
 }  // namespace character

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/math/Bounds.h"
 
 namespace character {
 
@@ -14,6 +15,8 @@ public:
     /// Takes over a player whose health reached zero: it decides about lives and respawn, and kills the
     /// character's health itself.
     virtual void KillPlayer(eng::Ref<Character> player) = 0;
+    /// The level's rectangle; size zero means none.
+    virtual eng::Bounds GetLevelBounds() const { return {}; }
 };
 
 }  // namespace character

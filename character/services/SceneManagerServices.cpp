@@ -12,6 +12,7 @@ struct Providers {
     SceneManagerServices::GUIManagerProvider guiManager;
     SceneManagerServices::LevelManagerProvider levelManager;
     SceneManagerServices::GUIManagerProvider existingGuiManager;
+    SceneManagerServices::LevelManagerProvider existingLevelManager;
 };
 
 Providers& Installed() {
@@ -45,6 +46,15 @@ eng::Ref<IGUIManager> SceneManagerServices::GUIManager() {
 
 eng::Ref<ILevelManager> SceneManagerServices::LevelManager() {
     const LevelManagerProvider& provider = Installed().levelManager;
+    return provider ? provider() : eng::Ref<ILevelManager>();
+}
+
+void SceneManagerServices::SetExistingLevelManagerProvider(LevelManagerProvider provider) {
+    Installed().existingLevelManager = std::move(provider);
+}
+
+eng::Ref<ILevelManager> SceneManagerServices::ExistingLevelManager() {
+    const LevelManagerProvider& provider = Installed().existingLevelManager;
     return provider ? provider() : eng::Ref<ILevelManager>();
 }
 

@@ -28,6 +28,10 @@ public:
     static eng::Ref<ILevelManager> LevelManager();
     /// The scene's interface manager when one exists, else null (nothing is created).
     static eng::Ref<IGUIManager> ExistingGUIManager();
+    /// The lookup of a level manager that already exists; it never creates one.
+    static void SetExistingLevelManagerProvider(LevelManagerProvider provider);
+    /// The scene's level manager when one exists, else null (nothing is created).
+    static eng::Ref<ILevelManager> ExistingLevelManager();
 };
 
 }  // namespace character

@@ -99,6 +99,7 @@ public:
     /// current checkpoint after RespawnDelay, or runs the game over. Nothing for a player without
     /// health or one already dead (a second kill source during the respawn delay).
     void KillPlayer(eng::Ref<character::Character> player) override;
+    eng::Bounds GetLevelBounds() const override { return LevelBounds; }
     virtual void FreezeCharacters();
     virtual void UnFreezeCharacters();
     /// Pauses or unpauses every player through its pause ability, after the game manager's Paused;

@@ -21,6 +21,9 @@ void FlowServices::Install() {
     // Likewise for a dead player: health hands it to the level manager, found or created.
     character::SceneManagerServices::SetLevelManagerProvider(
         [] { return eng::Ref<character::ILevelManager>(LevelManager::Instance()); });
+    // The level bounds leave a scene without a level manager alone: this lookup creates none.
+    character::SceneManagerServices::SetExistingLevelManagerProvider(
+        [] { return eng::Ref<character::ILevelManager>(LevelManager::FindInstance()); });
 }
 
 }  // namespace flow

@@ -162,6 +162,20 @@ TEST_F(FlyTowards, EachAxisStopsOnItsOwnAndExitStopsBoth) {
     EXPECT_EQ(fly->vertical, 0.0f);
 }
 
+TEST_F(FlyTowards, TheRealFlyAbilityCarriesTheCharacterTowardsTheTarget) {
+    actFirst = true;
+    Build({}, false,
+          [](eng::GameObject& go) { go.AddComponent<character::CharacterFly>()->AlwaysFlying = true; });
+    const eng::Vector3 start = ai->transform()->position();
+    brain->Target = Target(start + eng::Vector3(-3.0f, 3.0f, 0.0f));
+    world.Step(8);
+    const eng::Vector3 moved = ai->transform()->position() - start;
+    EXPECT_LT(moved.x, -0.5f);
+    EXPECT_GT(moved.y, 0.5f);
+    EXPECT_EQ(ai->GetComponent<character::Character>()->MovementState->CurrentState(),
+              character::CharacterStates::MovementStates::Flying);
+}
+
 class JumpAction : public ActionFixture<AiActionJump> {};
 
 TEST_F(JumpAction, PressesJumpOnTheFirstFramesOfEachEntry) {

@@ -63,6 +63,8 @@ public:
     ButtonStates pause = ButtonStates::Off;
     ButtonStates swim = ButtonStates::Off;
     ButtonStates switchCharacter = ButtonStates::Off;
+    ButtonStates fly = ButtonStates::Off;
+    ButtonStates glide = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
 
     std::string_view GetPlayerID() const override { return "Player1"; }
@@ -81,11 +83,13 @@ public:
     ButtonStates PauseButtonState() const override { return pause; }
     ButtonStates SwimButtonState() const override { return swim; }
     ButtonStates SwitchCharacterButtonState() const override { return switchCharacter; }
+    ButtonStates FlyButtonState() const override { return fly; }
+    ButtonStates GlideButtonState() const override { return glide; }
 
 protected:
     void LateUpdate() override {
         for (ButtonStates* button :
-             {&jump, &interact, &run, &dash, &jetpack, &pause, &swim, &switchCharacter}) {
+             {&jump, &interact, &run, &dash, &jetpack, &pause, &swim, &switchCharacter, &fly, &glide}) {
             if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
             if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
         }
@@ -185,11 +189,12 @@ class FakeUpgradeValues : public eng::MonoBehaviour, public IUpgradeValues {
     ENG_COMPONENT(FakeUpgradeValues, eng::MonoBehaviour)
 public:
     float movementSpeed = 1.0f;
+    bool glideUnlocked = false;
     float MovementSpeedMultiplier() const override { return movementSpeed; }
     float ReloadTimeMultiplier() const override { return 1.0f; }
     float TimeBetweenUsesMultiplier() const override { return 1.0f; }
     int ExtraStompDamage() const override { return 0; }
-    bool GlideUnlocked() const override { return false; }
+    bool GlideUnlocked() const override { return glideUnlocked; }
     void ApplyUpgrade(const UpgradeChoice&) override {}
 };
 

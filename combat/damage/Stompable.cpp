@@ -1,0 +1,74 @@
+#include "combat/damage/Stompable.h"
+
+#include "character/Health.h"
+#include "character/TalonfieldController.h"
+#include "character/abilities/CharacterJump.h"
+#include "character/services/UpgradeValues.h"
+#include "combat/services/ComboCounter.h"
+#include "combat/services/IComboCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/scene/Instantiate.h"
+#include "foundation/debug/DebugHelpers.h"
+
+namespace combat {
+
+void Stompable::Start() {
+    _boxCollider = GetComponent<eng::BoxCollider2D>();
+    _health = GetComponent<character::Health>();
+    _hitsStorage.assign(static_cast<size_t>(NumberOfRays > 0 ? NumberOfRays : 0), eng::RaycastHit2D{});
+}
+
+void Stompable::Update() { CastRaysAbove(); }
+
+void Stompable::CastRaysAbove() {
+    if (const character::Health* health = _health.Get(); health != nullptr && health->CurrentHealth < 1)
+        return;
+    const eng::Bounds bounds = _boxCollider->bounds();
+    _boundsTopLeftCorner = eng::Vector2(bounds.min().x, bounds.max().y);
+    _boundsTopRightCorner = eng::Vector2(bounds.max().x, bounds.max().y);
+
+    const eng::RaycastHit2D* hit = nullptr;
+    const int rays = static_cast<int>(_hitsStorage.size());
+    for (int i = 0; i < rays; ++i) {
+        const float fraction = rays > 1 ? static_cast<float>(i) / static_cast<float>(rays - 1) : 0.0f;
+        const eng::Vector2 origin = eng::Vector2::Lerp(_boundsTopLeftCorner, _boundsTopRightCorner, fraction);
+        _hitsStorage[static_cast<size_t>(i)] = foundation::DebugHelpers::RayCast(
+            origin, eng::Vector2(0.0f, 1.0f), RaycastLength, PlayerMask, eng::Color::gray(), true);
+        if (_hitsStorage[static_cast<size_t>(i)]) {
+            hit = &_hitsStorage[static_cast<size_t>(i)];
+            break;
+        }
+    }
+    if (hit == nullptr) return;
+    if (bounds.max().y > hit->collider->bounds().min().y) return;
+    const auto controller = hit->collider->gameObject()->GetComponent<character::TalonfieldController>();
+    if (controller == nullptr) return;
+    PerformStomp(controller);
+    // Read unchecked: a scene without a combo counter reports the missing object.
+    ComboCounter::Instance()->ShowTextPopup(StompText);
+}
+
+void Stompable::PerformStomp(eng::Ref<character::TalonfieldController> stomper) {
+    if (KnockbackStyle == KnockbackStyles::SetForce) stomper->SetForce(KnockbackForce);
+    if (KnockbackStyle == KnockbackStyles::AddForce) stomper->AddForce(KnockbackForce);
+    if (StompEffect != nullptr) {
+        const eng::Ref<eng::GameObject> effect =
+            eng::Instantiate(StompEffect, transform()->position(), transform()->rotation());
+        effect->transform()->SetLocalScale(transform()->localScale());
+    }
+    if (character::Health* health = _health.Get()) {
+        health->Damage(DamagePerStomp + character::UpgradeValues::ExtraStompDamage(), stomper->gameObject(),
+                       StompInvincibilityDuration, StompInvincibilityDuration);
+    }
+    if (const auto jump = stomper->GetComponent<character::CharacterJump>()) {
+        jump->ResetJumpButtonReleased();
+        if (ResetNumberOfJumpsOnStomp) jump->ResetNumberOfJumps();
+    }
+}
+
+}  // namespace combat
