@@ -55,12 +55,12 @@ inline eng::Ref<eng::GameObject> BuildTracker(eng::test::TestWorld& world,
                                               const std::string& objectName = "Variables") {
     return world.Spawn(objectName, [&](eng::GameObject& go) {
         go.AddComponent<WorldVariableTracker>();
-        for (const Variable& spec : variables) {
-            const eng::Ref<eng::GameObject> child = eng::GameObject::Create(spec.name);
+        for (const Variable& wanted : variables) {
+            const eng::Ref<eng::GameObject> child = eng::GameObject::Create(wanted.name);
             child->transform()->SetParent(go.transform(), false);
             const eng::Ref<WorldVariable> definition = child->AddComponent<WorldVariable>();
             definition->listener = child->AddComponent<RecordingVariableListener>();
-            if (spec.configure) spec.configure(*definition);
+            if (wanted.configure) wanted.configure(*definition);
         }
     });
 }
