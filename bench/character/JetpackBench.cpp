@@ -175,10 +175,11 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
 }
 
 void BM_HeldJetpack_1000(benchmark::State& state) { RunHeldJetpack(state, true); }
-BENCHMARK(BM_HeldJetpack_1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// One run each: a run is 3,000 frames of 1,000 characters; ask for more with --benchmark_repetitions.
+BENCHMARK(BM_HeldJetpack_1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same characters and abilities without the jetpack: the reference frame cost.
 void BM_NoJetpack_1000(benchmark::State& state) { RunHeldJetpack(state, false); }
-BENCHMARK(BM_NoJetpack_1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_NoJetpack_1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
