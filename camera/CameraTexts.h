@@ -1,6 +1,7 @@
 #pragma once
 
-// The fixed texts of the rig's size operations, the shake and the debug zoom panel.
+// The fixed texts of the rig's size operations, the shake, the debug zoom panel, the rails, the
+// influence, rails and zoom triggers, zoom to fit and the pixel-perfect components.
 namespace camera::texts {
 
 inline constexpr const char* kDollyNeedsPerspective =
@@ -30,5 +31,18 @@ inline constexpr const char* kPanelFieldOfView = "Field of view";
 inline constexpr const char* kPanelDuration = "Duration";
 inline constexpr const char* kPanelZoomAmount = "Zoom amount";
 inline constexpr const char* kPanelButton = "Dolly zoom and zoom";
+
+inline constexpr const char* kRailsDisplayName = "Rails";
+inline constexpr const char* kRailsProxySuffix = "_RailsProxy";
+inline constexpr const char* kKdTreeDumpSeparator = "\n";
+inline constexpr const char* kTriggerInfluenceDisplayName = "Influence Trigger";
+inline constexpr const char* kTriggerInfluenceFocusChild = "FocusPoint";
+inline constexpr const char* kTriggerRailsDisplayName = "Rails Trigger";
+inline constexpr const char* kTriggerRailsWithoutRails =
+    "TriggerRails: the scene has no rails extension; the trigger does nothing";
+inline constexpr const char* kTriggerZoomDisplayName = "Zoom Trigger";
+inline constexpr const char* kZoomToFitTargetsDisplayName = "Zoom To Fit Targets";
+inline constexpr const char* kPixelPerfectDisplayName = "Pixel Perfect";
+inline constexpr const char* kPixelPerfectSpriteDisplayName = "Pixel Perfect Sprite";
 
 }  // namespace camera::texts
