@@ -107,8 +107,10 @@ void PixelPerfectSprite::Awake() {
 }
 
 void PixelPerfectSprite::Start() {
-    // Without a pixel-perfect camera there is no grid to snap to.
-    if (_pixelPerfect != nullptr) Step();
+    // Without a working pixel-perfect camera there is no grid: a disabled one (on a perspective
+    // camera) never computed its step.
+    const PixelPerfect* pixels = _pixelPerfect.Get();
+    if (pixels != nullptr && pixels->enabled()) Step();
 }
 
 void PixelPerfectSprite::OnDestroy() {

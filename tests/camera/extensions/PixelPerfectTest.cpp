@@ -201,13 +201,26 @@ TEST_F(PixelPerfectSpriteTest, SpriteScaleSetsAMultipleOfTheArtSizeAndGivesTheOl
     }
 }
 
-TEST_F(PixelPerfectSpriteTest, WithoutAPixelPerfectCameraNothingSnaps) {
-    rig = SpawnRig();
-    const Ref<PixelPerfectSprite> sprite = SpawnSprite(
-        {0.3f, 0.0f, 0.0f}, Vector3::one(), [](PixelPerfectSprite& s) { s.isAMovingObject = true; });
-    world.Step(2);
-    EXPECT_EQ(sprite->Pixels(), nullptr);
-    EXPECT_EQ(sprite->transform()->position().x, 0.3f);
+TEST_F(PixelPerfectSpriteTest, WithoutAWorkingPixelPerfectCameraNothingSnaps) {
+    for (const bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective);
+        if (perspective) {
+            SpawnPixelRig({}, [](GameObject& go) { go.GetComponent<eng::Camera>()->SetOrthographic(false); });
+        } else {
+            rig = SpawnRig();
+        }
+        const Ref<PixelPerfectSprite> sprite =
+            SpawnSprite({0.3f, 0.0f, 0.0f}, Vector3::one(), [](PixelPerfectSprite& s) {
+                s.isAMovingObject = true;
+                s.spriteScale = 2;
+            });
+        world.Step(2);
+        EXPECT_EQ(sprite->Pixels() != nullptr, perspective);
+        EXPECT_EQ(sprite->transform()->position().x, 0.3f);
+        EXPECT_EQ(sprite->transform()->localScale().x, 1.0f);
+        eng::Object::DestroyImmediate(sprite->gameObject());
+        DestroyRig();
+    }
 }
 
 }  // namespace
