@@ -217,6 +217,19 @@ TEST_F(ChasingEnemyTest, StartRequestsTwiceThenTheRoutineOnceEveryRepathInterval
               (std::vector<int>{start, start, start + 25, start + 50, start + 75, start + 100}));
 }
 
+TEST_F(ChasingEnemyTest, DeactivationStopsTheRequestsForGood) {
+    SpawnPlayer({5.0f, 0.0f, 0.0f});
+    const Ref<CountingChaser> enemy = SpawnEnemy({0.0f, 0.0f, 0.0f});
+    enemy->repathRate = -1.0f;
+    world.Step(3);
+    const std::size_t before = enemy->requestFrames.size();
+    enemy->gameObject()->SetActive(false);
+    world.Step(3);
+    enemy->gameObject()->SetActive(true);
+    world.Step(30);
+    EXPECT_EQ(enemy->requestFrames.size(), before) << "only Start starts the routine";
+}
+
 TEST_F(ChasingEnemyTest, RepathRatesOfZeroAndBelowZero) {
     SpawnPlayer({5.0f, 0.0f, 0.0f});
     const Ref<CountingChaser> never = SpawnEnemy({0.0f, 0.0f, 0.0f});
