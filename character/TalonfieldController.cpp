@@ -14,6 +14,7 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "foundation/ExtensionHelpers.h"
+#include "foundation/WebColors.h"
 #include "foundation/debug/DebugHelpers.h"
 
 namespace character {
@@ -23,7 +24,6 @@ namespace {
 eng::Vector3 Middle(const eng::Vector2& a, const eng::Vector2& b) { return eng::Vector3((a + b) * 0.5f); }
 
 constexpr float kHeadCheckLift = 0.0001f;
-constexpr eng::Color kHeadCheckColor{1.0f, 0.5f, 0.0f, 1.0f};
 
 }  // namespace
 
@@ -254,9 +254,9 @@ bool TalonfieldController::CanGoBackToOriginalSize() {
     const int mask = PlatformMask & ~OneWayPlatformMask;
     // Both head rays are always drawn.
     const eng::RaycastHit2D left = foundation::DebugHelpers::RayCast(
-        _boundsTopLeftCorner + up * kHeadCheckLift, up, distance, mask, kHeadCheckColor, true);
+        _boundsTopLeftCorner + up * kHeadCheckLift, up, distance, mask, foundation::WebColors::Orange, true);
     const eng::RaycastHit2D right = foundation::DebugHelpers::RayCast(
-        _boundsTopRightCorner + up * kHeadCheckLift, up, distance, mask, kHeadCheckColor, true);
+        _boundsTopRightCorner + up * kHeadCheckLift, up, distance, mask, foundation::WebColors::Orange, true);
     return !left && !right;
 }
 

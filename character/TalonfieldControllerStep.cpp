@@ -22,6 +22,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "foundation/ExtensionHelpers.h"
 #include "foundation/MathHelpers.h"
+#include "foundation/WebColors.h"
 #include "foundation/debug/DebugHelpers.h"
 #include "foundation/movement/CurvePathMovement.h"
 
@@ -31,11 +32,6 @@ namespace {
 
 using eng::Vector2;
 using eng::Vector3;
-
-constexpr eng::Color kSideRayColor = eng::Color::red();
-constexpr eng::Color kBelowRayColor = eng::Color::blue();
-constexpr eng::Color kAboveRayColor = eng::Color::green();
-constexpr eng::Color kStickRayColor = eng::Color::cyan();
 
 // Runs its action when the scope ends, however it ends.
 template <class F>
@@ -257,7 +253,7 @@ void TalonfieldController::CastRaysToTheSides(float raysDirection) {
         } else if (i == 1) {
             rays->Cast(1, NumberOfHorizontalRays - 1, withoutOneWay);
         }
-        DrawRowRay(rays->origin(i), direction, length, kSideRayColor);
+        DrawRowRay(rays->origin(i), direction, length, foundation::WebColors::Red);
         const eng::RaycastHit2D& hit = rays->hit(i);
         // A ray that starts inside a collider does not count.
         if (!hit || !(hit.distance > 0.0f)) continue;
@@ -344,7 +340,7 @@ void TalonfieldController::CastRaysBelow() {
                     NumberOfVerticalRays);
         rays->Cast(0, NumberOfVerticalRays, mask);
         for (int i = 0; i < NumberOfVerticalRays; ++i) {
-            DrawRowRay(rays->origin(i), -up, length, kBelowRayColor);
+            DrawRowRay(rays->origin(i), -up, length, foundation::WebColors::Blue);
             const eng::RaycastHit2D& hit = rays->hit(i);
             // A miss carries the point (0, 0), so only hits take part in the start-inside test.
             if (!hit) continue;
@@ -426,7 +422,8 @@ void TalonfieldController::StickToSlope() {
     _rayCastOrigin.x =
         _newPosition.x + (_newPosition.x > 0.0f ? _boundsBottomLeftCorner.x : _boundsBottomRightCorner.x);
     _rayCastOrigin.y = _boundsCenter.y + RayOffset;
-    _stickRaycast = Cast(_rayCastOrigin, -Vector2(_transform->up()), length, PlatformMask, kStickRayColor);
+    _stickRaycast =
+        Cast(_rayCastOrigin, -Vector2(_transform->up()), length, PlatformMask, foundation::WebColors::Cyan);
     if (_stickRaycast && _stickRaycast.collider != _ignoredCollider) {
         _newPosition.y =
             RayOffset + _boundsHeight / 2.0f - std::abs(_rayCastOrigin.y - _stickRaycast.point.y);
@@ -451,7 +448,7 @@ void TalonfieldController::CastRaysAbove() {
         rays->Begin(_aboveRayCastStart, _aboveRayCastEnd, up, length, mask, NumberOfVerticalRays);
         rays->Cast(0, NumberOfVerticalRays, mask);
         for (int i = 0; i < NumberOfVerticalRays; ++i) {
-            DrawRowRay(rays->origin(i), up, length, kAboveRayColor);
+            DrawRowRay(rays->origin(i), up, length, foundation::WebColors::Lime);
             const eng::RaycastHit2D& hit = rays->hit(i);
             if (!hit) continue;
             if (hit.collider == _ignoredCollider) break;

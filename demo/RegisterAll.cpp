@@ -19,6 +19,7 @@
 #include "game/components/LevelEndScreen.h"
 #include "game/pools/ObjectPool.h"
 #include "game/progress/GameSaveManager.h"
+#include "game/social/SocialHelper.h"
 
 namespace demo {
 
@@ -55,6 +56,7 @@ void RegisterAll() {
     for (const char* name : SortingLayerNames::kAll) eng::SortingLayer::Add(name);
     game::GameSaveManager::InstallProgressStore();
     game::ObjectPool::InstallPoolService();
+    game::SocialHelper::InstallLeaderboardReporter();
 
     RegisterStartScreenScene();
     RegisterLoadingScreenScene();
