@@ -147,7 +147,7 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
     const bool alongV = in.direction == 2 || in.direction == 3;
     const bool flip = in.direction == 1 || in.direction == 3;
     const std::int64_t* axis = alongV ? span.v : span.u;
-    Color maskRow[256];
+    float maskRow[256];
     for (int start = 0; start < span.count; start += 256) {
         const int count = span.count - start < 256 ? span.count - start : 256;
         if constexpr (Kind == 5) {
@@ -156,10 +156,28 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
             part.count = count;
             part.u = span.u + start;
             part.v = span.v + start;
-            part.columns = 0;
-            view.SampleSpan(ids.mask, part, maskRow);
+            // A whole span keeps its key, so the mask's column taps are reused row after row.
+            part.columns = count == span.count ? span.columns : 0;
+            view.SampleSpanChannel(ids.mask, part, 0, maskRow);
         }
         Color* row = out + start;
+        if constexpr (Kind == 5) {
+            // Without branches, so the compiler vectorises it; a coverage of exactly 0 or 1 gives
+            // the image or the colour unchanged, as Mix does.
+            float cover[256];
+            const float scaled = in.step * (1.0f + in.smoothing);
+            if (in.smoothing <= 0.0f) {
+                for (int i = 0; i < count; ++i) cover[i] = in.step > maskRow[i] ? 1.0f : 0.0f;
+            } else {
+                for (int i = 0; i < count; ++i) cover[i] = Clamp01((scaled - maskRow[i]) / in.smoothing);
+            }
+            for (int i = 0; i < count; ++i) {
+                const float c = cover[i], keep = 1.0f - c;
+                row[i] = Color(row[i].r * keep + in.background.r * c, row[i].g * keep + in.background.g * c,
+                               row[i].b * keep + in.background.b * c, row[i].a * keep + in.background.a * c);
+            }
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             float c;
             if constexpr (Kind == 1) {
@@ -167,7 +185,7 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
                 const float v = static_cast<float>(span.v[start + i]) * kUvScale;
                 c = Coverage(1, in, u, v, 0.0f);
             } else if constexpr (Kind == 5) {
-                c = Coverage(5, in, 0.0f, 0.0f, maskRow[i].r);
+                c = Coverage(5, in, 0.0f, 0.0f, maskRow[i]);
             } else {
                 float a = static_cast<float>(axis[start + i]) * kUvScale;
                 if (flip) a = 1.0f - a;
