@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -169,12 +170,28 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
             if (in.smoothing <= 0.0f) {
                 for (int i = 0; i < count; ++i) cover[i] = in.step > maskRow[i] ? 1.0f : 0.0f;
             } else {
-                for (int i = 0; i < count; ++i) cover[i] = Clamp01((scaled - maskRow[i]) / in.smoothing);
+                // Four at a time: the same division and clamp as Coverage, lane by lane.
+                using F4 = float __attribute__((vector_size(16)));
+                const F4 zero{}, one{1.0f, 1.0f, 1.0f, 1.0f};
+                int i = 0;
+                for (; i + 4 <= count; i += 4) {
+                    F4 m;
+                    std::memcpy(&m, maskRow + i, sizeof m);
+                    F4 x = (scaled - m) / in.smoothing;
+                    x = x < zero ? zero : (x > one ? one : x);
+                    std::memcpy(cover + i, &x, sizeof x);
+                }
+                for (; i < count; ++i) cover[i] = Clamp01((scaled - maskRow[i]) / in.smoothing);
             }
+            using F4 = float __attribute__((vector_size(16)));
+            const F4 background{in.background.r, in.background.g, in.background.b, in.background.a};
+            float* channels = &row[0].r;
             for (int i = 0; i < count; ++i) {
-                const float c = cover[i], keep = 1.0f - c;
-                row[i] = Color(row[i].r * keep + in.background.r * c, row[i].g * keep + in.background.g * c,
-                               row[i].b * keep + in.background.b * c, row[i].a * keep + in.background.a * c);
+                const float c = cover[i];
+                F4 pixel;
+                std::memcpy(&pixel, channels + i * 4, sizeof pixel);
+                pixel = pixel * (1.0f - c) + background * c;
+                std::memcpy(channels + i * 4, &pixel, sizeof pixel);
             }
             continue;
         }
@@ -248,12 +265,18 @@ eng::ShaderDesc TransitionShader(int kind) {
         }
         view.SampleSpan(mainTex, span, out);
         if (kind == 0) {
-            // One multiply and add a channel over the row's floats, which the compiler vectorises.
+            // One multiply and add a pixel, its four channels at once.
+            using F4 = float __attribute__((vector_size(16)));
             const float keep = 1.0f - in.step;
-            const float add[4] = {in.background.r * in.step, in.background.g * in.step,
-                                  in.background.b * in.step, in.background.a * in.step};
+            const F4 add{in.background.r * in.step, in.background.g * in.step, in.background.b * in.step,
+                         in.background.a * in.step};
             float* channels = &out[0].r;
-            for (int i = 0; i < span.count * 4; ++i) channels[i] = channels[i] * keep + add[i & 3];
+            for (int i = 0; i < span.count; ++i) {
+                F4 pixel;
+                std::memcpy(&pixel, channels + i * 4, sizeof pixel);
+                pixel = pixel * keep + add;
+                std::memcpy(channels + i * 4, &pixel, sizeof pixel);
+            }
             return;
         }
         switch (kind) {
