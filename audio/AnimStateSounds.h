@@ -16,9 +16,10 @@ namespace audio {
 
 /// Plays sound groups when its animator state is entered and left, and at chosen points of its
 /// normalized time: once per visit, or once per loop with `retriggerOnLoop`.
-class AnimStateSounds : public eng::StateMachineBehaviour {
+class alignas(64) AnimStateSounds : public eng::StateMachineBehaviour {
 public:
-    // The values read every frame first, the names after them, so an update touches few cache lines.
+    // The values read every frame first, within the object's first cache line (the class is aligned
+    // to one), the names after them.
     bool soundFollowsObject = false;
     bool retriggerOnLoop = false;
     bool playEnterSound = false;
@@ -40,9 +41,9 @@ public:
     float multipleSoundTime3 = 0.0f;
     float multipleSoundTime4 = 0.0f;
     std::array<bool, 4> multiplePending = {true, true, true, true};
+    int lastLoop = -1;
     /// The animator's transform, a handle so a destroyed animator object counts as missing.
     eng::Ref<eng::Transform> actorTransform;
-    int lastLoop = -1;
     std::string enterSoundGroup = std::string(text::kNoSelectionName);
     std::string enterVariationName;
     std::string exitSoundGroup = std::string(text::kNoSelectionName);

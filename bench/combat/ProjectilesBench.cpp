@@ -92,7 +92,9 @@ void Flight(benchmark::State& state) {
         go->transform()->SetPosition({0.0f, static_cast<float>(i) * 2.0f, 0.0f});
         Build(*go, 0.0f);
     }
-    scene.engine->Step(kDeltaTime);
+    // Past the first fixed step, which builds the physics shapes (a frame of 1/64 s is shorter
+    // than the fixed step, so the first frame has none).
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) scene.engine->Step(kDeltaTime);
     const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
         for (int frame = 0; frame < kFlightFrames; ++frame) scene.engine->Step(kDeltaTime);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -147,7 +148,7 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
     const bool alongV = in.direction == 2 || in.direction == 3;
     const bool flip = in.direction == 1 || in.direction == 3;
     const std::int64_t* axis = alongV ? span.v : span.u;
-    Color maskRow[256];
+    float maskRow[256];
     for (int start = 0; start < span.count; start += 256) {
         const int count = span.count - start < 256 ? span.count - start : 256;
         if constexpr (Kind == 5) {
@@ -156,10 +157,44 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
             part.count = count;
             part.u = span.u + start;
             part.v = span.v + start;
-            part.columns = 0;
-            view.SampleSpan(ids.mask, part, maskRow);
+            // A whole span keeps its key, so the mask's column taps are reused row after row.
+            part.columns = count == span.count ? span.columns : 0;
+            view.SampleSpanChannel(ids.mask, part, 0, maskRow);
         }
         Color* row = out + start;
+        if constexpr (Kind == 5) {
+            // Without branches, so the compiler vectorises it; a coverage of exactly 0 or 1 gives
+            // the image or the colour unchanged, as Mix does.
+            float cover[256];
+            const float scaled = in.step * (1.0f + in.smoothing);
+            if (in.smoothing <= 0.0f) {
+                for (int i = 0; i < count; ++i) cover[i] = in.step > maskRow[i] ? 1.0f : 0.0f;
+            } else {
+                // Four at a time: the same division and clamp as Coverage, lane by lane.
+                using F4 = float __attribute__((vector_size(16)));
+                const F4 zero{}, one{1.0f, 1.0f, 1.0f, 1.0f};
+                int i = 0;
+                for (; i + 4 <= count; i += 4) {
+                    F4 m;
+                    std::memcpy(&m, maskRow + i, sizeof m);
+                    F4 x = (scaled - m) / in.smoothing;
+                    x = x < zero ? zero : (x > one ? one : x);
+                    std::memcpy(cover + i, &x, sizeof x);
+                }
+                for (; i < count; ++i) cover[i] = Clamp01((scaled - maskRow[i]) / in.smoothing);
+            }
+            using F4 = float __attribute__((vector_size(16)));
+            const F4 background{in.background.r, in.background.g, in.background.b, in.background.a};
+            float* channels = &row[0].r;
+            for (int i = 0; i < count; ++i) {
+                const float c = cover[i];
+                F4 pixel;
+                std::memcpy(&pixel, channels + i * 4, sizeof pixel);
+                pixel = pixel * (1.0f - c) + background * c;
+                std::memcpy(channels + i * 4, &pixel, sizeof pixel);
+            }
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             float c;
             if constexpr (Kind == 1) {
@@ -167,7 +202,7 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
                 const float v = static_cast<float>(span.v[start + i]) * kUvScale;
                 c = Coverage(1, in, u, v, 0.0f);
             } else if constexpr (Kind == 5) {
-                c = Coverage(5, in, 0.0f, 0.0f, maskRow[i].r);
+                c = Coverage(5, in, 0.0f, 0.0f, maskRow[i]);
             } else {
                 float a = static_cast<float>(axis[start + i]) * kUvScale;
                 if (flip) a = 1.0f - a;
@@ -230,12 +265,18 @@ eng::ShaderDesc TransitionShader(int kind) {
         }
         view.SampleSpan(mainTex, span, out);
         if (kind == 0) {
-            // One multiply and add a channel over the row's floats, which the compiler vectorises.
+            // One multiply and add a pixel, its four channels at once.
+            using F4 = float __attribute__((vector_size(16)));
             const float keep = 1.0f - in.step;
-            const float add[4] = {in.background.r * in.step, in.background.g * in.step,
-                                  in.background.b * in.step, in.background.a * in.step};
+            const F4 add{in.background.r * in.step, in.background.g * in.step, in.background.b * in.step,
+                         in.background.a * in.step};
             float* channels = &out[0].r;
-            for (int i = 0; i < span.count * 4; ++i) channels[i] = channels[i] * keep + add[i & 3];
+            for (int i = 0; i < span.count; ++i) {
+                F4 pixel;
+                std::memcpy(&pixel, channels + i * 4, sizeof pixel);
+                pixel = pixel * keep + add;
+                std::memcpy(channels + i * 4, &pixel, sizeof pixel);
+            }
             return;
         }
         switch (kind) {

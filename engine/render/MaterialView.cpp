@@ -60,4 +60,11 @@ void MaterialView::SampleSpan(int textureId, const raster::Span& span, Color* ou
     raster::SampleFixedRow(image, span.u, span.v, span.count, out, span.columns);
 }
 
+void MaterialView::SampleSpanChannel(int textureId, const raster::Span& span, int channel, float* out) const {
+    const Texture2D* texture = GetTexture(textureId).Get();
+    const raster::ImageView image =
+        texture != nullptr ? raster::ImageView::Of(*texture) : raster::ImageView();
+    raster::SampleFixedRowChannel(image, span.u, span.v, span.count, channel, out, span.columns);
+}
+
 }  // namespace eng

@@ -41,6 +41,8 @@ public:
     /// Sample at every pixel of the span (its fixed-point coordinates) into out[0 .. count - 1]: the
     /// colours Sample gives at the matching fragments' UVs, with the texture looked up once.
     void SampleSpan(int textureId, const raster::Span& span, Color* out) const;
+    /// One channel (0 red .. 3 alpha) of SampleSpan's colours into out[0 .. count - 1].
+    void SampleSpanChannel(int textureId, const raster::Span& span, int channel, float* out) const;
 
 private:
     const Material* _material;

@@ -55,15 +55,25 @@ struct ColumnTaps {
         count = n;
     }
 };
-ColumnTaps gColumns;
+// Two sets, so a program sampling two textures a row (an image and its mask) keeps both; the set
+// used longer ago makes way for a new row.
+ColumnTaps gColumns[2];
+int gLastSet = 0;
 std::uint64_t gNextColumnKey = 0;
+
+ColumnTaps& TapsFor(const ImageView& image, std::uint64_t columns, int n) {
+    // Neither matching, the older set is taken.
+    const int set = gColumns[gLastSet].Matches(image, columns, n) ? gLastSet : gLastSet ^ 1;
+    gLastSet = set;
+    return gColumns[set];
+}
 
 [[gnu::always_inline]] inline void Store(F4 c, Color& out) { out = ToColor(c); }
 
 template <int Channels, SampleWrap Wrap>
 void PointRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
               std::uint64_t columns) {
-    ColumnTaps& taps = gColumns;
+    ColumnTaps& taps = TapsFor(image, columns, count);
     if (!taps.Matches(image, columns, count)) {
         for (int i = 0; i < count; ++i) taps.i0[i] = PointTexel(u[i], image.width, Wrap) * Channels;
         taps.Keep(image, columns, count);
@@ -133,10 +143,10 @@ void CachedBilinearRow(const ImageView& image, const std::int64_t* v, int count,
     }
 }
 
+// The per-column taps of a bilinear row, reused when the key matches.
 template <int Channels, SampleWrap Wrap>
-void BilinearRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
-                 std::uint64_t columns) {
-    ColumnTaps& taps = gColumns;
+ColumnTaps& BilinearColumns(const ImageView& image, const std::int64_t* u, int count, std::uint64_t columns) {
+    ColumnTaps& taps = TapsFor(image, columns, count);
     if (!taps.Matches(image, columns, count)) {
         int low = image.width, high = -1;
         for (int i = 0; i < count; ++i) {
@@ -159,6 +169,39 @@ void BilinearRow(const ImageView& image, const std::int64_t* u, const std::int64
             }
         }
     }
+    return taps;
+}
+
+// One channel of CachedBilinearRow, with the same sums.
+template <int Channel, SampleWrap Wrap>
+void CachedBilinearChannel(const ImageView& image, const std::int64_t* v, int count, float* __restrict out,
+                           ColumnTaps& taps) {
+    const std::int32_t* __restrict i0 = taps.i0;
+    const std::int32_t* __restrict i1 = taps.i1;
+    const F4* __restrict wx = taps.wx;
+    int i = 0;
+    while (i < count) {
+        const std::int64_t rowV = v[i];
+        int end = i + 1;
+        while (end < count && v[end] == rowV) ++end;
+        const BilinearTaps y = BilinearAxis(rowV, image.height, Wrap);
+        const float wy0 = 1.0f - y.t, wy1 = y.t;
+        CacheRows(image, y.i0, y.i1, taps);
+        const F4* __restrict top = taps.unpacked[taps.topIndex];
+        const F4* __restrict bottom = taps.unpacked[taps.topIndex ^ 1];
+        for (; i < end; ++i) {
+            const int x0 = i0[i], x1 = i1[i];
+            const float w0 = wx[i][0] * wy0, w1 = wx[i][1] * wy0, w2 = wx[i][2] * wy1, w3 = wx[i][3] * wy1;
+            out[i] = top[x0][Channel] * w0 + top[x1][Channel] * w1 + bottom[x0][Channel] * w2 +
+                     bottom[x1][Channel] * w3;
+        }
+    }
+}
+
+template <int Channels, SampleWrap Wrap>
+void BilinearRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count, Color* out,
+                 std::uint64_t columns) {
+    ColumnTaps& taps = BilinearColumns<Channels, Wrap>(image, u, count, columns);
     if (Channels == 4 && taps.cached) {
         CachedBilinearRow<Wrap>(image, v, count, out, taps);
         return;
@@ -209,7 +252,49 @@ void SampleRowAs(const ImageView& image, const std::int64_t* u, const std::int64
     }
 }
 
+template <SampleWrap Wrap>
+bool CachedChannelRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
+                      int channel, float* out, std::uint64_t columns) {
+    ColumnTaps& taps = BilinearColumns<4, Wrap>(image, u, count, columns);
+    if (!taps.cached) return false;
+    switch (channel) {
+        case 0:
+            CachedBilinearChannel<0, Wrap>(image, v, count, out, taps);
+            break;
+        case 1:
+            CachedBilinearChannel<1, Wrap>(image, v, count, out, taps);
+            break;
+        case 2:
+            CachedBilinearChannel<2, Wrap>(image, v, count, out, taps);
+            break;
+        default:
+            CachedBilinearChannel<3, Wrap>(image, v, count, out, taps);
+            break;
+    }
+    return true;
+}
+
 }  // namespace
+
+void SampleFixedRowChannel(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
+                           int channel, float* out, std::uint64_t columns) {
+    channel = channel < 0 ? 0 : (channel > 3 ? 3 : channel);
+    if (!image.empty() && image.channels == 4 && image.filter == SampleFilter::Bilinear && columns != 0 &&
+        count <= kMaxColumns) {
+        const bool done =
+            image.wrap == SampleWrap::Clamp
+                ? CachedChannelRow<SampleWrap::Clamp>(image, u, v, count, channel, out, columns)
+                : CachedChannelRow<SampleWrap::Repeat>(image, u, v, count, channel, out, columns);
+        if (done) return;
+    }
+    // Every other case samples whole colours and keeps the channel.
+    Color row[kMaxColumns];
+    for (int first = 0; first < count; first += kMaxColumns) {
+        const int n = std::min(kMaxColumns, count - first);
+        SampleFixedRow(image, u + first, v + first, n, row, count <= kMaxColumns ? columns : 0);
+        for (int i = 0; i < n; ++i) out[first + i] = row[i][channel];
+    }
+}
 
 std::uint64_t NewColumnKey() { return ++gNextColumnKey; }
 

@@ -146,6 +146,10 @@ inline Color SampleFixed(const ImageView& image, std::int64_t u, std::int64_t v)
 /// (count and values): the work that depends on u alone is then reused from the previous call.
 void SampleFixedRow(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
                     Color* out, std::uint64_t columns = 0);
+/// One channel (0 red .. 3 alpha) of SampleFixedRow's colours into out[i]; cheaper where the image is
+/// magnified or sampled 1:1.
+void SampleFixedRowChannel(const ImageView& image, const std::int64_t* u, const std::int64_t* v, int count,
+                           int channel, float* out, std::uint64_t columns = 0);
 /// A key for SampleFixedRow, never given before in this process.
 std::uint64_t NewColumnKey();
 

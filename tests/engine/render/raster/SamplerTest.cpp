@@ -128,5 +128,58 @@ TEST(Sampler, ViewOfATextureFollowsItsPixelsFilterAndWrap) {
     EXPECT_EQ(bilinear.wrap, SampleWrap::Repeat);
 }
 
+// Rows of two images interleaved under the same column keys, as a program sampling an image and its
+// mask does: every row, whole or one channel, equals SampleFixed pixel by pixel.
+TEST(Sampler, RowsEqualSingleSamplesWithTwoImagesInterleaved) {
+    std::uint8_t wide[7 * 5 * 4];
+    for (int i = 0; i < 7 * 5 * 4; ++i) wide[i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 2));
+    const std::uint8_t alpha[] = {0, 51, 102, 153, 204, 255};
+    struct Case {
+        const char* name;
+        ImageView a, b;
+        std::int64_t uStep;  // per column; small magnifies, large minifies
+    };
+    const Case cases[] = {
+        {"bilinear repeat, magnified",
+         {wide, 7, 5, 4, SampleFilter::Bilinear, SampleWrap::Repeat},
+         {kQuad, 2, 2, 4, SampleFilter::Bilinear, SampleWrap::Repeat},
+         kUvOne / 40},
+        {"bilinear clamp, minified",
+         {wide, 7, 5, 4, SampleFilter::Bilinear, SampleWrap::Clamp},
+         {kQuad, 2, 2, 4, SampleFilter::Bilinear, SampleWrap::Clamp},
+         kUvOne / 3},
+        {"point and alpha",
+         {wide, 7, 5, 4, SampleFilter::Point, SampleWrap::Repeat},
+         {alpha, 3, 2, 1, SampleFilter::Bilinear, SampleWrap::Clamp},
+         kUvOne / 16},
+        {"empty beside an image",
+         {},
+         {wide, 7, 5, 4, SampleFilter::Bilinear, SampleWrap::Clamp},
+         kUvOne / 24},
+    };
+    constexpr int kCount = 37;
+    for (const Case& c : cases) {
+        std::int64_t u[kCount], v[kCount];
+        for (int i = 0; i < kCount; ++i) u[i] = -kUvOne / 5 + c.uStep * i;
+        const std::uint64_t key = NewColumnKey();
+        for (int row = 0; row < 12; ++row) {
+            for (int i = 0; i < kCount; ++i) v[i] = kUvOne * row / 9 - kUvOne / 7;
+            for (const ImageView* image : {&c.a, &c.b}) {
+                Color colors[kCount];
+                float channel[kCount];
+                SampleFixedRow(*image, u, v, kCount, colors, key);
+                const int which = row % 4;
+                SampleFixedRowChannel(*image, u, v, kCount, which, channel, key);
+                for (int i = 0; i < kCount; ++i) {
+                    const Color expected = SampleFixed(*image, u[i], v[i]);
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_EQ(colors[i][k], expected[k]) << c.name << " row " << row << " column " << i;
+                    ASSERT_EQ(channel[i], expected[which]) << c.name << " row " << row << " column " << i;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng::raster
