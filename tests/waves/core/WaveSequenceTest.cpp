@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/math/Vector3.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/EventFixture.h"
 #include "tests/waves/core/KillableFixture.h"
 #include "tests/waves/core/LevelFixture.h"
 #include "tests/waves/core/PoolFixture.h"
@@ -507,6 +508,29 @@ protected:
         if (onQuit) onQuit();
     }
 };
+
+TEST(WaveSequenceEvents, StartEventsFireOnceWithThePoolsReadyAndCompletionEventsAtTheCompletion) {
+    TestWorld world;
+    LevelWave wave = Wave("W1", LevelWaveType::Elimination);
+    wave.fireCompletionEvents = true;
+    wave.completionEvents->push_back({"Cleared"});
+    const Sequence s = Load(world, {Level({wave})}, 0, [](LevelSettings& settings) {
+        settings.customEvents.push_back(
+            waves::test::Definition("Begin", waves::LevelEventReceiveMode::Always));
+        settings.customEvents.push_back(
+            waves::test::Definition("Cleared", waves::LevelEventReceiveMode::Always));
+        settings.fireStartCustomEvents = true;
+        settings.startCustomEvents.push_back({"Begin"});
+    });
+    const Ref<waves::test::RecordingReceiver> hud =
+        waves::test::SpawnReceiver(world, "Hud", Vector3(0, 0, 0), {"Begin", "Cleared"});
+    s.NextPoll(world);
+    ASSERT_EQ(hud->heard.size(), 1u);
+    EXPECT_EQ(hud->heard[0].name, "Begin");
+    s.NextPoll(world);
+    ASSERT_EQ(hud->heard.size(), 2u) << "the start events fire once";
+    EXPECT_EQ(hud->heard[1].name, "Cleared");
+}
 
 TEST(WaveSequenceListener, WhileQuittingTheWaveHooksStillArriveButNotTheCounts) {
     TestWorld world;
