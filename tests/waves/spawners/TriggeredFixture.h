@@ -98,19 +98,19 @@ public:
 inline constexpr const char* kSupersededText = "which the second generation supersedes";
 
 /// A world at 1/64 s with level settings ("Boom" and "Hit"), world variables Score (int, 0) and
-/// Speed (float, 1.5), and a pool manager holding 20 of the prefab "Bat".
+/// Speed (float, 1.5), and a pool manager holding `poolSize` copies of the prefab "Bat".
 struct TriggeredWorld {
     eng::test::TestWorld world;
     eng::Ref<LevelSettings> level;
     eng::Ref<eng::Transform> prefab;
     eng::Ref<PoolManager> pools;
 
-    explicit TriggeredWorld(bool withPools = true) {
+    explicit TriggeredWorld(bool withPools = true, int poolSize = 20) {
         world.SetDeltaTime(1.0 / 64.0);
         BuildTracker(world, {IntVariable("Score", 0), FloatVariable("Speed", 1.5f)});
         level = SpawnLevelSettings(world);
         prefab = MakePrefab("Bat");
-        if (withPools) pools = BuildManager({Item(prefab, 20)});
+        if (withPools) pools = BuildManager({Item(prefab, poolSize)});
     }
     ~TriggeredWorld() {
         // Every spawner logs that notice once when it wakes; tests that care check it themselves.
