@@ -160,7 +160,7 @@ TriggeredWaveProgress* TriggeredSpawner::ProgressOf(TriggeredEventType kind) con
 
 void TriggeredSpawner::SetSlot(TriggeredEventType kind, RunPtr run) {
     RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-    _filledSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
+    _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
     slot = std::move(run);
 }
 
@@ -171,6 +171,7 @@ bool TriggeredSpawner::PlaceRun(TriggeredEventType kind, RunPtr run) {
                                        [&](const RunPtr& r) { return r->settings->customEventName == name; });
         if (same != _customEventProgress.end()) _customEventProgress.erase(same);
         _customEventProgress.push_back(std::move(run));
+        _customRuns = static_cast<int>(_customEventProgress.size());
         return true;
     }
     if (!HasSlot(kind)) return false;
@@ -179,7 +180,8 @@ bool TriggeredSpawner::PlaceRun(TriggeredEventType kind, RunPtr run) {
 }
 
 bool TriggeredSpawner::AnyWaveRunning() const {
-    if (_filledSlots > 0) return true;
+    if (_runningSlots > 0) return true;
+    if (_customRuns == 0) return false;
     return std::any_of(_customEventProgress.begin(), _customEventProgress.end(),
                        [](const RunPtr& r) { return r->settings->listenToCustomEvent; });
 }
@@ -472,6 +474,7 @@ void TriggeredSpawner::EndWave(TriggeredEventType kind, std::string_view customE
                 return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
             });
         if (first != _customEventProgress.end()) _customEventProgress.erase(first);
+        _customRuns = static_cast<int>(_customEventProgress.size());
     } else if (HasSlot(kind)) {
         SetSlot(kind, nullptr);
     } else {

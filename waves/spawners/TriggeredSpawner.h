@@ -214,7 +214,6 @@ private:
     static bool HasSlot(TriggeredEventType kind);
 
     std::array<RunPtr, kSlotCount> _slots{};
-    int _filledSlots = 0;
     std::vector<RunPtr> _customEventProgress;
     eng::Ref<eng::Button> _cachedButton;
     eng::Ref<eng::Slider> _cachedSlider;

@@ -429,7 +429,7 @@ eng::Vector3 TriggeredSpawnerBase::BasePosition(TriggeredWaveSettings& wave,
 
 eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
-    if (alongAxes) {
+    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) {
         // A turned spawner mirrors its offsets.
         const eng::Ref<eng::Transform> self = CachedTransform();
         offset =
@@ -461,6 +461,14 @@ eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spaw
 eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
                                                            TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
+    const bool step = itemNumber >= 1 && wave.incremental;
+    const bool drawn =
+        wave.randomize && (wave.randomRotationX || wave.randomRotationY || wave.randomRotationZ);
+    if (!step && !drawn && !wave.keepRotationCentered) {
+        // Nothing changes the base angles: the base rotation as it is.
+        if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) return prefab->rotation();
+        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
+    }
     eng::Vector3 euler = eng::Vector3::zero();
     switch (wave.rotationMode) {
         case TriggeredRotationMode::PrefabRotation:
@@ -487,7 +495,6 @@ eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transfo
     if (wave.keepRotationCentered) euler += wave.centeringRotation;
 
     const float n = static_cast<float>(itemNumber);
-    const bool step = itemNumber >= 1 && wave.incremental;
     const auto angle = [&](float current, bool random, VariableFloat& minimum, VariableFloat& maximum,
                            VariableFloat& increment) {
         if (wave.randomize && random) return eng::Random::Range(minimum.Value(), maximum.Value());
@@ -553,8 +560,11 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
     if (!wave.isEnabled) return;
     const eng::Object* owner = CachedTransform().Get();
     const std::string trigger = ToString(kind);
+    // A literal always reads: only numbers that read a world variable can be reported.
     const auto check = [&](auto& number, std::string_view label) {
-        number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger);
+        if (number.variableSource != VariableSource::Literal) {
+            number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger);
+        }
     };
     check(wave.minimumQuantity, "Min To Spawn");
     check(wave.maximumQuantity, "Max To Spawn");

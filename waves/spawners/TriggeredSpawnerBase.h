@@ -46,6 +46,13 @@ enum class EventSourceMode : std::int32_t {
 /// difference is a virtual operation. Each generation declares its own execution order.
 class TriggeredSpawnerBase : public eng::MonoBehaviour, public ILevelEventReceiver {
     ENG_COMPONENT(TriggeredSpawnerBase, eng::MonoBehaviour)
+protected:
+    // What an idle frame reads comes first, beside the component's own state, so it touches one
+    // cache line of a spawner whose wave records fill many.
+    /// Filled single-kind run slots, and running custom-event records, of the generation's layout.
+    int _runningSlots = 0;
+    int _customRuns = 0;
+
 public:
     using Progress = TriggeredWaveProgress;
     using RunPtr = std::shared_ptr<TriggeredWaveProgress>;
