@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/UiEventRelayAdder.h"
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -155,7 +156,6 @@ public:
     /// Adds one relay per interface kind 23 to 38 whose wave is enabled.
     void AddInterfaceRelays();
     /// Adds a relay of type T to the spawner's object and links it back, when `add` is true.
-    /// TODO(relays): share one adding template with the event sounds' relays.
     template <class T>
     void AddUiEventRelay(bool add);
 
@@ -232,11 +232,9 @@ namespace waves {
 
 template <class T>
 void TriggeredSpawner::AddUiEventRelay(bool add) {
-    static_assert(std::is_base_of_v<SpawnerUiEventRelay, T>,
-                  "a spawner relay derives from SpawnerUiEventRelay");
     if (!add) return;
-    const eng::Ref<T> relay = gameObject()->template AddComponent<T>();
-    if (T* added = relay.Get()) added->spawner = eng::Ref<TriggeredSpawner>(this);
+    audio::AddUiEventRelay<SpawnerUiEventRelay, T>(
+        *this, [this](T& relay) { relay.spawner = eng::Ref<TriggeredSpawner>(this); });
 }
 
 }  // namespace waves
