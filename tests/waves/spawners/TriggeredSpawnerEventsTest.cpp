@@ -212,6 +212,21 @@ TEST(TriggeredSpawnerCustomEvents, EndingACustomEventWaveRemovesOnlyTheFirstRunW
     EXPECT_EQ(TriggeredWorld::Heard(s).Count("WaveEndedEarly CustomEvent"), 1);
 }
 
+TEST(TriggeredSpawnerEnding, KindsWithoutARunSlotStartAndEndNothing) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawner> s = w.AddSpawner(
+        "Spawner", [&](TriggeredSpawner& spawner) { Enable(spawner.codeTriggered1Wave, w.prefab); });
+    EXPECT_FALSE(s->IsWaveActive(Kind::Died, ""));
+    s->EndWave(Kind::Died, "");
+    w.world.log().Expect(LogType::Error, "cannot end a wave of the event kind Died");
+    EXPECT_FALSE(s->StartWave(s->codeTriggered1Wave, Kind::TimeLimit, 0, 0));
+    w.world.log().Expect(LogType::Error, "'Spawner': no wave runs for the event kind TimeLimit");
+    s->ReceivePropagatedEvent(Kind::ParentDestroyed, s->transform(), true);
+    s->HandleEvent(Kind::TriggerStay2D, true);
+    EXPECT_FALSE(s->AnyWaveRunning());
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 0);
+}
+
 // ---- Queries ----
 
 TEST(TriggeredSpawnerQueries, UsesPrefabPoolCountsEnabledWavesOnly) {
