@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/EventSounds.h"
+#include "audio/UiEventRelayAdder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/ui/EventSystemHandlers.h"
@@ -26,9 +27,8 @@ private:
 /// Adds a relay of type R to the component's object and links it back to the component.
 template <class R>
 eng::Ref<R> AddEventSoundsRelay(EventSounds& owner) {
-    eng::Ref<R> relay = owner.gameObject()->template AddComponent<R>();
-    if (R* r = relay.Get()) r->SetOwner(eng::Ref<EventSounds>(&owner));
-    return relay;
+    return AddUiEventRelay<EventSoundsUiRelay, R>(
+        owner, [&owner](R& r) { r.SetOwner(eng::Ref<EventSounds>(&owner)); });
 }
 
 class EventSoundsPointerDownRelay : public EventSoundsUiRelay, public eng::IPointerDownHandler {

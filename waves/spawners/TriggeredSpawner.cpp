@@ -1,0 +1,616 @@
+#include "waves/spawners/TriggeredSpawner.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/runtime/Format.h"
+#include "engine/math/Random.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/physics3d/Colliders.h"
+#include "engine/physics3d/Physics.h"
+#include "engine/scene/Instantiate.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/SpawnUtility.h"
+#include "waves/core/SpawnerPreviewMarker.h"
+#include "waves/core/WorldVariableTracker.h"
+
+namespace waves {
+
+using Kind = TriggeredEventType;
+
+namespace {
+
+int Index(Kind kind) { return static_cast<int>(kind); }
+
+bool IsInterfaceKind(Kind kind) {
+    return Index(kind) >= Index(Kind::ButtonClicked) && Index(kind) <= Index(Kind::Cancel);
+}
+
+}  // namespace
+
+const std::array<TriggeredEventType, 35>& TriggeredSpawner::SingleWaveKinds() {
+    static constexpr std::array<Kind, 35> kinds{Kind::Enabled,
+                                                Kind::Disabled,
+                                                Kind::Visible,
+                                                Kind::Invisible,
+                                                Kind::MouseOver,
+                                                Kind::MouseClick,
+                                                Kind::Collision,
+                                                Kind::TriggerEnter,
+                                                Kind::TriggerExit,
+                                                Kind::Spawned,
+                                                Kind::Despawned,
+                                                Kind::CodeTriggered1,
+                                                Kind::CodeTriggered2,
+                                                Kind::Click,
+                                                Kind::Collision2D,
+                                                Kind::TriggerEnter2D,
+                                                Kind::TriggerExit2D,
+                                                Kind::ButtonClicked,
+                                                Kind::SliderChanged,
+                                                Kind::PointerDown,
+                                                Kind::PointerUp,
+                                                Kind::PointerEnter,
+                                                Kind::PointerExit,
+                                                Kind::Drag,
+                                                Kind::Drop,
+                                                Kind::Scroll,
+                                                Kind::UpdateSelected,
+                                                Kind::Select,
+                                                Kind::Deselect,
+                                                Kind::Move,
+                                                Kind::InitializePotentialDrag,
+                                                Kind::BeginDrag,
+                                                Kind::EndDrag,
+                                                Kind::Submit,
+                                                Kind::Cancel};
+    return kinds;
+}
+
+TriggeredWaveSettings* TriggeredSpawner::WaveOf(TriggeredEventType kind) {
+    switch (kind) {
+        case Kind::Enabled:
+            return &enabledWave;
+        case Kind::Disabled:
+            return &disabledWave;
+        case Kind::Visible:
+            return &visibleWave;
+        case Kind::Invisible:
+            return &invisibleWave;
+        case Kind::MouseOver:
+            return &mouseOverWave;
+        case Kind::MouseClick:
+            return &mouseClickWave;
+        case Kind::Collision:
+            return &collisionWave;
+        case Kind::TriggerEnter:
+            return &triggerEnterWave;
+        case Kind::TriggerExit:
+            return &triggerExitWave;
+        case Kind::Spawned:
+            return &spawnedWave;
+        case Kind::Despawned:
+            return &despawnedWave;
+        case Kind::CodeTriggered1:
+            return &codeTriggered1Wave;
+        case Kind::CodeTriggered2:
+            return &codeTriggered2Wave;
+        case Kind::Click:
+            return &clickWave;
+        case Kind::Collision2D:
+            return &collision2DWave;
+        case Kind::TriggerEnter2D:
+            return &triggerEnter2DWave;
+        case Kind::TriggerExit2D:
+            return &triggerExit2DWave;
+        case Kind::ButtonClicked:
+            return &buttonClickedWave;
+        case Kind::SliderChanged:
+            return &sliderChangedWave;
+        case Kind::PointerDown:
+            return &pointerDownWave;
+        case Kind::PointerUp:
+            return &pointerUpWave;
+        case Kind::PointerEnter:
+            return &pointerEnterWave;
+        case Kind::PointerExit:
+            return &pointerExitWave;
+        case Kind::Drag:
+            return &dragWave;
+        case Kind::Drop:
+            return &dropWave;
+        case Kind::Scroll:
+            return &scrollWave;
+        case Kind::UpdateSelected:
+            return &updateSelectedWave;
+        case Kind::Select:
+            return &selectWave;
+        case Kind::Deselect:
+            return &deselectWave;
+        case Kind::Move:
+            return &moveWave;
+        case Kind::InitializePotentialDrag:
+            return &initializePotentialDragWave;
+        case Kind::BeginDrag:
+            return &beginDragWave;
+        case Kind::EndDrag:
+            return &endDragWave;
+        case Kind::Submit:
+            return &submitWave;
+        case Kind::Cancel:
+            return &cancelWave;
+        default:
+            return nullptr;
+    }
+}
+
+bool TriggeredSpawner::HasSlot(TriggeredEventType kind) {
+    const int index = Index(kind);
+    return index >= 0 && index < kSlotCount && index != Index(Kind::Died) &&
+           index != Index(Kind::SpawnerDestroyed) && index != Index(Kind::TimeLimit) &&
+           index != Index(Kind::CustomEvent);
+}
+
+TriggeredWaveProgress* TriggeredSpawner::ProgressOf(TriggeredEventType kind) const {
+    return HasSlot(kind) ? _slots[static_cast<std::size_t>(Index(kind))].get() : nullptr;
+}
+
+void TriggeredSpawner::SetSlot(TriggeredEventType kind, RunPtr run) {
+    RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+    _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
+    slot = std::move(run);
+}
+
+bool TriggeredSpawner::PlaceRun(TriggeredEventType kind, RunPtr run) {
+    if (kind == Kind::CustomEvent) {
+        const std::string& name = run->settings->customEventName;
+        const auto same = std::find_if(_customEventProgress.begin(), _customEventProgress.end(),
+                                       [&](const RunPtr& r) { return r->settings->customEventName == name; });
+        if (same != _customEventProgress.end()) _customEventProgress.erase(same);
+        _customEventProgress.push_back(std::move(run));
+        _customRuns = static_cast<int>(_customEventProgress.size());
+        return true;
+    }
+    if (!HasSlot(kind)) return false;
+    SetSlot(kind, std::move(run));
+    return true;
+}
+
+bool TriggeredSpawner::AnyWaveRunning() const {
+    if (_runningSlots > 0) return true;
+    if (_customRuns == 0) return false;
+    return std::any_of(_customEventProgress.begin(), _customEventProgress.end(),
+                       [](const RunPtr& r) { return r->settings->listenToCustomEvent; });
+}
+
+// ---- Life cycle ----
+
+void TriggeredSpawner::Awake() {
+    LevelSettings::LogThrottled(
+        eng::Format("Triggered spawner '{0}' is of the first generation, which the second generation "
+                    "supersedes; it still runs, "
+                    "but new scenes should use the second.",
+                    gameObject()->name()));
+    _cachedButton = gameObject()->GetComponent<eng::Button>();
+    _cachedSlider = gameObject()->GetComponent<eng::Slider>();
+    if (interfaceEventMode != InterfaceEventMode::Legacy) AddInterfaceRelays();
+    ResetRunState();
+    SpawnUtility::DestroyPreviewChildren(CachedTransform());
+}
+
+void TriggeredSpawner::OnEnable() {
+    const eng::Ref<TriggeredSpawner> self(this);
+    // The listeners go again at disable, so repeated enables never stack them.
+    if (_cachedSlider) {
+        _sliderToken = _cachedSlider->onValueChanged.AddListener([self](float) {
+            if (TriggeredSpawner* spawner = self.Get()) spawner->HandleSliderChanged(true);
+        });
+    }
+    if (_cachedButton) {
+        _buttonToken = _cachedButton->onClick.AddListener([self]() {
+            if (TriggeredSpawner* spawner = self.Get()) spawner->HandleButtonClicked(false);
+        });
+    }
+    HandleEnabled(true);
+}
+
+void TriggeredSpawner::OnDisable() {
+    if (_sliderToken.IsValid() && _cachedSlider) _cachedSlider->onValueChanged.RemoveListener(_sliderToken);
+    if (_buttonToken.IsValid() && _cachedButton) _cachedButton->onClick.RemoveListener(_buttonToken);
+    _sliderToken = {};
+    _buttonToken = {};
+    HandleDisabled(true);
+}
+
+void TriggeredSpawner::Start() {
+    for (const Kind kind : SingleWaveKinds()) LogWaveErrors(*WaveOf(kind), kind);
+    if (activeMode == SpawnerActiveMode::WhileAllInRange ||
+        activeMode == SpawnerActiveMode::WhileAllOutsideRange) {
+        for (const WorldVariableRange& range : activeConditions.ranges) {
+            if (WorldVariableTracker::IsIgnoredVariableName(range.variableName)) {
+                LevelSettings::LogThrottled(
+                    eng::Format("{0}: an active condition names no world variable.", SpawnerLabel()));
+            } else if (!WorldVariableTracker::HasWorldVariable(range.variableName)) {
+                LevelSettings::LogThrottled(
+                    eng::Format("{0}: an active condition names world variable '{1}', which does not exist.",
+                                SpawnerLabel(), range.variableName));
+            }
+        }
+    }
+    ValidateEventNames();
+}
+
+void TriggeredSpawner::Update() {
+    if (!AnyWaveRunning() || StoppedByGameOver() || StoppedBySpawnersDisabled() || !IsActiveNow()) return;
+    for (const Kind kind : SingleWaveKinds()) {
+        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+        if (slot != nullptr) SpawnStep(slot, kind);
+    }
+    // By index with the bound re-read: a step may add or remove records.
+    for (std::size_t i = 0; i < _customEventProgress.size(); ++i) {
+        const RunPtr run = _customEventProgress[i];
+        if (run->settings->listenToCustomEvent) SpawnStep(run, Kind::CustomEvent);
+    }
+}
+
+void TriggeredSpawner::ResetRunState() {
+    _isVisible = false;
+    for (const Kind kind : SingleWaveKinds()) SetSlot(kind, nullptr);
+    _childSpawners = GetChildSpawners(CachedTransform());
+}
+
+// ---- Messages ----
+
+void TriggeredSpawner::OnSpawned() {
+    ResetRunState();
+    if (TriggeredSpawnerListener* heard = Listener())
+        heard->SpawnerSpawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HandleSpawned(true);
+}
+
+void TriggeredSpawner::OnDespawned() {
+    if (TriggeredSpawnerListener* heard = Listener())
+        heard->SpawnerDespawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HandleDespawned(true);
+}
+
+void TriggeredSpawner::OnClick() { HandleEvent(Kind::Click, true); }
+void TriggeredSpawner::OnMouseEnter() { HandleEvent(Kind::MouseOver, true); }
+void TriggeredSpawner::OnMouseDown() { HandleEvent(Kind::MouseClick, true); }
+
+void TriggeredSpawner::OnBecameVisible() {
+    if (!_isVisible) HandleVisible(true);
+}
+
+void TriggeredSpawner::OnBecameInvisible() { HandleInvisible(true); }
+
+void TriggeredSpawner::OnCollisionEnter(const eng::Collision& collision) {
+    if (PassesPhysicsFilter(collisionWave, collision.gameObject())) HandleEvent(Kind::Collision, true);
+}
+
+void TriggeredSpawner::OnTriggerEnter(eng::Ref<eng::Collider> other) {
+    const eng::Ref<eng::GameObject> object = other ? other->gameObject() : eng::Ref<eng::GameObject>();
+    if (TriggerFilterPasses(Kind::TriggerEnter, Kind::TriggerExit, object))
+        HandleEvent(Kind::TriggerEnter, true);
+}
+
+void TriggeredSpawner::OnTriggerExit(eng::Ref<eng::Collider> other) {
+    const eng::Ref<eng::GameObject> object = other ? other->gameObject() : eng::Ref<eng::GameObject>();
+    if (TriggerFilterPasses(Kind::TriggerExit, Kind::TriggerEnter, object))
+        HandleEvent(Kind::TriggerExit, true);
+}
+
+void TriggeredSpawner::OnCollisionEnter2D(const eng::Collision2D& collision) {
+    if (PassesPhysicsFilter(collision2DWave, collision.gameObject())) HandleEvent(Kind::Collision2D, true);
+}
+
+void TriggeredSpawner::OnTriggerEnter2D(eng::Ref<eng::Collider2D> other) {
+    const eng::Ref<eng::GameObject> object = other ? other->gameObject() : eng::Ref<eng::GameObject>();
+    if (TriggerFilterPasses(Kind::TriggerEnter2D, Kind::TriggerExit2D, object)) {
+        HandleEvent(Kind::TriggerEnter2D, true);
+    }
+}
+
+void TriggeredSpawner::OnTriggerExit2D(eng::Ref<eng::Collider2D> other) {
+    const eng::Ref<eng::GameObject> object = other ? other->gameObject() : eng::Ref<eng::GameObject>();
+    if (TriggerFilterPasses(Kind::TriggerExit2D, Kind::TriggerEnter2D, object))
+        HandleEvent(Kind::TriggerExit2D, true);
+}
+
+bool TriggeredSpawner::TriggerFilterPasses(TriggeredEventType kind, TriggeredEventType paired,
+                                           eng::Ref<eng::GameObject> other) {
+    const TriggeredWaveSettings& own = *WaveOf(kind);
+    if (own.isEnabled) return PassesPhysicsFilter(own, other);
+    const TriggeredWaveSettings& opposite = *WaveOf(paired);
+    // The entry can then only end the paired wave, so that wave's filter decides.
+    if (!opposite.isEnabled || !opposite.stopOnOppositeEvent) return true;
+    return PassesPhysicsFilter(opposite, other);
+}
+
+// ---- Entries ----
+
+void TriggeredSpawner::HandleEvent(TriggeredEventType kind, bool ownEvent) {
+    TriggeredWaveSettings* wave = WaveOf(kind);
+    if (wave == nullptr) return;
+
+    // 1. The pre-step.
+    switch (kind) {
+        case Kind::Enabled:
+            RegisterReceiver();
+            break;
+        case Kind::Disabled:
+            UnregisterReceiver();
+            break;
+        case Kind::Visible:
+            _isVisible = true;
+            break;
+        case Kind::Invisible:
+            StopWaveIfOpposite(visibleWave, Kind::Visible);
+            _isVisible = false;
+            break;
+        case Kind::MouseOver:
+        case Kind::MouseClick:
+            if (interfaceEventMode != InterfaceEventMode::Legacy) return;
+            break;
+        case Kind::TriggerEnter:
+            StopWaveIfOpposite(triggerExitWave, Kind::TriggerExit);
+            break;
+        case Kind::TriggerExit:
+            StopWaveIfOpposite(triggerEnterWave, Kind::TriggerEnter);
+            break;
+        case Kind::TriggerEnter2D:
+            StopWaveIfOpposite(triggerExit2DWave, Kind::TriggerExit2D);
+            break;
+        case Kind::TriggerExit2D:
+            StopWaveIfOpposite(triggerEnter2DWave, Kind::TriggerEnter2D);
+            break;
+        default:
+            if (IsInterfaceKind(kind) && interfaceEventMode == InterfaceEventMode::Legacy) return;
+            break;
+    }
+
+    // 2. The gate. Code calls never count as own; the button and the relays always do.
+    bool own = ownEvent;
+    if (kind == Kind::CodeTriggered1 || kind == Kind::CodeTriggered2) {
+        own = false;
+    } else if (kind == Kind::ButtonClicked || Index(kind) >= Index(Kind::PointerDown)) {
+        own = true;
+    }
+    if (!CanStartWave(*wave, kind, own)) return;
+
+    // 3. The end of the opposite kind's wave.
+    switch (kind) {
+        case Kind::Enabled:
+            EndWave(Kind::Disabled, {});
+            break;
+        case Kind::Disabled:
+            EndWave(Kind::Enabled, {});
+            break;
+        case Kind::Visible:
+            EndWave(Kind::Invisible, {});
+            break;
+        case Kind::Invisible:
+            EndWave(Kind::Visible, {});
+            break;
+        case Kind::Spawned:
+            EndWave(Kind::Invisible, {});
+            break;
+        case Kind::Despawned:
+            EndWave(Kind::Visible, {});
+            break;
+        default:
+            break;
+    }
+
+    // 4. The start.
+    if (StartWave(*wave, kind, 0, 0)) {
+        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveStart(kind, *wave);
+    }
+
+    // 5 and 6. The first items and the passing on; a wake-up before the pools are ready waits for Update.
+    if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
+    SpawnStep(_slots[static_cast<std::size_t>(Index(kind))], kind);
+    PropagateEvent(kind);
+}
+
+void TriggeredSpawner::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,
+                                              bool silent) {
+    if (!silent) {
+        if (TriggeredSpawnerListener* heard = Listener()) heard->PropagatedEventReceived(kind, origin);
+    }
+    HandleEvent(kind, false);
+}
+
+std::vector<eng::Ref<TriggeredSpawner>> TriggeredSpawner::GetChildSpawners(eng::Ref<eng::Transform> parent) {
+    std::vector<eng::Ref<TriggeredSpawner>> children;
+    if (!parent) return children;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const eng::Ref<TriggeredSpawner> child =
+            parent->GetChild(i)->gameObject()->GetComponent<TriggeredSpawner>();
+        if (child && child->eventSourceMode == EventSourceMode::FromParentOnly) children.push_back(child);
+    }
+    return children;
+}
+
+void TriggeredSpawner::PropagateEvent(TriggeredEventType kind) {
+    if (!propagateToChildren || _childSpawners.empty()) return;
+    const eng::Ref<eng::Transform> self = CachedTransform();
+    if (TriggeredSpawnerListener* heard = Listener()) {
+        heard->PropagatingEventToChildren(kind, self, static_cast<int>(_childSpawners.size()));
+    }
+    // A copy: a child's entry may reset this spawner's list.
+    const std::vector<eng::Ref<TriggeredSpawner>> children = _childSpawners;
+    for (const eng::Ref<TriggeredSpawner>& child : children) {
+        if (TriggeredSpawner* spawner = child.Get()) spawner->ReceivePropagatedEvent(kind, self, false);
+    }
+}
+
+// ---- Ending ----
+
+bool TriggeredSpawner::IsWaveActive(TriggeredEventType kind, std::string_view customEventName) {
+    if (kind == Kind::CustomEvent) {
+        return std::any_of(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
+            return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
+        });
+    }
+    if (!HasSlot(kind)) {
+        if (LevelSettings::VerboseLogging()) {
+            eng::Debug::Log(
+                eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
+        }
+        return false;
+    }
+    return _slots[static_cast<std::size_t>(Index(kind))] != nullptr;
+}
+
+void TriggeredSpawner::EndWave(TriggeredEventType kind, std::string_view customEventName) {
+    const bool wasRunning = IsWaveActive(kind, customEventName);
+    if (kind == Kind::CustomEvent) {
+        const auto first =
+            std::find_if(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
+                return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
+            });
+        if (first != _customEventProgress.end()) _customEventProgress.erase(first);
+        _customRuns = static_cast<int>(_customEventProgress.size());
+    } else if (HasSlot(kind)) {
+        SetSlot(kind, nullptr);
+    } else {
+        eng::Debug::LogError(eng::Format("{0}: cannot end a wave of the event kind {1}, which has none.",
+                                         SpawnerLabel(), ToString(kind)));
+        return;
+    }
+    if (wasRunning) {
+        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveEndedEarly(kind);
+    }
+    PropagateEndWave(kind, customEventName);
+}
+
+void TriggeredSpawner::StopWaveIfOpposite(const TriggeredWaveSettings& settings, TriggeredEventType kind) {
+    if (settings.isEnabled && settings.stopOnOppositeEvent) EndWave(kind, {});
+}
+
+void TriggeredSpawner::PropagateEndWave(TriggeredEventType kind, std::string_view customEventName) {
+    if (!propagateToChildren || _childSpawners.empty()) return;
+    if (TriggeredSpawnerListener* heard = Listener()) {
+        heard->PropagatingWaveEndToChildren(kind, customEventName, CachedTransform(),
+                                            static_cast<int>(_childSpawners.size()));
+    }
+    const std::vector<eng::Ref<TriggeredSpawner>> children = _childSpawners;
+    for (const eng::Ref<TriggeredSpawner>& child : children) {
+        if (TriggeredSpawner* spawner = child.Get()) spawner->EndWave(kind, customEventName);
+    }
+}
+
+// ---- Other operations ----
+
+void TriggeredSpawner::AddInterfaceRelays() {
+    AddUiEventRelay<SpawnerPointerEnterRelay>(pointerEnterWave.isEnabled);
+    AddUiEventRelay<SpawnerPointerExitRelay>(pointerExitWave.isEnabled);
+    AddUiEventRelay<SpawnerPointerDownRelay>(pointerDownWave.isEnabled);
+    AddUiEventRelay<SpawnerPointerUpRelay>(pointerUpWave.isEnabled);
+    AddUiEventRelay<SpawnerDragRelay>(dragWave.isEnabled);
+    AddUiEventRelay<SpawnerDropRelay>(dropWave.isEnabled);
+    AddUiEventRelay<SpawnerScrollRelay>(scrollWave.isEnabled);
+    AddUiEventRelay<SpawnerUpdateSelectedRelay>(updateSelectedWave.isEnabled);
+    AddUiEventRelay<SpawnerSelectRelay>(selectWave.isEnabled);
+    AddUiEventRelay<SpawnerDeselectRelay>(deselectWave.isEnabled);
+    AddUiEventRelay<SpawnerMoveRelay>(moveWave.isEnabled);
+    AddUiEventRelay<SpawnerInitializePotentialDragRelay>(initializePotentialDragWave.isEnabled);
+    AddUiEventRelay<SpawnerBeginDragRelay>(beginDragWave.isEnabled);
+    AddUiEventRelay<SpawnerEndDragRelay>(endDragWave.isEnabled);
+    AddUiEventRelay<SpawnerSubmitRelay>(submitWave.isEnabled);
+    AddUiEventRelay<SpawnerCancelRelay>(cancelWave.isEnabled);
+}
+
+bool TriggeredSpawner::UsesPrefabPool(eng::Ref<eng::Transform> pool) {
+    if (!pool) return false;
+    const std::string& name = pool->gameObject()->name();
+    for (const Kind kind : SingleWaveKinds()) {
+        if (WaveUsesPool(*WaveOf(kind), name)) return true;
+    }
+    return std::any_of(customEventWaves.begin(), customEventWaves.end(),
+                       [&](const TriggeredWaveSettings& wave) { return WaveUsesPool(wave, name); });
+}
+
+const std::vector<TriggeredWaveSettings*>& TriggeredSpawner::GetAllWaves() {
+    if (!_allWaves.empty()) return _allWaves;
+    _allWaves.reserve(30);
+    for (const Kind kind : SingleWaveKinds()) {
+        _allWaves.push_back(WaveOf(kind));
+        if (kind == Kind::TriggerExit2D) {
+            for (TriggeredWaveSettings& wave : customEventWaves) _allWaves.push_back(&wave);
+        }
+    }
+    return _allWaves;
+}
+
+// ---- Editing preview ----
+
+eng::Vector3 TriggeredSpawner::PreviewPosition(TriggeredWaveSettings& wave, int itemNumber,
+                                               const eng::Vector3& spawnerPosition) {
+    return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, false);
+}
+
+eng::Quaternion TriggeredSpawner::PreviewRotation(TriggeredWaveSettings& wave, int itemNumber) {
+    eng::Vector3 euler = eng::Vector3::zero();
+    if (wave.rotationMode == TriggeredRotationMode::CustomEuler) {
+        euler = wave.customRotationEuler;
+    } else if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) {
+        euler = CachedTransform()->eulerAngles();
+    }
+    const float n = static_cast<float>(itemNumber);
+    const bool step = itemNumber >= 1 && wave.incremental;
+    // Without a run there is no centering offset: each stepped axis takes half the count back.
+    const float centre =
+        wave.keepRotationCentered ? -0.5f * static_cast<float>(wave.minimumQuantity.Value()) : 0.0f;
+    const auto angle = [&](float current, bool random, VariableFloat& minimum, VariableFloat& maximum,
+                           VariableFloat& increment) {
+        if (wave.randomize && random) return eng::Random::Range(minimum.Value(), maximum.Value());
+        if (!step) return current;
+        const float by = increment.Value();
+        return current + n * by + centre * by;
+    };
+    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
+                    wave.rotationIncrementX);
+    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
+                    wave.rotationIncrementY);
+    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
+                    wave.rotationIncrementZ);
+    return eng::Quaternion::Euler(euler);
+}
+
+void TriggeredSpawner::ApplyPreviewSettings(eng::Ref<eng::Transform> copy, TriggeredWaveSettings& wave) {
+    if (!wave.nudgeEnabled) return;
+    copy->Translate(eng::Vector3::forward() * wave.nudgeForward.Value());
+    copy->Translate(eng::Vector3::right() * wave.nudgeRight.Value());
+    copy->Translate(eng::Vector3::down() * wave.nudgeDown.Value());
+}
+
+void TriggeredSpawner::PreviewWave(TriggeredWaveSettings& wave) {
+    if (eng::Application::isPlaying()) return;
+    const eng::Ref<eng::Transform> self = CachedTransform();
+    const int count = std::min(SpawnUtility::ClampPercent(wave.minimumQuantity), 100);
+    for (int i = 0; i < count; ++i) {
+        const eng::Vector3 position = PreviewPosition(wave, i, self->position());
+        const eng::Quaternion rotation = PreviewRotation(wave, i);
+        eng::Ref<eng::Transform> copy;
+        if (wave.spawnSource != WaveSpawnSource::SpecificPrefab || !wave.prefab) {
+            // The engine makes no primitive meshes: a sphere collider stands for the item.
+            const eng::Ref<eng::GameObject> sphere = eng::GameObject::Create("Sphere");
+            sphere->AddComponent<eng::SphereCollider>()->SetRadius(0.5f);
+            copy = sphere->transform();
+            copy->SetPositionAndRotation(position, rotation);
+        } else {
+            copy = eng::Instantiate(wave.prefab, position, rotation);
+        }
+        if (!copy) continue;
+        copy->SetParent(self, true);
+        copy->gameObject()->AddComponent<SpawnerPreviewMarker>();
+        ApplyPreviewSettings(copy, wave);
+    }
+}
+
+}  // namespace waves

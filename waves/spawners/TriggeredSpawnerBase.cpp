@@ -1,0 +1,709 @@
+#include "waves/spawners/TriggeredSpawnerBase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/runtime/Format.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Random.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/PrefabPool.h"
+#include "waves/core/RuntimeWorldVariable.h"
+#include "waves/core/SpawnUtility.h"
+#include "waves/core/TransformHelpers.h"
+#include "waves/core/WorldVariableTracker.h"
+
+namespace waves {
+
+namespace {
+
+// The value of a world variable by its kind, as a float.
+float StoredValue(RuntimeWorldVariable& variable) {
+    return variable.Kind() == WorldVariableKind::Float ? variable.StoredFloat()
+                                                       : static_cast<float>(variable.StoredInt());
+}
+
+}  // namespace
+
+std::string TriggeredSpawnerBase::SpawnerLabel() const {
+    return eng::Format("Triggered spawner '{0}'", gameObject()->name());
+}
+
+eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
+    if (!_cachedTransform) _cachedTransform = transform();
+    return _cachedTransform;
+}
+
+// ---- Spawner-wide tests ----
+
+bool TriggeredSpawnerBase::StoppedByGameOver() const {
+    return gameOverBehavior == 1 && LevelSettings::GameHasEnded();
+}
+
+bool TriggeredSpawnerBase::StoppedBySpawnersDisabled() const {
+    return spawnersDisabledBehavior == 1 && LevelSettings::SpawnersDisabled();
+}
+
+bool TriggeredSpawnerBase::IsActiveNow() {
+    switch (activeMode) {
+        case SpawnerActiveMode::Always:
+            return true;
+        case SpawnerActiveMode::Never:
+            return false;
+        case SpawnerActiveMode::WhileAllInRange:
+        case SpawnerActiveMode::WhileAllOutsideRange:
+            break;
+        default:
+            return true;
+    }
+    if (activeConditions.ranges.empty()) return false;
+    const bool inside = activeMode == SpawnerActiveMode::WhileAllInRange;
+    for (const WorldVariableRange& range : activeConditions.ranges) {
+        const std::shared_ptr<RuntimeWorldVariable> variable =
+            WorldVariableTracker::FindWorldVariable(range.variableName);
+        if (variable == nullptr) return false;
+        const float value = StoredValue(*variable);
+        const bool isFloat = range.kind == WorldVariableKind::Float;
+        const float minimum = isFloat ? range.floatMinimum : static_cast<float>(range.intMinimum);
+        const float maximum = isFloat ? range.floatMaximum : static_cast<float>(range.intMaximum);
+        if (minimum > maximum) {
+            LevelSettings::LogThrottled(eng::Format(
+                "{0}: the active range of '{1}' has a minimum above its maximum; the spawner is inactive.",
+                SpawnerLabel(), range.variableName));
+            return false;
+        }
+        const bool within = value >= minimum && value <= maximum;
+        if (within != inside) return false;
+    }
+    return true;
+}
+
+// ---- The gate and the start ----
+
+bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
+    if (StoppedByGameOver()) return false;
+    if (!wave.isEnabled) return false;
+    if (!IsActiveNow()) return false;
+    if (eventSourceMode == EventSourceMode::NoEvents) return false;
+    if (eventSourceMode == EventSourceMode::FromParentOnly && own) return false;
+
+    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) {
+        if (eng::Time::time() - wave.lastTriggerTime < wave.retriggerMinSeconds.Value()) {
+            if (LevelSettings::VerboseLogging()) {
+                eng::Debug::LogError(
+                    eng::Format("{0}: the {1} wave is held back by its retrigger limit in seconds.",
+                                SpawnerLabel(), ToString(kind)));
+            }
+            return false;
+        }
+    } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) {
+        if (eng::Time::frameCount() - wave.lastTriggerFrame < wave.retriggerMinFrames.Value()) {
+            if (LevelSettings::VerboseLogging()) {
+                eng::Debug::LogError(
+                    eng::Format("{0}: the {1} wave is held back by its retrigger limit in frames.",
+                                SpawnerLabel(), ToString(kind)));
+            }
+            return false;
+        }
+    }
+    LogWaveErrors(wave, kind);
+    return true;
+}
+
+bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
+                                     int increaseSteps) {
+    if (!wave.isEnabled) return false;
+    if (LevelSettings::VerboseLogging()) {
+        eng::Debug::Log(eng::Format("{0}: the {1} wave starts.", SpawnerLabel(), ToString(kind)));
+    }
+    const eng::Ref<eng::Transform> self = CachedTransform();
+    if (wave.useStartActions) {
+        if ((repeatCount == 0 && wave.startModifiersOnFirstRun) ||
+            (repeatCount > 0 && wave.startModifiersOnRepeats)) {
+            for (const WorldVariableModifier& modifier : wave.startModifiers.modifiers) {
+                WorldVariableTracker::ApplyModifier(modifier, self.Get());
+            }
+        }
+        if (wave.fireStartCustomEvents) {
+            for (const CustomEventEntry& entry : wave.startCustomEvents) {
+                LevelSettings::FireNamedCustomEvent(entry.customEventName, self);
+            }
+        }
+    }
+    if (repeatCount >= 1 && wave.fireRepeatCustomEvents) {
+        for (const CustomEventEntry& entry : wave.repeatCustomEvents) {
+            LevelSettings::FireNamedCustomEvent(entry.customEventName, self);
+        }
+    }
+
+    eng::Ref<PrefabPool> pool;
+    if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) {
+        pool = LevelSettings::GetPrefabPool(wave.prefabPoolName);
+        if (!pool) {
+            LevelSettings::LogThrottled(eng::Format(
+                "{0}: the {1} wave draws from prefab pool '{2}', which does not exist; it does not start.",
+                SpawnerLabel(), ToString(kind), wave.prefabPoolName));
+            return false;
+        }
+    }
+
+    // The draw includes both bounds, whichever way round they were set.
+    const int a = wave.minimumQuantity.Value();
+    const int b = wave.maximumQuantity.Value();
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    int count = high < std::numeric_limits<int>::max() ? eng::Random::Range(low, high + 1) : high;
+
+    int steps = increaseSteps;
+    if (wave.repeatEnabled) {
+        const int change = wave.repeatQuantityChange.Value();
+        if (change != 0) {
+            const std::int64_t changed =
+                static_cast<std::int64_t>(count) + static_cast<std::int64_t>(increaseSteps) * change;
+            const int minimum = wave.repeatQuantityMinimum.Value();
+            const int maximum = wave.repeatQuantityMaximum.Value();
+            if (changed < minimum) {
+                if (wave.repeatQuantityResetAtLimit) {
+                    steps = 0;
+                } else {
+                    count = minimum;
+                }
+            } else if (changed > maximum) {
+                if (wave.repeatQuantityResetAtLimit) {
+                    steps = 0;
+                } else {
+                    count = maximum;
+                }
+            } else {
+                count = static_cast<int>(changed);
+            }
+        }
+    }
+    count = std::max(count, 0);
+
+    float duration = wave.spawnDuration.Value();
+    if (wave.repeatEnabled) {
+        const float change = wave.repeatDurationChange.Value();
+        if (change != 0.0f) {
+            const float changed = duration + change * static_cast<float>(steps);
+            const float minimum = wave.repeatDurationMinimum.Value();
+            const float maximum = wave.repeatDurationMaximum.Value();
+            if (changed < minimum) {
+                if (wave.repeatDurationResetAtLimit) {
+                    steps = 0;
+                } else {
+                    duration = minimum;
+                }
+            } else if (changed > maximum) {
+                if (wave.repeatDurationResetAtLimit) {
+                    steps = 0;
+                } else {
+                    duration = maximum;
+                }
+            } else {
+                duration = changed;
+            }
+        }
+    }
+    // A run of no items has no interval: it finishes at its first due step.
+    const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
+
+    const float now = eng::Time::time();
+    RunPtr run = std::make_shared<TriggeredWaveProgress>();
+    run->prefabPool = pool;
+    run->itemsToSpawn = count;
+    run->startTime = now;
+    run->settings = &wave;
+    run->spawnInterval = interval;
+    run->repeatCount = repeatCount;
+    run->increaseSteps = steps;
+
+    if (wave.keepRotationCentered) {
+        const float half = static_cast<float>(count - 1) * -0.5f;
+        wave.centeringRotation =
+            eng::Vector3(half * wave.rotationIncrementX.Value(), half * wave.rotationIncrementY.Value(),
+                         half * wave.rotationIncrementZ.Value());
+    } else {
+        wave.centeringRotation = eng::Vector3::zero();
+    }
+
+    TriggeredWaveProgress& placed = *run;
+    if (!PlaceRun(kind, std::move(run))) {
+        LevelSettings::LogThrottled(
+            eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
+        return false;
+    }
+
+    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) {
+        wave.lastTriggerTime = now;
+    } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) {
+        wave.lastTriggerFrame = eng::Time::frameCount();
+    }
+    // The first item is due once the start delay has passed.
+    placed.lastSpawnTime = now + RunStartDelay(placed) - interval;
+    return true;
+}
+
+float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
+    return progress.settings->startDelay.Value();
+}
+
+bool TriggeredSpawnerBase::RepeatDue(TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    return wave.repeatEnabled && RepeatConditionsHold(progress) &&
+           eng::Time::time() - progress.finishedTime > wave.repeatPause.Value();
+}
+
+// ---- The spawn step ----
+
+void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
+    if (progress == nullptr || StoppedBySpawnersDisabled()) return;
+    TriggeredWaveProgress& run = *progress;
+    TriggeredWaveSettings& wave = *run.settings;
+
+    if (run.finished) {
+        if (RepeatDue(run) && StartWave(wave, kind, run.repeatCount, run.increaseSteps)) {
+            if (TriggeredSpawnerListener* heard = Listener()) heard->WaveRepeat(kind, wave);
+        }
+        return;
+    }
+
+    const float now = eng::Time::time();
+    if (now - run.startTime < RunStartDelay(run)) return;
+    const float deltaTime = eng::Time::deltaTime();
+    const bool due = now - run.lastSpawnTime > run.spawnInterval || run.spawnInterval <= deltaTime;
+    if (!due) return;
+
+    if (run.itemsToSpawn < 1) {
+        FinishRun(run, kind);
+        AfterSpawnStep(run);
+        return;
+    }
+
+    int batch = 1;
+    if (run.spawnInterval < deltaTime) {
+        batch = run.spawnInterval == 0.0f ? run.itemsToSpawn
+                                          : eng::Mathf::CeilToInt(deltaTime / run.spawnInterval);
+    }
+    batch = CapBatch(run, std::min(batch, run.itemsToSpawn - run.spawnedCount));
+    if (batch < 1) {
+        AfterSpawnStep(run);
+        return;
+    }
+
+    for (int i = 0; i < batch && !run.finished; ++i) {
+        if (IsSpawnAllowedNow()) {
+            const eng::Ref<eng::Transform> prefab = ChooseWavePrefab(run);
+            if (!prefab) {
+                // A pool that gives nothing this time leaves the item owed.
+                if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
+                LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave has no prefab to spawn; it ends.",
+                                                        SpawnerLabel(), ToString(kind)));
+                EndWave(kind, wave.customEventName);
+                return;
+            }
+            const eng::Vector3 position =
+                ComputeSpawnPosition(CachedTransform()->position(), run.spawnedCount, run);
+            const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
+            const eng::Ref<eng::Transform> item = CreateWaveItem(prefab, position, rotation);
+            if (!LevelSettings::IsQuitting()) {
+                if (!item) {
+                    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemFailedToSpawn(kind, prefab);
+                    LevelSettings::LogThrottled(
+                        eng::Format("{0}: the pool manager gave no instance of '{1}'.", SpawnerLabel(),
+                                    prefab->gameObject()->name()));
+                    return;
+                }
+                SpawnUtility::RecordSpawner(item, gameObject());
+            }
+            if (item) FinishSpawnedItem(item, run, kind);
+        }
+        ++run.spawnedCount;
+        if (run.spawnedCount >= run.itemsToSpawn) FinishRun(run, kind);
+        run.lastSpawnTime = eng::Time::time();
+    }
+    AfterSpawnStep(run);
+}
+
+void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    if (LevelSettings::VerboseLogging()) {
+        eng::Debug::Log(
+            eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
+    }
+    progress.finished = true;
+    if (wave.disableAfterFirstRun) wave.isEnabled = false;
+    if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
+    if (wave.repeatEnabled) {
+        progress.finishedTime = eng::Time::time();
+        ++progress.repeatCount;
+        ++progress.increaseSteps;
+    }
+}
+
+void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
+    if (!progress.settings->despawnSpawnerAfterStep) return;
+    if (TriggeredSpawnerListener* heard = Listener()) heard->SpawnerDespawning(CachedTransform());
+    DespawnSelf();
+}
+
+void TriggeredSpawnerBase::DespawnSelf() { PoolManager::DespawnInstance(CachedTransform(), false); }
+
+bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    switch (wave.repeatMode) {
+        case WaveRepeatMode::Endless:
+            return true;
+        case WaveRepeatMode::NumberOfRepetitions:
+            return progress.repeatCount < wave.repetitions.Value();
+        case WaveRepeatMode::UntilVariablesAtLeast:
+        case WaveRepeatMode::UntilVariablesAtMost:
+            break;
+        default:
+            LevelSettings::LogThrottled(eng::Format("{0}: unknown repeat mode {1}; the wave does not repeat.",
+                                                    SpawnerLabel(), static_cast<int>(wave.repeatMode)));
+            return false;
+    }
+    const bool atLeast = wave.repeatMode == WaveRepeatMode::UntilVariablesAtLeast;
+    for (WorldVariableModifier& target : wave.repeatConditions.modifiers) {
+        if (!WorldVariableTracker::HasWorldVariable(target.variableName)) {
+            LevelSettings::LogThrottled(
+                eng::Format("{0}: the repeat condition names world variable '{1}', which does not exist.",
+                            SpawnerLabel(), target.variableName));
+            return false;
+        }
+        const std::shared_ptr<RuntimeWorldVariable> variable =
+            WorldVariableTracker::FindWorldVariable(target.variableName);
+        if (variable == nullptr) return false;
+        const float value = StoredValue(*variable);
+        const float goal = target.kind == WorldVariableKind::Float
+                               ? target.floatAmount.Value()
+                               : static_cast<float>(target.intAmount.Value());
+        if (atLeast ? value < goal : value > goal) return true;
+    }
+    return false;
+}
+
+// ---- Items ----
+
+eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWaveProgress& progress) {
+    switch (progress.settings->spawnSource) {
+        case WaveSpawnSource::FromPrefabPool:
+            return progress.prefabPool ? progress.prefabPool->GetNextItem() : eng::Ref<eng::Transform>();
+        case WaveSpawnSource::SpecificPrefab:
+            return progress.settings->prefab;
+        default:
+            return {};
+    }
+}
+
+eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
+                                                              const eng::Vector3& position,
+                                                              const eng::Quaternion& rotation) {
+    return spawnOutsidePool ? PoolManager::SpawnPrefabUnparented(prefab, position, rotation)
+                            : PoolManager::SpawnPrefabUnderPool(prefab, position, rotation);
+}
+
+eng::Vector3 TriggeredSpawnerBase::BasePosition(TriggeredWaveSettings& wave,
+                                                const eng::Vector3& spawnerPosition) {
+    const auto axis = [](WavePositionMode mode, VariableFloat& custom, const eng::Ref<eng::Transform>& object,
+                         float own, int index) {
+        switch (mode) {
+            case WavePositionMode::OtherObjectPosition:
+                return object ? object->position()[index] : own;
+            case WavePositionMode::CustomValue:
+                return custom.Value();
+            default:
+                return own;
+        }
+    };
+    return eng::Vector3(
+        axis(wave.positionModeX, wave.customPositionX, wave.positionObjectX, spawnerPosition.x, 0),
+        axis(wave.positionModeY, wave.customPositionY, wave.positionObjectY, spawnerPosition.y, 1),
+        axis(wave.positionModeZ, wave.customPositionZ, wave.positionObjectZ, spawnerPosition.z, 2));
+}
+
+eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
+    eng::Vector3 offset = wave.GetNextWaveOffset();
+    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) {
+        // A turned spawner mirrors its offsets.
+        const eng::Ref<eng::Transform> self = CachedTransform();
+        offset =
+            eng::Vector3(offset.x * self->right().x, offset.y * self->up().y, offset.z * self->forward().z);
+    }
+    if (wave.randomize) {
+        const float dx = wave.randomDistanceX.Value();
+        offset.x += eng::Random::Range(-dx, dx);
+        const float dy = wave.randomDistanceY.Value();
+        offset.y += eng::Random::Range(-dy, dy);
+        const float dz = wave.randomDistanceZ.Value();
+        offset.z += eng::Random::Range(-dz, dz);
+    }
+    if (itemNumber >= 1 && wave.incremental) {
+        const float n = static_cast<float>(itemNumber);
+        offset += eng::Vector3(wave.positionIncrementX.Value(), wave.positionIncrementY.Value(),
+                               wave.positionIncrementZ.Value()) *
+                  n;
+    }
+    return offset;
+}
+
+eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                                        TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, true);
+}
+
+eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
+                                                           TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    const bool step = itemNumber >= 1 && wave.incremental;
+    const bool drawn =
+        wave.randomize && (wave.randomRotationX || wave.randomRotationY || wave.randomRotationZ);
+    if (!step && !drawn && !wave.keepRotationCentered) {
+        // Nothing changes the base angles: the base rotation as it is.
+        if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) return prefab->rotation();
+        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
+    }
+    eng::Vector3 euler = eng::Vector3::zero();
+    switch (wave.rotationMode) {
+        case TriggeredRotationMode::PrefabRotation:
+            euler = prefab->rotation().eulerAngles();
+            break;
+        case TriggeredRotationMode::SpawnerRotation:
+            euler = CachedTransform()->eulerAngles();
+            break;
+        case TriggeredRotationMode::CustomEuler:
+            euler = wave.customRotationEuler;
+            break;
+        case TriggeredRotationMode::FaceEventOrigin:
+            if (wave.isCustomEventWave) {
+                euler = wave.eventOriginEuler;
+            } else {
+                eng::Debug::LogError(eng::Format(
+                    "{0}: only a custom-event wave can face the event origin; the items get no rotation.",
+                    SpawnerLabel()));
+            }
+            break;
+        default:
+            break;
+    }
+    if (wave.keepRotationCentered) euler += wave.centeringRotation;
+
+    const float n = static_cast<float>(itemNumber);
+    const auto angle = [&](float current, bool random, VariableFloat& minimum, VariableFloat& maximum,
+                           VariableFloat& increment) {
+        if (wave.randomize && random) return eng::Random::Range(minimum.Value(), maximum.Value());
+        return step ? current + n * increment.Value() : current;
+    };
+    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
+                    wave.rotationIncrementX);
+    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
+                    wave.rotationIncrementY);
+    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
+                    wave.rotationIncrementZ);
+    return eng::Quaternion::Euler(euler);
+}
+
+void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
+                                             TriggeredEventType kind) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    if (wave.nudgeEnabled) {
+        item->Translate(eng::Vector3::forward() * wave.nudgeForward.Value());
+        item->Translate(eng::Vector3::right() * wave.nudgeRight.Value());
+        item->Translate(eng::Vector3::down() * wave.nudgeDown.Value());
+    }
+    if (spawnLayerMode == SpawnLayerTagMode::Custom ||
+        spawnLayerMode == SpawnLayerTagMode::UseSpawnerSetting) {
+        const int layer =
+            spawnLayerMode == SpawnLayerTagMode::Custom ? spawnCustomLayer : gameObject()->layer();
+        if (applyLayerRecursively) {
+            TransformHelpers::SetLayerRecursively(item, layer);
+        } else {
+            item->gameObject()->SetLayer(layer);
+        }
+    }
+    if (spawnTagMode == SpawnLayerTagMode::Custom) {
+        item->gameObject()->SetTag(spawnCustomTag);
+    } else if (spawnTagMode == SpawnLayerTagMode::UseSpawnerSetting) {
+        item->gameObject()->SetTag(gameObject()->tag());
+    }
+    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemSpawned(kind, item);
+}
+
+bool TriggeredSpawnerBase::PassesPhysicsFilter(const TriggeredWaveSettings& wave,
+                                               eng::Ref<eng::GameObject> other) {
+    if (!other) return !wave.useLayerFilter && !wave.useTagFilter;
+    if (wave.useLayerFilter && std::find(wave.layerFilter.begin(), wave.layerFilter.end(), other->layer()) ==
+                                   wave.layerFilter.end()) {
+        return false;
+    }
+    if (wave.useTagFilter && std::none_of(wave.tagFilter.begin(), wave.tagFilter.end(),
+                                          [&](const std::string& tag) { return other->CompareTag(tag); })) {
+        return false;
+    }
+    return true;
+}
+
+bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::string_view poolName) {
+    return wave.isEnabled && wave.spawnSource == WaveSpawnSource::FromPrefabPool &&
+           wave.prefabPoolName == poolName;
+}
+
+// ---- Validation ----
+
+void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+    if (!wave.isEnabled) return;
+    const eng::Object* owner = CachedTransform().Get();
+    const std::string trigger = ToString(kind);
+    // A literal always reads: only numbers that read a world variable can be reported.
+    const auto check = [&](auto& number, std::string_view label) {
+        if (number.variableSource != VariableSource::Literal) {
+            number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger);
+        }
+    };
+    check(wave.minimumQuantity, "Min To Spawn");
+    check(wave.maximumQuantity, "Max To Spawn");
+    check(wave.repetitions, "Repetitions");
+    check(wave.repeatQuantityChange, "Repeat Item Change");
+    check(wave.repeatQuantityMinimum, "Repeat Item Minimum");
+    check(wave.repeatQuantityMaximum, "Repeat Item Maximum");
+    check(wave.repeatDurationChange, "Repeat Duration Change");
+    check(wave.repeatDurationMinimum, "Repeat Duration Minimum");
+    check(wave.repeatDurationMaximum, "Repeat Duration Maximum");
+    check(wave.retriggerMinFrames, "Retrigger Minimum Frames");
+    if (wave.positionModeX == WavePositionMode::CustomValue) check(wave.customPositionX, "Custom X");
+    if (wave.positionModeY == WavePositionMode::CustomValue) check(wave.customPositionY, "Custom Y");
+    if (wave.positionModeZ == WavePositionMode::CustomValue) check(wave.customPositionZ, "Custom Z");
+    check(wave.startDelay, "Start Delay");
+    check(wave.spawnDuration, "Spawn Duration");
+    check(wave.repeatPause, "Repeat Pause");
+    check(wave.randomDistanceX, "Random Distance X");
+    check(wave.randomDistanceY, "Random Distance Y");
+    check(wave.randomDistanceZ, "Random Distance Z");
+    check(wave.randomRotationMinX, "Random Rotation X Minimum");
+    check(wave.randomRotationMaxX, "Random Rotation X Maximum");
+    check(wave.randomRotationMinY, "Random Rotation Y Minimum");
+    check(wave.randomRotationMaxY, "Random Rotation Y Maximum");
+    check(wave.randomRotationMinZ, "Random Rotation Z Minimum");
+    check(wave.randomRotationMaxZ, "Random Rotation Z Maximum");
+    check(wave.positionIncrementX, "Position Increment X");
+    check(wave.positionIncrementY, "Position Increment Y");
+    check(wave.positionIncrementZ, "Position Increment Z");
+    check(wave.rotationIncrementX, "Rotation Increment X");
+    check(wave.rotationIncrementY, "Rotation Increment Y");
+    check(wave.rotationIncrementZ, "Rotation Increment Z");
+    check(wave.nudgeForward, "Nudge Forward");
+    check(wave.nudgeRight, "Nudge Right");
+    check(wave.nudgeDown, "Nudge Down");
+    check(wave.retriggerMinSeconds, "Retrigger Minimum Seconds");
+
+    // The amount of the entry's kind, when it reads a world variable, must name an existing one.
+    const auto checkAmount = [&](const WorldVariableModifier& entry, std::string_view what) {
+        const VariableNumber* amount = nullptr;
+        if (entry.kind == WorldVariableKind::Float) {
+            amount = &entry.floatAmount;
+        } else if (entry.kind == WorldVariableKind::Integer) {
+            amount = &entry.intAmount;
+        } else {
+            LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave's {2} has unknown variable kind {3}.",
+                                                    SpawnerLabel(), trigger, what,
+                                                    static_cast<int>(entry.kind)));
+            return;
+        }
+        if (amount->variableSource != VariableSource::FromWorldVariable) return;
+        if (WorldVariableTracker::IsIgnoredVariableName(amount->worldVariableName)) {
+            LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave's {2} reads no world variable.",
+                                                    SpawnerLabel(), trigger, what));
+        } else if (!WorldVariableTracker::HasWorldVariable(amount->worldVariableName)) {
+            LevelSettings::LogThrottled(
+                eng::Format("{0}: the {1} wave's {2} reads world variable '{3}', which does not exist.",
+                            SpawnerLabel(), trigger, what, amount->worldVariableName));
+        }
+    };
+    if (wave.repeatMode == WaveRepeatMode::UntilVariablesAtLeast ||
+        wave.repeatMode == WaveRepeatMode::UntilVariablesAtMost) {
+        for (const WorldVariableModifier& entry : wave.repeatConditions.modifiers)
+            checkAmount(entry, "repeat condition");
+    }
+    if (wave.useStartActions) {
+        for (const WorldVariableModifier& modifier : wave.startModifiers.modifiers) {
+            if (WorldVariableTracker::IsIgnoredVariableName(modifier.variableName)) {
+                LevelSettings::LogThrottled(
+                    eng::Format("{0}: a start modifier of the {1} wave names no world variable.",
+                                SpawnerLabel(), trigger));
+            } else if (!WorldVariableTracker::HasWorldVariable(modifier.variableName)) {
+                LevelSettings::LogThrottled(eng::Format(
+                    "{0}: a start modifier of the {1} wave names world variable '{2}', which does not exist.",
+                    SpawnerLabel(), trigger, modifier.variableName));
+            } else {
+                checkAmount(modifier, eng::Format("start modifier of '{0}'", modifier.variableName));
+            }
+        }
+    }
+}
+
+// ---- Custom-event receiver ----
+
+void TriggeredSpawnerBase::ValidateEventNames() {
+    for (TriggeredWaveSettings& wave : CustomEventWaves()) ReportMissingCustomEvent(wave);
+}
+
+void TriggeredSpawnerBase::ReportMissingCustomEvent(TriggeredWaveSettings& wave) {
+    if (!logMissingCustomEvents || !wave.listenToCustomEvent) return;
+    if (wave.customEventName.empty() || wave.customEventName == texts::kNoEventName) return;
+    if (LevelSettings::HasCustomEvent(wave.customEventName)) return;
+    LevelSettings::LogThrottled(
+        eng::Format("{0}: a wave listens to custom event '{1}', which is not defined.", SpawnerLabel(),
+                    wave.customEventName));
+}
+
+void TriggeredSpawnerBase::ReceiveEvent(std::string_view eventName, const eng::Vector3& origin) {
+    std::vector<TriggeredWaveSettings>& waves = CustomEventWaves();
+    // By index with the bound re-read: a listener may change the list while this runs.
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        TriggeredWaveSettings& wave = waves[i];
+        if (!wave.listenToCustomEvent || wave.customEventName.empty() || wave.customEventName != eventName)
+            continue;
+        if (TriggeredSpawnerListener* heard = Listener()) heard->CustomEventReceived(eventName, origin);
+        const eng::Ref<eng::Transform> self = CachedTransform();
+        const eng::Quaternion kept = self->rotation();
+        const eng::Vector3 own = self->position();
+        const eng::Vector3 target(wave.ignoreOriginX ? own.x : origin.x,
+                                  wave.ignoreOriginY ? own.y : origin.y,
+                                  wave.ignoreOriginZ ? own.z : origin.z);
+        self->LookAt(target, eng::Vector3::up());
+        wave.eventOriginEuler = self->eulerAngles();
+        if (!wave.keepFacingEventOrigin) self->SetRotation(kept);
+        StartCustomEventWave(wave);
+    }
+}
+
+void TriggeredSpawnerBase::StartCustomEventWave(TriggeredWaveSettings& wave) {
+    if (CanStartWave(wave, TriggeredEventType::CustomEvent, false)) {
+        StartWave(wave, TriggeredEventType::CustomEvent, 0, 0);
+    }
+}
+
+bool TriggeredSpawnerBase::ListensToEvent(std::string_view eventName) {
+    const std::vector<TriggeredWaveSettings>& waves = CustomEventWaves();
+    return std::any_of(waves.begin(), waves.end(), [&](const TriggeredWaveSettings& wave) {
+        return wave.listenToCustomEvent && !wave.customEventName.empty() && wave.customEventName == eventName;
+    });
+}
+
+void TriggeredSpawnerBase::RegisterReceiver() {
+    if (CustomEventWaves().empty()) return;
+    LevelSettings::RegisterEventReceiver(this, CachedTransform());
+}
+
+void TriggeredSpawnerBase::UnregisterReceiver() {
+    if (CustomEventWaves().empty()) return;
+    LevelSettings::UnregisterEventReceiver(this);
+}
+
+}  // namespace waves

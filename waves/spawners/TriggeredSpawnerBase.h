@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Declare.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "waves/core/Enumerations.h"
+#include "waves/core/FrameworkTexts.h"
+#include "waves/core/ILevelEventReceiver.h"
+#include "waves/core/WorldVariableModifier.h"
+#include "waves/spawners/SpawnerEnumerations.h"
+#include "waves/spawners/TriggeredSpawnerListener.h"
+#include "waves/spawners/TriggeredWaveProgress.h"
+#include "waves/spawners/TriggeredWaveSettings.h"
+
+namespace waves {
+
+/// Which family of pointer events a triggered spawner answers: the collider's legacy mouse messages,
+/// or (any other value) the interface event system's buttons, sliders and relays.
+enum class InterfaceEventMode : std::int32_t { Legacy = 0, EventSystem = 1 };
+
+/// Which events may start a triggered spawner's waves.
+enum class EventSourceMode : std::int32_t {
+    /// Only events its parent spawner passes on, the code-triggered kinds and custom events.
+    FromParentOnly = 0,
+    OwnEvents = 1,
+    NoEvents = 2,
+};
+
+/// The run engine both triggered-spawner generations share: the spawner-wide settings, the halt
+/// tests and the start gate, the start of a run (count, duration, start actions), the per-frame
+/// spawn step with placement and finishing of each item, repeats, self-despawn and the custom-event
+/// receiver side.
+///
+/// A generation keeps its waves and runs in its own layout and supplies them through the hooks
+/// below; where the generations differ (repeat delay and gate, batch cap, item tracking) the
+/// difference is a virtual operation. Each generation declares its own execution order.
+class TriggeredSpawnerBase : public eng::MonoBehaviour, public ILevelEventReceiver {
+    ENG_COMPONENT(TriggeredSpawnerBase, eng::MonoBehaviour)
+protected:
+    // What an idle frame reads comes first, beside the component's own state, so it touches one
+    // cache line of a spawner whose wave records fill many.
+    /// Filled single-kind run slots, and running custom-event records, of the generation's layout.
+    int _runningSlots = 0;
+    int _customRuns = 0;
+
+public:
+    using Progress = TriggeredWaveProgress;
+    using RunPtr = std::shared_ptr<TriggeredWaveProgress>;
+
+    InterfaceEventMode interfaceEventMode = InterfaceEventMode::EventSystem;
+    /// At start, report custom-event waves whose event is not defined.
+    bool logMissingCustomEvents = true;
+    SpawnerActiveMode activeMode = SpawnerActiveMode::Always;
+    WorldVariableRangeCollection activeConditions;
+    /// 1: nothing starts or steps once the game has ended; 0: keep running.
+    int gameOverBehavior = 1;
+    /// 1: no wave spawns or repeats while spawners are switched off (events still start waves).
+    int spawnersDisabledBehavior = 1;
+    EventSourceMode eventSourceMode = EventSourceMode::OwnEvents;
+    /// Pass every handled event and every wave end on to the child spawners.
+    bool propagateToChildren = true;
+    /// Spawned items get no parent instead of the pool manager's transform.
+    bool spawnOutsidePool = false;
+    SpawnLayerTagMode spawnLayerMode = SpawnLayerTagMode::KeepPrefabSetting;
+    SpawnLayerTagMode spawnTagMode = SpawnLayerTagMode::KeepPrefabSetting;
+    int spawnCustomLayer = 0;
+    std::string spawnCustomTag = texts::kDefaultTag;
+    bool applyLayerRecursively = false;
+    eng::Ref<TriggeredSpawnerListener> listener;
+    ENG_FIELDS(interfaceEventMode, logMissingCustomEvents, activeMode, activeConditions, gameOverBehavior,
+               spawnersDisabledBehavior, eventSourceMode, propagateToChildren, spawnOutsidePool,
+               spawnLayerMode, spawnTagMode, spawnCustomLayer, spawnCustomTag, applyLayerRecursively,
+               listener);
+
+    // ---- Spawner-wide tests ----
+
+    bool StoppedByGameOver() const;
+    bool StoppedBySpawnersDisabled() const;
+    /// By activeMode; range modes test every range of activeConditions (none: inactive).
+    bool IsActiveNow();
+
+    // ---- Runs ----
+
+    /// The start gate: game over, the wave's switch, activity, the event source and the retrigger
+    /// limit; then the wave's settings are validated.
+    bool CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own);
+    /// Makes a new run of the wave and puts it in the kind's place (PlaceRun); no gate.
+    bool StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount, int increaseSteps);
+    /// One frame of a run: a repeat when it is finished, else the items that are due. The run is
+    /// held for the whole step, so a listener that ends or replaces it meanwhile frees nothing in use.
+    void SpawnStep(RunPtr progress, TriggeredEventType kind);
+    /// The repeat modes' test of whether a finished run goes on.
+    bool RepeatConditionsHold(TriggeredWaveProgress& progress);
+    /// Despawns the spawner when the wave asks for it after each step.
+    void AfterSpawnStep(TriggeredWaveProgress& progress);
+    /// Reads every variable-backed number of an enabled wave once, reporting unusable ones, and
+    /// checks the variables its repeat conditions and start modifiers name.
+    void LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind);
+    /// The wave's layer and tag filters for a collision or trigger with `other`.
+    static bool PassesPhysicsFilter(const TriggeredWaveSettings& wave, eng::Ref<eng::GameObject> other);
+    /// Whether an enabled wave draws from the prefab pool of that name.
+    static bool WaveUsesPool(const TriggeredWaveSettings& wave, std::string_view poolName);
+
+    eng::Ref<eng::Transform> CachedTransform();
+
+    /// The base position of a wave's item: per axis the spawner's coordinate, a custom value or
+    /// another object's coordinate.
+    static eng::Vector3 BasePosition(TriggeredWaveSettings& wave, const eng::Vector3& spawnerPosition);
+    /// The next wave offset (scaled by the matching component of the spawner's own axes when
+    /// `alongAxes`), plus the random offset and the item number's increments.
+    eng::Vector3 ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes);
+
+    // ---- Items (overridable) ----
+
+    virtual eng::Ref<eng::Transform> CreateWaveItem(eng::Ref<eng::Transform> prefab,
+                                                    const eng::Vector3& position,
+                                                    const eng::Quaternion& rotation);
+    virtual void DespawnSelf();
+    virtual eng::Ref<eng::Transform> ChooseWavePrefab(TriggeredWaveProgress& progress);
+    virtual bool IsSpawnAllowedNow() { return true; }
+    virtual eng::Vector3 ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                              TriggeredWaveProgress& progress);
+    virtual eng::Quaternion ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
+                                                 TriggeredWaveProgress& progress);
+    /// Nudge, layer and tag, then the listener's ItemSpawned.
+    virtual void FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
+                                   TriggeredEventType kind);
+
+    // ---- Ending (the generation's layout) ----
+
+    /// Ends the running wave of the kind (for CustomEvent, the first run listening to the name).
+    virtual void EndWave(TriggeredEventType kind, std::string_view customEventName) = 0;
+
+    // ---- Custom-event receiver ----
+
+    void ValidateEventNames() override;
+    /// Per listening custom-event wave: the listener hears it, the spawner turns toward the origin
+    /// (restored unless the wave keeps facing it), and the wave may start (StartCustomEventWave).
+    void ReceiveEvent(std::string_view eventName, const eng::Vector3& origin) override;
+    bool ListensToEvent(std::string_view eventName) override;
+    /// Registers only when the spawner has custom-event waves.
+    void RegisterReceiver() override;
+    void UnregisterReceiver() override;
+    void ReportMissingCustomEvent(TriggeredWaveSettings& wave);
+
+    /// The listener while it is set and alive, else null.
+    TriggeredSpawnerListener* Listener() const { return listener.Get(); }
+
+protected:
+    /// The generation's custom-event waves.
+    virtual std::vector<TriggeredWaveSettings>& CustomEventWaves() = 0;
+    /// Puts a new run in the kind's place, replacing a running one; false for a kind without one.
+    virtual bool PlaceRun(TriggeredEventType kind, RunPtr run) = 0;
+    /// A custom event reached the wave, after the spawner turned: gate and start.
+    virtual void StartCustomEventWave(TriggeredWaveSettings& wave);
+    /// The delay before a run's first item (every run's in the first generation).
+    virtual float RunStartDelay(TriggeredWaveProgress& progress);
+    /// Whether a finished run starts its next repeat now.
+    virtual bool RepeatDue(TriggeredWaveProgress& progress);
+    /// The items one step may release, already capped at what the run still owes.
+    virtual int CapBatch(TriggeredWaveProgress& /*progress*/, int batch) { return batch; }
+    /// Marks a run whose count is reached: finished, the wave's disable-after-first-run, the
+    /// listener's notice and the repeat counters.
+    virtual void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
+
+    /// "Triggered spawner 'name'": how messages name the spawner.
+    std::string SpawnerLabel() const;
+
+private:
+    eng::Ref<eng::Transform> _cachedTransform;
+};
+
+}  // namespace waves
