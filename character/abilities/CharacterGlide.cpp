@@ -5,6 +5,7 @@
 #include "character/IInputManager.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterSwim.h"
 #include "character/abilities/CharacterWalljump.h"
 #include "character/services/UpgradeValues.h"
 #include "engine/anim/Animator.h"
@@ -22,6 +23,12 @@ void CharacterGlide::Initialization() {
     CharacterAbility::Initialization();
     _characterJump = GetComponent<CharacterJump>();
     _characterWallJump = GetComponent<CharacterWalljump>();
+    _characterSwim = GetComponent<CharacterSwim>();
+}
+
+bool CharacterGlide::InWater() const {
+    const CharacterSwim* swim = _characterSwim.Get();
+    return swim != nullptr && swim->InWater();
 }
 
 void CharacterGlide::HandleInput() {
