@@ -72,9 +72,7 @@ void CharacterGlide::StopGlide() {
 void CharacterGlide::ProcessAbility() {
     if (_movement->CurrentState() != Movements::Gliding && _gliding) StopGlide();
     if (_controller->State().IsCollidingBelow && _gliding) StopGlide();
-    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != Movements::Gliding) {
-        _controller->SetVerticalForce(0.0f);
-    }
+    StopRiseAtCeilingOutside(Movements::Gliding);
     if (_gliding) _controller->SetVerticalForce(GlideVerticalSpeed);
 }
 
