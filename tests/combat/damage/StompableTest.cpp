@@ -193,5 +193,18 @@ TEST_F(StompableTest, WithoutAComboCounterTheStompHappensAndTheMissingCounterIsR
     EXPECT_TRUE(world.log().Verify());
 }
 
+// Of two stompers, the one over the lower-numbered ray (from the left) is stomped, even when the other
+// is nearer the top.
+TEST_F(StompableTest, TheFirstRayInIndexOrderPicksTheStomperNotTheNearestHit) {
+    SpawnEnemy();
+    const Ref<GameObject> far = SpawnBody({-0.45f, 1.4f});  // over rays 0 to 2, 0.4 above the top
+    const Ref<GameObject> near = SpawnBody({0.8f, 1.1f});   // over ray 4 only, 0.1 above
+    Controller(far)->SetForce({1.0f, 2.0f});
+    Controller(near)->SetForce({1.0f, 2.0f});
+    world.Step();
+    EXPECT_EQ(Controller(far)->Speed(), Vector2(0.0f, 15.0f));
+    EXPECT_EQ(Controller(near)->Speed(), Vector2(1.0f, 2.0f));
+}
+
 }  // namespace
 }  // namespace combat::test
