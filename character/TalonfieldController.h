@@ -99,6 +99,9 @@ public:
     const std::shared_ptr<ControllerParameters>& OverrideParameters() const { return _overrideParameters; }
     /// The speed of the last frame step after clamping, as corrected by any force set since.
     eng::Vector2 Speed() const { return _speed; }
+    /// The speed the last frame step ended with, whatever force was set since: what the character
+    /// really moved at, the same for every ability whatever its place among the components.
+    eng::Vector2 StepSpeed() const { return _stepSpeed; }
     /// Friction of the ground's surface modifier; 0 when none.
     float Friction() const { return _friction; }
     eng::Ref<eng::GameObject> StandingOnLastFrame() const { return _standingOnLastFrame; }
@@ -260,6 +263,7 @@ protected:
     eng::Ref<eng::GameObject> _standingOnLastFrame;
     eng::Ref<eng::Collider2D> _standingOnCollider;
     eng::Vector2 _forcesApplied = eng::Vector2::zero();
+    eng::Vector2 _stepSpeed = eng::Vector2::zero();
     eng::Ref<eng::GameObject> _currentWallCollider;
 };
 

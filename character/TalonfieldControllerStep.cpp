@@ -149,6 +149,7 @@ void TalonfieldController::EveryFrame() {
     _transform->Translate(Vector3(_newPosition), eng::Space::Self);
     SetRaysParameters();
     ComputeNewSpeed();
+    _stepSpeed = _speed;
     SetStates();
     _externalForce = Vector2::zero();
     FrameExit();

@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bench/AllocCounter.h"
 #include "character/ButtonStates.h"
@@ -45,7 +47,8 @@ constexpr int kCharacterLayer = 20;
 constexpr int kCharacters = 1000;
 constexpr double kDeltaTime = 1.0 / 300.0;
 constexpr int kFrames = 3000;
-// The per-frame cost is compared between the 100 held frames from the 10th and the last 100.
+// The per-frame cost is compared between the 100 held frames from the 10th and the last 100: as the ratio of
+// the windows' medians (one preempted or cache-cold frame moves a sum, not a median) and of their sums.
 constexpr int kEarlyFrame = 10;
 constexpr int kWindow = 100;
 constexpr int kLateFrame = kFrames - kWindow + 1;
@@ -86,6 +89,12 @@ public:
     }
     void StopSoundGroupOfTransform(eng::Ref<eng::Transform>, std::string_view) override {}
 };
+
+double Median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 // This thread's CPU time: the machine is shared, and a frame preempted midway would count its wait.
 double ThreadSeconds() {
@@ -133,7 +142,15 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
     double lateSeconds = 0.0;
     double heldSeconds = 0.0;
     std::size_t heldAllocations = 0;
+    std::vector<double> early;
+    std::vector<double> late;
+    std::vector<double> earlyMedians;
+    std::vector<double> lateMedians;
+    early.reserve(kWindow);
+    late.reserve(kWindow);
     for (auto _ : state) {
+        early.clear();
+        late.clear();
         eng::ResetStaticState();
         auto engine = std::make_unique<eng::Engine>();
         engine->Install<eng::Physics2D>();
@@ -155,12 +172,20 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
             const double start = ThreadSeconds();
             engine->Step(kDeltaTime);
             const double seconds = ThreadSeconds() - start;
-            if (frame >= kEarlyFrame && frame < kEarlyFrame + kWindow) earlySeconds += seconds;
-            if (frame >= kLateFrame && frame < kLateFrame + kWindow) lateSeconds += seconds;
+            if (frame >= kEarlyFrame && frame < kEarlyFrame + kWindow) {
+                earlySeconds += seconds;
+                early.push_back(seconds);
+            }
+            if (frame >= kLateFrame && frame < kLateFrame + kWindow) {
+                lateSeconds += seconds;
+                late.push_back(seconds);
+            }
             if (frame >= kEarlyFrame) heldSeconds += seconds;
         }
         heldAllocations += eng::bench::AllocationCount() - allocationsAtWarmUp;
         state.PauseTiming();
+        earlyMedians.push_back(Median(early));
+        lateMedians.push_back(Median(late));
         engine.reset();
         state.ResumeTiming();
     }
@@ -170,6 +195,12 @@ void RunHeldJetpack(benchmark::State& state, bool jetpack) {
     state.counters["mean ms/frame"] =
         benchmark::Counter(heldSeconds * 1e3 / (runs * (kFrames - kEarlyFrame + 1)));
     state.counters["late/early"] = benchmark::Counter(lateSeconds / earlySeconds);
+    // Over runs, the median of each window's medians.
+    const double earlyMedian = Median(earlyMedians);
+    const double lateMedian = Median(lateMedians);
+    state.counters["early ms/frame (median)"] = benchmark::Counter(earlyMedian * 1e3);
+    state.counters["late ms/frame (median)"] = benchmark::Counter(lateMedian * 1e3);
+    state.counters["late/early (medians)"] = benchmark::Counter(lateMedian / earlyMedian);
     state.counters["allocs/held frame"] =
         benchmark::Counter(static_cast<double>(heldAllocations) / (runs * (kFrames - kEarlyFrame + 1)));
 }

@@ -81,6 +81,27 @@ void CharacterAbility::RegisterAnimatorParameter(std::string_view parameterName,
 
 void CharacterAbility::OnDeath() { StopAbilityUsedSfx(); }
 
+void CharacterAbility::InProgressSfxFollows(bool inUse) {
+    if (inUse && !_abilityInProgressSfx.has_value()) PlayAbilityUsedSfx();
+    if (!inUse && _abilityInProgressSfx.has_value()) StopAbilityUsedSfx();
+}
+
+bool CharacterAbility::FaceSignWhileFree(float direction) {
+    if (!AbilityPermitted || _condition->CurrentState() != CharacterStates::CharacterConditions::Normal ||
+        _movement->CurrentState() == CharacterStates::MovementStates::Gripping) {
+        return false;
+    }
+    constexpr float kDeadZone = 0.1f;
+    if (direction > kDeadZone && !_character->IsFacingRight()) _character->Flip();
+    if (direction < -kDeadZone && _character->IsFacingRight()) _character->Flip();
+    return true;
+}
+
+void CharacterAbility::StopRiseAtCeilingOutside(CharacterStates::MovementStates state) {
+    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != state)
+        _controller->SetVerticalForce(0.0f);
+}
+
 void CharacterAbility::OnEnable() {
     if (_health == nullptr) _health = GetComponent<Health>();
     Health* health = _health.Get();

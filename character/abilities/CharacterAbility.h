@@ -102,6 +102,15 @@ protected:
     /// The in-progress sound playing for this ability, if any.
     std::optional<audio::PlaySoundOutcome> _abilityInProgressSfx;
 
+    /// Keeps the in-progress sound in step with the ability's use: played when in use and none is
+    /// playing, stopped when out of use and one is.
+    void InProgressSfxFollows(bool inUse);
+    /// Turns the character towards the sign of `direction` beyond the 0.1 dead zone. Refused, returning
+    /// false, while the ability is not permitted, the condition is not Normal or the character grips.
+    bool FaceSignWhileFree(float direction);
+    /// Touching a ceiling in any state but `state` stops the rise: the vertical force becomes 0.
+    void StopRiseAtCeilingOutside(CharacterStates::MovementStates state);
+
 private:
     bool _abilityInitialized = false;
     // The health the three hooks were added to, and their tokens.

@@ -17,7 +17,6 @@ namespace character {
 namespace {
 using Movements = CharacterStates::MovementStates;
 using Conditions = CharacterStates::CharacterConditions;
-constexpr float kDeadZone = 0.1f;
 }  // namespace
 
 void CharacterFly::Initialization() {
@@ -70,23 +69,12 @@ void CharacterFly::ProcessAbility() {
     }
     HandleMovement();
     if (_movement->CurrentState() != Movements::Flying && _flying) StopFlight();
-    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != Movements::Flying) {
-        _controller->SetVerticalForce(0.0f);
-    }
+    StopRiseAtCeilingOutside(Movements::Flying);
 }
 
 void CharacterFly::HandleMovement() {
-    const bool flyingState = _movement->CurrentState() == Movements::Flying;
-    if (flyingState && !_abilityInProgressSfx.has_value()) PlayAbilityUsedSfx();
-    if (!flyingState && _abilityInProgressSfx.has_value()) StopAbilityUsedSfx();
-
-    if (!AbilityPermitted || _condition->CurrentState() != Conditions::Normal ||
-        _movement->CurrentState() == Movements::Gripping) {
-        return;
-    }
-    if (_horizontalMovement > kDeadZone && !_character->IsFacingRight()) _character->Flip();
-    if (_horizontalMovement < -kDeadZone && _character->IsFacingRight()) _character->Flip();
-    if (!_flying) return;
+    InProgressSfxFollows(_movement->CurrentState() == Movements::Flying);
+    if (!FaceSignWhileFree(_horizontalMovement) || !_flying) return;
     const float speed = FlySpeed * _controller->Parameters().SpeedFactor * _movementSpeedMultiplier;
     _controller->SetHorizontalForce(_horizontalMovement * speed);
     _controller->SetVerticalForce(_verticalMovement * speed);

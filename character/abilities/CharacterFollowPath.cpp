@@ -19,7 +19,6 @@ namespace character {
 namespace {
 using Movements = CharacterStates::MovementStates;
 using Conditions = CharacterStates::CharacterConditions;
-constexpr float kDeadZone = 0.1f;
 }  // namespace
 
 void CharacterFollowPath::Initialization() {
@@ -74,22 +73,12 @@ void CharacterFollowPath::ProcessAbility() {
     _curvePathMovement->MovementSpeed = PathSpeed * _movementSpeedMultiplier;
     HandleMovement();
     if (_movement->CurrentState() != Movements::FollowingPath && _followingPath) StopFollowingPath();
-    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != Movements::FollowingPath) {
-        _controller->SetVerticalForce(0.0f);
-    }
+    StopRiseAtCeilingOutside(Movements::FollowingPath);
 }
 
 void CharacterFollowPath::HandleMovement() {
-    const bool running = _movement->CurrentState() == Movements::FollowingPath;
-    if (running && !_abilityInProgressSfx.has_value()) PlayAbilityUsedSfx();
-    if (!running && _abilityInProgressSfx.has_value()) StopAbilityUsedSfx();
-    if (!AbilityPermitted || _condition->CurrentState() != Conditions::Normal ||
-        _movement->CurrentState() == Movements::Gripping) {
-        return;
-    }
-    const float speedX = _curvePathMovement->CurrentSpeed().x;
-    if (speedX > kDeadZone && !_character->IsFacingRight()) _character->Flip();
-    if (speedX < -kDeadZone && _character->IsFacingRight()) _character->Flip();
+    InProgressSfxFollows(_movement->CurrentState() == Movements::FollowingPath);
+    FaceSignWhileFree(_curvePathMovement->CurrentSpeed().x);
 }
 
 void CharacterFollowPath::OnRevive() { Initialization(); }

@@ -5,6 +5,7 @@
 #include "character/IInputManager.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterSwim.h"
 #include "character/abilities/CharacterWalljump.h"
 #include "character/services/UpgradeValues.h"
 #include "engine/anim/Animator.h"
@@ -22,6 +23,12 @@ void CharacterGlide::Initialization() {
     CharacterAbility::Initialization();
     _characterJump = GetComponent<CharacterJump>();
     _characterWallJump = GetComponent<CharacterWalljump>();
+    _characterSwim = GetComponent<CharacterSwim>();
+}
+
+bool CharacterGlide::InWater() const {
+    const CharacterSwim* swim = _characterSwim.Get();
+    return swim != nullptr && swim->InWater();
 }
 
 void CharacterGlide::HandleInput() {
@@ -65,9 +72,7 @@ void CharacterGlide::StopGlide() {
 void CharacterGlide::ProcessAbility() {
     if (_movement->CurrentState() != Movements::Gliding && _gliding) StopGlide();
     if (_controller->State().IsCollidingBelow && _gliding) StopGlide();
-    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != Movements::Gliding) {
-        _controller->SetVerticalForce(0.0f);
-    }
+    StopRiseAtCeilingOutside(Movements::Gliding);
     if (_gliding) _controller->SetVerticalForce(GlideVerticalSpeed);
 }
 

@@ -8,6 +8,7 @@
 namespace character {
 
 class CharacterJump;
+class CharacterSwim;
 class CharacterWalljump;
 
 /// While the glide button is held in the air, holds the vertical speed at a small constant each frame so
@@ -34,12 +35,13 @@ public:
     void UpdateAnimator() override;
 
 protected:
-    /// Whether the character is in water; no swim ability reports it yet.
-    virtual bool InWater() const { return false; }
+    /// Whether the character's swim ability, when it has one, reports it in water.
+    bool InWater() const;
 
     bool _gliding = false;
     eng::Ref<CharacterJump> _characterJump;
     eng::Ref<CharacterWalljump> _characterWallJump;
+    eng::Ref<CharacterSwim> _characterSwim;
 };
 
 }  // namespace character

@@ -146,8 +146,7 @@ void CharacterJetpack::PlayJetpackRefueledSfx() {
 
 void CharacterJetpack::ProcessAbility() {
     if (_movement->CurrentState() != Movements::Jetpacking && _jetpacking) TurnJetpackElementsOff();
-    if (_controller->State().IsCollidingAbove && _movement->CurrentState() != Movements::Jetpacking)
-        _controller->SetVerticalForce(0.0f);
+    StopRiseAtCeilingOutside(Movements::Jetpacking);
 }
 
 void CharacterJetpack::Flip() {

@@ -136,8 +136,7 @@ void CharacterLadder::Climbing() {
 
     // The climbing sound plays while the character moves on the ladder.
     const bool moving = _currentLadderClimbingSpeed.x != 0.0f || _currentLadderClimbingSpeed.y != 0.0f;
-    if (moving && !_abilityInProgressSfx.has_value()) PlayAbilityUsedSfx();
-    if (!moving && _abilityInProgressSfx.has_value()) StopAbilityUsedSfx();
+    InProgressSfxFollows(moving);
 }
 
 void CharacterLadder::GetOffTheLadder() {

@@ -31,7 +31,9 @@ void CharacterRun::HandleRunningExit() {
         _movement->ChangeState(Movements::Falling);
         StopFeedbacks();
     }
-    if (std::abs(_controller->Speed().x) < RunSpeed / 10.0f &&
+    // The step's speed, not Speed(): a horizontal movement placed before the run has already written
+    // this frame's walking force there, which would keep a run going against a wall.
+    if (std::abs(_controller->StepSpeed().x) < RunSpeed / 10.0f &&
         _movement->CurrentState() == Movements::Running) {
         _movement->ChangeState(Movements::Idle);
         StopFeedbacks();

@@ -1,5 +1,8 @@
 #include "combat/damage/Stompable.h"
 
+#include <span>
+#include <vector>
+
 #include "character/Health.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/CharacterJump.h"
@@ -12,6 +15,7 @@
 #include "engine/math/Color.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/scene/Instantiate.h"
 #include "foundation/debug/DebugHelpers.h"
 
@@ -32,15 +36,26 @@ void Stompable::CastRaysAbove() {
     _boundsTopLeftCorner = eng::Vector2(bounds.min().x, bounds.max().y);
     _boundsTopRightCorner = eng::Vector2(bounds.max().x, bounds.max().y);
 
-    const eng::RaycastHit2D* hit = nullptr;
-    const int rays = static_cast<int>(_hitsStorage.size());
-    for (int i = 0; i < rays; ++i) {
+    // The rays all leave the top edge upwards: one row gathers what they can reach, and each answers as
+    // a plain ray would. The row and the origins serve every stompable of the thread, so they stay in
+    // cache and grow only for a larger count.
+    thread_local eng::RaycastRow2D row;
+    thread_local std::vector<eng::Vector2> origins;
+    const eng::Vector2 up(0.0f, 1.0f);
+    const std::size_t rays = _hitsStorage.size();
+    if (origins.size() < rays) origins.resize(rays);
+    for (std::size_t i = 0; i < rays; ++i) {
         const float fraction = rays > 1 ? static_cast<float>(i) / static_cast<float>(rays - 1) : 0.0f;
-        const eng::Vector2 origin = eng::Vector2::Lerp(_boundsTopLeftCorner, _boundsTopRightCorner, fraction);
-        _hitsStorage[static_cast<size_t>(i)] = foundation::DebugHelpers::RayCast(
-            origin, eng::Vector2(0.0f, 1.0f), RaycastLength, PlayerMask, eng::Color::gray(), true);
-        if (_hitsStorage[static_cast<size_t>(i)]) {
-            hit = &_hitsStorage[static_cast<size_t>(i)];
+        origins[i] = eng::Vector2::Lerp(_boundsTopLeftCorner, _boundsTopRightCorner, fraction);
+        foundation::DebugHelpers::DrawRayCast(origins[i], up, RaycastLength, eng::Color::gray(), true);
+    }
+    row.Begin(_boundsTopLeftCorner, _boundsTopRightCorner, up, RaycastLength, PlayerMask.value);
+    row.RaycastEach(std::span<const eng::Vector2>(origins.data(), rays), PlayerMask.value, _hitsStorage);
+    // The first ray in index order that hits, not the nearest hit.
+    const eng::RaycastHit2D* hit = nullptr;
+    for (const eng::RaycastHit2D& candidate : _hitsStorage) {
+        if (candidate) {
+            hit = &candidate;
             break;
         }
     }

@@ -74,6 +74,14 @@ ButtonStates InputManager::SwitchCharacterButtonState() const {
     return _switchCharacterButton ? _switchCharacterButton->State().CurrentState() : ButtonStates::Off;
 }
 
+ButtonStates InputManager::FlyButtonState() const {
+    return _flyButton ? _flyButton->State().CurrentState() : ButtonStates::Off;
+}
+
+ButtonStates InputManager::GlideButtonState() const {
+    return _glideButton ? _glideButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::Start() {
     ControlsModeDetection();
     InitializeButtons();

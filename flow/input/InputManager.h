@@ -115,6 +115,9 @@ public:
     /// The swim and switch-character buttons' current states; Off before Start.
     character::ButtonStates SwimButtonState() const override;
     character::ButtonStates SwitchCharacterButtonState() const override;
+    /// The fly and glide buttons' current states; Off before Start.
+    character::ButtonStates FlyButtonState() const override;
+    character::ButtonStates GlideButtonState() const override;
 
     /// Decides between mobile and desktop controls and tells the on-screen controls display.
     virtual void ControlsModeDetection();

@@ -123,5 +123,54 @@ TEST_F(CharacterFacingTest, TheSpawnDirectionIsForcedOnceUntilReset) {
     EXPECT_FALSE(character->IsFacingRight());
 }
 
+class SteeringAbility : public RecordingAbility {
+    ENG_COMPONENT(SteeringAbility, RecordingAbility)
+public:
+    using CharacterAbility::FaceSignWhileFree;
+};
+
+// The abilities that steer by a signed value (fly input, path speed) turn the character past the 0.1
+// dead zone, and not while the ability is forbidden, the character is not Normal or it grips.
+TEST_F(CharacterFacingTest, ASignedValueTurnsTheCharacterPastTheDeadZoneWhileItIsFree) {
+    using Movements = CharacterStates::MovementStates;
+    using Conditions = CharacterStates::CharacterConditions;
+    const struct {
+        const char* name;
+        float direction;
+        bool startsRight;
+        bool permitted;
+        Conditions condition;
+        Movements movement;
+        bool free;
+        bool endsRight;
+    } rows[] = {
+        {"left past the zone", -0.2f, true, true, Conditions::Normal, Movements::Flying, true, false},
+        {"right past the zone", 0.2f, false, true, Conditions::Normal, Movements::Flying, true, true},
+        {"already facing it", 0.5f, true, true, Conditions::Normal, Movements::Flying, true, true},
+        {"inside the zone", -0.1f, true, true, Conditions::Normal, Movements::Flying, true, true},
+        {"forbidden", -1.0f, true, false, Conditions::Normal, Movements::Flying, false, true},
+        {"frozen", -1.0f, true, true, Conditions::Frozen, Movements::Flying, false, true},
+        {"gripping", -1.0f, true, true, Conditions::Normal, Movements::Gripping, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Ref<GameObject> hero =
+            SpawnCharacter({.abilities = {}, .configure = [](Character& character) {
+                                character.gameObject()->AddComponent<SteeringAbility>();
+                            }});
+        world.Step();
+        const auto character = Get<Character>(hero);
+        if (character->IsFacingRight() != row.startsRight) character->Flip();
+        const auto ability = Get<SteeringAbility>(hero);
+        ability->AbilityPermitted = row.permitted;
+        character->ConditionState->ChangeState(row.condition);
+        character->MovementState->ChangeState(row.movement);
+
+        EXPECT_EQ(ability->FaceSignWhileFree(row.direction), row.free);
+        EXPECT_EQ(character->IsFacingRight(), row.endsRight);
+        eng::Object::DestroyImmediate(hero);
+    }
+}
+
 }  // namespace
 }  // namespace character::test

@@ -106,5 +106,35 @@ TEST_F(CharacterAbilitySoundsTest, DeathStopsTheInProgressSoundWhileTheAbilityLi
     EXPECT_TRUE(sounds->voices[1].playing);
 }
 
+class SteeringAbility : public RecordingAbility {
+    ENG_COMPONENT(SteeringAbility, RecordingAbility)
+public:
+    using CharacterAbility::InProgressSfxFollows;
+};
+
+// The in-progress sound follows the use: one voice however often the use is reported, stopped once
+// the use ends, and a new one when it comes back.
+TEST_F(CharacterAbilitySoundsTest, TheInProgressSoundFollowsTheUseWithOneVoiceAtATime) {
+    const Ref<GameObject> hero =
+        SpawnCharacter({.abilities = {}, .configure = [](Character& character) {
+                            character.gameObject()->AddComponent<SteeringAbility>()->AbilityInProgressSfx =
+                                "Fly";
+                        }});
+    world.Step();
+    const auto ability = Get<SteeringAbility>(hero);
+    ability->InProgressSfxFollows(false);
+    EXPECT_TRUE(sounds->voices.empty());
+    ability->InProgressSfxFollows(true);
+    ability->InProgressSfxFollows(true);
+    ASSERT_EQ(sounds->voices.size(), 1u);
+    EXPECT_TRUE(ability->InProgressSfx().has_value());
+    ability->InProgressSfxFollows(false);
+    EXPECT_FALSE(sounds->voices[0].playing);
+    EXPECT_FALSE(ability->InProgressSfx().has_value());
+    ability->InProgressSfxFollows(true);
+    ASSERT_EQ(sounds->voices.size(), 2u);
+    EXPECT_TRUE(sounds->voices[1].playing);
+}
+
 }  // namespace
 }  // namespace character::test

@@ -9,12 +9,16 @@
 #include "character/SWCharacterEvent.h"
 #include "character/SWDamageTakenEvent.h"
 #include "character/abilities/AbilitySounds.h"
+#include "character/abilities/CharacterFly.h"
+#include "character/abilities/CharacterGlide.h"
 #include "character/abilities/CharacterGravity.h"
 #include "character/abilities/CharacterJetpack.h"
 #include "character/abilities/CharacterJump.h"
 #include "character/abilities/CharacterRun.h"
 #include "character/abilities/CharacterWallclinging.h"
 #include "character/abilities/CharacterWalljump.h"
+#include "character/services/IUpgradeValues.h"
+#include "character/services/UpgradeValues.h"
 #include "engine/math/Color32.h"
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
@@ -337,6 +341,70 @@ TEST_F(CharacterContractTest, TheMovementAbilitiesCallWhatTheGameLayerOverrides)
     EXPECT_EQ(wallJump->WallJumpForce, eng::Vector2(10.0f, 4.0f));
     EXPECT_TRUE(wallJump->HasJump());
     EXPECT_FALSE(wallJump->WallJumpHappenedThisFrame());
+}
+
+// The game's upgrade statistics as the glide reads them.
+class GlideUpgrades : public eng::MonoBehaviour, public IUpgradeValues {
+    ENG_COMPONENT(GlideUpgrades, eng::MonoBehaviour)
+public:
+    bool glideUnlocked = false;
+    float MovementSpeedMultiplier() const override { return 1.0f; }
+    float ReloadTimeMultiplier() const override { return 1.0f; }
+    float TimeBetweenUsesMultiplier() const override { return 1.0f; }
+    int ExtraStompDamage() const override { return 0; }
+    bool GlideUnlocked() const override { return glideUnlocked; }
+    void ApplyUpgrade(const UpgradeChoice&) override {}
+};
+
+// The game's fly variant takes the AI's moves through the two setters.
+class GameFly : public CharacterFly {
+    ENG_COMPONENT(GameFly, CharacterFly)
+public:
+    Log* log = nullptr;
+    void SetHorizontalMove(float value) override {
+        log->push_back("game horizontal " + std::to_string(value));
+        CharacterFly::SetHorizontalMove(value);
+    }
+    void SetVerticalMove(float value) override {
+        log->push_back("game vertical " + std::to_string(value));
+        CharacterFly::SetVerticalMove(value);
+    }
+};
+
+// An airborne AI character (nothing under it) with the glide and the game's fly variant.
+TEST_F(CharacterContractTest, TheGlideFollowsTheUpgradesFlagAndTheFlyTakesItsMovesThroughTheSetters) {
+    const Ref<GameObject> hero = SpawnCharacter({.abilities = {}, .configure = [this](Character& character) {
+                                                     GameObject& go = *character.gameObject();
+                                                     go.AddComponent<CharacterGlide>();
+                                                     go.AddComponent<GameFly>()->log = &log;
+                                                 }});
+    world.Step();
+    const auto glide = Get<CharacterGlide>(hero);
+    const auto movement = Get<Character>(hero)->MovementState;
+
+    // No upgrade source is a locked glide, and so is one whose flag is false.
+    glide->StartGlide();
+    EXPECT_NE(movement->CurrentState(), Movements::Gliding);
+    const Ref<GlideUpgrades> upgrades =
+        world.Spawn("Upgrades", [](GameObject& go) { go.AddComponent<GlideUpgrades>(); })
+            ->GetComponent<GlideUpgrades>();
+    UpgradeValues::Register(Ref<IUpgradeValues>(upgrades.Get()));
+    glide->StartGlide();
+    EXPECT_NE(movement->CurrentState(), Movements::Gliding);
+    upgrades->glideUnlocked = true;
+    glide->StartGlide();
+    EXPECT_EQ(movement->CurrentState(), Movements::Gliding);
+    glide->StopGlide();
+    UpgradeValues::Register(nullptr);
+
+    // Through the base class, as the AI calls them; the values move the flight at FlySpeed.
+    CharacterFly& fly = *Get<GameFly>(hero);
+    fly.StartFlight();
+    fly.SetHorizontalMove(0.5f);
+    fly.SetVerticalMove(-1.0f);
+    world.Step();
+    EXPECT_EQ(log, (Log{"game horizontal 0.500000", "game vertical -1.000000"}));
+    EXPECT_EQ(Get<ControllerProbe>(hero)->Speed(), eng::Vector2(3.0f, -6.0f));
 }
 
 }  // namespace

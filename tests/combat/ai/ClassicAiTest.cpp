@@ -7,6 +7,8 @@
 #include "character/CharacterStates.h"
 #include "character/Health.h"
 #include "character/TalonfieldController.h"
+#include "character/abilities/CharacterJetpack.h"
+#include "character/abilities/CharacterRun.h"
 #include "combat/ai/ClassicAi.h"
 #include "combat/weapons/ProjectileWeapon.h"
 #include "combat/weapons/WeaponAim.h"
@@ -98,6 +100,60 @@ TEST_F(FollowTest, JetpacksWhileThePlayerIsHigherAndStopsOnceItIsNot) {
     Get<character::Character>(ai)->MovementState->ChangeState(CharacterStates::MovementStates::Idle);
     MoveAt(3.0f, 0.0f);
     EXPECT_THAT(jetpack->calls, ElementsAre("JetpackStart", "JetpackStart", "JetpackStop"));
+}
+
+// The real run and jetpack on a follower standing on a floor under gravity: far from the player it
+// walks, then runs at the run speed; nearer it walks again; with the player above it flies up on the
+// jetpack, and once the player is no higher it stops and falls back to the floor.
+TEST_F(FollowTest, TheRealRunAndJetpackCarryAFollowerAfterThePlayer) {
+    ai = SpawnAi(
+        "Enemy", {0.0f, 0.0f, 0.0f},
+        [](eng::GameObject& go) {
+            go.AddComponent<character::CharacterRun>();
+            go.AddComponent<character::CharacterJetpack>();
+            go.AddComponent<AIFollow>();
+        },
+        true);
+    SpawnBox("Floor", {100.0f, -1.0f, 0.0f}, {400.0f, 1.0f}, kPlatformLayer);
+    player = SpawnPlayer({30.0f, 0.0f, 0.0f});
+    level = SpawnLevel({player});
+    const auto controller = Get<character::TalonfieldController>(ai);
+    const auto movement = Get<RecordingMovement>(ai);
+    const auto character = Get<character::Character>(ai);
+    const auto jetpack = Get<character::CharacterJetpack>(ai);
+    using Movements = CharacterStates::MovementStates;
+    auto state = [&] { return character->MovementState->CurrentState(); };
+    // The player kept `dx` ahead of the follower and `dy` above the floor's top.
+    auto stepWithPlayerAt = [&](float dx, float dy, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            player->transform()->SetPosition({ai->transform()->position().x + dx, dy, 0.0f});
+            world.Step();
+        }
+    };
+
+    stepWithPlayerAt(30.0f, 0.0f, 2);
+    ASSERT_TRUE(controller->State().IsGrounded());
+    stepWithPlayerAt(30.0f, 0.0f, 60);
+    EXPECT_EQ(state(), Movements::Running);
+    EXPECT_EQ(movement->MovementSpeed(), Get<character::CharacterRun>(ai)->RunSpeed);
+    EXPECT_GT(controller->Speed().x, movement->WalkSpeed + 1.0f);
+
+    stepWithPlayerAt(7.0f, 0.0f, 60);
+    EXPECT_EQ(movement->MovementSpeed(), movement->WalkSpeed);
+    EXPECT_EQ(state(), Movements::Walking);
+    EXPECT_NEAR(controller->Speed().x, movement->WalkSpeed, 0.1f);
+
+    const float floorY = ai->transform()->position().y;
+    stepWithPlayerAt(7.0f, 3.0f, 30);
+    EXPECT_EQ(state(), Movements::Jetpacking);
+    EXPECT_GT(ai->transform()->position().y, floorY + 0.5f);
+    EXPECT_LT(jetpack->JetpackFuelDurationLeft(), jetpack->JetpackFuelDuration);
+
+    stepWithPlayerAt(7.0f, -0.5f, 1);
+    EXPECT_NE(state(), Movements::Jetpacking);
+    stepWithPlayerAt(7.0f, -0.5f, 120);
+    EXPECT_TRUE(controller->State().IsGrounded());
+    EXPECT_NEAR(ai->transform()->position().y, floorY, 0.05f);
 }
 
 TEST_F(FollowTest, ALevelWithoutPlayersKeepsItIdleEvenAfterOneArrives) {

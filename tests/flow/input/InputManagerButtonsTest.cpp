@@ -200,6 +200,65 @@ TEST_F(InputManagerTest, EachButtonMethodDrivesOnlyItsButton) {
     }
 }
 
+// What the abilities read through the character interface is each button's own state, for every button
+// it asks about (a state left at the interface's default would leave that button dead in the game).
+TEST_F(InputManagerTest, InterfaceButtonStatesReadTheirOwnButtons) {
+    Ref<InputManager> manager = SpawnManager();
+    world.Step();
+    using State = ButtonStates (character::IInputManager::*)() const;
+    struct Row {
+        std::shared_ptr<InputButton> button;
+        State state;
+    };
+    const InputManager& m = *manager;
+    const Row rows[] = {
+        {m.JumpButton(), &character::IInputManager::JumpButtonState},
+        {m.SwimButton(), &character::IInputManager::SwimButtonState},
+        {m.GlideButton(), &character::IInputManager::GlideButtonState},
+        {m.InteractButton(), &character::IInputManager::InteractButtonState},
+        {m.JetpackButton(), &character::IInputManager::JetpackButtonState},
+        {m.FlyButton(), &character::IInputManager::FlyButtonState},
+        {m.RunButton(), &character::IInputManager::RunButtonState},
+        {m.DashButton(), &character::IInputManager::DashButtonState},
+        {m.ShootButton(), &character::IInputManager::ShootButtonState},
+        {m.SecondaryShootButton(), &character::IInputManager::SecondaryShootButtonState},
+        {m.ReloadButton(), &character::IInputManager::ReloadButtonState},
+        {m.PauseButton(), &character::IInputManager::PauseButtonState},
+        {m.SwitchCharacterButton(), &character::IInputManager::SwitchCharacterButtonState},
+    };
+    const character::IInputManager& reader = *manager;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button->ButtonID());
+        for (ButtonStates state : {Down, Pressed, Up}) {
+            row.button->State().ChangeState(state);
+            EXPECT_EQ((reader.*row.state)(), state);
+            for (const Row& other : rows) {
+                if (other.button != row.button) {
+                    EXPECT_EQ((reader.*other.state)(), Off);
+                }
+            }
+        }
+        row.button->State().ChangeState(Off);
+    }
+}
+
+// Fly and glide, pressed on their default keys, reach the abilities' reader.
+TEST_F(InputManagerTest, FlyAndGlideKeysReachTheCharacterInterface) {
+    Ref<InputManager> manager = SpawnManager();
+    const character::IInputManager& reader = *manager;
+    input.Attach(InputScript().At(1).Down("f").At(2).Down("g").At(3).Up("f").Up("g"));
+
+    std::vector<ButtonStates> fly, glide;
+    for (int frame = 0; frame < 4; ++frame) {
+        world.Step();
+        fly.push_back(reader.FlyButtonState());
+        glide.push_back(reader.GlideButtonState());
+    }
+    // Read after the late update: ButtonDown has become ButtonPressed, ButtonUp has become Off.
+    EXPECT_EQ(fly, (std::vector<ButtonStates>{Pressed, Pressed, Off, Off}));
+    EXPECT_EQ(glide, (std::vector<ButtonStates>{Off, Pressed, Off, Off}));
+}
+
 class CountingInputManager : public InputManager {
     ENG_COMPONENT(CountingInputManager, InputManager)
 public:

@@ -66,20 +66,35 @@ TEST_F(SmallAbilitiesTest, RunningStartsOnceWalkingAndEndsAgainstAWallOrInTheAir
     EXPECT_EQ(Movement(hero)->MovementSpeed(), 6.0f);
 }
 
-// The run's exit reads the controller's speed in the main pass: placed before the horizontal movement
-// it sees the blocked speed of the step, not the walking force of this frame.
-TEST_F(SmallAbilitiesTest, RunningIntoAWallEndsTheRun) {
+// The run's exit reads the speed the controller's step ended with, so a run against a wall ends in
+// either component order: with the horizontal movement first, this frame's walking force is already in
+// the controller's Speed() when the run looks.
+TEST_F(SmallAbilitiesTest, RunningIntoAWallEndsTheRunInEitherComponentOrder) {
     Box("Wall", {3.0f, 0.0f}, {4.0f, 5.0f});
-    const Ref<GameObject> hero = SpawnMover({0.0f, 0.5f}, {With<CharacterRun>("Run")}, "Hero", false);
-    world.Step(3);
-    input->run = ButtonStates::ButtonDown;
-    input->movement = {1.0f, 0.0f};
-    ASSERT_TRUE(StepUntil([&] { return State(hero) == Movements::Running; }, 10));
-    EXPECT_EQ(Count("RunStop"), 0);
-    ASSERT_TRUE(StepUntil([&] { return Controller(hero)->State().IsCollidingRight; }, 60));
-    world.Step(2);
-    EXPECT_NE(State(hero), Movements::Running);
-    EXPECT_GE(Count("RunStop"), 1);
+    for (const bool movementFirst : {false, true}) {
+        SCOPED_TRACE(movementFirst ? "movement before the run" : "run before the movement");
+        sounds->voices.clear();
+        input->run = ButtonStates::Off;
+        input->movement = {0.0f, 0.0f};
+        const Ref<GameObject> hero =
+            SpawnMover({0.0f, 0.5f}, {With<CharacterRun>("Run")}, "Hero", movementFirst);
+        world.Step(3);
+        input->run = ButtonStates::ButtonDown;
+        input->movement = {1.0f, 0.0f};
+        ASSERT_TRUE(StepUntil([&] { return State(hero) == Movements::Running; }, 10));
+        EXPECT_EQ(Count("RunStop"), 0);
+        ASSERT_TRUE(StepUntil([&] { return Controller(hero)->State().IsCollidingRight; }, 60));
+        // Pressed into the wall, the run ends within two frames and does not come back.
+        std::vector<bool> running;
+        for (int frame = 0; frame < 8; ++frame) {
+            world.Step();
+            running.push_back(State(hero) == Movements::Running);
+        }
+        EXPECT_EQ(std::vector<bool>(running.begin() + 1, running.end()), std::vector<bool>(7, false));
+        EXPECT_GE(Count("RunStop"), 1);
+        eng::Object::Destroy(hero);
+        world.Step();
+    }
 }
 
 TEST_F(SmallAbilitiesTest, LookingUpNeedsAStillGroundedCharacterAndEndsWhenItWalks) {
