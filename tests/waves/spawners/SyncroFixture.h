@@ -1,0 +1,130 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Declare.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Prefab.h"
+#include "engine/testing/TestWorld.h"
+#include "tests/waves/core/PoolFixture.h"
+#include "waves/core/Killable.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/LevelWave.h"
+#include "waves/core/PoolManager.h"
+#include "waves/spawners/SyncroSpawner.h"
+#include "waves/spawners/SyncroSpawnerListener.h"
+#include "waves/spawners/WaveSettings.h"
+
+namespace waves::test {
+
+/// Records the spawner's hooks in order: "start", "spawned", "failed", "finished spawning",
+/// "eliminated", "repeat".
+class RecordingSyncroListener : public SyncroSpawnerListener {
+    ENG_COMPONENT(RecordingSyncroListener, SyncroSpawnerListener)
+public:
+    std::vector<std::string> heard;
+    std::vector<eng::Ref<eng::Transform>> spawned;
+
+    void ItemFailedToSpawn(eng::Ref<eng::Transform>) override { heard.push_back("failed"); }
+    void ItemSpawned(eng::Ref<eng::Transform> instance) override {
+        heard.push_back("spawned");
+        spawned.push_back(instance);
+    }
+    void WaveFinishedSpawning(const WaveSettings&) override { heard.push_back("finished spawning"); }
+    void WaveStart(const WaveSettings&) override { heard.push_back("start"); }
+    void EliminationWaveCompleted(const WaveSettings&) override { heard.push_back("eliminated"); }
+    void WaveRepeat(const WaveSettings&) override { heard.push_back("repeat"); }
+
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+    }
+};
+
+inline LevelWave Wave(LevelWaveType type, int duration = 5) {
+    LevelWave wave;
+    wave.waveType = type;
+    wave.duration->literalValue = duration;
+    return wave;
+}
+
+inline LevelDefinition Level(std::vector<LevelWave> waves) {
+    LevelDefinition level;
+    level.waves = std::move(waves);
+    return level;
+}
+
+/// Settings for (level, wave) spawning `quantity` items of `prefab` at once (duration 0, no delay).
+inline WaveSettings Record(int levelIndex, int waveIndex, eng::Ref<eng::Transform> prefab, int quantity = 1) {
+    WaveSettings settings;
+    settings.levelIndex = levelIndex;
+    settings.waveIndex = waveIndex;
+    settings.prefab = prefab;
+    settings.minimumQuantity.literalValue = quantity;
+    settings.maximumQuantity.literalValue = quantity;
+    settings.spawnDuration.literalValue = 0.0f;
+    return settings;
+}
+
+/// Level settings, a pool manager with an "Enemy" prefab (a killable of 1 hit point) and the
+/// spawners a test adds. The spawners are begun by hand: the wave counters are set to the wave, then
+/// BeginWave is called as the wave sequence's launch does.
+struct SyncroScene {
+    SyncroScene(eng::test::TestWorld& w, std::vector<LevelDefinition> levels, int poolSize = 3,
+                bool poolGrows = true)
+        : world(w) {
+        const eng::Ref<eng::GameObject> enemyObject = eng::CreatePrefabAsset("Enemy");
+        enemyObject->AddComponent<Killable>()->hitPoints.literalValue = 1;
+        enemy = enemyObject->transform();
+        PoolItem item = Item(enemy, poolSize);
+        item.allowInstantiateMore = poolGrows;
+        item.maxInstances = 1000;
+        pool = BuildManager({item});
+        world.Spawn("Level", [&](eng::GameObject& go) {
+            settings = go.AddComponent<LevelSettings>();
+            settings->levels = std::move(levels);
+            // The waves are begun by hand: the sequence stays idle.
+            settings->useWaves = false;
+        });
+        world.Step();
+    }
+
+    /// A spawner object named `name` at `position` with the records, woken after `configure`.
+    eng::Ref<SyncroSpawner> AddSpawner(const std::string& name, std::vector<WaveSettings> records,
+                                       const std::function<void(SyncroSpawner&)>& configure = {},
+                                       const eng::Vector3& position = eng::Vector3::zero()) {
+        const eng::Ref<eng::GameObject> object = eng::GameObject::Create(name);
+        object->SetActive(false);
+        object->transform()->SetPosition(position);
+        const eng::Ref<SyncroSpawner> spawner = object->AddComponent<SyncroSpawner>();
+        spawner->waveSpawns = std::move(records);
+        if (configure) configure(*spawner);
+        object->AddComponent<RecordingSyncroListener>()->LinkToSpawner();
+        object->SetActive(true);
+        return spawner;
+    }
+
+    /// Begins wave `waveIndex` of level `levelIndex` on the spawner.
+    bool Begin(const eng::Ref<SyncroSpawner>& spawner, int levelIndex = 0, int waveIndex = 0,
+               bool restarting = false) {
+        LevelSettings::SetWaveCountersForTest(levelIndex, waveIndex);
+        return spawner->BeginWave(restarting);
+    }
+
+    static RecordingSyncroListener& Heard(const eng::Ref<SyncroSpawner>& spawner) {
+        return *spawner->gameObject()->GetComponent<RecordingSyncroListener>();
+    }
+    int LiveEnemies() const { return static_cast<int>(Spawned("Enemy").size()); }
+
+    eng::test::TestWorld& world;
+    eng::Ref<eng::Transform> enemy;
+    eng::Ref<PoolManager> pool;
+    eng::Ref<LevelSettings> settings;
+};
+
+}  // namespace waves::test
