@@ -9,6 +9,7 @@
 #include "engine/core/Declare.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
@@ -30,11 +31,14 @@ class RecordingSyncroListener : public SyncroSpawnerListener {
 public:
     std::vector<std::string> heard;
     std::vector<eng::Ref<eng::Transform>> spawned;
+    /// Game time of each ItemSpawned.
+    std::vector<float> spawnTimes;
 
     void ItemFailedToSpawn(eng::Ref<eng::Transform>) override { heard.push_back("failed"); }
     void ItemSpawned(eng::Ref<eng::Transform> instance) override {
         heard.push_back("spawned");
         spawned.push_back(instance);
+        spawnTimes.push_back(eng::Time::time());
     }
     void WaveFinishedSpawning(const WaveSettings&) override { heard.push_back("finished spawning"); }
     void WaveStart(const WaveSettings&) override { heard.push_back("start"); }
@@ -71,7 +75,7 @@ inline WaveSettings Record(int levelIndex, int waveIndex, eng::Ref<eng::Transfor
     return settings;
 }
 
-/// Level settings, a pool manager with an "Enemy" prefab (a killable of 1 hit point) and the
+/// Level settings, a pool manager with an "Enemy" prefab (a killable of 1 hit point with one child) and the
 /// spawners a test adds. The spawners are begun by hand: the wave counters are set to the wave, then
 /// BeginWave is called as the wave sequence's launch does.
 struct SyncroScene {
@@ -80,6 +84,7 @@ struct SyncroScene {
         : world(w) {
         const eng::Ref<eng::GameObject> enemyObject = eng::CreatePrefabAsset("Enemy");
         enemyObject->AddComponent<Killable>()->hitPoints.literalValue = 1;
+        eng::GameObject::Create("Child")->transform()->SetParent(enemyObject->transform(), false);
         enemy = enemyObject->transform();
         PoolItem item = Item(enemy, poolSize);
         item.allowInstantiateMore = poolGrows;
