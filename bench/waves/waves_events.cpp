@@ -10,6 +10,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/StaticState.h"
 #include "engine/math/Vector3.h"
+#include "waves/core/FrameworkTexts.h"
 #include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/Killable.h"
 #include "waves/core/LevelCustomEvent.h"
@@ -51,6 +52,9 @@ const std::string kFired = "Event19";  // the last of the definitions
 // Level settings with 20 definitions (mode 0, all receivers) and eight receivers of the last one.
 std::vector<Ref<CountingReceiver>> MakeLevel() {
     const Ref<GameObject> level = GameObject::Create("Level");
+    GameObject::Create(waves::texts::kSyncroSpawnersHolderName)
+        ->transform()
+        ->SetParent(level->transform(), false);
     const Ref<LevelSettings> settings = level->AddComponent<LevelSettings>();
     for (int i = 0; i < kDefinitions; ++i) settings->customEvents.emplace_back("Event" + std::to_string(i));
     std::vector<Ref<CountingReceiver>> receivers;

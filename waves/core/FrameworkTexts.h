@@ -21,6 +21,10 @@ inline constexpr const char* kDefaultTag = "Untagged";
 inline constexpr const char* kClickMessage = "OnClick";
 /// The child of the level settings that holds one prefab pool per child.
 inline constexpr const char* kPrefabPoolsHolderName = "PrefabPools";
+/// The child of the level settings whose children carry the synchronised spawners.
+inline constexpr const char* kSyncroSpawnersHolderName = "Wave Spawners";
+/// A further child of the level settings that only its lookup names.
+inline constexpr const char* kAuxiliaryHolderName = "Level Extras";
 
 /// The death scenario killables die under unless something names another.
 inline constexpr const char* kDefaultScenario = "Default Death";
@@ -140,5 +144,58 @@ inline constexpr char kModifierBadKind[] =
 /// {0}: the mode, {1}: the variable.
 inline constexpr char kModifierBadMode[] =
     "World-variable modifier: unknown modifier mode {0} for '{1}'; nothing was changed.";
+
+/// {0}: the holder's name.
+inline constexpr char kLevelHolderMissing[] =
+    "Level settings: the child '{0}' of the level settings is missing.";
+// The configuration check of skip conditions ("skip condition") and completion modifiers
+// ("completion modifier"): {0}: that word, {1}: the level, {2}: the wave, {3}: the variable, {4}: the
+// amount's variable.
+inline constexpr char kLevelEntryNoVariable[] =
+    "Level settings: level {1}, wave {2}: a {0} names no world variable.";
+inline constexpr char kLevelEntryUnknownVariable[] =
+    "Level settings: level {1}, wave {2}: the {0} names world variable '{3}', which does not exist.";
+inline constexpr char kLevelEntryAmountNoVariable[] =
+    "Level settings: level {1}, wave {2}: the {0} on '{3}' reads its amount from no world variable.";
+inline constexpr char kLevelEntryAmountUnknown[] =
+    "Level settings: level {1}, wave {2}: the {0} on '{3}' reads its amount from world variable '{4}', which "
+    "does not exist.";
+/// {0}: that word, {1}: the level, {2}: the wave, {3}: the kind.
+inline constexpr char kLevelEntryBadKind[] =
+    "Level settings: level {1}, wave {2}: a {0} has the unknown kind {3}.";
+inline constexpr const char* kSkipConditionWord = "skip condition";
+inline constexpr const char* kCompletionModifierWord = "completion modifier";
+// Field labels of the wave numbers read by the configuration check.
+inline constexpr const char* kBonusChanceLabel = "Completion bonus chance";
+inline constexpr const char* kBonusQuantityLabel = "Completion bonus quantity";
+
+// The wave sequence.
+inline constexpr char kContinueAfterWin[] = "Level settings: the game was won; it cannot be continued.";
+/// {0}: the level, {1}: the wave.
+inline constexpr char kJumpBelowOne[] =
+    "Level settings: cannot go to level {0}, wave {1}; level and wave numbers start at 1.";
+inline constexpr char kJumpBeyond[] =
+    "Level settings: cannot go to level {0}, wave {1}; there is no such wave.";
+inline constexpr char kJumpDuringGameOver[] =
+    "Level settings: the game is over; restart it before going to level {0}, wave {1}.";
+inline constexpr char kRestartWaveDuringGameOver[] =
+    "Level settings: the game is over; the current wave cannot be restarted.";
+/// {0}: the pool, {1}: the level, {2}: the wave.
+inline constexpr char kBonusPoolMissing[] =
+    "Level settings: the completion bonus pool '{0}' of level {1}, wave {2} does not exist.";
+/// {0}: the pool's object.
+inline constexpr char kBonusPoolEmpty[] = "Level settings: prefab pool '{0}' gave no completion bonus item.";
+/// {0}: the level, {1}: the wave.
+inline constexpr char kBonusPrefabMissing[] =
+    "Level settings: level {0}, wave {1} has no completion bonus prefab.";
+// Verbose messages: {0}: the wave, {1}: the level, {2}: the real time.
+inline constexpr char kWaveSkippedInfo[] = "Level settings: wave {0} of level {1} was skipped.";
+inline constexpr char kLevelStartingInfo[] = "Level settings: level {0} begins at {1} s.";
+inline constexpr char kWaveStartingInfo[] = "Level settings: wave {0} of level {1} begins at {2} s.";
+inline constexpr char kGameWonInfo[] = "Level settings: the game was won.";
+inline constexpr char kGameLostInfo[] = "Level settings: the game was lost.";
+inline constexpr char kLevelsRepeatInfo[] = "Level settings: the last level is done; the levels repeat.";
+inline constexpr char kSpawnersDisabledInfo[] = "Level settings: spawners disabled.";
+inline constexpr char kSpawnersEnabledInfo[] = "Level settings: spawners enabled.";
 
 }  // namespace waves::texts

@@ -50,15 +50,18 @@ void LevelSettings::SetGameHasEnded(bool value) {
     LevelStatics& statics = Statics();
     const bool was = statics.gameHasEnded;
     statics.gameHasEnded = value;
-    if (!value || was) return;
-    if (LevelSettingsListener* listener = Listener().Get()) {
-        listener->GameOver(statics.gameWon);
-        if (!statics.gameWon) {
-            if (VerboseLogging()) eng::Debug::Log("Level settings: the game was lost.");
-            listener->GameLost();
+    if (!value) return;
+    if (!was) {
+        if (LevelSettingsListener* listener = Listener().Get()) {
+            listener->GameOver(statics.gameWon);
+            if (!statics.gameWon) {
+                if (VerboseLogging()) eng::Debug::Log(texts::kGameLostInfo);
+                listener->GameLost();
+            }
         }
     }
-    // The game-over music arrives with the wave music settings.
+    // Every setting to ended plays the game-over music.
+    if (const LevelSettings* settings = Instance().Get()) PlayWaveMusic(&settings->gameOverMusic);
 }
 bool LevelSettings::GameWon() { return Statics().gameWon; }
 void LevelSettings::SetGameWon(bool value) {

@@ -10,8 +10,10 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
+#include "waves/core/CustomEventEntry.h"
 #include "waves/core/EventPayload.h"
 #include "waves/core/ExecutionOrderAttribute.h"
+#include "waves/core/ISyncroSpawner.h"
 #include "waves/core/LevelCustomEvent.h"
 #include "waves/core/LevelSettingsListener.h"
 #include "waves/core/LevelWave.h"
@@ -49,19 +51,52 @@ public:
     std::vector<LevelDefinition> levels;
     bool useWaves = true;
     LastLevelAction afterLastLevel = LastLevelAction::WinGame;
+    /// Waves and the game's end change the music (through PlayWaveMusic).
+    bool useMusicSettings = true;
+    /// The music whenever the game is set to ended.
+    WaveMusicSettings gameOverMusic;
+    /// Waves advance on their timers without being launched on the synchronised spawners.
+    bool disableSyncroSpawners = false;
+    /// What a wave restart does to the wave's live spawns.
+    WaveRestartMode waveRestartMode = WaveRestartMode::KeepSpawns;
+    /// Fire `startCustomEvents` once, at the first poll with the pools ready.
+    bool fireStartCustomEvents = false;
+    std::vector<CustomEventEntry> startCustomEvents;
     ENG_FIELDS(verboseLogging, customEvents, customEventCategories, listener, spawnersEnabledAtStart,
                useCustomStart, customStartLevel, customStartWave, persistBetweenScenes, useWaves,
-               afterLastLevel);
+               afterLastLevel, levels, useMusicSettings, gameOverMusic, disableSyncroSpawners,
+               waveRestartMode, fireStartCustomEvents, startCustomEvents);
 
     /// Run time: the configuration passed its checks; the wave routine starts only then.
     bool isValid = false;
+    /// Run time: the spawner holder's children that carry a synchronised spawner, in child order
+    /// (the launches re-sort it by order key).
+    std::vector<eng::Ref<ISyncroSpawner>> syncroSpawners;
+    bool startEventsFired = false;
+    /// Run time: real time at which the running wave began.
+    float waveStartTime = 0.0f;
+    /// Run time: a wave has begun since start-up.
+    bool waveStarted = false;
 
     // ---- Levels and waves (class-wide) ----
 
     /// The number of levels that have run-time waves.
     static int LevelCount();
+    /// The wave counters: the next wave to begin (0-based).
     static int CurrentLevelIndex();
     static int CurrentWaveIndex();
+    static int CurrentLevel() { return CurrentLevelIndex(); }
+    static int CurrentLevelWave() { return CurrentWaveIndex(); }
+    /// The last wave launched (or jumped to), 1-based.
+    static int DisplayLevelNumber();
+    static int DisplayWaveNumber();
+    /// The wave now running; none before the first.
+    static const LevelWave* ActiveWave();
+    /// ActiveWave, or GetCurrentWaveFromList before the first wave.
+    static const LevelWave* CurrentWave();
+    static int LiveWaveSpawnCount();
+    /// How many spawners still run the wave.
+    static int RunningSpawnerCount();
     /// The run-time waves of the current level; empty when it has none.
     static const std::vector<LevelWave>& CurrentLevelWaves();
     /// The current level's wave at the wave counter; none (with a throttled error) when the list is
@@ -72,13 +107,37 @@ public:
     static bool HasMoreWaves();
     /// -1 unless the current wave is Timed.
     static int WaveSecondsRemaining();
+    /// Stores the seconds; the listener hears them while the current wave is Timed.
+    static void SetWaveSecondsRemaining(int seconds);
     /// The names of the prefab-pool holder's children in the default string sort, after the
     /// no-pool placeholder; empty without the holder.
     static std::vector<std::string> GetPrefabPoolNames();
-    /// How many times a wave routine was started (for tests until the wave sequence exists).
+    /// How many wave routines were started in this run (a diagnostic; tests read it).
     static int WaveRoutineStarts();
-    /// Internal, for tests: sets the wave counters.
+    /// Internal, for tests: sets the wave counters without the checks of GoToLevelAndWave.
     static void SetWaveCountersForTest(int levelIndex, int waveIndex);
+
+    // ---- Holders ----
+
+    /// The named children of the scene's level settings; none without level settings or child.
+    static eng::Ref<eng::Transform> PrefabPoolHolder();
+    static eng::Ref<eng::Transform> WorldVariableHolder();
+    static eng::Ref<eng::Transform> GetPrefabPoolHolder() { return PrefabPoolHolder(); }
+    static eng::Ref<eng::Transform> GetWorldVariableHolder() { return WorldVariableHolder(); }
+    static eng::Ref<eng::Transform> GetAuxiliaryHolder();
+    /// The holder's children in child order; a missing holder is one throttled error naming it.
+    static std::vector<eng::Ref<eng::Transform>> GetPrefabPoolTransforms();
+    static std::vector<eng::Ref<eng::Transform>> GetWorldVariableTransforms();
+    static std::vector<eng::Ref<eng::Transform>> GetSyncroSpawnerTransforms();
+    /// The spawner of each child of the spawner holder that has one (same error without the holder).
+    static std::vector<eng::Ref<ISyncroSpawner>> GetSyncroSpawnerComponents();
+    /// The scene's level settings' `syncroSpawners`; empty without level settings.
+    static const std::vector<eng::Ref<ISyncroSpawner>>& SyncroSpawners();
+    /// A uniformly drawn entry of SyncroSpawners, none when it is empty.
+    static eng::Ref<ISyncroSpawner> GetRandomSyncroSpawner();
+
+    /// Hands the settings to the wave music changer, when the level settings use waves and music.
+    static void PlayWaveMusic(const WaveMusicSettings* settings);
 
     /// The scene's level settings: the cached one while it lives, else the first found among the
     /// active objects (then cached); none without one, and nothing is logged.
@@ -178,6 +237,37 @@ public:
 
     // ---- Wave sequence ----
 
+    /// Clears the game over (never after a win: one error) and rebuilds the world variables; the
+    /// sequence resumes where it stood.
+    static void ContinueGame();
+    /// With waves in use: rebuilds the world variables, clears the win and jumps to level 1, wave 1,
+    /// ending the game over at the next poll.
+    static void RestartGame();
+    /// Jumps to the 1-based level and wave at the next poll, ending the running wave without its
+    /// completion. Numbers below 1 or past the configured waves are one error and change nothing;
+    /// during a game over without a restart it is one warning.
+    static void GoToLevelAndWave(int levelNumber, int waveNumber);
+    /// Ends the running wave without completion at the next poll; the wave at the counters begins.
+    static void SkipToNextWave();
+    /// Treats the live spawns by `waveRestartMode`, ends any pause and launches the running wave
+    /// again (its timer from now); one error during a game over.
+    static void RestartCurrentWave();
+    /// Turns the custom start on at the 1-based level and wave.
+    static void SetCustomStart(int levelNumber, int waveNumber);
+    /// A spawner's part of the wave is done; when it was the last running spawner the wave's
+    /// completion bonus is spawned at `lastPosition` (at the spawner when none is given).
+    static void SpawnerWaveFinished(int spawnerInstanceId, eng::Ref<eng::Transform> lastPosition);
+    /// One awaited triggered wave (of `spawner`, of this kind and, for the custom-event kind, this
+    /// event name) is done: removes the first matching pending requirement and returns true, false
+    /// without one. The triggered spawner passes its wave's custom-event name.
+    static bool RemoveTriggeredWaveRequirement(TriggeredEventType eventType,
+                                               eng::Ref<eng::MonoBehaviour> spawner,
+                                               std::string_view customEventName);
+    static const std::vector<TriggeredWaveRequirement>& PendingTriggeredWaves();
+
+    /// One poll of the wave sequence; the wave routine runs it every 0.1 s of game time.
+    void PollWaves();
+
     /// Pauses the wave sequence (once; the time is noted).
     static void DisableSpawners();
     /// Ends the pause and adds its length to the running wave's pause time.
@@ -217,7 +307,23 @@ private:
     void BuildLevelWaves();
     /// The custom start must lie within the levels and waves.
     bool ValidateWaveSettings();
-    eng::Routine WaveRoutine();
+    /// Checks the skip conditions or completion modifiers of one wave (1-based numbers).
+    void ValidateEntries(const WorldVariableModifierCollection& entries, const char* word, int level,
+                         int wave);
+    void FillSyncroSpawners();
+    eng::Routine RunWaves();
+
+    // The steps of a poll.
+    void AdvanceWaves();
+    bool SkipOrLaunchWave(const LevelWave& wave);
+    static bool SkipConditionsMet(const LevelWave& wave, bool asMinimums);
+    void LaunchWave(const LevelWave& wave, bool restarting);
+    void CompleteWave();
+    static void SpawnWaveCompletionBonus(const eng::Vector3& position);
+    static void MarkGameWon();
+    static void AddTriggeredWaveRequirements(const LevelWave& wave);
+
+    eng::WaitForSeconds pollWait{0.1f};
 
 protected:
     /// Registers the scene-loaded handler that empties the lookup cache (once per run), then builds

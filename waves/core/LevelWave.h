@@ -82,12 +82,20 @@ struct LevelWave {
     int sequenceNumber = 0;
     /// Run time: the sort key of a later reshuffle.
     int shuffleKey = 0;
+    ENG_RECORD_FIELDS(waveType, skipMode, skipConditions, disableSpawnersWhenCompleted, waveName,
+                      musicSettings, legacyDuration, duration, endEarlyWhenSpawnersDone,
+                      useCompletionModifiers, fireCompletionEvents, spawnCompletionBonus, bonusSource,
+                      bonusPrefabPoolName, bonusPrefab, bonusChancePercent, bonusQuantity, spawnerSelection,
+                      minSpawners, maxSpawners, isEndPlaceholder, waitForTriggeredWaves,
+                      triggeredWaveRequirements, completionEvents, completionModifiers, sequenceNumber,
+                      shuffleKey)
 };
 
 struct LevelDefinition {
     std::string levelName = kDefaultLevelName;
     LevelWaveOrder waveOrder = LevelWaveOrder::InOrder;
     std::vector<LevelWave> waves;
+    ENG_RECORD_FIELDS(levelName, waveOrder, waves)
 };
 
 }  // namespace waves

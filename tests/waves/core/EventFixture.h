@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/LevelCustomEvent.h"
 #include "waves/core/LevelSettings.h"
@@ -56,7 +57,7 @@ inline eng::Ref<LevelSettings> SpawnLevelSettings(eng::test::TestWorld& world,
                                                   std::vector<LevelCustomEvent> extra = {}) {
     eng::Ref<LevelSettings> settings;
     world.Spawn("Level", [&](eng::GameObject& go) {
-        settings = go.AddComponent<LevelSettings>();
+        settings = waves::test::AddLevelSettings(go);
         settings->useWaves = false;  // no levels: the start-up checks stay quiet
         settings->customEvents.push_back(Definition("Boom", LevelEventReceiveMode::Always));
         settings->customEvents.push_back(Definition("Hit", LevelEventReceiveMode::OriginChildren));

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/LevelSettingsListener.h"
 
@@ -34,7 +35,7 @@ public:
 Ref<FlowRecorder> SpawnLevelWithRecorder(TestWorld& world) {
     Ref<FlowRecorder> recorder;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>()->useWaves = false;
+        waves::test::AddLevelSettings(go)->useWaves = false;
         recorder = go.AddComponent<FlowRecorder>();
         recorder->LinkToLevelSettings();
     });
@@ -97,7 +98,7 @@ TEST(LevelSettingsListener, LinksToTheLevelSettingsOnItsOwnObjectAndTheLastToLin
     Ref<LevelSettings> settings;
     Ref<LevelSettingsListener> first, second;
     world.Spawn("Level", [&](GameObject& go) {
-        settings = go.AddComponent<LevelSettings>();
+        settings = waves::test::AddLevelSettings(go);
         settings->useWaves = false;
         first = go.AddComponent<LevelSettingsListener>();
         second = go.AddComponent<LevelSettingsListener>();
@@ -120,7 +121,7 @@ TEST(LevelSettingsListener, WhileQuittingTheCountAndGameOverPathGivesNoListener)
     TestWorld world;
     Ref<LevelSettingsListener> listener;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>()->useWaves = false;
+        waves::test::AddLevelSettings(go)->useWaves = false;
         listener = go.AddComponent<LevelSettingsListener>();
         listener->LinkToLevelSettings();
     });

@@ -9,6 +9,7 @@
 #include "engine/persist/File.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "tests/waves/core/VariableFixture.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
@@ -65,7 +66,7 @@ TEST(LevelSettingsVerboseLogging, IsOffWithoutLevelSettingsAndFollowsTheSettingW
     TestWorld world;
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     const Ref<LevelSettings> settings =
-        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; })
+        world.Spawn("Level", [](GameObject& go) { waves::test::AddLevelSettings(go)->useWaves = false; })
             ->GetComponent<LevelSettings>();
     EXPECT_FALSE(LevelSettings::VerboseLogging());
     settings->verboseLogging = true;
@@ -76,11 +77,11 @@ TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
     TestWorld world;
     Ref<LevelSettings> inA, inB;
     eng::SceneRegistry::Add("A", [&](eng::Scene) {
-        inA = GameObject::Create("Level A")->AddComponent<LevelSettings>();
+        inA = waves::test::AddLevelSettings(*GameObject::Create("Level A"));
         inA->useWaves = false;
     });
     eng::SceneRegistry::Add("B", [&](eng::Scene) {
-        inB = GameObject::Create("Level B")->AddComponent<LevelSettings>();
+        inB = waves::test::AddLevelSettings(*GameObject::Create("Level B"));
         inB->useWaves = false;
         // Kept across the next load, so only the scene-loaded handler can empty the cache.
         eng::Object::DontDestroyOnLoad(inB->gameObject());
@@ -101,7 +102,7 @@ TEST(LevelSettingsInstance, FindsEachLoadedScenesObjectAndNoneWithoutOne) {
 TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlaceholderAndEmpty) {
     TestWorld world;
     EXPECT_EQ(LevelSettings::IgnoredVariableNames(), (std::vector<std::string>{waves::texts::kNoneName, ""}));
-    world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
+    world.Spawn("Level", [](GameObject& go) { waves::test::AddLevelSettings(go)->useWaves = false; });
     world.Step();
     EXPECT_FALSE(LevelSettings::IsQuitting());
     eng::Application::Quit();
@@ -127,7 +128,7 @@ TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseAndFocusLossOnly) {
     for (const Case& c : cases) {
         TestWorld world;
         waves::test::BuildTracker(world, {waves::test::IntVariable("Gold", 1)});
-        world.Spawn("Level", [](GameObject& go) { go.AddComponent<LevelSettings>()->useWaves = false; });
+        world.Spawn("Level", [](GameObject& go) { waves::test::AddLevelSettings(go)->useWaves = false; });
         world.Step();
         waves::WorldVariableTracker::FindWorldVariable("Gold")->SetIntValue(4321);
         c.report(world);

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/LevelWave.h"
 
@@ -43,7 +44,7 @@ Ref<LevelSettings> LoadLevel(TestWorld& world, const std::function<void(LevelSet
     eng::SceneRegistry::Add("Level", [&](eng::Scene) {
         for (int i = 0; i < count; ++i) {
             const Ref<LevelSettings> settings =
-                GameObject::Create("Settings " + std::to_string(i + 1))->AddComponent<LevelSettings>();
+                waves::test::AddLevelSettings(*GameObject::Create("Settings " + std::to_string(i + 1)));
             configure(*settings);
             if (i == 0) first = settings;
         }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "tests/waves/core/VariableFixture.h"
 #include "waves/core/Enumerations.h"
 #include "waves/core/LevelSettings.h"
@@ -203,7 +204,7 @@ TEST(PrefabPoolContainer, LevelSettingsFindPoolsByName) {
     TestWorld world;
     Ref<PrefabPool> bonus;
     world.Spawn("Level", [&](GameObject& go) {
-        go.AddComponent<LevelSettings>()->useWaves = false;
+        waves::test::AddLevelSettings(go)->useWaves = false;
         const auto holder = GameObject::Create(waves::texts::kPrefabPoolsHolderName);
         holder->transform()->SetParent(go.transform(), false);
         holder->AddComponent<waves::PrefabPoolContainer>();

@@ -13,6 +13,7 @@
 #include "engine/persist/File.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/EventFixture.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "tests/waves/core/VariableFixture.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
@@ -298,7 +299,7 @@ TEST(WorldVariableRegistry, RefreshOutsidePlayAndDefinitionsUnderTheLevelSetting
     world.SetPlaying(true);
 
     world.Spawn("Level", [](GameObject& go) {
-        go.AddComponent<LevelSettings>()->useWaves = false;
+        waves::test::AddLevelSettings(go)->useWaves = false;
         const Ref<GameObject> holder = GameObject::Create(waves::texts::kWorldVariableHolder);
         holder->transform()->SetParent(go.transform(), false);
         const Ref<GameObject> lives = GameObject::Create("Lives");
