@@ -12,12 +12,12 @@
 #include "waves/core/PrefabPool.h"
 #include "waves/core/WorldVariableTracker.h"
 #include "waves/spawners/SyncroSpawner.h"
-#include "waves/spawners/SyncroSpawnerLevelLink.h"
 #include "waves/spawners/SyncroSpawnerTexts.h"
 
 namespace waves {
 namespace {
 
+// `wave` is LevelSettings::CurrentWave: the running wave (before the first wave, the one at the counters).
 bool IsWaveOfType(const LevelWave* wave, LevelWaveType type) {
     return wave != nullptr && wave->waveType == type;
 }
@@ -45,7 +45,7 @@ void SyncroSpawner::CheckWaveProgress() {
     // The part is finished until the next wave begins.
     if (_completionNotified) return;
 
-    const LevelWave* active = syncro_link::ActiveWave();
+    const LevelWave* active = LevelSettings::CurrentWave();
     const bool elimination = IsWaveOfType(active, LevelWaveType::Elimination);
     const float now = eng::Time::time();
     if (s.repeatEnabled && IsWaveOfType(active, LevelWaveType::Timed)) {
@@ -99,12 +99,12 @@ void SyncroSpawner::Finish() {
     _completionNotified = true;
     const eng::Ref<eng::Transform> last = LastPosition();
     SpawnCompletionBonus(last->position());
-    syncro_link::SpawnerWaveFinished(_instanceId, last);
+    LevelSettings::SpawnerWaveFinished(_instanceId, last);
 }
 
 void SyncroSpawner::RepeatOrFinish() {
     WaveSettings& s = *CurrentWave();
-    const LevelWave* active = syncro_link::ActiveWave();
+    const LevelWave* active = LevelSettings::CurrentWave();
     if (IsWaveOfType(active, LevelWaveType::Elimination)) {
         switch (s.repeatMode) {
             case WaveRepeatMode::UntilVariablesAtLeast:
@@ -209,7 +209,7 @@ void SyncroSpawner::GiveRepeatBonus(const eng::Vector3& position) {
 
 void SyncroSpawner::SpawnCompletionBonus(const eng::Vector3& position) {
     WaveSettings& s = *CurrentWave();
-    if (!IsWaveOfType(syncro_link::ActiveWave(), LevelWaveType::Elimination) || !s.bonusEnabled) return;
+    if (!IsWaveOfType(LevelSettings::CurrentWave(), LevelWaveType::Elimination) || !s.bonusEnabled) return;
     if (eng::Random::Range(0, 100) >= s.bonusChance.Value()) return;
     const int quantity = s.bonusQuantity.Value();
     switch (s.bonusSource) {
@@ -217,8 +217,8 @@ void SyncroSpawner::SpawnCompletionBonus(const eng::Vector3& position) {
             const eng::Ref<PrefabPool> pool = LevelSettings::GetPrefabPool(s.bonusPrefabPoolName);
             if (pool == nullptr) {
                 LevelSettings::LogThrottled(eng::Format(texts::kSyncroBonusPoolMissing, s.bonusPrefabPoolName,
-                                                        syncro_link::DisplayLevelNumber(),
-                                                        syncro_link::DisplayWaveNumber()));
+                                                        LevelSettings::DisplayLevelNumber(),
+                                                        LevelSettings::DisplayWaveNumber()));
                 return;
             }
             for (int i = 0; i < quantity; ++i) {
@@ -236,8 +236,8 @@ void SyncroSpawner::SpawnCompletionBonus(const eng::Vector3& position) {
         case WaveSpawnSource::SpecificPrefab:
             if (s.bonusPrefab == nullptr) {
                 LevelSettings::LogThrottled(eng::Format(texts::kSyncroBonusPrefabMissing,
-                                                        syncro_link::DisplayLevelNumber(),
-                                                        syncro_link::DisplayWaveNumber()));
+                                                        LevelSettings::DisplayLevelNumber(),
+                                                        LevelSettings::DisplayWaveNumber()));
                 return;
             }
             for (int i = 0; i < quantity; ++i) {

@@ -19,7 +19,6 @@
 #include "waves/core/TransformHelpers.h"
 #include "waves/core/WorldVariableTracker.h"
 #include "waves/spawners/SyncroSpawner.h"
-#include "waves/spawners/SyncroSpawnerLevelLink.h"
 #include "waves/spawners/SyncroSpawnerTexts.h"
 
 namespace waves {
@@ -81,7 +80,7 @@ bool SyncroSpawner::SetUpWave(bool findWave, bool restarting) {
         if (CurrentWave() == nullptr) return false;
         counterReset = true;
         // The wave that starts again is the running one.
-        levelWave = syncro_link::ActiveWave();
+        levelWave = LevelSettings::CurrentWave();
         kind = SetUpKind::Restart;
     } else if (findWave) {
         _notTakingPart = true;

@@ -13,9 +13,11 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Prefab.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "tests/waves/core/PoolFixture.h"
 #include "waves/core/Killable.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/LevelSettingsListener.h"
 #include "waves/core/LevelWave.h"
 #include "waves/core/PoolManager.h"
 #include "waves/spawners/SyncroSpawner.h"
@@ -75,28 +77,42 @@ inline WaveSettings Record(int levelIndex, int waveIndex, eng::Ref<eng::Transfor
     return settings;
 }
 
-/// Level settings, a pool manager with an "Enemy" prefab (a killable of 1 hit point with one child) and the
-/// spawners a test adds. The spawners are begun by hand: the wave counters are set to the wave, then
-/// BeginWave is called as the wave sequence's launch does.
+/// Records the level settings' wave hooks: "started", "completed".
+class RecordingLevelListener : public LevelSettingsListener {
+    ENG_COMPONENT(RecordingLevelListener, LevelSettingsListener)
+public:
+    std::vector<std::string> heard;
+    void WaveStarted(const LevelWave*) override { heard.push_back("started"); }
+    void WaveCompleted(const LevelWave*) override { heard.push_back("completed"); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+    }
+};
+
+/// A spawner the scene builds under the level settings' spawner holder.
+struct SpawnerSpec {
+    std::string name;
+    std::vector<WaveSettings> records;
+    std::function<void(SyncroSpawner&)> configure = {};
+    eng::Vector3 position = eng::Vector3::zero();
+};
+
+/// Level settings (music off, with a recording listener), a pool manager with an "Enemy" prefab (a
+/// killable of 1 hit point with one child) and spawners.
+///
+/// Hand-begun scenes keep the wave sequence idle: a test adds spawners with AddSpawner and begins
+/// them with Begin, which sets the wave counters and calls BeginWave as a launch does. Sequenced
+/// scenes build their spawners under the holder and let the wave sequence poll and launch them.
 struct SyncroScene {
     SyncroScene(eng::test::TestWorld& w, std::vector<LevelDefinition> levels, int poolSize = 3,
                 bool poolGrows = true)
         : world(w) {
-        const eng::Ref<eng::GameObject> enemyObject = eng::CreatePrefabAsset("Enemy");
-        enemyObject->AddComponent<Killable>()->hitPoints.literalValue = 1;
-        eng::GameObject::Create("Child")->transform()->SetParent(enemyObject->transform(), false);
-        enemy = enemyObject->transform();
-        PoolItem item = Item(enemy, poolSize);
-        item.allowInstantiateMore = poolGrows;
-        item.maxInstances = 1000;
-        pool = BuildManager({item});
-        world.Spawn("Level", [&](eng::GameObject& go) {
-            settings = go.AddComponent<LevelSettings>();
-            settings->levels = std::move(levels);
-            // The waves are begun by hand: the sequence stays idle.
-            settings->useWaves = false;
-        });
-        world.Step();
+        Build(std::move(levels), poolSize, poolGrows, false, {});
+    }
+    SyncroScene(eng::test::TestWorld& w, std::vector<LevelDefinition> levels,
+                std::vector<SpawnerSpec> spawners, int poolSize = 3, bool poolGrows = true)
+        : world(w) {
+        Build(std::move(levels), poolSize, poolGrows, true, std::move(spawners));
     }
 
     /// A spawner object named `name` at `position` with the records, woken after `configure`.
@@ -105,11 +121,8 @@ struct SyncroScene {
                                        const eng::Vector3& position = eng::Vector3::zero()) {
         const eng::Ref<eng::GameObject> object = eng::GameObject::Create(name);
         object->SetActive(false);
-        object->transform()->SetPosition(position);
-        const eng::Ref<SyncroSpawner> spawner = object->AddComponent<SyncroSpawner>();
-        spawner->waveSpawns = std::move(records);
-        if (configure) configure(*spawner);
-        object->AddComponent<RecordingSyncroListener>()->LinkToSpawner();
+        const eng::Ref<SyncroSpawner> spawner =
+            Configure(object, {name, std::move(records), configure, position});
         object->SetActive(true);
         return spawner;
     }
@@ -121,8 +134,16 @@ struct SyncroScene {
         return spawner->BeginWave(restarting);
     }
 
+    /// Steps until the wave sequence has begun a wave (at most 2 s).
+    bool StepToFirstPoll() {
+        return world.StepUntil([&] { return settings->waveStarted; }, 128);
+    }
+
     static RecordingSyncroListener& Heard(const eng::Ref<SyncroSpawner>& spawner) {
         return *spawner->gameObject()->GetComponent<RecordingSyncroListener>();
+    }
+    RecordingLevelListener& LevelHeard() const {
+        return *settings->gameObject()->GetComponent<RecordingLevelListener>();
     }
     int LiveEnemies() const { return static_cast<int>(Spawned("Enemy").size()); }
 
@@ -130,6 +151,46 @@ struct SyncroScene {
     eng::Ref<eng::Transform> enemy;
     eng::Ref<PoolManager> pool;
     eng::Ref<LevelSettings> settings;
+    /// The sequenced scene's spawners, in the order given.
+    std::vector<eng::Ref<SyncroSpawner>> spawners;
+
+private:
+    static eng::Ref<SyncroSpawner> Configure(const eng::Ref<eng::GameObject>& object,
+                                             const SpawnerSpec& spec) {
+        object->transform()->SetPosition(spec.position);
+        const eng::Ref<SyncroSpawner> spawner = object->AddComponent<SyncroSpawner>();
+        spawner->waveSpawns = spec.records;
+        if (spec.configure) spec.configure(*spawner);
+        object->AddComponent<RecordingSyncroListener>()->LinkToSpawner();
+        return spawner;
+    }
+
+    void Build(std::vector<LevelDefinition> levels, int poolSize, bool poolGrows, bool sequenced,
+               std::vector<SpawnerSpec> specs) {
+        const eng::Ref<eng::GameObject> enemyObject = eng::CreatePrefabAsset("Enemy");
+        enemyObject->AddComponent<Killable>()->hitPoints.literalValue = 1;
+        eng::GameObject::Create("Child")->transform()->SetParent(enemyObject->transform(), false);
+        enemy = enemyObject->transform();
+        PoolItem item = Item(enemy, poolSize);
+        item.allowInstantiateMore = poolGrows;
+        item.maxInstances = 1000;
+        pool = BuildManager({item});
+        world.Spawn("Level", [&](eng::GameObject& go) {
+            settings = AddLevelSettings(go);
+            settings->levels = std::move(levels);
+            settings->useMusicSettings = false;
+            // Hand-begun scenes keep the sequence idle.
+            settings->useWaves = sequenced;
+            go.AddComponent<RecordingLevelListener>()->LinkToLevelSettings();
+            const eng::Ref<eng::Transform> holder = HolderOf(go, texts::kSyncroSpawnersHolderName);
+            for (const SpawnerSpec& spec : specs) {
+                const eng::Ref<eng::GameObject> child = eng::GameObject::Create(spec.name);
+                child->transform()->SetParent(holder, false);
+                spawners.push_back(Configure(child, spec));
+            }
+        });
+        world.Step();
+    }
 };
 
 }  // namespace waves::test
