@@ -98,7 +98,7 @@ struct SpawnerSpec {
 };
 
 /// Level settings (music off, with a recording listener), a pool manager with an "Enemy" prefab (a
-/// killable of 1 hit point with one child) and spawners.
+/// killable of 1 hit point with one child) and a "Coin" prefab, and spawners.
 ///
 /// Hand-begun scenes keep the wave sequence idle: a test adds spawners with AddSpawner and begins
 /// them with Begin, which sets the wave counters and calls BeginWave as a launch does. Sequenced
@@ -146,9 +146,29 @@ struct SyncroScene {
         return *settings->gameObject()->GetComponent<RecordingLevelListener>();
     }
     int LiveEnemies() const { return static_cast<int>(Spawned("Enemy").size()); }
+    int LiveCoins() const { return static_cast<int>(Spawned("Coin").size()); }
+    /// The item takes 1 damage; steps until it has died (at most 8 frames). A killable's Start begins
+    /// its life anew, so items are killed from the frame after their spawn on.
+    bool Kill(const eng::Ref<eng::Transform>& item) {
+        item->GetComponent<Killable>()->TakeDamage(1);
+        return world.StepUntil([&] { return !item->gameObject()->activeSelf(); }, 8);
+    }
+    /// Kills every live item of the spawner's run together; steps until all have died.
+    bool KillRun(const eng::Ref<SyncroSpawner>& spawner) {
+        const std::vector<eng::Ref<eng::Transform>> items = spawner->SpawnedItems();
+        for (const eng::Ref<eng::Transform>& item : items) item->GetComponent<Killable>()->TakeDamage(1);
+        const auto allDead = [&] {
+            return std::none_of(items.begin(), items.end(), [](const eng::Ref<eng::Transform>& i) {
+                return i->gameObject()->activeSelf();
+            });
+        };
+        return world.StepUntil(allDead, 8);
+    }
 
     eng::test::TestWorld& world;
     eng::Ref<eng::Transform> enemy;
+    /// A plain pooled prefab for completion bonuses.
+    eng::Ref<eng::Transform> coin;
     eng::Ref<PoolManager> pool;
     eng::Ref<LevelSettings> settings;
     /// The sequenced scene's spawners, in the order given.
@@ -174,7 +194,11 @@ private:
         PoolItem item = Item(enemy, poolSize);
         item.allowInstantiateMore = poolGrows;
         item.maxInstances = 1000;
-        pool = BuildManager({item});
+        coin = eng::CreatePrefabAsset("Coin")->transform();
+        PoolItem coins = Item(coin, 2);
+        coins.allowInstantiateMore = true;
+        coins.maxInstances = 1000;
+        pool = BuildManager({item, coins});
         world.Spawn("Level", [&](eng::GameObject& go) {
             settings = AddLevelSettings(go);
             settings->levels = std::move(levels);
