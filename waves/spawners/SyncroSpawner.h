@@ -32,6 +32,22 @@ class PrefabPool;
 /// manager's despawn notices (which may set up the next run or finish the part on the spot).
 class SyncroSpawner : public eng::MonoBehaviour, public ISyncroSpawner {
     ENG_COMPONENT(SyncroSpawner, eng::MonoBehaviour)
+    // Run-time state. What the per-frame step of a waiting spawner reads comes first, so it touches
+    // one cache line of the spawner.
+    int _currentWave = -1;  ///< index into `waveSpawns` of the record being run; -1 for none
+    bool _isValid = true;
+    bool _notTakingPart = false;
+    bool _finishedSpawning = true;
+    bool _completionNotified = false;
+    int _remainingToEliminate = 0;
+    std::vector<eng::Ref<eng::Transform>> _liveSpawns;
+    int _countToSpawn = 0;
+    int _spawnedCount = 0;
+    float _spawnInterval = 0.0f;
+    float _lastSpawnTime = 0.0f;
+    float _waveStartTime = 0.0f;
+    float _currentSpawnDuration = 0.0f;
+
 public:
     /// At most one record per (level, wave) pair.
     std::vector<WaveSettings> waveSpawns;
@@ -143,28 +159,15 @@ private:
     eng::Ref<eng::Transform> LastPosition();
     std::string Name() const;
 
-    int _countToSpawn = 0;
-    int _remainingToEliminate = 0;
-    float _currentSpawnDuration = 0.0f;
-    bool _finishedSpawning = true;
-    bool _completionNotified = false;
-    int _spawnedCount = 0;
-    float _spawnInterval = 0.0f;
-    float _lastSpawnTime = 0.0f;
-    /// Index into `waveSpawns` of the record being run; -1 for none. Nothing resizes the list in play.
-    int _currentWave = -1;
-    float _waveStartTime = 0.0f;
+    // The rest of the run-time state. Nothing resizes `waveSpawns` during play, so the index stays valid.
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<eng::GameObject> _cachedGameObject;
-    std::vector<eng::Ref<eng::Transform>> _liveSpawns;
     std::optional<float> _repeatPauseStart;
     float _repeatPause = 0.0f;
     int _repeatsDone = 0;
     int _repeatStep = 0;
-    bool _isValid = true;
     eng::Ref<PrefabPool> _wavePool;
     int _instanceId = 0;
-    bool _notTakingPart = false;
     eng::Ref<eng::Transform> _lastEliminated;
     float _spacingJitter = 0.0f;
 };

@@ -39,11 +39,15 @@ void SyncroSpawner::ForgetSpawnedItem(eng::Ref<eng::Transform> item) {
 }
 
 void SyncroSpawner::CheckWaveProgress() {
-    if (StoppedByGameOver() || CurrentWave() == nullptr || !_isValid || !_finishedSpawning) return;
-    WaveSettings& s = *CurrentWave();
-    if (!s.IsUsable()) return;
     // The part is finished until the next wave begins.
-    if (_completionNotified) return;
+    if (CurrentWave() == nullptr || !_isValid || !_finishedSpawning || _completionNotified) return;
+    WaveSettings& s = *CurrentWave();
+    // A run that is not cleared waits, unless a timed wave repeats it on a clock.
+    if (!s.repeatEnabled && !_liveSpawns.empty() &&
+        (s.eliminationPercent > 99 || _remainingToEliminate >= 1)) {
+        return;
+    }
+    if (StoppedByGameOver() || !s.IsUsable()) return;
 
     const LevelWave* active = LevelSettings::CurrentWave();
     const bool elimination = IsWaveOfType(active, LevelWaveType::Elimination);

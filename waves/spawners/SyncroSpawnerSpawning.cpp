@@ -212,10 +212,15 @@ bool SyncroSpawner::SetUpWave(bool findWave, bool restarting) {
 }
 
 void SyncroSpawner::Update() {
-    if (StoppedByGameOver() || StoppedBySpawnersDisabled() || CurrentWave() == nullptr || !_isValid ||
-        _notTakingPart) {
+    // The spawner's own state first: most spawners wait for a wave or for their items, and then the
+    // progress check would change nothing.
+    if (_currentWave < 0 || !_isValid || _notTakingPart) return;
+    if (_finishedSpawning &&
+        (_completionNotified || (!_liveSpawns.empty() && _remainingToEliminate >= 1 &&
+                                 CurrentWave() != nullptr && !CurrentWave()->repeatEnabled))) {
         return;
     }
+    if (CurrentWave() == nullptr || StoppedByGameOver() || StoppedBySpawnersDisabled()) return;
     CheckWaveProgress();
     // The progress check may have finished the part or set up a new run.
     if (CurrentWave() == nullptr || _finishedSpawning) return;
@@ -346,6 +351,22 @@ eng::Vector3 SyncroSpawner::ComputeSpawnPosition(const eng::Vector3& origin, int
 
 eng::Quaternion SyncroSpawner::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemIndex) {
     WaveSettings& s = *CurrentWave();
+    const bool anglesChange =
+        (s.randomize && (s.randomRotationX || s.randomRotationY || s.randomRotationZ)) ||
+        (s.incremental && itemIndex > 0);
+    // Without a change of angle the base rotation is used as it is, sparing its round trip through
+    // Euler angles.
+    if (!anglesChange) {
+        switch (s.rotationMode) {
+            case WaveRotationMode::PrefabRotation:
+                return prefab->rotation();
+            case WaveRotationMode::SpawnerRotation:
+                return _cachedTransform->rotation();
+            case WaveRotationMode::CustomEuler:
+                return eng::Quaternion::Euler(s.customRotationEuler);
+        }
+        return eng::Quaternion::identity();
+    }
     eng::Vector3 angles = eng::Vector3::zero();
     switch (s.rotationMode) {
         case WaveRotationMode::PrefabRotation:
