@@ -173,8 +173,9 @@ void BM_WavesSyncro_FrameOf1000WaitingSpawnersVersusEmptyUpdates(benchmark::Stat
     const auto enable = [](const auto& components, bool on) {
         for (const auto& component : components) component->SetEnabled(on);
     };
-    // The engine's dispatch lists grow at the first switch of each set.
-    for (int i = 0; i < 2; ++i) {
+    // The engine's dispatch lists grow at the first switch of each set, and the level settings'
+    // routine makes its first poll (at 0.1 s).
+    for (int i = 0; i < 8; ++i) {
         enable(spawners, false);
         enable(empties, true);
         engine.Step();
