@@ -9,8 +9,12 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Prefab.h"
+#include "waves/core/FrameworkTexts.h"
+#include "waves/core/ISyncroSpawner.h"
 #include "waves/core/Killable.h"
 #include "waves/core/KillableListener.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/LevelWave.h"
 #include "waves/core/PoolItem.h"
 #include "waves/core/PoolManager.h"
 
@@ -128,5 +132,67 @@ void BM_WavesKillable_SpawnAndDespawnReference(benchmark::State& state) {
     eng::ResetStaticState();
 }
 BENCHMARK(BM_WavesKillable_SpawnAndDespawnReference);
+
+// A synchronised spawner that takes part in every wave and never finishes it.
+class EndlessSpawner : public eng::MonoBehaviour, public waves::ISyncroSpawner {
+    ENG_COMPONENT(EndlessSpawner, eng::MonoBehaviour)
+public:
+    bool BeginWave(bool /*restarting*/) override { return true; }
+    int OrderKey() const override { return key; }
+    void SetOrderKey(int value) override { key = value; }
+    int key = 0;
+};
+
+// One poll of a running elimination wave: 8 spawners still run it and 200 spawns are alive. The
+// first poll launches the wave; the loop times the polls that follow. "allocs" counts allocations
+// per poll.
+void BM_WavesSequence_PollRunningEliminationWave(benchmark::State& state) {
+    eng::ResetStaticState();
+    eng::Engine engine;
+    MakeSparkPool(engine);
+    const Ref<GameObject> level = GameObject::Create("Level");
+    level->SetActive(false);
+    const Ref<GameObject> holder = GameObject::Create(waves::texts::kSyncroSpawnersHolderName);
+    holder->transform()->SetParent(level->transform(), false);
+    for (int i = 0; i < 8; ++i) {
+        const Ref<GameObject> spawner = GameObject::Create("Spawner");
+        spawner->transform()->SetParent(holder->transform(), false);
+        spawner->AddComponent<EndlessSpawner>();
+    }
+    const Ref<waves::LevelSettings> settings = level->AddComponent<waves::LevelSettings>();
+    waves::LevelDefinition definition;
+    waves::LevelWave wave;
+    wave.waveType = waves::LevelWaveType::Elimination;
+    definition.waves.push_back(wave);
+    settings->levels.push_back(definition);
+    settings->useMusicSettings = false;
+    level->SetActive(true);
+    engine.Step();
+    settings->PollWaves();
+    for (int i = 0; i < 200; ++i)
+        waves::LevelSettings::AddWaveSpawnedObject(GameObject::Create("Spawn")->transform());
+    if (waves::LevelSettings::RunningSpawnerCount() != 8) state.SkipWithError("the wave did not launch");
+    waves::LevelSettings* const poller = settings.Get();
+    const std::size_t before = eng::bench::AllocationCount();
+    for (auto _ : state) poller->PollWaves();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(eng::bench::AllocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    eng::ResetStaticState();
+}
+BENCHMARK(BM_WavesSequence_PollRunningEliminationWave);
+
+// The poll's reference: a loop of 1,000 virtual calls.
+void BM_WavesSequence_ThousandVirtualCallsReference(benchmark::State& state) {
+    ClampedPoints points;
+    Points* const target = &points;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            points.current = 1000;
+            target->Subtract(1);
+        }
+        benchmark::DoNotOptimize(points.current);
+    }
+}
+BENCHMARK(BM_WavesSequence_ThousandVirtualCallsReference);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/runtime/NumberText.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/RuntimeWorldVariable.h"
 #include "waves/core/WorldVariableTracker.h"
 
 namespace waves::detail {
@@ -37,7 +38,8 @@ T VariableValue<T>::Value() {
         case VariableSource::FromWorldVariable:
             if (WorldVariableTracker::IsIgnoredVariableName(worldVariableName)) {
                 lastReadValid = false;
-            } else if (const auto variable = WorldVariableTracker::FindWorldVariable(worldVariableName)) {
+            } else if (RuntimeWorldVariable* variable =
+                           WorldVariableTracker::FindWorldVariableUnshared(worldVariableName)) {
                 if constexpr (std::is_same_v<T, int>) {
                     value = variable->StoredInt();
                 } else {

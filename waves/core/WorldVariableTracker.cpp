@@ -97,6 +97,13 @@ VariablePtr WorldVariableTracker::FindWorldVariable(std::string_view name) {
     return nullptr;
 }
 
+RuntimeWorldVariable* WorldVariableTracker::FindWorldVariableUnshared(std::string_view name) {
+    const RegistryMap& registry = Registry();
+    if (const VariablePtr* found = registry.Find(name)) return found->get();
+    if (name != texts::kNoneName) LevelSettings::LogThrottled(eng::Format(texts::kVariableUnknown, name));
+    return nullptr;
+}
+
 bool WorldVariableTracker::HasWorldVariable(std::string_view name) { return Registry().Contains(name); }
 
 bool WorldVariableTracker::IsIgnoredVariableName(std::string_view name) {

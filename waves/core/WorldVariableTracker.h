@@ -42,6 +42,9 @@ public:
     /// The registered variable; none for another name, with a throttled error unless the name is the
     /// no-variable placeholder.
     static std::shared_ptr<RuntimeWorldVariable> FindWorldVariable(std::string_view name);
+    /// FindWorldVariable without taking a share: the registered variable, valid until the registry
+    /// changes; null (with the same error) for another name. For reads on hot paths.
+    static RuntimeWorldVariable* FindWorldVariableUnshared(std::string_view name);
     static bool HasWorldVariable(std::string_view name);
     /// The placeholder and the empty name, which stand for no variable.
     static bool IsIgnoredVariableName(std::string_view name);

@@ -7,11 +7,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Random.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/LevelFixture.h"
+#include "waves/core/FrameworkTexts.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/LevelWave.h"
+#include "waves/core/WorldVariable.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace {
 
@@ -70,8 +74,10 @@ TEST(LevelStartup, AShortWaveStopsStartUpAfterTheEliminationLiteralWasSet) {
     world.log().Expect(LogType::Error, "level 1, wave 2 lasts less than 1 second", 1);
     const Ref<LevelSettings> settings = LoadLevel(world, [](LevelSettings& s) {
         s.levels = {Level({Wave(LevelWaveType::Elimination, 5), Wave(LevelWaveType::Timed, 0)})};
+        waves::test::AddRecordingSpawner(*s.gameObject(), "Spawner");
     });
     EXPECT_EQ(LevelSettings::LevelCount(), 0);
+    EXPECT_TRUE(LevelSettings::SyncroSpawners().empty()) << "start-up stopped before the spawners";
     EXPECT_EQ(LevelSettings::WaveRoutineStarts(), before);
     EXPECT_EQ(settings->levels[0].waves[0].duration->Value(), 500);
 }
@@ -169,6 +175,123 @@ TEST(LevelStartup, ARandomLevelIsAPermutationFixedByTheSeedWithThePlaceholderLas
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(order(7), a);
+}
+
+TEST(LevelStartup, SpawnersAreTheHolderChildrenWithASpawnerInChildOrder) {
+    TestWorld world;
+    std::vector<Ref<waves::test::RecordingSyncroSpawner>> made;
+    LoadLevel(world, [&](LevelSettings& s) {
+        s.levels = {Level({Wave(LevelWaveType::Timed, 5)})};
+        made.push_back(waves::test::AddRecordingSpawner(*s.gameObject(), "B"));
+        const Ref<GameObject> bare = GameObject::Create("Bare");
+        bare->transform()->SetParent(made.back()->transform()->parent(), false);
+        made.push_back(waves::test::AddRecordingSpawner(*s.gameObject(), "A"));
+    });
+    const std::vector<Ref<waves::ISyncroSpawner>>& spawners = LevelSettings::SyncroSpawners();
+    ASSERT_EQ(spawners.size(), 2u);
+    EXPECT_TRUE(spawners[0].SameObject(made[0]));
+    EXPECT_TRUE(spawners[1].SameObject(made[1]));
+    EXPECT_EQ(LevelSettings::GetSyncroSpawnerTransforms().size(), 3u) << "every child";
+    EXPECT_EQ(LevelSettings::GetSyncroSpawnerComponents().size(), 2u);
+    eng::Random::InitState(3);
+    const Ref<waves::ISyncroSpawner> drawn = LevelSettings::GetRandomSyncroSpawner();
+    EXPECT_TRUE(drawn.SameObject(made[0]) || drawn.SameObject(made[1]));
+}
+
+TEST(LevelStartup, AMissingSpawnerHolderIsReportedByStartUpAndTheLookups) {
+    TestWorld world;
+    world.log().Expect(LogType::Error, "the child 'Wave Spawners' of the level settings is missing", 2);
+    eng::SceneRegistry::Add("Bare", [](eng::Scene) {
+        GameObject::Create("Level")->AddComponent<LevelSettings>()->useWaves = false;
+    });
+    world.LoadScene("Bare");
+    world.Step();
+    EXPECT_TRUE(LevelSettings::SyncroSpawners().empty());
+    world.AdvanceRealTime(2.0);  // past the throttle
+    EXPECT_TRUE(LevelSettings::GetSyncroSpawnerTransforms().empty());
+    EXPECT_EQ(LevelSettings::GetRandomSyncroSpawner(), nullptr);
+}
+
+TEST(LevelStartup, SkipConditionsAndCompletionModifiersAreChecked) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelWave&)> configure;
+        const char* error;
+        bool staysValid;
+    };
+    const auto condition = [](LevelWave& w, const std::string& name, waves::WorldVariableKind kind) {
+        w.skipMode = waves::WaveSkipMode::IfAllAtLeast;
+        w.skipConditions->modifiers.emplace_back(name, kind);
+    };
+    const std::vector<Case> cases = {
+        {"placeholder name",
+         [&](LevelWave& w) { condition(w, waves::texts::kNoneName, waves::WorldVariableKind::Integer); },
+         "level 1, wave 1: a skip condition names no world variable", false},
+        {"unregistered name", [&](LevelWave& w) { condition(w, "Mana", waves::WorldVariableKind::Integer); },
+         "level 1, wave 1: the skip condition names world variable 'Mana'", false},
+        {"unregistered amount",
+         [&](LevelWave& w) {
+             condition(w, "Gold", waves::WorldVariableKind::Float);
+             w.skipConditions->modifiers.back().floatAmount.variableSource =
+                 waves::VariableSource::FromWorldVariable;
+             w.skipConditions->modifiers.back().floatAmount.worldVariableName = "Mana";
+         },
+         "the skip condition on 'Gold' reads its amount from world variable 'Mana'", false},
+        {"kind 7", [&](LevelWave& w) { condition(w, "Gold", static_cast<waves::WorldVariableKind>(7)); },
+         "a skip condition has the unknown kind 7", true},
+        {"skip mode Always is not checked",
+         [&](LevelWave& w) {
+             condition(w, "Mana", waves::WorldVariableKind::Integer);
+             w.skipMode = waves::WaveSkipMode::Always;
+         },
+         nullptr, true},
+        {"completion modifier",
+         [](LevelWave& w) {
+             w.useCompletionModifiers = true;
+             w.completionModifiers->modifiers.emplace_back("Mana", waves::WorldVariableKind::Integer);
+         },
+         "the completion modifier names world variable 'Mana'", false},
+        {"elimination bonus numbers",
+         [](LevelWave& w) {
+             w.waveType = LevelWaveType::Elimination;
+             w.useCompletionModifiers = true;
+             w.bonusQuantity->variableSource = waves::VariableSource::FromWorldVariable;
+         },
+         "Completion bonus quantity", true},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        if (c.error != nullptr) world.log().Expect(LogType::Error, c.error, 1);
+        const int before = LevelSettings::WaveRoutineStarts();
+        const Ref<LevelSettings> settings = LoadLevel(world, [&](LevelSettings& s) {
+            // The tracker lives in the loaded scene, with one variable.
+            const Ref<GameObject> tracker = GameObject::Create("Variables");
+            tracker->AddComponent<waves::WorldVariableTracker>();
+            const Ref<GameObject> gold = GameObject::Create("Gold");
+            gold->transform()->SetParent(tracker->transform(), false);
+            gold->AddComponent<waves::WorldVariable>()->startIntValue = 1;
+            LevelWave wave = Wave(LevelWaveType::Timed, 5);
+            c.configure(wave);
+            s.levels = {Level({wave})};
+        });
+        EXPECT_EQ(settings->isValid, c.staysValid) << c.name;
+        EXPECT_EQ(LevelSettings::WaveRoutineStarts(), before + (c.staysValid ? 1 : 0)) << c.name;
+    }
+}
+
+TEST(LevelStartup, ACopyOfTheLevelSettingsKeepsItsLevelsAndSharesTheirNumbers) {
+    TestWorld world;
+    const Ref<LevelSettings> settings = LoadLevel(world, [](LevelSettings& s) {
+        s.levels = {Level({Wave(LevelWaveType::Timed, 7)})};
+        s.levels[0].levelName = "Caves";
+    });
+    settings->gameObject()->SetActive(false);
+    const Ref<GameObject> copy = eng::Instantiate(settings->gameObject());
+    const Ref<LevelSettings> copied = copy->GetComponent<LevelSettings>();
+    ASSERT_EQ(copied->levels.size(), 1u);
+    EXPECT_EQ(copied->levels[0].levelName, "Caves");
+    ASSERT_EQ(copied->levels[0].waves.size(), 1u);
+    EXPECT_EQ(copied->levels[0].waves[0].duration, settings->levels[0].waves[0].duration);
 }
 
 }  // namespace
