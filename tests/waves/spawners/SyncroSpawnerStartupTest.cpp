@@ -180,6 +180,7 @@ TEST(SyncroSpawnerStartup, AReusedInstanceReportsItsDespawnToItsLastSpawnerOnce)
     EXPECT_EQ(waves::LevelSettings::LiveWaveSpawns().size(), 1u);
 
     PoolManager::DespawnInstance(instance);
+    EXPECT_EQ(trackers[0]->Spawner(), nullptr) << "one spawn is reported once";
     // The notice arriving a second time changes nothing.
     trackers[0]->OnDespawned();
     EXPECT_EQ(b->RemainingToEliminate(), 0);
