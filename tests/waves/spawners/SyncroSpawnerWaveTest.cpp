@@ -232,6 +232,17 @@ TEST(SyncroSpawnerRepeats, ATimedWaveRepeatsOnItsClockWithItemsAliveAndWithoutAB
     EXPECT_EQ(SyncroScene::Heard(spawner).Count("repeat"), 1);
     EXPECT_EQ(SyncroScene::Heard(spawner).Count("eliminated"), 0);
     EXPECT_EQ(scene.LiveCoins(), 0);
+
+    // The first run's item is no longer followed: its despawn counts neither for the spawner nor for
+    // the level settings' list.
+    const Ref<Transform> old = SyncroScene::Heard(spawner).spawned[0];
+    ASSERT_EQ(spawner->SpawnedItems().size(), 1u);
+    ASSERT_NE(spawner->SpawnedItems()[0], old);
+    EXPECT_EQ(LevelSettings::LiveWaveSpawnCount(), 2);
+    PoolManager::DespawnInstance(old);
+    EXPECT_EQ(spawner->SpawnedItems().size(), 1u);
+    EXPECT_EQ(spawner->RemainingToEliminate(), 1);
+    EXPECT_EQ(LevelSettings::LiveWaveSpawnCount(), 2);
 }
 
 TEST(SyncroSpawnerRepeats, ARepeatedRunOfNoItemsFinishesAtOnceAndTheRepeatsGoOn) {
