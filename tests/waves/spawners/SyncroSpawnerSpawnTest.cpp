@@ -13,6 +13,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/waves/core/PoolFixture.h"
+#include "tests/waves/core/VariableFixture.h"
 #include "tests/waves/spawners/SyncroFixture.h"
 #include "waves/core/Killable.h"
 #include "waves/core/LevelSettings.h"
@@ -93,6 +94,41 @@ TEST(SyncroSpawnerTakingPart, EachOfTheseKeepsTheSpawnerOut) {
         EXPECT_EQ(scene.LiveEnemies(), 0) << c.name;
         EXPECT_TRUE(SyncroScene::Heard(spawner).heard.empty()) << c.name;
         EXPECT_TRUE(spawner->IsValid()) << c.name;
+    }
+}
+
+TEST(SyncroSpawnerTakingPart, ActiveRangesCompareTheStoredValueWithBothEndsIncluded) {
+    struct Case {
+        waves::SpawnerActiveMode mode;
+        int minimum, maximum;
+        bool takesPart;
+        const char* error;
+    };
+    using waves::SpawnerActiveMode;
+    const std::vector<Case> cases = {
+        {SpawnerActiveMode::WhileAllInRange, 5, 10, true, nullptr},
+        {SpawnerActiveMode::WhileAllInRange, 6, 10, false, nullptr},
+        {SpawnerActiveMode::WhileAllOutsideRange, 6, 10, true, nullptr},
+        {SpawnerActiveMode::WhileAllOutsideRange, 1, 5, false, nullptr},
+        {SpawnerActiveMode::WhileAllInRange, 10, 1, false,
+         "'Spawner': an active range has its minimum above"},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        waves::test::BuildTracker(world, {waves::test::IntVariable("Rank", 5)});
+        SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})});
+        if (c.error != nullptr) world.log().Expect(LogType::Error, c.error, 1);
+        const Ref<SyncroSpawner> spawner =
+            scene.AddSpawner("Spawner", {Record(0, 0, scene.enemy)}, [&](SyncroSpawner& s) {
+                s.activeMode = c.mode;
+                waves::WorldVariableRange range("Rank", waves::WorldVariableKind::Integer);
+                range.intMinimum = c.minimum;
+                range.intMaximum = c.maximum;
+                s.activeRanges.ranges = {range};
+            });
+        world.Step();
+        EXPECT_EQ(scene.Begin(spawner), c.takesPart)
+            << static_cast<int>(c.mode) << " " << c.minimum << "-" << c.maximum;
     }
 }
 
