@@ -132,6 +132,9 @@ inline constexpr char kCustomStartLevelBeyond[] =
 /// {0}: the wave, {1}: the level, {2}: its wave count.
 inline constexpr char kCustomStartWaveBeyond[] =
     "Level settings: the custom start wave {0} is beyond level {1}'s {2} waves.";
+/// {0}: the custom start level, {1}: the wave.
+inline constexpr char kCustomStartBelowOne[] =
+    "Level settings: the custom start level {0}, wave {1} is below 1; level and wave numbers start at 1.";
 inline constexpr char kLevelNoCurrentWave[] =
     "Level settings: the current level has no wave at the wave counter.";
 

@@ -128,6 +128,11 @@ bool LevelSettings::ValidateWaveSettings() {
     if (useCustomStart) {
         const int level = customStartLevel.Value();
         const int wave = customStartWave.Value();
+        // A number read from a world variable is not held to its minimum.
+        if (level < 1 || wave < 1) {
+            LogThrottled(eng::Format(texts::kCustomStartBelowOne, level, wave));
+            return false;
+        }
         if (LevelCount() < level) {
             LogThrottled(eng::Format(texts::kCustomStartLevelBeyond, level, LevelCount()));
             return false;

@@ -106,6 +106,13 @@ TEST(LevelStartup, MissingLevelsAndBadCustomStartsStopTheRoutine) {
              s.customStartWave.literalValue = 2;
          },
          "custom start wave 2 is beyond level 1's 1 waves"},
+        {"custom level read below 1 (the minimum is not applied to a read)",
+         [](LevelSettings& s) {
+             s.levels = {Level({Wave(LevelWaveType::Timed, 5)})};
+             s.useCustomStart = true;
+             s.customStartLevel.literalValue = 0;
+         },
+         "custom start level 0, wave 1 is below 1"},
     };
     for (const Case& c : cases) {
         TestWorld world;
