@@ -10,7 +10,8 @@
 
 namespace waves {
 
-/// Helpers shared by the spawners and killables.
+/// Helpers shared by the spawners and killables. Switching a synchronised spawner's waves on and off
+/// is in waves/spawners/SyncroWaveSwitches.h.
 class SpawnUtility {
 public:
     // The pool manager's bulk operations of the same names.
