@@ -110,7 +110,7 @@ void CrtNoiseSettings::Render(const eng::RenderTexture&) {
     static const int scaleY = Id(names::kCrtScaleYProperty);
     static const int strengthId = Id(names::kCrtStrengthProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr || grainTexture == nullptr || strength == 0.0f) return;
+    if (m == nullptr || !_enabled || grainTexture == nullptr || strength == 0.0f) return;
     m->SetTexture(grain, grainTexture);
     m->SetFloat(randomA, randomPair.x);
     m->SetFloat(randomB, randomPair.y);
@@ -151,7 +151,8 @@ void CrtScanlineSettings::Render(const eng::RenderTexture& source) {
     const eng::Ref<eng::Material> m = material();
     if (m == nullptr) return;
     const eng::Vector2 texel = CrtLineTexel(source, lineCount);
-    if (lineAmount > 0.0f || lineFloor > 0.0f) {
+    // An unsupported shader has just switched the pass off: it is not drawn with.
+    if (_enabled && (lineAmount > 0.0f || lineFloor > 0.0f)) {
         m->SetFloat(texelX, texel.x);
         m->SetFloat(texelY, texel.y);
         m->SetFloat(weight, lineMix);
@@ -191,7 +192,7 @@ void CrtTwoTextureSettings::Render(const eng::RenderTexture&) {
     static const int band = Id(names::kCrtBandTextureProperty);
     static const int bandAmountId = Id(names::kCrtBandAmountProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr) return;
+    if (m == nullptr || !_enabled) return;
     if (!((interferenceTexture != nullptr && firstAmount != 0.0f) ||
           (bandTexture != nullptr && bandAmount != 0.0f)))
         return;
@@ -218,7 +219,7 @@ void CrtColorAdjustSettings::Render(const eng::RenderTexture& source) {
     static const int doubled = Id(names::kCrtDoubledToneProperty);
     static const int toneCId = Id(names::kCrtToneCProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr) return;
+    if (m == nullptr || !_enabled) return;
     if (toneA == 0.0f && contrast == 0.0f && toneB == 0.0f && toneC == 0.0f) return;
     const eng::Vector2 texel = CrtLineTexel(source, lineCount);
     m->SetFloat(texelX, texel.x);
@@ -241,7 +242,7 @@ void CrtTextureSettings::Render(const eng::RenderTexture&) {
     static const int main = Id(names::kCrtMainTextureProperty);
     static const int strength = Id(names::kCrtStrengthProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr || texture == nullptr || !(amount > 0.0f)) return;
+    if (m == nullptr || !_enabled || texture == nullptr || !(amount > 0.0f)) return;
     m->SetTexture(main, texture);
     m->SetFloat(strength, amount * amount);
     BlitAndSwap(m, 0);
@@ -259,7 +260,7 @@ void CrtPixelGridSettings::Render(const eng::RenderTexture& source) {
     static const int grain = Id(names::kCrtGrainTextureProperty);
     static const int strengthId = Id(names::kCrtStrengthProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr || gridTexture == nullptr || strength == 0.0f) return;
+    if (m == nullptr || !_enabled || gridTexture == nullptr || strength == 0.0f) return;
     const int columns = static_cast<int>(static_cast<float>(lineCount) / static_cast<float>(source.height()) *
                                          static_cast<float>(source.width()));
     m->SetInt(texelX, columns);
@@ -281,7 +282,7 @@ void CrtTextureOverlaySettings::Render(const eng::RenderTexture&) {
     static const int first = Id(names::kCrtFirstWeightProperty);
     static const int secondWeightId = Id(names::kCrtOverlaySecondWeightProperty);
     const eng::Ref<eng::Material> m = material();
-    if (m == nullptr || (mainTexture == nullptr && firstWeight == 0.0f)) return;
+    if (m == nullptr || !_enabled || (mainTexture == nullptr && firstWeight == 0.0f)) return;
     m->SetTexture(main, mainTexture);
     m->SetTexture(second, secondTexture);
     m->SetFloat(first, firstWeight);

@@ -155,11 +155,12 @@ eng::ShaderDesc ScreenNoiseShader() {
     const int rx = Id(names::kRandomXProperty), ry = Id(names::kRandomYProperty);
     return OnePass(
         names::kScreenNoiseEffectShader,
-        {Float(names::kCrtDoubledToneProperty), Texture(names::kNoiseTexture1Property),
-         Float(names::kNoiseAmount1Property), Texture(names::kNoiseTexture2Property),
+        {Float(names::kCrtDoubledToneProperty), Texture(names::kNoiseTexture1Property, "gray"),
+         Float(names::kNoiseAmount1Property), Texture(names::kNoiseTexture2Property, "gray"),
          Float(names::kRandomXProperty), Float(names::kRandomYProperty), Float(names::kNoiseAmount2Property),
-         Texture(names::kCrtInterferenceTextureProperty), Texture(names::kNoiseTexture4Property),
-         Float(names::kNoiseAmount3Property), Float(names::kNoiseAmount4Property)},
+         Texture(names::kCrtInterferenceTextureProperty, "gray"),
+         Texture(names::kNoiseTexture4Property, "gray"), Float(names::kNoiseAmount3Property),
+         Float(names::kNoiseAmount4Property)},
         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
             const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
             const Lookup n1(view, t1, grey), n2(view, t2, grey), n3(view, t3, grey), n4(view, t4, grey);
@@ -214,6 +215,9 @@ eng::ShaderDesc ScanlineShader() {
 }
 
 // ---- the retro camera's passes ----
+//
+// Their optional textures are not declared, so they have no default: a pass whose texture is unset
+// stays skipped rather than running over a plain white one.
 
 std::string CrtName(const char* type) { return std::string(names::kCrtShaderPrefix) + type; }
 
@@ -228,9 +232,9 @@ eng::ShaderDesc CrtNoiseShader() {
     const int ra = Id(names::kCrtRandomAProperty), rb = Id(names::kCrtRandomBProperty);
     const int sx = Id(names::kCrtScaleXProperty), sy = Id(names::kCrtScaleYProperty);
     return Named(OnePass("",
-                         {Texture(names::kCrtGrainTextureProperty), Float(names::kCrtRandomAProperty),
-                          Float(names::kCrtRandomBProperty), Float(names::kCrtScaleXProperty, 1.0f),
-                          Float(names::kCrtScaleYProperty, 1.0f), Float(names::kCrtStrengthProperty)},
+                         {Float(names::kCrtRandomAProperty), Float(names::kCrtRandomBProperty),
+                          Float(names::kCrtScaleXProperty, 1.0f), Float(names::kCrtScaleYProperty, 1.0f),
+                          Float(names::kCrtStrengthProperty)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              const Lookup g(view, grain, Color(0.5f, 0.5f, 0.5f, 1.0f));
                              const float k = view.GetFloat(strength), a = view.GetFloat(ra),
@@ -251,28 +255,27 @@ eng::ShaderDesc CrtTwoTextureShader() {
     const int ra = Id(names::kCrtRandomAProperty), rb = Id(names::kCrtRandomBProperty);
     const int sy = Id(names::kCrtScaleYProperty), first = Id(names::kCrtFirstAmountProperty);
     const int bandAmount = Id(names::kCrtBandAmountProperty);
-    return Named(
-        OnePass("",
-                {Texture(names::kCrtInterferenceTextureProperty), Float(names::kCrtRandomAProperty),
-                 Float(names::kCrtRandomBProperty), Float(names::kCrtScaleYProperty, 1.0f),
-                 Float(names::kCrtFirstAmountProperty, 0.1f), Texture(names::kCrtBandTextureProperty),
-                 Float(names::kCrtBandAmountProperty, 0.35f)},
-                [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                    const Lookup it(view, interference, Color(0.5f, 0.5f, 0.5f, 1.0f));
-                    const Lookup bt(view, band, Color::black());
-                    const float a = view.GetFloat(ra), b = view.GetFloat(rb), y = view.GetFloat(sy),
-                                k1 = view.GetFloat(first), k2 = view.GetFloat(bandAmount);
-                    for (int i = 0; i < s.count; ++i) {
-                        const float u = U(s, i), v = V(s, i);
-                        // Interference rolls with the random offset; the band darkens where it is bright.
-                        const float n = (it.At(u, v * y + a).r - 0.5f) * k1;
-                        const float d = 1.0f - bt.At(u, v + b).r * k2;
-                        out[i].r = Clamp01((out[i].r + n) * d);
-                        out[i].g = Clamp01((out[i].g + n) * d);
-                        out[i].b = Clamp01((out[i].b + n) * d);
-                    }
-                }),
-        CrtName("CrtTwoTexture"));
+    return Named(OnePass("",
+                         {Float(names::kCrtRandomAProperty), Float(names::kCrtRandomBProperty),
+                          Float(names::kCrtScaleYProperty, 1.0f), Float(names::kCrtFirstAmountProperty, 0.1f),
+                          Float(names::kCrtBandAmountProperty, 0.35f)},
+                         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                             const Lookup it(view, interference, Color(0.5f, 0.5f, 0.5f, 1.0f));
+                             const Lookup bt(view, band, Color::black());
+                             const float a = view.GetFloat(ra), b = view.GetFloat(rb), y = view.GetFloat(sy),
+                                         k1 = view.GetFloat(first), k2 = view.GetFloat(bandAmount);
+                             for (int i = 0; i < s.count; ++i) {
+                                 const float u = U(s, i), v = V(s, i);
+                                 // Interference rolls with the random offset; the band darkens where it is
+                                 // bright.
+                                 const float n = (it.At(u, v * y + a).r - 0.5f) * k1;
+                                 const float d = 1.0f - bt.At(u, v + b).r * k2;
+                                 out[i].r = Clamp01((out[i].r + n) * d);
+                                 out[i].g = Clamp01((out[i].g + n) * d);
+                                 out[i].b = Clamp01((out[i].b + n) * d);
+                             }
+                         }),
+                 CrtName("CrtTwoTexture"));
 }
 
 eng::ShaderDesc CrtScanlineShader() {
@@ -323,7 +326,7 @@ eng::ShaderDesc CrtScanlineSecondShader() {
 
 eng::ShaderDesc CrtTextureShader() {
     const int main = Id(names::kCrtMainTextureProperty), strength = Id(names::kCrtStrengthProperty);
-    return Named(OnePass("", {Texture(names::kCrtMainTextureProperty), Float(names::kCrtStrengthProperty)},
+    return Named(OnePass("", {Float(names::kCrtStrengthProperty)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              const Lookup t(view, main, Color::white());
                              const float k = view.GetFloat(strength);
@@ -378,31 +381,29 @@ eng::ShaderDesc CrtColorAdjustShader() {
 eng::ShaderDesc CrtPixelGridShader() {
     const int columns = Id(names::kCrtTexelXProperty), rows = Id(names::kCrtTexelYProperty);
     const int grid = Id(names::kCrtGrainTextureProperty), strength = Id(names::kCrtStrengthProperty);
-    return Named(
-        OnePass("",
-                {Float(names::kCrtTexelXProperty, 397.0f), Float(names::kCrtTexelYProperty, 224.0f),
-                 Texture(names::kCrtGrainTextureProperty), Float(names::kCrtStrengthProperty, 0.25f)},
-                [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                    // One grid tile a cell; `strength` is how much of the image shows through.
-                    const Lookup g(view, grid, Color::white());
-                    const float cx = view.GetFloat(columns), cy = view.GetFloat(rows);
-                    const float keep = view.GetFloat(strength);
-                    for (int i = 0; i < s.count; ++i) {
-                        const Color t = g.At(Fraction(U(s, i) * cx), Fraction(V(s, i) * cy));
-                        out[i].r *= Lerp(t.r, 1.0f, keep);
-                        out[i].g *= Lerp(t.g, 1.0f, keep);
-                        out[i].b *= Lerp(t.b, 1.0f, keep);
-                    }
-                }),
-        CrtName("CrtPixelGrid"));
+    return Named(OnePass("",
+                         {Float(names::kCrtTexelXProperty, 397.0f), Float(names::kCrtTexelYProperty, 224.0f),
+                          Float(names::kCrtStrengthProperty, 0.25f)},
+                         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                             // One grid tile a cell; `strength` is how much of the image shows through.
+                             const Lookup g(view, grid, Color::white());
+                             const float cx = view.GetFloat(columns), cy = view.GetFloat(rows);
+                             const float keep = view.GetFloat(strength);
+                             for (int i = 0; i < s.count; ++i) {
+                                 const Color t = g.At(Fraction(U(s, i) * cx), Fraction(V(s, i) * cy));
+                                 out[i].r *= Lerp(t.r, 1.0f, keep);
+                                 out[i].g *= Lerp(t.g, 1.0f, keep);
+                                 out[i].b *= Lerp(t.b, 1.0f, keep);
+                             }
+                         }),
+                 CrtName("CrtPixelGrid"));
 }
 
 eng::ShaderDesc CrtTextureOverlayShader() {
     const int main = Id(names::kCrtMainTextureProperty), second = Id(names::kCrtSecondTextureProperty);
     const int w1 = Id(names::kCrtFirstWeightProperty), w2 = Id(names::kCrtOverlaySecondWeightProperty);
     return Named(OnePass("",
-                         {Texture(names::kCrtMainTextureProperty), Texture(names::kCrtSecondTextureProperty),
-                          Float(names::kCrtFirstWeightProperty, 0.15f),
+                         {Float(names::kCrtFirstWeightProperty, 0.15f),
                           Float(names::kCrtOverlaySecondWeightProperty, 0.15f)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              // The first texture mixed in by its weight (none: a slight dimming, as glass
