@@ -158,7 +158,13 @@ void CrtScanlineSettings::Render(const eng::RenderTexture& source) {
         m->SetFloat(weight, lineMix);
         m->SetFloat(amount, lineAmount);
         m->SetFloat(floor, lineFloor);
-        m->SetFloatArray(flicker, _flickerPhase ? flickerValuesA : flickerValuesB);
+        // Sent on a change only: setting an array stores a copy of it.
+        const std::array<float, 3>& values = _flickerPhase ? flickerValuesA : flickerValuesB;
+        if (m.Get() != _flickerSentTo || values != _flickerSent) {
+            m->SetFloatArray(flicker, values);
+            _flickerSentTo = m.Get();
+            _flickerSent = values;
+        }
         BlitAndSwap(m);
     }
     const eng::Ref<eng::Material> second = secondMaterial();

@@ -113,6 +113,8 @@ private:
     eng::Ref<eng::Material> _secondMaterial;
     bool _flickerPhase = false;
     float _flickerTimer = 0.0f;
+    const eng::Material* _flickerSentTo = nullptr;  // compared only, never followed
+    std::array<float, 3> _flickerSent{};
 };
 
 /// An interference texture scrolled at random and a band texture.

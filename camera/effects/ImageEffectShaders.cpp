@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,11 +29,15 @@ constexpr float kUvScale = 1.0f / static_cast<float>(eng::raster::kUvOne);
 constexpr float kByte = 1.0f / 255.0f;
 
 int Id(const char* name) { return eng::Shader::PropertyToID(name); }
-float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Fraction(float x) { return x - std::floor(x); }
+float Clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
 
-/// Point lookups in a texture, wrapping; a missing texture reads as `fallback`.
+inline int FloorToInt(float x) {
+    const int i = static_cast<int>(x);
+    return x < static_cast<float>(i) ? i - 1 : i;
+}
+
+/// Point lookups in a texture, wrapping; a missing texture reads as `fallback`. Row() picks the row
+/// once, At() the column: a blit's row has one v, so most programs choose the row once a span.
 class Lookup {
 public:
     Lookup(const MaterialView& view, int id, Color fallback) : _fallback(fallback) {
@@ -40,27 +46,111 @@ public:
         _data = _texture->rawData().data();
         _width = _texture->width();
         _height = _texture->height();
+        _fw = static_cast<float>(_width);
+        _fh = static_cast<float>(_height);
+        _maskW = (_width & (_width - 1)) == 0 ? _width - 1 : -1;
+        _maskH = (_height & (_height - 1)) == 0 ? _height - 1 : -1;
         _bytes = _texture->bytesPerPixel();
+        _row = _data;
     }
-    Color At(float u, float v) const {
+    bool valid() const { return _data != nullptr; }
+    void Row(float v) {
+        if (_data == nullptr) return;
+        _row = _data + static_cast<std::size_t>(Wrap(FloorToInt(v * _fh), _height, _maskH)) *
+                           static_cast<std::size_t>(_width * _bytes);
+    }
+    /// The texel at u in the chosen row.
+    Color At(float u) const {
         if (_data == nullptr) return _fallback;
-        int x = static_cast<int>(std::floor(u * static_cast<float>(_width))) % _width;
-        int y = static_cast<int>(std::floor(v * static_cast<float>(_height))) % _height;
-        if (x < 0) x += _width;
-        if (y < 0) y += _height;
-        const std::uint8_t* p = _data + (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
-                                         static_cast<std::size_t>(x)) *
-                                            static_cast<std::size_t>(_bytes);
+        const std::uint8_t* p =
+            _row + static_cast<std::size_t>(Wrap(FloorToInt(u * _fw), _width, _maskW) * _bytes);
         if (_bytes == 1) return Color(1.0f, 1.0f, 1.0f, p[0] * kByte);
         return Color(p[0] * kByte, p[1] * kByte, p[2] * kByte, p[3] * kByte);
     }
+    /// The red channel alone.
+    float RedAt(float u) const {
+        if (_data == nullptr) return _fallback.r;
+        if (_bytes == 1) return 1.0f;
+        return _row[static_cast<std::size_t>(Wrap(FloorToInt(u * _fw), _width, _maskW) * _bytes)] * kByte;
+    }
+    Color At(float u, float v) {
+        Row(v);
+        return At(u);
+    }
+
+    /// The byte offsets in a row of the texels at u[i] × scale + offset, for every pixel of the span:
+    /// the same for every row of a blit, so they are kept (per thread) under the span's column key
+    /// and worked out once a draw. All zero for a missing texture.
+    const std::uint32_t* Columns(const eng::raster::Span& s, float scale, float offset) const;
+    Color AtColumn(std::uint32_t column) const {
+        if (_data == nullptr) return _fallback;
+        const std::uint8_t* p = _row + column;
+        if (_bytes == 1) return Color(1.0f, 1.0f, 1.0f, p[0] * kByte);
+        return Color(p[0] * kByte, p[1] * kByte, p[2] * kByte, p[3] * kByte);
+    }
+    float RedAtColumn(std::uint32_t column) const {
+        if (_data == nullptr) return _fallback.r;
+        return _bytes == 1 ? 1.0f : _row[column] * kByte;
+    }
 
 private:
+    static int Wrap(int i, int n, int mask) {
+        if (mask >= 0) return i & mask;
+        const int r = i % n;
+        return r < 0 ? r + n : r;
+    }
+
     eng::Ref<eng::Texture2D> _texture;  // kept for the span
     Color _fallback;
     const std::uint8_t* _data = nullptr;
-    int _width = 0, _height = 0, _bytes = 4;
+    const std::uint8_t* _row = nullptr;
+    int _width = 0, _height = 0, _bytes = 4, _maskW = -1, _maskH = -1;
+    float _fw = 0.0f, _fh = 0.0f;
 };
+
+/// Column tables of recent draws, per thread (blits may be shaded on several threads).
+struct ColumnTable {
+    std::uint64_t key = 0;
+    int count = 0, width = 0, bytes = 0;
+    float scale = 0.0f, offset = 0.0f;
+    std::vector<std::uint32_t> offsets;
+};
+
+const std::uint32_t* Lookup::Columns(const eng::raster::Span& s, float scale, float offset) const {
+    thread_local std::vector<ColumnTable> tables(24);
+    thread_local std::size_t next = 0;
+    thread_local std::vector<std::uint32_t> zeros;
+    if (_data == nullptr) {
+        if (zeros.size() < static_cast<std::size_t>(s.count)) zeros.resize(static_cast<std::size_t>(s.count));
+        return zeros.data();
+    }
+    if (s.columns != 0) {
+        for (const ColumnTable& t : tables) {
+            if (t.key == s.columns && t.count == s.count && t.width == _width && t.bytes == _bytes &&
+                t.scale == scale && t.offset == offset)
+                return t.offsets.data();
+        }
+    }
+    ColumnTable& t = tables[next];
+    next = (next + 1) % tables.size();
+    t.key = s.columns;
+    t.count = s.count;
+    t.width = _width;
+    t.bytes = _bytes;
+    t.scale = scale;
+    t.offset = offset;
+    t.offsets.resize(static_cast<std::size_t>(s.count));
+    for (int i = 0; i < s.count; ++i) {
+        const float u = static_cast<float>(s.u[i]) * kUvScale * scale + offset;
+        t.offsets[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>(Wrap(FloorToInt(u * _fw), _width, _maskW) * _bytes);
+    }
+    if (s.columns == 0) t.key = 0;  // not reusable
+    return t.offsets.data();
+}
+
+/// Whether every pixel of the span has one v (the rows of blits and unturned sprites).
+bool Flat(const eng::raster::Span& s) { return s.count > 0 && s.v[0] == s.v[s.count - 1]; }
 
 eng::ShaderProperty Texture(const char* name, const char* fallback = "") {
     return {name, ShaderPropertyType::Texture, eng::Vector4::zero(), fallback};
@@ -111,7 +201,8 @@ eng::ShaderDesc ScreenShader() {
                    });
 }
 
-/// The image × the first texture × the tiled pattern, plus the extra texture (three-texture only).
+/// The image × the first texture × the tiled pattern, then the extra texture laid over by its alpha
+/// (three-texture only).
 eng::ShaderDesc PatternShader(const char* name, bool extra) {
     const int first = Id(names::kFirstTextureProperty);
     const int pattern = Id(names::kPatternTextureProperty);
@@ -121,26 +212,39 @@ eng::ShaderDesc PatternShader(const char* name, bool extra) {
     std::vector<eng::ShaderProperty> properties = {
         Texture(names::kFirstTextureProperty), Texture(names::kPatternTextureProperty),
         Float(names::kPatternTilesXProperty, 1.0f), Float(names::kPatternTilesYProperty, 1.0f)};
-    if (extra) properties.push_back(Texture(names::kExtraTextureProperty));
+    if (extra) properties.push_back(Texture(names::kExtraTextureProperty, "black"));
     return OnePass(name, std::move(properties),
                    [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                       const Lookup firstTex(view, first, Color::white());
-                       const Lookup patternTex(view, pattern, Color::white());
-                       const Lookup extraTex(view, extraId, Color(0.0f, 0.0f, 0.0f, 0.0f));
+                       Lookup firstTex(view, first, Color::white());
+                       Lookup patternTex(view, pattern, Color::white());
+                       Lookup extraTex(view, extraId, Color(0.0f, 0.0f, 0.0f, 0.0f));
                        const float tx = view.GetFloat(tilesX), ty = view.GetFloat(tilesY);
+                       const std::uint32_t* firstColumns = firstTex.Columns(s, 1.0f, 0.0f);
+                       const std::uint32_t* patternColumns = patternTex.Columns(s, tx, 0.0f);
+                       const std::uint32_t* extraColumns = extra ? extraTex.Columns(s, 1.0f, 0.0f) : nullptr;
+                       const bool flat = Flat(s);
+                       if (flat) {
+                           firstTex.Row(V(s, 0));
+                           patternTex.Row(V(s, 0) * ty);
+                           extraTex.Row(V(s, 0));
+                       }
                        for (int i = 0; i < s.count; ++i) {
-                           const float u = U(s, i), v = V(s, i);
-                           const Color a = firstTex.At(u, v);
-                           const Color p = patternTex.At(u * tx, v * ty);
+                           if (!flat) {
+                               firstTex.Row(V(s, i));
+                               patternTex.Row(V(s, i) * ty);
+                               extraTex.Row(V(s, i));
+                           }
+                           const Color a = firstTex.AtColumn(firstColumns[i]);
+                           const Color p = patternTex.AtColumn(patternColumns[i]);
                            Color& c = out[i];
                            c.r *= a.r * p.r;
                            c.g *= a.g * p.g;
                            c.b *= a.b * p.b;
                            if (extra) {
-                               const Color e = extraTex.At(u, v);
-                               c.r = Lerp(c.r, e.r, e.a);
-                               c.g = Lerp(c.g, e.g, e.a);
-                               c.b = Lerp(c.b, e.b, e.a);
+                               const Color e = extraTex.AtColumn(extraColumns[i]);
+                               c.r += (e.r - c.r) * e.a;
+                               c.g += (e.g - c.g) * e.a;
+                               c.b += (e.b - c.b) * e.a;
                            }
                        }
                    });
@@ -163,17 +267,28 @@ eng::ShaderDesc ScreenNoiseShader() {
          Float(names::kNoiseAmount4Property)},
         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
             const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
-            const Lookup n1(view, t1, grey), n2(view, t2, grey), n3(view, t3, grey), n4(view, t4, grey);
+            Lookup n1(view, t1, grey), n2(view, t2, grey), n3(view, t3, grey), n4(view, t4, grey);
             const float k1 = view.GetFloat(a1), k2 = view.GetFloat(a2), k3 = view.GetFloat(a3),
-                        k4 = view.GetFloat(a4), base = view.GetFloat(amount);
+                        k4 = view.GetFloat(a4);
             const float ox = view.GetFloat(rx), oy = view.GetFloat(ry);
+            // Each texture's grey level around 0.5 brightens or darkens; the moved ones jump every frame.
+            const float base = view.GetFloat(amount) - 0.5f * (k1 + k2 + k3 + k4);
+            const bool flat = Flat(s);
+            const auto rows = [&](float v) {
+                n1.Row(v + oy);
+                n2.Row(v + ox);
+                n3.Row(v + oy);
+                n4.Row(v);
+            };
+            if (flat) rows(V(s, 0));
+            const std::uint32_t* c1 = n1.Columns(s, 1.0f, ox);
+            const std::uint32_t* c2 = n2.Columns(s, 1.0f, -oy);
+            const std::uint32_t* c3 = n3.Columns(s, 1.0f, 0.0f);
+            const std::uint32_t* c4 = n4.Columns(s, 1.0f, ox);
             for (int i = 0; i < s.count; ++i) {
-                const float u = U(s, i), v = V(s, i);
-                // Each texture's grey level around 0.5 brightens or darkens; the moving ones jump
-                // every frame.
-                const float n = base + (n1.At(u + ox, v + oy).r - 0.5f) * k1 +
-                                (n2.At(u - oy, v + ox).r - 0.5f) * k2 + (n3.At(u, v + oy).r - 0.5f) * k3 +
-                                (n4.At(u + ox, v).r - 0.5f) * k4;
+                if (!flat) rows(V(s, i));
+                const float n = base + n1.RedAtColumn(c1[i]) * k1 + n2.RedAtColumn(c2[i]) * k2 +
+                                n3.RedAtColumn(c3[i]) * k3 + n4.RedAtColumn(c4[i]) * k4;
                 out[i].r = Clamp01(out[i].r + n);
                 out[i].g = Clamp01(out[i].g + n);
                 out[i].b = Clamp01(out[i].b + n);
@@ -192,21 +307,31 @@ eng::ShaderDesc ScanlineShader() {
                     Texture(names::kCrtMainTextureProperty), Texture(names::kCrtSecondTextureProperty),
                     Float(names::kOverlayMixProperty, 0.5f), Float(names::kCrtFirstWeightProperty, 0.2f)},
                    [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                       const Lookup lines(view, line, Color::white());
-                       const Lookup first(view, overlay, Color::white());
-                       const Lookup secondTex(view, second, Color::white());
+                       Lookup lines(view, line, Color::white());
+                       Lookup first(view, overlay, Color::white());
+                       Lookup secondTex(view, second, Color::white());
                        const float halfLines = view.GetFloat(half), w = view.GetFloat(weight),
                                    b = view.GetFloat(bright), m = view.GetFloat(mix),
                                    ow = view.GetFloat(overlayWeight);
-                       for (int i = 0; i < s.count; ++i) {
-                           const float u = U(s, i), v = V(s, i);
-                           // Two lines a period of the line texture; without one, dark odd lines.
+                       // Two lines a period: the line texture's row over the bright half, dark below.
+                       float shape = 0.0f;
+                       const auto rows = [&](float v) {
                            const float phase = v * halfLines;
-                           const float shape = Fraction(phase) < 0.5f ? 1.0f : 0.0f;
-                           const float l = lines.At(u, phase).r * shape;
-                           const float f = Lerp(1.0f, l, w) * b;
-                           const Color o1 = first.At(u, v), o2 = secondTex.At(u, v);
-                           const float o = Lerp(1.0f, Lerp(o1.r, o2.r, m), ow);
+                           shape = phase - static_cast<float>(FloorToInt(phase)) < 0.5f ? 1.0f : 0.0f;
+                           lines.Row(phase);
+                           first.Row(v);
+                           secondTex.Row(v);
+                       };
+                       const bool flat = Flat(s);
+                       if (flat) rows(V(s, 0));
+                       const std::uint32_t* lc = lines.Columns(s, 1.0f, 0.0f);
+                       const std::uint32_t* c1 = first.Columns(s, 1.0f, 0.0f);
+                       const std::uint32_t* c2 = secondTex.Columns(s, 1.0f, 0.0f);
+                       for (int i = 0; i < s.count; ++i) {
+                           if (!flat) rows(V(s, i));
+                           const float f = (1.0f + (lines.RedAtColumn(lc[i]) * shape - 1.0f) * w) * b;
+                           const float o1 = first.RedAtColumn(c1[i]), o2 = secondTex.RedAtColumn(c2[i]);
+                           const float o = 1.0f + (o1 + (o2 - o1) * m - 1.0f) * ow;
                            out[i].r = Clamp01(out[i].r * f * o);
                            out[i].g = Clamp01(out[i].g * f * o);
                            out[i].b = Clamp01(out[i].b * f * o);
@@ -236,11 +361,15 @@ eng::ShaderDesc CrtNoiseShader() {
                           Float(names::kCrtScaleXProperty, 1.0f), Float(names::kCrtScaleYProperty, 1.0f),
                           Float(names::kCrtStrengthProperty)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             const Lookup g(view, grain, Color(0.5f, 0.5f, 0.5f, 1.0f));
+                             Lookup g(view, grain, Color(0.5f, 0.5f, 0.5f, 1.0f));
                              const float k = view.GetFloat(strength), a = view.GetFloat(ra),
                                          b = view.GetFloat(rb), x = view.GetFloat(sx), y = view.GetFloat(sy);
+                             const bool flat = Flat(s);
+                             if (flat) g.Row(V(s, 0) * y + b);
+                             const std::uint32_t* columns = g.Columns(s, x, a);
                              for (int i = 0; i < s.count; ++i) {
-                                 const float n = (g.At(U(s, i) * x + a, V(s, i) * y + b).r - 0.5f) * k;
+                                 if (!flat) g.Row(V(s, i) * y + b);
+                                 const float n = (g.RedAtColumn(columns[i]) - 0.5f) * k;
                                  out[i].r = Clamp01(out[i].r + n);
                                  out[i].g = Clamp01(out[i].g + n);
                                  out[i].b = Clamp01(out[i].b + n);
@@ -260,16 +389,26 @@ eng::ShaderDesc CrtTwoTextureShader() {
                           Float(names::kCrtScaleYProperty, 1.0f), Float(names::kCrtFirstAmountProperty, 0.1f),
                           Float(names::kCrtBandAmountProperty, 0.35f)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             const Lookup it(view, interference, Color(0.5f, 0.5f, 0.5f, 1.0f));
-                             const Lookup bt(view, band, Color::black());
+                             Lookup it(view, interference, Color(0.5f, 0.5f, 0.5f, 1.0f));
+                             Lookup bt(view, band, Color::black());
                              const float a = view.GetFloat(ra), b = view.GetFloat(rb), y = view.GetFloat(sy),
                                          k1 = view.GetFloat(first), k2 = view.GetFloat(bandAmount);
+                             // Interference rolls with the random offset; the band darkens where it is
+                             // bright.
+                             const bool flat = Flat(s);
+                             if (flat) {
+                                 it.Row(V(s, 0) * y + a);
+                                 bt.Row(V(s, 0) + b);
+                             }
+                             const std::uint32_t* ic = it.Columns(s, 1.0f, 0.0f);
+                             const std::uint32_t* bc = bt.Columns(s, 1.0f, 0.0f);
                              for (int i = 0; i < s.count; ++i) {
-                                 const float u = U(s, i), v = V(s, i);
-                                 // Interference rolls with the random offset; the band darkens where it is
-                                 // bright.
-                                 const float n = (it.At(u, v * y + a).r - 0.5f) * k1;
-                                 const float d = 1.0f - bt.At(u, v + b).r * k2;
+                                 if (!flat) {
+                                     it.Row(V(s, i) * y + a);
+                                     bt.Row(V(s, i) + b);
+                                 }
+                                 const float n = (it.RedAtColumn(ic[i]) - 0.5f) * k1;
+                                 const float d = 1.0f - bt.RedAtColumn(bc[i]) * k2;
                                  out[i].r = Clamp01((out[i].r + n) * d);
                                  out[i].g = Clamp01((out[i].g + n) * d);
                                  out[i].b = Clamp01((out[i].b + n) * d);
@@ -294,11 +433,17 @@ eng::ShaderDesc CrtScanlineShader() {
                     const float fr = values.size() > 0 ? values[0] : 1.0f;
                     const float fg = values.size() > 1 ? values[1] : 1.0f;
                     const float fb = values.size() > 2 ? values[2] : 1.0f;
-                    for (int i = 0; i < s.count; ++i) {
-                        // A line is bright in its middle and falls to the floor at its edges.
-                        const float t = Fraction(V(s, i) * lines) * 2.0f - 1.0f;
+                    // A line is bright in its middle and falls to the floor at its edges.
+                    const auto shade = [&](float v) {
+                        const float phase = v * lines;
+                        const float t = (phase - static_cast<float>(FloorToInt(phase))) * 2.0f - 1.0f;
                         const float shape = Clamp01(1.0f - k * t * t) * (1.0f - f) + f;
-                        const float m = Lerp(1.0f, shape, w);
+                        return 1.0f + (shape - 1.0f) * w;
+                    };
+                    const bool flat = Flat(s);
+                    const float rowShade = flat ? shade(V(s, 0)) : 0.0f;
+                    for (int i = 0; i < s.count; ++i) {
+                        const float m = flat ? rowShade : shade(V(s, i));
                         out[i].r = Clamp01(out[i].r * m * fr);
                         out[i].g = Clamp01(out[i].g * m * fg);
                         out[i].b = Clamp01(out[i].b * m * fb);
@@ -315,10 +460,11 @@ eng::ShaderDesc CrtScanlineSecondShader() {
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              // Lifts the mid tones the lines darkened, as a phosphor glows.
                              const float k = view.GetFloat(strength) * 0.25f;
-                             for (int i = 0; i < s.count; ++i) {
-                                 out[i].r = Clamp01(out[i].r + k * out[i].r * (1.0f - out[i].r));
-                                 out[i].g = Clamp01(out[i].g + k * out[i].g * (1.0f - out[i].g));
-                                 out[i].b = Clamp01(out[i].b + k * out[i].b * (1.0f - out[i].b));
+                             float* channels = &out[0].r;
+                             for (int i = 0; i < s.count * 4; ++i) {
+                                 const float c = channels[i];
+                                 const float lifted = c + k * c * (1.0f - c);
+                                 channels[i] = (i & 3) == 3 ? c : Clamp01(lifted);
                              }
                          }),
                  names::kCrtScanlineSecondShader);
@@ -328,13 +474,17 @@ eng::ShaderDesc CrtTextureShader() {
     const int main = Id(names::kCrtMainTextureProperty), strength = Id(names::kCrtStrengthProperty);
     return Named(OnePass("", {Float(names::kCrtStrengthProperty)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             const Lookup t(view, main, Color::white());
+                             Lookup t(view, main, Color::white());
                              const float k = view.GetFloat(strength);
+                             const bool flat = Flat(s);
+                             if (flat) t.Row(V(s, 0));
+                             const std::uint32_t* columns = t.Columns(s, 1.0f, 0.0f);
                              for (int i = 0; i < s.count; ++i) {
-                                 const Color c = t.At(U(s, i), V(s, i));
-                                 out[i].r = Lerp(out[i].r, out[i].r * c.r, k);
-                                 out[i].g = Lerp(out[i].g, out[i].g * c.g, k);
-                                 out[i].b = Lerp(out[i].b, out[i].b * c.b, k);
+                                 if (!flat) t.Row(V(s, i));
+                                 const Color c = t.AtColumn(columns[i]);
+                                 out[i].r += (out[i].r * c.r - out[i].r) * k;
+                                 out[i].g += (out[i].g * c.g - out[i].g) * k;
+                                 out[i].b += (out[i].b * c.b - out[i].b) * k;
                              }
                          }),
                  CrtName("CrtTexture"));
@@ -352,27 +502,25 @@ eng::ShaderDesc CrtColorAdjustShader() {
                           Float(names::kCrtDoubledToneProperty, 1.0f),
                           Float(names::kCrtToneCProperty, -1.0f)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             // Brightness (tone a), contrast around mid grey, saturation (the doubled tone, 1
-                             // keeps it) and, above 0, a vignette of tone c.
+                             // Saturation (the doubled tone; 1 keeps it), contrast around mid grey,
+                             // brightness (tone a) and, above 0, a vignette of tone c.
                              const float a = view.GetFloat(toneA), k = view.GetFloat(contrast);
                              const float sat = view.GetFloat(doubled), vignette = view.GetFloat(toneC);
+                             const float offset = 0.5f - 0.5f * k + a;
                              for (int i = 0; i < s.count; ++i) {
                                  Color& c = out[i];
-                                 const float l = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
-                                 float r = Lerp(l, c.r, sat), g = Lerp(l, c.g, sat), b = Lerp(l, c.b, sat);
-                                 r = (r - 0.5f) * k + 0.5f + a;
-                                 g = (g - 0.5f) * k + 0.5f + a;
-                                 b = (b - 0.5f) * k + 0.5f + a;
-                                 if (vignette > 0.0f) {
-                                     const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
-                                     const float f = Clamp01(1.0f - vignette * (du * du + dv * dv));
-                                     r *= f;
-                                     g *= f;
-                                     b *= f;
-                                 }
-                                 c.r = Clamp01(r);
-                                 c.g = Clamp01(g);
-                                 c.b = Clamp01(b);
+                                 const float l = (c.r * 0.299f + c.g * 0.587f + c.b * 0.114f) * (1.0f - sat);
+                                 c.r = Clamp01((l + c.r * sat) * k + offset);
+                                 c.g = Clamp01((l + c.g * sat) * k + offset);
+                                 c.b = Clamp01((l + c.b * sat) * k + offset);
+                             }
+                             if (vignette <= 0.0f) return;
+                             for (int i = 0; i < s.count; ++i) {
+                                 const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
+                                 const float f = Clamp01(1.0f - vignette * (du * du + dv * dv));
+                                 out[i].r *= f;
+                                 out[i].g *= f;
+                                 out[i].b *= f;
                              }
                          }),
                  CrtName("CrtColorAdjust"));
@@ -386,14 +534,19 @@ eng::ShaderDesc CrtPixelGridShader() {
                           Float(names::kCrtStrengthProperty, 0.25f)},
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              // One grid tile a cell; `strength` is how much of the image shows through.
-                             const Lookup g(view, grid, Color::white());
+                             Lookup g(view, grid, Color::white());
                              const float cx = view.GetFloat(columns), cy = view.GetFloat(rows);
                              const float keep = view.GetFloat(strength);
+                             // The lookups wrap, so scaling by the cell counts tiles the grid.
+                             const bool flat = Flat(s);
+                             if (flat) g.Row(V(s, 0) * cy);
+                             const std::uint32_t* columns = g.Columns(s, cx, 0.0f);
                              for (int i = 0; i < s.count; ++i) {
-                                 const Color t = g.At(Fraction(U(s, i) * cx), Fraction(V(s, i) * cy));
-                                 out[i].r *= Lerp(t.r, 1.0f, keep);
-                                 out[i].g *= Lerp(t.g, 1.0f, keep);
-                                 out[i].b *= Lerp(t.b, 1.0f, keep);
+                                 if (!flat) g.Row(V(s, i) * cy);
+                                 const Color t = g.AtColumn(columns[i]);
+                                 out[i].r *= t.r + (1.0f - t.r) * keep;
+                                 out[i].g *= t.g + (1.0f - t.g) * keep;
+                                 out[i].b *= t.b + (1.0f - t.b) * keep;
                              }
                          }),
                  CrtName("CrtPixelGrid"));
@@ -408,15 +561,32 @@ eng::ShaderDesc CrtTextureOverlayShader() {
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              // The first texture mixed in by its weight (none: a slight dimming, as glass
                              // does), the second added by its weight.
-                             const Lookup t1(view, main, Color::black());
-                             const Lookup t2(view, second, Color::black());
+                             Lookup t1(view, main, Color::black());
+                             Lookup t2(view, second, Color::black());
                              const float k1 = view.GetFloat(w1), k2 = view.GetFloat(w2);
+                             if (!t1.valid() && !t2.valid()) {
+                                 const float keep = 1.0f - k1;
+                                 float* channels = &out[0].r;
+                                 for (int i = 0; i < s.count * 4; ++i)
+                                     if ((i & 3) != 3) channels[i] *= keep;
+                                 return;
+                             }
+                             const bool flat = Flat(s);
+                             if (flat) {
+                                 t1.Row(V(s, 0));
+                                 t2.Row(V(s, 0));
+                             }
+                             const std::uint32_t* c1 = t1.Columns(s, 1.0f, 0.0f);
+                             const std::uint32_t* c2 = t2.Columns(s, 1.0f, 0.0f);
                              for (int i = 0; i < s.count; ++i) {
-                                 const float u = U(s, i), v = V(s, i);
-                                 const Color a = t1.At(u, v), b = t2.At(u, v);
-                                 out[i].r = Clamp01(Lerp(out[i].r, a.r, k1) + b.r * k2);
-                                 out[i].g = Clamp01(Lerp(out[i].g, a.g, k1) + b.g * k2);
-                                 out[i].b = Clamp01(Lerp(out[i].b, a.b, k1) + b.b * k2);
+                                 if (!flat) {
+                                     t1.Row(V(s, i));
+                                     t2.Row(V(s, i));
+                                 }
+                                 const Color a = t1.AtColumn(c1[i]), b = t2.AtColumn(c2[i]);
+                                 out[i].r = Clamp01(out[i].r + (a.r - out[i].r) * k1 + b.r * k2);
+                                 out[i].g = Clamp01(out[i].g + (a.g - out[i].g) * k1 + b.g * k2);
+                                 out[i].b = Clamp01(out[i].b + (a.b - out[i].b) * k1 + b.b * k2);
                              }
                          }),
                  CrtName("CrtTextureOverlay"));

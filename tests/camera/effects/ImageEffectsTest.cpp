@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "camera/effects/CameraEffectNames.h"
-#include "camera/effects/ImageEffects.h"
+#include "camera/effects/ScanlineEffect.h"
+#include "camera/effects/ScreenEffect.h"
+#include "camera/effects/ScreenNoiseEffect.h"
+#include "camera/effects/ThreeTextureImageEffect.h"
+#include "camera/effects/TwoTextureImageEffect.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
