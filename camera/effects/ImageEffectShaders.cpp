@@ -54,6 +54,9 @@ public:
         _row = _data;
     }
     bool valid() const { return _data != nullptr; }
+    /// Four bytes a texel, and the chosen row's bytes (for programs that read them directly).
+    bool rgba() const { return _data != nullptr && _bytes == 4; }
+    const std::uint8_t* row() const { return _row; }
     void Row(float v) {
         if (_data == nullptr) return;
         _row = _data + static_cast<std::size_t>(Wrap(FloorToInt(v * _fh), _height, _maskH)) *
@@ -203,6 +206,66 @@ eng::ShaderDesc ScreenShader() {
 
 /// The image × the first texture × the tiled pattern, then the extra texture laid over by its alpha
 /// (three-texture only).
+template <bool Extra>
+void ShadePattern(const eng::raster::Span& s, const MaterialView& view, Color* out, int first, int pattern,
+                  int tilesX, int tilesY, int extraId) {
+    Lookup firstTex(view, first, Color::white());
+    Lookup patternTex(view, pattern, Color::white());
+    Lookup extraTex(view, extraId, Color(0.0f, 0.0f, 0.0f, 0.0f));
+    const float tx = view.GetFloat(tilesX), ty = view.GetFloat(tilesY);
+    const std::uint32_t* firstColumns = firstTex.Columns(s, 1.0f, 0.0f);
+    const std::uint32_t* patternColumns = patternTex.Columns(s, tx, 0.0f);
+    const std::uint32_t* extraColumns = Extra ? extraTex.Columns(s, 1.0f, 0.0f) : nullptr;
+    const bool flat = Flat(s);
+    if (flat) {
+        firstTex.Row(V(s, 0));
+        patternTex.Row(V(s, 0) * ty);
+        extraTex.Row(V(s, 0));
+        if (firstTex.rgba() && patternTex.rgba() && (!Extra || extraTex.rgba())) {
+            // Every texture present: the bytes straight from the rows, with no test a pixel.
+            const std::uint8_t* fr = firstTex.row();
+            const std::uint8_t* pr = patternTex.row();
+            const std::uint8_t* er = extraTex.row();
+            constexpr float kProduct = kByte * kByte;
+            for (int i = 0; i < s.count; ++i) {
+                const std::uint8_t* a = fr + firstColumns[i];
+                const std::uint8_t* p = pr + patternColumns[i];
+                Color& c = out[i];
+                c.r *= static_cast<float>(a[0] * p[0]) * kProduct;
+                c.g *= static_cast<float>(a[1] * p[1]) * kProduct;
+                c.b *= static_cast<float>(a[2] * p[2]) * kProduct;
+                if constexpr (Extra) {
+                    const std::uint8_t* e = er + extraColumns[i];
+                    const float alpha = e[3] * kByte;
+                    c.r += (e[0] * kByte - c.r) * alpha;
+                    c.g += (e[1] * kByte - c.g) * alpha;
+                    c.b += (e[2] * kByte - c.b) * alpha;
+                }
+            }
+            return;
+        }
+    }
+    for (int i = 0; i < s.count; ++i) {
+        if (!flat) {
+            firstTex.Row(V(s, i));
+            patternTex.Row(V(s, i) * ty);
+            extraTex.Row(V(s, i));
+        }
+        const Color a = firstTex.AtColumn(firstColumns[i]);
+        const Color p = patternTex.AtColumn(patternColumns[i]);
+        Color& c = out[i];
+        c.r *= a.r * p.r;
+        c.g *= a.g * p.g;
+        c.b *= a.b * p.b;
+        if constexpr (Extra) {
+            const Color e = extraTex.AtColumn(extraColumns[i]);
+            c.r += (e.r - c.r) * e.a;
+            c.g += (e.g - c.g) * e.a;
+            c.b += (e.b - c.b) * e.a;
+        }
+    }
+}
+
 eng::ShaderDesc PatternShader(const char* name, bool extra) {
     const int first = Id(names::kFirstTextureProperty);
     const int pattern = Id(names::kPatternTextureProperty);
@@ -215,38 +278,10 @@ eng::ShaderDesc PatternShader(const char* name, bool extra) {
     if (extra) properties.push_back(Texture(names::kExtraTextureProperty, "black"));
     return OnePass(name, std::move(properties),
                    [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                       Lookup firstTex(view, first, Color::white());
-                       Lookup patternTex(view, pattern, Color::white());
-                       Lookup extraTex(view, extraId, Color(0.0f, 0.0f, 0.0f, 0.0f));
-                       const float tx = view.GetFloat(tilesX), ty = view.GetFloat(tilesY);
-                       const std::uint32_t* firstColumns = firstTex.Columns(s, 1.0f, 0.0f);
-                       const std::uint32_t* patternColumns = patternTex.Columns(s, tx, 0.0f);
-                       const std::uint32_t* extraColumns = extra ? extraTex.Columns(s, 1.0f, 0.0f) : nullptr;
-                       const bool flat = Flat(s);
-                       if (flat) {
-                           firstTex.Row(V(s, 0));
-                           patternTex.Row(V(s, 0) * ty);
-                           extraTex.Row(V(s, 0));
-                       }
-                       for (int i = 0; i < s.count; ++i) {
-                           if (!flat) {
-                               firstTex.Row(V(s, i));
-                               patternTex.Row(V(s, i) * ty);
-                               extraTex.Row(V(s, i));
-                           }
-                           const Color a = firstTex.AtColumn(firstColumns[i]);
-                           const Color p = patternTex.AtColumn(patternColumns[i]);
-                           Color& c = out[i];
-                           c.r *= a.r * p.r;
-                           c.g *= a.g * p.g;
-                           c.b *= a.b * p.b;
-                           if (extra) {
-                               const Color e = extraTex.AtColumn(extraColumns[i]);
-                               c.r += (e.r - c.r) * e.a;
-                               c.g += (e.g - c.g) * e.a;
-                               c.b += (e.b - c.b) * e.a;
-                           }
-                       }
+                       if (extra)
+                           ShadePattern<true>(s, view, out, first, pattern, tilesX, tilesY, extraId);
+                       else
+                           ShadePattern<false>(s, view, out, first, pattern, tilesX, tilesY, extraId);
                    });
 }
 
@@ -285,6 +320,18 @@ eng::ShaderDesc ScreenNoiseShader() {
             const std::uint32_t* c2 = n2.Columns(s, 1.0f, -oy);
             const std::uint32_t* c3 = n3.Columns(s, 1.0f, 0.0f);
             const std::uint32_t* c4 = n4.Columns(s, 1.0f, ox);
+            if (flat && n1.rgba() && n2.rgba() && n3.rgba() && n4.rgba()) {
+                // Every texture present: the red bytes straight from the rows.
+                const std::uint8_t *r1 = n1.row(), *r2 = n2.row(), *r3 = n3.row(), *r4 = n4.row();
+                const float q1 = k1 * kByte, q2 = k2 * kByte, q3 = k3 * kByte, q4 = k4 * kByte;
+                for (int i = 0; i < s.count; ++i) {
+                    const float n = base + r1[c1[i]] * q1 + r2[c2[i]] * q2 + r3[c3[i]] * q3 + r4[c4[i]] * q4;
+                    out[i].r = Clamp01(out[i].r + n);
+                    out[i].g = Clamp01(out[i].g + n);
+                    out[i].b = Clamp01(out[i].b + n);
+                }
+                return;
+            }
             for (int i = 0; i < s.count; ++i) {
                 if (!flat) rows(V(s, i));
                 const float n = base + n1.RedAtColumn(c1[i]) * k1 + n2.RedAtColumn(c2[i]) * k2 +
@@ -327,6 +374,20 @@ eng::ShaderDesc ScanlineShader() {
                        const std::uint32_t* lc = lines.Columns(s, 1.0f, 0.0f);
                        const std::uint32_t* c1 = first.Columns(s, 1.0f, 0.0f);
                        const std::uint32_t* c2 = secondTex.Columns(s, 1.0f, 0.0f);
+                       if (flat && lines.rgba() && first.rgba() && secondTex.rgba()) {
+                           // Every texture present: the red bytes straight from the rows.
+                           const std::uint8_t *lr = lines.row(), *r1 = first.row(), *r2 = secondTex.row();
+                           const float ls = shape * kByte;
+                           for (int i = 0; i < s.count; ++i) {
+                               const float f = (1.0f + (lr[lc[i]] * ls - 1.0f) * w) * b;
+                               const float o1 = r1[c1[i]] * kByte, o2 = r2[c2[i]] * kByte;
+                               const float o = 1.0f + (o1 + (o2 - o1) * m - 1.0f) * ow;
+                               out[i].r = Clamp01(out[i].r * f * o);
+                               out[i].g = Clamp01(out[i].g * f * o);
+                               out[i].b = Clamp01(out[i].b * f * o);
+                           }
+                           return;
+                       }
                        for (int i = 0; i < s.count; ++i) {
                            if (!flat) rows(V(s, i));
                            const float f = (1.0f + (lines.RedAtColumn(lc[i]) * shape - 1.0f) * w) * b;
@@ -460,11 +521,11 @@ eng::ShaderDesc CrtScanlineSecondShader() {
                          [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
                              // Lifts the mid tones the lines darkened, as a phosphor glows.
                              const float k = view.GetFloat(strength) * 0.25f;
-                             float* channels = &out[0].r;
-                             for (int i = 0; i < s.count * 4; ++i) {
-                                 const float c = channels[i];
-                                 const float lifted = c + k * c * (1.0f - c);
-                                 channels[i] = (i & 3) == 3 ? c : Clamp01(lifted);
+                             for (int i = 0; i < s.count; ++i) {
+                                 Color& c = out[i];
+                                 c.r = Clamp01(c.r + k * c.r * (1.0f - c.r));
+                                 c.g = Clamp01(c.g + k * c.g * (1.0f - c.g));
+                                 c.b = Clamp01(c.b + k * c.b * (1.0f - c.b));
                              }
                          }),
                  names::kCrtScanlineSecondShader);
@@ -566,9 +627,10 @@ eng::ShaderDesc CrtTextureOverlayShader() {
                              const float k1 = view.GetFloat(w1), k2 = view.GetFloat(w2);
                              if (!t1.valid() && !t2.valid()) {
                                  const float keep = 1.0f - k1;
+                                 // The alpha channel is multiplied by 1.
+                                 const float scale[4] = {keep, keep, keep, 1.0f};
                                  float* channels = &out[0].r;
-                                 for (int i = 0; i < s.count * 4; ++i)
-                                     if ((i & 3) != 3) channels[i] *= keep;
+                                 for (int i = 0; i < s.count * 4; ++i) channels[i] *= scale[i & 3];
                                  return;
                              }
                              const bool flat = Flat(s);
