@@ -20,11 +20,18 @@ void PixelPerfectUpscaler::Layout() {
     _screenWidth = eng::Screen::width();
     _screenHeight = eng::Screen::height();
     _renderHeight = std::max(1, targetHeight);
-    if (_targetCamera != nullptr)
-        _targetCamera->SetOrthographicSize(static_cast<float>(targetHeight / 2) /
-                                           static_cast<float>(pixelsPerUnit));
+    int visibleHeight = targetHeight;
     // At least 1: a screen shorter than the target would otherwise divide by zero below.
     _scale = std::max(1, _screenHeight / _renderHeight);
+    if (_screenHeight > 0 && _screenHeight < _renderHeight) {
+        // Taller than the screen: only the middle screen-height rows are shown, still one screen pixel
+        // a game pixel, so the camera sees that much of the view and the low image is that high.
+        _renderHeight = _screenHeight;
+        visibleHeight = _screenHeight;
+    }
+    if (_targetCamera != nullptr)
+        _targetCamera->SetOrthographicSize(static_cast<float>(visibleHeight / 2) /
+                                           static_cast<float>(pixelsPerUnit));
     _outputHeight = _renderHeight * _scale;
     _renderWidth = std::max(1, _screenWidth / _scale);
     _outputWidth = _renderWidth * _scale;

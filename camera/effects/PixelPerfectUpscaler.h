@@ -9,8 +9,9 @@ namespace camera {
 
 /// Renders an orthographic camera at a fixed low height and shows the image enlarged by a whole
 /// number, centred with bars, so each game pixel is an exact square block of screen pixels. The scale
-/// is at least 1: on a screen shorter than targetHeight the image is taller than the screen and its
-/// middle is shown. Laid out at start and again whenever the screen size changes.
+/// is at least 1: on a screen shorter than targetHeight the image would be taller than the screen, so
+/// only its middle screen-height rows are rendered and shown. Laid out at start and again whenever the
+/// screen size changes.
 class PixelPerfectUpscaler : public eng::MonoBehaviour {
     ENG_COMPONENT(PixelPerfectUpscaler, eng::MonoBehaviour)
 public:

@@ -40,15 +40,15 @@ TEST_F(PixelPerfectUpscalerTest, LayoutScalesByWholeNumbersAndCentresTheImage) {
              Case{1334, 750, 640, 1, 1334, 1334, 640, {0.0f, 0.0733333f, 1.0f, 0.8533333f}, 20.0f},
              Case{2732, 2048, 640, 3, 910, 2730, 1920, {0.000366f, 0.03125f, 0.999268f, 0.9375f}, 20.0f},
              Case{1334, 750, 641, 1, 1334, 1334, 641, {0.0f, 0.0726667f, 1.0f, 0.8546667f}, 20.0f},
-             // Shorter than the target: scale 1 rather than 0; the viewport is the whole screen.
-             Case{320, 180, 640, 1, 320, 320, 640, {0.0f, 0.0f, 1.0f, 1.0f}, 20.0f},
+             // Shorter than the target: scale 1 rather than 0, and the middle 180 rows of the view.
+             Case{320, 180, 640, 1, 320, 320, 180, {0.0f, 0.0f, 1.0f, 1.0f}, 5.625f},
          }) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " for " +
                      std::to_string(c.targetHeight));
         const Ref<PixelPerfectUpscaler> u = Spawn(c.width, c.height, c.targetHeight);
         EXPECT_EQ(c.scale, u->scale());
         EXPECT_EQ(c.renderWidth, u->renderWidth());
-        EXPECT_EQ(c.targetHeight, u->renderHeight());
+        EXPECT_EQ(c.outputHeight / c.scale, u->renderHeight());
         EXPECT_EQ(c.outputWidth, u->outputWidth());
         EXPECT_EQ(c.outputHeight, u->outputHeight());
         const eng::Rect r = camera->rect();
@@ -102,15 +102,25 @@ TEST_F(PixelPerfectUpscalerImageTest, EveryLowResolutionPixelBecomesAnExactBlock
     EXPECT_EQ(kWidth * 80, red + blue);
 }
 
-TEST_F(PixelPerfectUpscalerImageTest, AScreenShorterThanTheTargetRendersWithScaleOne) {
+TEST_F(PixelPerfectUpscalerImageTest, AScreenShorterThanTheTargetShowsTheMiddleAtScaleOne) {
     world.SetScreen(320, 180);
     const Ref<eng::Camera> cam = SpawnScene();
     const Ref<PixelPerfectUpscaler> u = cam->gameObject()->AddComponent<PixelPerfectUpscaler>();
+    u->pixelsPerUnit = 1;
     Frame();
     Frame();
     EXPECT_EQ(1, u->scale());
     EXPECT_EQ(320, u->renderWidth());
-    EXPECT_EQ(kSceneBlue, eng::RenderSystem::screen().GetPixel(160, 90)) << "the view's middle is drawn";
+    // One unit a pixel around the camera at (90, 45): the square (20..50) spans pixels 90..119 across
+    // and 65..94 up.
+    const auto at = [](int x, int y) { return eng::RenderSystem::screen().GetPixel(x, y); };
+    EXPECT_EQ(kSceneBlue, at(89, 80));
+    EXPECT_EQ(kSceneRed, at(90, 80));
+    EXPECT_EQ(kSceneRed, at(119, 80));
+    EXPECT_EQ(kSceneBlue, at(120, 80));
+    EXPECT_EQ(kSceneRed, at(100, 65));
+    EXPECT_EQ(kSceneBlue, at(100, 64));
+    EXPECT_EQ(kSceneBlue, at(100, 95));
 }
 
 }  // namespace
