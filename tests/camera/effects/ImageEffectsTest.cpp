@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "camera/effects/CameraEffectNames.h"
+#include "camera/effects/CameraShaders.h"
 #include "camera/effects/ScanlineEffect.h"
 #include "camera/effects/ScreenEffect.h"
 #include "camera/effects/ScreenNoiseEffect.h"
@@ -11,6 +12,7 @@
 #include "camera/effects/TwoTextureImageEffect.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "tests/camera/effects/EffectTestSupport.h"
 
@@ -251,6 +253,37 @@ TEST_F(ImageEffectsTest, DisablingDestroysTheMaterialAtOnceAndEnablingMakesANewO
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first.Get(), second.Get());
     EXPECT_EQ(2u, Log().size());
+}
+
+// The registered pattern shader tiles a two-texel pattern (black, white) over a white image: one
+// texel a pixel at scale 1, a 2 × 2 block at scale 2.
+TEST_F(ImageEffectsTest, ThePatternShaderTilesThePatternByItsScale) {
+    RegisterCameraShaders();
+    const Ref<eng::Texture2D> pattern = eng::Texture2D::Create(2, 1);
+    pattern->SetPixel32(0, 0, eng::Color32(0, 0, 0, 255));
+    pattern->SetPixel32(1, 0, eng::Color32(255, 255, 255, 255));
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        Ref<TwoTextureImageEffect> effect;
+        const Ref<eng::Camera> cam = SpawnCamera(16, 8, [&](GameObject& go) {
+            go.GetComponent<eng::Camera>()->SetClearFlags(eng::CameraClearFlags::SolidColor);
+            go.GetComponent<eng::Camera>()->SetBackgroundColor(eng::Color::white());
+            effect = go.AddComponent<TwoTextureImageEffect>();
+            effect->shader = eng::Shader::Find(names::kTwoTextureEffectShader);
+            effect->patternTexture = pattern;
+            effect->patternScale = static_cast<float>(scale);
+        });
+        world.Step();
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool white = (x / scale) % 2 == 1;
+                ASSERT_EQ(white ? eng::Color32(255, 255, 255, 255) : eng::Color32(0, 0, 0, 255),
+                          eng::RenderSystem::screen().GetPixel(x, y))
+                    << x << ", " << y;
+            }
+        }
+        eng::Object::DestroyImmediate(cam->gameObject());
+    }
 }
 
 }  // namespace
