@@ -160,9 +160,9 @@ void CrtScanlineSettings::Render(const eng::RenderTexture& source) {
         m->SetFloat(floor, lineFloor);
         // Sent on a change only: setting an array stores a copy of it.
         const std::array<float, 3>& values = _flickerPhase ? flickerValuesA : flickerValuesB;
-        if (m.Get() != _flickerSentTo || values != _flickerSent) {
+        if (m != _flickerSentTo || values != _flickerSent) {
             m->SetFloatArray(flicker, values);
-            _flickerSentTo = m.Get();
+            _flickerSentTo = m;
             _flickerSent = values;
         }
         BlitAndSwap(m);

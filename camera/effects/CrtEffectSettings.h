@@ -113,7 +113,7 @@ private:
     eng::Ref<eng::Material> _secondMaterial;
     bool _flickerPhase = false;
     float _flickerTimer = 0.0f;
-    const eng::Material* _flickerSentTo = nullptr;  // compared only, never followed
+    eng::Ref<eng::Material> _flickerSentTo;  // the material that has _flickerSent
     std::array<float, 3> _flickerSent{};
 };
 

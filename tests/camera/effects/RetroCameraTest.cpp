@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,9 @@ TEST_F(RetroCameraTest, LineGeometryGridAndContrastNumbers) {
         EXPECT_NEAR(1.0f / 224.0f, r->floats.at(names::kCrtTexelYProperty), 1e-7f) << r->shader;
         EXPECT_NEAR(0.0025150905f, r->floats.at(names::kCrtTexelXProperty), 1e-7f) << r->shader;
     }
+    const std::vector<float> valuesB(CrtScanlineSettings::kFlickerB.begin(),
+                                     CrtScanlineSettings::kFlickerB.end());
+    EXPECT_EQ(valuesB, first[0].arrays.at(names::kCrtFlickerValuesProperty)) << "the phase starts false";
     const std::vector<ShaderRecord> grid = RecordsOf(Crt("CrtPixelGrid"));
     ASSERT_EQ(2u, grid.size());
     EXPECT_EQ(397.0f, grid[0].floats.at(names::kCrtTexelXProperty)) << "224 / 640 × 1136 = 397.6, cut";
@@ -254,6 +258,14 @@ TEST_F(RetroCameraTest, PausedWithTheTimeScaleTheAnimationHoldsButThePassesRende
         last = profile->Scanlines().flickerPhase();
     }
     ASSERT_GE(flips.size(), 4u) << "1.2 s";
+    // Each frame's scan lines were drawn with the triple of that frame's phase.
+    const std::array<float, 3>& now = profile->Scanlines().flickerPhase()
+                                          ? profile->Scanlines().flickerValuesA
+                                          : profile->Scanlines().flickerValuesB;
+    const std::vector<ShaderRecord> lines = RecordsOf(Crt("CrtScanline"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<float>(now.begin(), now.end()),
+              lines.back().arrays.at(names::kCrtFlickerValuesProperty));
     for (std::size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(0.25f, flips[i] - flips[i - 1], 0.021f);
     EXPECT_NE(noise, profile->Noise().randomPair);
     EXPECT_EQ(0.0f, profile->TwoTexture().randomPair.y);
