@@ -15,6 +15,8 @@ namespace game {
 /// one is an error of the scene.
 class SettingsScreen : public eng::MonoBehaviour {
     ENG_COMPONENT(SettingsScreen, eng::MonoBehaviour)
+    // The switches' interface events call these by name with the values set in the scene.
+    ENG_MESSAGES(SetVolume, SetCameraEffects)
 public:
     /// A volume at or below this many dB shows the sound switch off.
     static constexpr float kVolumeOffThreshold = -70.0f;

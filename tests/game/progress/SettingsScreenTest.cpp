@@ -126,7 +126,8 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
     EXPECT_EQ(0, manager->CameraEffectsSetting);
     EXPECT_EQ(1, manager->HapticsSetting);
 
-    screen->SetCameraEffects(1);
+    // As a switch's event calls it: by name, with the value set in the scene.
+    screen->gameObject()->SendMessage("SetCameraEffects", 1);
     EXPECT_TRUE(retro->enabled());
     manager->CameraEffectsSetting = 0;
     game::GameSaveManager::Instance()->Load();
