@@ -1,6 +1,12 @@
 #pragma once
 
-#include "camera/effects/CrtEffectSettings.h"
+#include "camera/effects/CrtColorAdjustSettings.h"
+#include "camera/effects/CrtNoiseSettings.h"
+#include "camera/effects/CrtPixelGridSettings.h"
+#include "camera/effects/CrtScanlineSettings.h"
+#include "camera/effects/CrtTextureOverlaySettings.h"
+#include "camera/effects/CrtTextureSettings.h"
+#include "camera/effects/CrtTwoTextureSettings.h"
 #include "engine/core/Declare.h"
 #include "engine/core/ScriptableObject.h"
 

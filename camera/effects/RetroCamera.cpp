@@ -1,5 +1,6 @@
 #include "camera/effects/RetroCamera.h"
 
+#include "camera/effects/PingPongBuffers.h"
 #include "engine/core/Object.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"

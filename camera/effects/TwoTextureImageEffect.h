@@ -8,6 +8,7 @@
 
 namespace camera {
 
+/// A first texture and a pattern tiled over the source so one pattern texel covers patternScale ×
 /// patternScale source pixels; the source is point filtered. Without a pattern no tiling is sent.
 class TwoTextureImageEffect : public ImageEffectBase {
     ENG_COMPONENT(TwoTextureImageEffect, ImageEffectBase)

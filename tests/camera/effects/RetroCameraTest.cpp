@@ -8,6 +8,7 @@
 #include "camera/effects/CameraEffectNames.h"
 #include "camera/effects/CameraShaders.h"
 #include "camera/effects/CrtEffectProfile.h"
+#include "camera/effects/PingPongBuffers.h"
 #include "camera/effects/RetroCamera.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Time.h"
