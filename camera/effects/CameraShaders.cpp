@@ -347,6 +347,7 @@ void RegisterCameraShaders() {
     for (int kind = 0; kind < names::kTransitionKindCount; ++kind)
         eng::Shader::Register(TransitionShader(kind));
     eng::Shader::Register(LetterboxShader());
+    RegisterImageEffectShaders();
 }
 
 }  // namespace camera

@@ -6,4 +6,8 @@ namespace camera {
 /// by the game's set-up and by tests; calling it again re-registers the same descriptions.
 void RegisterCameraShaders();
 
+/// Registers the image effects' shaders and the retro camera's pass shaders by name (part of
+/// RegisterCameraShaders).
+void RegisterImageEffectShaders();
+
 }  // namespace camera

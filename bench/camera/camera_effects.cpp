@@ -1,0 +1,235 @@
+// Costs of the image effects, the retro camera and the pixel-perfect upscaler on a 640 × 360 image,
+// each against a blit of the same image through a one-sample span shader run side by side in the same
+// program (alternating batches, so the machine's load falls on both alike; `ratio` is the effect's
+// time over the reference's). Targets: a retro-camera frame with the default profile (four pass blits
+// and two copies) at most 6×; each single-pass effect at most 2×; the upscaler's pass at most 2.5×;
+// `allocs` of a steady frame 0 for the retro camera and the upscaler.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "bench/AllocCounter.h"
+#include "camera/effects/CameraEffectNames.h"
+#include "camera/effects/CameraShaders.h"
+#include "camera/effects/CrtEffectProfile.h"
+#include "camera/effects/PixelPerfectUpscaler.h"
+#include "camera/effects/RetroCamera.h"
+#include "camera/effects/ScanlineEffect.h"
+#include "camera/effects/ScreenEffect.h"
+#include "camera/effects/ScreenNoiseEffect.h"
+#include "camera/effects/ThreeTextureImageEffect.h"
+#include "camera/effects/TwoTextureImageEffect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Screen.h"
+#include "engine/core/ScriptableObject.h"
+#include "engine/core/StaticState.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialView.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/targets/Graphics.h"
+#include "engine/render/targets/RenderTexture.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr double kFrame = 1.0 / 64.0;
+
+struct BenchEngine {
+    BenchEngine() {
+        ResetStaticState();
+        engine = std::make_unique<Engine>();
+        engine->Install<RenderSystem>(RenderingMode::Full);
+        camera::RegisterCameraShaders();
+        Screen::SetSize(kWidth, kHeight);
+    }
+    ~BenchEngine() {
+        engine.reset();
+        ResetStaticState();
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+Ref<RenderTexture> Patterned() {
+    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 24);
+    raster::Framebuffer& pixels = target->framebuffer();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            pixels.SetPixel(x, y,
+                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                    static_cast<std::uint8_t>(x ^ y), 255));
+    }
+    return target;
+}
+
+Ref<Texture2D> Noise(int size, int seed) {
+    Ref<Texture2D> texture = Texture2D::Create(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const auto v = static_cast<std::uint8_t>((x * 37 + y * 91 + seed * 13) ^ (x * y));
+            texture->SetPixel32(x, y, Color32(v, v, v, 255));
+        }
+    return texture;
+}
+
+// The reference: one pass sampling _MainTex once, with its span form.
+Ref<Material> OneSampleMaterial() {
+    ShaderDesc desc;
+    desc.name = "Bench/OneSampleSpan";
+    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
+    ShaderPass pass;
+    pass.blend = raster::BlendMode::Opaque;
+    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
+        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
+    };
+    pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
+        view.SampleSpan(ShaderIDs::mainTex(), s, out);
+    };
+    desc.passes = {pass};
+    return Material::Create(Shader::Register(desc));
+}
+
+/// Runs `effect` (one image callback) and the reference blit in alternating batches.
+void Compare(benchmark::State& state, const std::function<void()>& effect, const Ref<RenderTexture>& source,
+             const Ref<RenderTexture>& destination) {
+    const Ref<Material> reference = OneSampleMaterial();
+    for (int i = 0; i < 3; ++i) effect();  // warm the materials, targets and pool
+    Graphics::Blit(source, destination, reference);
+    constexpr int kBatch = 4;
+    double effectSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) effect();
+        const auto middle = std::chrono::steady_clock::now();
+        allocations += bench::AllocationCount() - before;
+        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, reference);
+        const auto end = std::chrono::steady_clock::now();
+        const double effectBatch = std::chrono::duration<double>(middle - start).count();
+        effectSeconds += effectBatch;
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(effectBatch / kBatch);
+    }
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["ratio"] = referenceSeconds > 0.0 ? effectSeconds / referenceSeconds : 0.0;
+}
+
+/// An effect component on a camera object, called as the camera's image callback would call it.
+template <class Effect>
+Ref<Effect> MakeEffect(const char* shader, const std::function<void(Effect&)>& configure) {
+    const Ref<GameObject> object = GameObject::Create("Camera");
+    object->SetActive(false);
+    object->AddComponent<Camera>();
+    const Ref<Effect> effect = object->AddComponent<Effect>();
+    effect->shader = Shader::Find(shader);
+    configure(*effect);
+    object->SetActive(true);
+    return effect;
+}
+
+// Arg: 0 screen, 1 two-texture, 2 three-texture, 3 noise, 4 scan lines.
+void BM_SinglePassEffect(benchmark::State& state) {
+    BenchEngine bench;
+    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    Ref<MonoBehaviour> effect;
+    switch (state.range(0)) {
+        case 0:
+            effect = MakeEffect<camera::ScreenEffect>(camera::names::kScreenEffectShader,
+                                                      [](camera::ScreenEffect& e) { e.strength = 0.8f; });
+            break;
+        case 1:
+            effect = MakeEffect<camera::TwoTextureImageEffect>(camera::names::kTwoTextureEffectShader,
+                                                               [](camera::TwoTextureImageEffect& e) {
+                                                                   e.firstTexture = Noise(64, 1);
+                                                                   e.patternTexture = Noise(8, 2);
+                                                                   e.patternScale = 2.0f;
+                                                               });
+            break;
+        case 2:
+            effect = MakeEffect<camera::ThreeTextureImageEffect>(camera::names::kThreeTextureEffectShader,
+                                                                 [](camera::ThreeTextureImageEffect& e) {
+                                                                     e.extraTexture = Noise(32, 3);
+                                                                     e.firstTexture = Noise(64, 1);
+                                                                     e.patternTexture = Noise(8, 2);
+                                                                     e.patternScale = 2.0f;
+                                                                 });
+            break;
+        case 3:
+            effect = MakeEffect<camera::ScreenNoiseEffect>(camera::names::kScreenNoiseEffectShader,
+                                                           [](camera::ScreenNoiseEffect& e) {
+                                                               e.firstTexture = Noise(64, 1);
+                                                               e.secondTexture = Noise(64, 2);
+                                                               e.thirdTexture = Noise(64, 3);
+                                                               e.fourthTexture = Noise(64, 4);
+                                                               e.thirdAmount = 0.05f;
+                                                           });
+            break;
+        default:
+            effect = MakeEffect<camera::ScanlineEffect>(camera::names::kScanlineEffectShader,
+                                                        [](camera::ScanlineEffect& e) {
+                                                            e.lineTexture = Noise(4, 5);
+                                                            e.overlayTexture = Noise(64, 6);
+                                                            e.secondOverlayTexture = Noise(64, 7);
+                                                        });
+            break;
+    }
+    bench.engine->Step(kFrame);
+    MonoBehaviour& callback = *effect;
+    Compare(
+        state, [&] { callback.OnRenderImage(source, destination); }, source, destination);
+}
+BENCHMARK(BM_SinglePassEffect)
+    ->ArgName("effect")
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RetroCameraDefaultProfile(benchmark::State& state) {
+    BenchEngine bench;
+    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    const Ref<GameObject> object = GameObject::Create("Camera");
+    object->AddComponent<Camera>();
+    const Ref<camera::RetroCamera> retro = object->AddComponent<camera::RetroCamera>();
+    retro->profile = ScriptableObject::CreateInstance<camera::CrtEffectProfile>();
+    bench.engine->Step(kFrame);
+    MonoBehaviour& callback = *retro;
+    Compare(
+        state, [&] { callback.OnRenderImage(source, destination); }, source, destination);
+}
+BENCHMARK(BM_RetroCameraDefaultProfile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Target height 180 on the 640 × 360 screen: scale 2 through a 320 × 180 pooled target.
+void BM_UpscalerPass(benchmark::State& state) {
+    BenchEngine bench;
+    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
+    const Ref<GameObject> object = GameObject::Create("Camera");
+    object->SetActive(false);
+    object->AddComponent<Camera>()->SetOrthographic(true);
+    const Ref<camera::PixelPerfectUpscaler> upscaler = object->AddComponent<camera::PixelPerfectUpscaler>();
+    upscaler->targetHeight = 180;
+    object->SetActive(true);
+    bench.engine->Step(kFrame);
+    MonoBehaviour& callback = *upscaler;
+    Compare(
+        state, [&] { callback.OnRenderImage(source, destination); }, source, destination);
+    state.counters["scale"] = upscaler->scale();
+}
+BENCHMARK(BM_UpscalerPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
