@@ -372,19 +372,21 @@ void Inventory::EquipItem(Ref<InventoryItem> item, int index, Ref<InventorySlot>
         RaiseError(slot, index);
         return;
     }
+    // Read before the removal below, which empties the item's own slot object.
+    const int quantity = item->Quantity;
     item->Equip();
     if (swapped != nullptr) {
         swapped = swapped->Copy();
         equipment->ClearAll();
     }
-    equipment->AddItem(item->Copy(), item->Quantity);
-    RemoveItem(index, item->Quantity);
+    equipment->AddItem(item->Copy(), quantity);
+    RemoveItem(index, quantity);
     if (swapped != nullptr) {
         swapped->Swap();
         AddItem(swapped, swapped->Quantity);
     }
-    EventManager::TriggerEvent(SWInventoryEvent(combat::InventoryEventType::ItemEquipped, slot, name(), item,
-                                                item->Quantity, index));
+    EventManager::TriggerEvent(
+        SWInventoryEvent(combat::InventoryEventType::ItemEquipped, slot, name(), item, quantity, index));
 }
 
 void Inventory::DropItem(Ref<InventoryItem> itemToDrop, int index, Ref<InventorySlot> slot) {
