@@ -61,9 +61,10 @@ public:
     ButtonStates secondaryShootAxis = ButtonStates::Off;
     ButtonStates switchWeapon = ButtonStates::Off;
     eng::Vector2 secondaryMovement;
+    eng::Vector2 primaryMovement;
 
     std::string_view GetPlayerID() const override { return "Player1"; }
-    eng::Vector2 PrimaryMovement() const override { return eng::Vector2::zero(); }
+    eng::Vector2 PrimaryMovement() const override { return primaryMovement; }
     eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
     ButtonStates JumpButtonState() const override { return ButtonStates::Off; }
     ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
