@@ -7,6 +7,7 @@
 #include "character/abilities/CharacterGravity.h"
 #include "combat/weapons/Weapon.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -24,8 +25,24 @@ namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
 
-// Read without creating a manager: a scene without one is not paused.
-bool GamePaused() { return flow::GameManager::HasInstance() && flow::GameManager::FindInstance()->Paused; }
+// The pause flag as read in one frame, shared by every aim.
+struct PauseReading {
+    int frame = -1;
+    bool paused = false;
+};
+eng::StaticState<PauseReading> g_pauseReading;
+
+// Read without creating a manager: a scene without one is not paused. Looked up once a frame, since
+// a scene without a manager costs a search of every object.
+bool GamePaused() {
+    PauseReading& reading = *g_pauseReading;
+    const int frame = eng::Time::frameCount();
+    if (reading.frame != frame) {
+        const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance();
+        reading = {frame, manager != nullptr && manager->Paused};
+    }
+    return reading.paused;
+}
 
 Vector3 Axes(const eng::Vector2& axes) { return {axes.x, axes.y, 0.0f}; }
 
