@@ -9,7 +9,11 @@
 #include "combat/weapons/WeaponAim.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/testing/InputDriver.h"
 #include "engine/math/Quaternion.h"
 #include "flow/GameManager.h"
 #include "tests/combat/weapons/WeaponFixture.h"
@@ -171,6 +175,21 @@ TEST_F(WeaponAiming, AScriptAimSetOnceKeepsItsDirectionFacingLeft) {
     for (const float angle : angles) EXPECT_NEAR(std::abs(angle), 180.0f, 1e-3f);
     for (const float angle : angles) EXPECT_EQ(angle, angles.front());
     EXPECT_EQ(aim->CurrentAim(), (eng::Vector3{1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(WeaponAiming, TheMouseModeAimsAtThePointersWorldPointAtTheFixedDepth) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::Mouse; });
+    player->GetComponent<character::CharacterHorizontalMovement>()->SetEnabled(false);
+    world.input().MoveMouse(static_cast<float>(eng::Screen::width()) * 0.8f,
+                            static_cast<float>(eng::Screen::height()) * 0.9f);
+    world.Step();
+    eng::Vector3 pointer = eng::Input::mousePosition();
+    pointer.z = WeaponAim::kPointerDepth;
+    const eng::Vector3 target = eng::Camera::main()->ScreenToWorldPoint(pointer);
+    const eng::Vector3 at = aim->transform()->position();
+    const float expected = std::atan2(target.y - at.y, target.x - at.x) * 57.29578f;
+    EXPECT_GT(expected, 0.0f);
+    EXPECT_NEAR(aim->CurrentAngle(), expected, 1e-2f);
 }
 
 }  // namespace
