@@ -12,9 +12,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/InputDriver.h"
-#include "engine/math/Quaternion.h"
 #include "flow/GameManager.h"
 #include "tests/combat/weapons/WeaponFixture.h"
 
