@@ -10,6 +10,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
@@ -77,6 +78,7 @@ void WeaponAim::Update() {
     GetCurrentAim();
     DetermineWeaponRotation();
     MoveReticle();
+    HideMousePointer();
 }
 
 void WeaponAim::LateUpdate() { ResetAdditionalAngle(); }
@@ -164,6 +166,8 @@ void WeaponAim::RotateWeapon(eng::Quaternion newRotation) {
     transform()->SetRotation(eng::Quaternion::Lerp(transform()->rotation(), newRotation,
                                                    WeaponRotationSpeed * eng::Time::deltaTime()));
 }
+
+void WeaponAim::HideMousePointer() { eng::Cursor::SetVisible(GamePaused() || !ReplaceMousePointer); }
 
 void WeaponAim::InitializeReticle() {
     if (Reticle == nullptr || !DisplayReticle) return;

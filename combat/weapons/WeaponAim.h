@@ -77,6 +77,8 @@ protected:
     virtual void RotateWeapon(eng::Quaternion newRotation);
     virtual void InitializeReticle();
     virtual void MoveReticle();
+    /// The system pointer shows exactly while the game is paused or when not replaced.
+    virtual void HideMousePointer();
 
     /// The allowed angle closest to `angle`.
     float Snap(float angle) const;

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -147,11 +148,16 @@ TEST_F(WeaponAiming, TheWeaponEasesAtItsSpeedHoldsStillWhilePausedAndAddsTheExtr
     const Ref<flow::GameManager> manager =
         world.Spawn("GameManager", [](eng::GameObject& go) { go.AddComponent<flow::GameManager>(); })
             ->GetComponent<flow::GameManager>();
-    manager->SetEnabled(false);  // only its pause flag is read here
+    manager->SetEnabled(false);            // only its pause flag is read here
+    EXPECT_FALSE(eng::Cursor::visible());  // the aim replaces the pointer while playing
     manager->Paused = true;
     world.Step(5);
+    EXPECT_TRUE(eng::Cursor::visible());
     EXPECT_NEAR(ZAngle(aim->transform()->rotation()), eased, 1e-4f);
     manager->Paused = false;
+    aim->ReplaceMousePointer = false;
+    world.Step();
+    EXPECT_TRUE(eng::Cursor::visible());
 
     aim->WeaponRotationSpeed = 0.0f;
     input->secondaryMovement = {1, 0};
