@@ -40,6 +40,10 @@ public:
     /// The fly and glide buttons' states this frame; Off for a manager without them.
     virtual ButtonStates FlyButtonState() const { return ButtonStates::Off; }
     virtual ButtonStates GlideButtonState() const { return ButtonStates::Off; }
+    /// The secondary movement axes (the aim stick) of this frame; zero for a manager without them.
+    virtual eng::Vector2 SecondaryMovement() const { return eng::Vector2::zero(); }
+    /// The switch-weapon button's state this frame; Off for a manager without it.
+    virtual ButtonStates SwitchWeaponButtonState() const { return ButtonStates::Off; }
 };
 
 }  // namespace character

@@ -22,6 +22,9 @@ void ComboWeapon::InitializeUnusedWeapons() {
         if (static_cast<int>(i) == _currentWeaponIndex) continue;
         Weapon& weapon = *_weapons[i];
         weapon.SetOwner(current->Owner());
+        // The combo is one item: every weapon answers to the id it was equipped under, so whichever
+        // runs empty removes that item.
+        if (weapon.WeaponID().empty()) weapon.SetWeaponID(current->WeaponID());
         weapon.Initialization();
     }
 }

@@ -326,7 +326,9 @@ eng::Routine Weapon::WeaponDestruction() {
     Inventory* inventory = link->WeaponInventory().Get();
     if (inventory == nullptr) co_return;
     const std::vector<int> found = inventory->IndexesOf(_weaponID);
-    if (!found.empty()) inventory->DestroySlotItem(found.front());
+    if (found.empty()) co_return;
+    const int index = found.front();
+    inventory->DestroySlotItem(inventory->Content[static_cast<std::size_t>(index)], index, nullptr);
 }
 
 void Weapon::UpdateWeaponPosition() {

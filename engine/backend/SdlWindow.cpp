@@ -8,6 +8,7 @@
 #include "engine/backend/SdlEventConsumer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Cursor.h"
 #include "engine/render/raster/Framebuffer.h"
 
 namespace eng {
@@ -93,6 +94,10 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::PumpEvents(Engine& engine, SdlEventConsumer* consumer) {
+    if (Cursor::visible() != _cursorShown) {
+        _cursorShown = Cursor::visible();
+        SDL_ShowCursor(_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {

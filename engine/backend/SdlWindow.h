@@ -83,6 +83,8 @@ private:
     Presentation _presentation = Presentation::Software;
     Presenter _presenter;
     int _framesPresented = 0;
+    /// The pointer visibility last given to SDL (it shows the pointer at start).
+    bool _cursorShown = true;
 };
 
 }  // namespace eng

@@ -281,6 +281,10 @@ void InputManager::SecondaryShootButtonUp() {
 void InputManager::PauseButtonDown() { ChangeButtonState(_pauseButton, ButtonStates::ButtonDown); }
 void InputManager::PauseButtonPressed() { ChangeButtonState(_pauseButton, ButtonStates::ButtonPressed); }
 void InputManager::PauseButtonUp() { ChangeButtonState(_pauseButton, ButtonStates::ButtonUp); }
+ButtonStates InputManager::SwitchWeaponButtonState() const {
+    return _switchWeaponButton ? _switchWeaponButton->State().CurrentState() : ButtonStates::Off;
+}
+
 void InputManager::SwitchWeaponButtonDown() {
     ChangeButtonState(_switchWeaponButton, ButtonStates::ButtonDown);
 }

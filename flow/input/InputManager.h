@@ -92,7 +92,9 @@ public:
     /// The fourteen buttons in creation order; empty until Start.
     const std::vector<std::shared_ptr<InputButton>>& ButtonList() const { return _buttonList; }
     eng::Vector2 PrimaryMovement() const override { return _primaryMovement; }
-    eng::Vector2 SecondaryMovement() const { return _secondaryMovement; }
+    eng::Vector2 SecondaryMovement() const override { return _secondaryMovement; }
+    /// The switch-weapon button's current state; Off before Start.
+    character::ButtonStates SwitchWeaponButtonState() const override;
     std::string_view GetPlayerID() const override { return PlayerID; }
     /// What the abilities read besides the movement.
     eng::Vector2 GetThreshold() const override { return Threshold; }

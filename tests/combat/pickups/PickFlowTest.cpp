@@ -7,10 +7,13 @@
 
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
+#include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryItem.h"
 #include "combat/inventory/ItemPicker.h"
 #include "combat/pickups/PickableItem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Time.h"
 #include "tests/audio/SoundKitFixture.h"
 #include "tests/combat/pickups/PickupFixture.h"
@@ -205,6 +208,27 @@ TEST_F(PickFlow, ItemPickerOnTheItemDecides) {
         EXPECT_EQ(events.picks.size(), answer ? 1u : 0u);
         Leave(player);
     }
+}
+
+TEST_F(PickFlow, ARealPickerOverAFullInventoryRefusesThePick) {
+    const Ref<InventoryItem> gem = eng::ScriptableObject::CreateInstance<InventoryItem>();
+    gem->ItemID = "gem";
+    gem->MaximumStack = 3;
+    const Ref<Inventory> inventory =
+        world
+            .Spawn(kMainInventoryName,
+                   [](GameObject& go) { go.AddComponent<Inventory>()->Content.resize(1); })
+            ->GetComponent<Inventory>();
+    inventory->Content[0] = gem->Copy();
+    inventory->Content[0]->Quantity = 2;  // the stack has room, the inventory no free slot
+    const Ref<TracingItem> item =
+        SpawnTracedItem([&](TracingItem& i) { i.gameObject()->AddComponent<ItemPicker>()->Item = gem; });
+    world.Step();
+    events.picks.clear();
+    Touch(player, *item);
+    EXPECT_TRUE(item->gameObject()->activeSelf());
+    EXPECT_TRUE(events.picks.empty());
+    EXPECT_EQ(inventory->CountItem("gem"), 2);
 }
 
 TEST_F(PickFlow, LeftAloneItExpiresWithItsEffectAtTheDelay) {

@@ -7,10 +7,14 @@
 #include "character/Character.h"
 #include "character/Health.h"
 #include "combat/damage/DamageOnTouch.h"
+#include "combat/inventory/CharacterInventory.h"
+#include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "combat/weapons/ComboWeapon.h"
 #include "combat/weapons/MeleeWeapon.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -211,7 +215,10 @@ protected:
             for (int i = 0; i < weapons; ++i) go.AddComponent<RecordingWeapon>();
             go.AddComponent<ComboWeapon>();
         });
-        player = SpawnPlayer([](GameObject& go) { go.AddComponent<ComboHandle>(); });
+        player = SpawnPlayer([](GameObject& go) {
+            go.AddComponent<ComboHandle>();
+            go.AddComponent<CharacterInventory>();
+        });
         handle = player->GetComponent<CharacterHandleWeapon>();
         recorder = eng::RefCast<ComboHandle>(handle);
         handle->ChangeWeapon(eng::PrefabRegistry::Get("Combo")->GetComponent<Weapon>(), "combo");
@@ -246,7 +253,7 @@ TEST_F(ComboWeapons, EachStopMovesToTheNextWeaponAndAPauseFallsBackToTheFirst) {
     world.StepSeconds(0.1);
     EXPECT_EQ(handle->CurrentWeapon, all[0]);
     EXPECT_EQ(combo->CurrentWeaponIndex(), 0);
-    EXPECT_EQ(recorder->changes, (Log{"weapon 1 ", "weapon 2 ", "weapon 0 combo"}));
+    EXPECT_EQ(recorder->changes, (Log{"weapon 1 combo", "weapon 2 combo", "weapon 0 combo"}));
 
     // Starting a weapon stops the countdown; after the last comes the first.
     Stop(0);
@@ -257,6 +264,28 @@ TEST_F(ComboWeapons, EachStopMovesToTheNextWeaponAndAPauseFallsBackToTheFirst) {
     Stop(1);
     Stop(2);
     EXPECT_EQ(handle->CurrentWeapon, all[0]);
+}
+
+// The combo is one item: a later weapon that runs empty still removes it from the weapon inventory.
+TEST_F(ComboWeapons, EveryWeaponAnswersToTheItemTheComboWasEquippedUnder) {
+    ArmCombo(3);
+    const Ref<InventoryItem> item = eng::ScriptableObject::CreateInstance<InventoryItem>();
+    item->ItemID = "combo";
+    const Ref<Inventory> inventory =
+        world.Spawn("Weapons", [](GameObject& go) { go.AddComponent<Inventory>()->Content.resize(1); })
+            ->GetComponent<Inventory>();
+    inventory->Content[0] = item->Copy();
+    player->GetComponent<CharacterInventory>()->SetWeaponInventory(inventory);
+    for (const Ref<Weapon>& weapon : all) EXPECT_EQ(weapon->WeaponID(), "combo");
+
+    Stop(0);
+    ASSERT_EQ(handle->CurrentWeapon, all[1]);
+    EXPECT_EQ(handle->CurrentWeapon->WeaponID(), "combo");
+    all[1]->AutoDestroyWhenEmptyDelay = 0.0f;
+    all[1]->StartCoroutine(all[1]->WeaponDestruction());
+    world.Step(2);
+    EXPECT_TRUE(InventoryItem::IsNull(inventory->Content[0]));
+    EXPECT_TRUE(handle->CurrentWeapon == nullptr);
 }
 
 TEST_F(ComboWeapons, ASingleWeaponComboNeverSwitches) {

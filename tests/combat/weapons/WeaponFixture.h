@@ -59,9 +59,12 @@ public:
     ButtonStates reload = ButtonStates::Off;
     ButtonStates shootAxis = ButtonStates::Off;
     ButtonStates secondaryShootAxis = ButtonStates::Off;
+    ButtonStates switchWeapon = ButtonStates::Off;
+    eng::Vector2 secondaryMovement;
+    eng::Vector2 primaryMovement;
 
     std::string_view GetPlayerID() const override { return "Player1"; }
-    eng::Vector2 PrimaryMovement() const override { return eng::Vector2::zero(); }
+    eng::Vector2 PrimaryMovement() const override { return primaryMovement; }
     eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
     ButtonStates JumpButtonState() const override { return ButtonStates::Off; }
     ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
@@ -76,10 +79,12 @@ public:
     ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
     ButtonStates SwimButtonState() const override { return ButtonStates::Off; }
     ButtonStates SwitchCharacterButtonState() const override { return ButtonStates::Off; }
+    eng::Vector2 SecondaryMovement() const override { return secondaryMovement; }
+    ButtonStates SwitchWeaponButtonState() const override { return switchWeapon; }
 
 protected:
     void LateUpdate() override {
-        for (ButtonStates* button : {&shoot, &secondaryShoot, &reload}) {
+        for (ButtonStates* button : {&shoot, &secondaryShoot, &reload, &switchWeapon}) {
             if (*button == ButtonStates::ButtonDown) *button = ButtonStates::ButtonPressed;
             if (*button == ButtonStates::ButtonUp) *button = ButtonStates::Off;
         }

@@ -275,13 +275,23 @@ TEST_F(WeaponHandling, AWeaponWithoutASpriteFlipsByItsFlipValue) {
     EXPECT_EQ(weapon->transform()->localScale(), Vector3(1.0f, 4.0f, 1.0f));
 }
 
+// Answers the angles it is told and aims at nothing itself.
 class ScriptedAim : public WeaponAim {
     ENG_COMPONENT(ScriptedAim, WeaponAim)
 public:
     void Set(float angle, float relative) {
-        _currentAngle = angle;
-        _currentAngleRelative = relative;
+        _angle = angle;
+        _relative = relative;
     }
+    float CurrentAngle() const override { return _angle; }
+    float CurrentAngleRelative() const override { return _relative; }
+
+protected:
+    void Update() override {}
+
+private:
+    float _angle = 0.0f;
+    float _relative = 0.0f;
 };
 
 TEST_F(WeaponHandling, TheCharactersAnimatorFollowsTheWeaponStateThroughTheParametersItDeclares) {
@@ -438,7 +448,9 @@ namespace combat::test {
 namespace {
 
 TEST_F(WeaponHandling, TheSlopeOrientationTurnsTheAimOfTheWeaponHeldAtItsSetUp) {
-    prefab->gameObject()->AddComponent<WeaponAim>();
+    const eng::Ref<WeaponAim> prefabAim = prefab->gameObject()->AddComponent<WeaponAim>();
+    prefabAim->AimControl = WeaponAim::AimControls::Off;
+    prefabAim->WeaponRotationSpeed = 0.0f;
     player = SpawnPlayer([this](eng::GameObject& go) {
         const eng::Ref<eng::GameObject> model = eng::GameObject::Create("Model");
         model->transform()->SetParent(go.transform());
@@ -454,7 +466,11 @@ TEST_F(WeaponHandling, TheSlopeOrientationTurnsTheAimOfTheWeaponHeldAtItsSetUp) 
     const eng::Ref<WeaponAim> aim =
         player->GetComponent<CharacterHandleWeapon>()->CurrentWeapon->GetComponent<WeaponAim>();
     ASSERT_NE(aim, nullptr);
-    EXPECT_FLOAT_EQ(aim->AdditionalAngle(), 20.0f);
+    world.Step();
+    // The slope's angle turns the aim within the frame it is added, and only then.
+    EXPECT_FLOAT_EQ(aim->CurrentAngle(), 20.0f);
+    EXPECT_NEAR(aim->transform()->rotation().eulerAngles().z, 20.0f, 1e-3f);
+    EXPECT_EQ(aim->AdditionalAngle(), 0.0f);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "combat/inventory/CharacterInventory.h"
 #include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/ComboWeapon.h"
 #include "combat/weapons/WeaponAmmo.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "tests/combat/weapons/WeaponFixture.h"
@@ -403,39 +405,35 @@ TEST_F(WeaponUseCycle, TheAttachmentOffsetTurnsWithTheOwnersGravity) {
     EXPECT_EQ(at.z, 0.0f);
 }
 
-// A weapon inventory recording what the weapon destroys in it.
-class RecordingInventory : public Inventory {
-    ENG_COMPONENT(RecordingInventory, Inventory)
-public:
-    std::vector<int> found;
-    Log calls;
-    std::vector<int> IndexesOf(std::string_view itemID) override {
-        calls.push_back("IndexesOf " + std::string(itemID));
-        return found;
-    }
-    void DestroySlotItem(int index) override { calls.push_back("DestroySlotItem " + std::to_string(index)); }
-};
+// The weapon inventory holding "gun" items in slots 1 and 2.
+Ref<Inventory> SpawnWeaponInventory(eng::test::TestWorld& world) {
+    const Ref<Inventory> inventory =
+        world.Spawn("Weapons", [](eng::GameObject& go) { go.AddComponent<Inventory>()->Content.resize(3); })
+            ->GetComponent<Inventory>();
+    const Ref<InventoryItem> gun = eng::ScriptableObject::CreateInstance<InventoryItem>();
+    gun->ItemID = "gun";
+    const Ref<InventoryItem> knife = eng::ScriptableObject::CreateInstance<InventoryItem>();
+    knife->ItemID = "knife";
+    inventory->Content = {knife->Copy(), gun->Copy(), gun->Copy()};
+    return inventory;
+}
 
 TEST_F(WeaponUseCycle, AnEmptyWeaponDestroysItselfAndTheFirstItemOfItsIdAfterTheDelay) {
     player = SpawnPlayer([](eng::GameObject& go) {
         go.AddComponent<CharacterHandleWeapon>();
         go.AddComponent<CharacterInventory>();
     });
-    const Ref<RecordingInventory> inventory =
-        world
-            .Spawn("Weapons",
-                   [](eng::GameObject& go) {
-                       go.AddComponent<RecordingInventory>()->found = {3, 5};
-                   })
-            ->GetComponent<RecordingInventory>();
+    const Ref<Inventory> inventory = SpawnWeaponInventory(world);
     player->GetComponent<CharacterInventory>()->SetWeaponInventory(inventory);
     const Ref<RecordingWeapon> weapon = Arm([](RecordingWeapon& w) { w.AutoDestroyWhenEmptyDelay = 0.5f; });
     weapon->StartCoroutine(weapon->WeaponDestruction());
     world.Step(31);
     EXPECT_TRUE(weapon != nullptr);
-    EXPECT_TRUE(inventory->calls.empty());
+    EXPECT_EQ(inventory->IndexesOf("gun"), (std::vector<int>{1, 2}));
     world.Step();
-    EXPECT_EQ(inventory->calls, (Log{"IndexesOf gun", "DestroySlotItem 3"}));
+    EXPECT_EQ(inventory->IndexesOf("gun"), (std::vector<int>{2}));
+    EXPECT_TRUE(inventory->Content[1] == nullptr);
+    EXPECT_EQ(inventory->IndexesOf("knife"), (std::vector<int>{0}));
     EXPECT_TRUE(weapon == nullptr);
 }
 

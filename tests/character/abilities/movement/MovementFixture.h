@@ -66,6 +66,8 @@ public:
     ButtonStates fly = ButtonStates::Off;
     ButtonStates glide = ButtonStates::Off;
     eng::Vector2 threshold{0.1f, 0.4f};
+    eng::Vector2 secondaryMovement = eng::Vector2::zero();
+    ButtonStates switchWeapon = ButtonStates::Off;
 
     std::string_view GetPlayerID() const override { return "Player1"; }
     eng::Vector2 PrimaryMovement() const override { return movement; }
@@ -85,6 +87,8 @@ public:
     ButtonStates SwitchCharacterButtonState() const override { return switchCharacter; }
     ButtonStates FlyButtonState() const override { return fly; }
     ButtonStates GlideButtonState() const override { return glide; }
+    eng::Vector2 SecondaryMovement() const override { return secondaryMovement; }
+    ButtonStates SwitchWeaponButtonState() const override { return switchWeapon; }
 
 protected:
     void LateUpdate() override {

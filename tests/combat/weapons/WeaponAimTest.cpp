@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "character/CharacterEnums.h"
+#include "character/abilities/CharacterHorizontalMovement.h"
+#include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/WeaponAim.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
+#include "engine/testing/InputDriver.h"
+#include "flow/GameManager.h"
+#include "tests/combat/weapons/WeaponFixture.h"
+
+namespace combat::test {
+namespace {
+
+using eng::Ref;
+using eng::Vector2;
+using Aim = WeaponAim::AimControls;
+using Rotation = WeaponAim::RotationModes;
+
+// The z angle of a rotation in (-180, 180].
+float ZAngle(const eng::Quaternion& rotation) {
+    float z = rotation.eulerAngles().z;
+    return z > 180.0f ? z - 360.0f : z;
+}
+
+class WeaponAiming : public WeaponFixture {
+protected:
+    // The player holding the test weapon with an aim set up by `configure`, started.
+    Ref<WeaponAim> ArmAim(const std::function<void(WeaponAim&)>& configure) {
+        if (prefab->GetComponent<WeaponAim>() == nullptr) prefab->gameObject()->AddComponent<WeaponAim>();
+        const Ref<WeaponAim> prefabAim = prefab->GetComponent<WeaponAim>();
+        prefabAim->WeaponRotationSpeed = 0.0f;
+        configure(*prefabAim);
+        const Ref<RecordingWeapon> weapon = Arm();
+        world.Step();
+        return weapon->GetComponent<WeaponAim>();
+    }
+};
+
+struct AimCase {
+    const char* name;
+    Aim control;
+    Rotation rotation;
+    Vector2 input;
+    bool facingLeft;
+    float minimum;
+    float maximum;
+    float angle;
+    float relative;
+};
+
+TEST_F(WeaponAiming, TheAngleFollowsTheInputSnapsAndStaysWithinTheMirroredLimits) {
+    const std::vector<AimCase> cases = {
+        {"secondary up, facing right",
+         Aim::SecondaryMovement,
+         Rotation::Free,
+         {0, 1},
+         false,
+         -180,
+         180,
+         90,
+         90},
+        {"secondary up, facing left",
+         Aim::SecondaryMovement,
+         Rotation::Free,
+         {0, 1},
+         true,
+         -180,
+         180,
+         -90,
+         90},
+        {"4 directions, 42 degrees",
+         Aim::SecondaryMovement,
+         Rotation::Strict4Directions,
+         {1, 0.9f},
+         false,
+         -180,
+         180,
+         0,
+         0},
+        {"4 directions, 48 degrees",
+         Aim::SecondaryMovement,
+         Rotation::Strict4Directions,
+         {0.9f, 1},
+         false,
+         -180,
+         180,
+         90,
+         90},
+        {"8 directions",
+         Aim::SecondaryMovement,
+         Rotation::Strict8Directions,
+         {1, 0.9f},
+         false,
+         -180,
+         180,
+         45,
+         45},
+        {"facing left, -90..90", Aim::PrimaryMovement, Rotation::Free, {1, 1}, true, -90, 90, -90, 90},
+        {"facing right, 0..90", Aim::PrimaryMovement, Rotation::Free, {1, -1}, false, 0, 90, 0, 0},
+        {"facing left, 0..90, clamped", Aim::PrimaryMovement, Rotation::Free, {1, 1}, true, 0, 90, -90, 90},
+        {"facing left, 0..90, kept", Aim::PrimaryMovement, Rotation::Free, {-1, 1}, true, 0, 90, -45, 45},
+        {"no aim", Aim::SecondaryMovement, Rotation::Free, {0, 0}, false, -180, 180, 0, 0},
+    };
+    for (const AimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<WeaponAim> aim = ArmAim([&](WeaponAim& a) {
+            a.AimControl = c.control;
+            a.RotationMode = c.rotation;
+            a.MinimumAngle = c.minimum;
+            a.MaximumAngle = c.maximum;
+        });
+        // Held still: the walk would turn the character after the primary axes.
+        player->GetComponent<character::CharacterHorizontalMovement>()->SetEnabled(false);
+        player->Face(c.facingLeft ? character::FacingDirections::Left : character::FacingDirections::Right);
+        input->primaryMovement = c.control == Aim::PrimaryMovement ? c.input : Vector2::zero();
+        input->secondaryMovement = c.control == Aim::SecondaryMovement ? c.input : Vector2::zero();
+        world.Step();
+        EXPECT_NEAR(aim->CurrentAngle(), c.angle, 1e-3f);
+        EXPECT_NEAR(aim->CurrentAngleRelative(), c.relative, 1e-3f);
+        EXPECT_NEAR(ZAngle(aim->transform()->rotation()), c.angle, 1e-2f);
+        player->Face(character::FacingDirections::Right);
+        eng::Object::Destroy(player->gameObject());
+        player = nullptr;
+        world.Step();
+    }
+}
+
+TEST_F(WeaponAiming, TheWeaponEasesAtItsSpeedHoldsStillWhilePausedAndAddsTheExtraAngleForOneFrame) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::SecondaryMovement; });
+    aim->WeaponRotationSpeed = 1.0f;
+    input->secondaryMovement = {0, 1};
+    world.Step();
+    const float eased = ZAngle(aim->transform()->rotation());
+    EXPECT_GT(eased, 0.0f);
+    EXPECT_LT(eased, 10.0f);
+
+    const Ref<flow::GameManager> manager =
+        world.Spawn("GameManager", [](eng::GameObject& go) { go.AddComponent<flow::GameManager>(); })
+            ->GetComponent<flow::GameManager>();
+    manager->SetEnabled(false);            // only its pause flag is read here
+    EXPECT_FALSE(eng::Cursor::visible());  // the aim replaces the pointer while playing
+    manager->Paused = true;
+    world.Step(5);
+    EXPECT_TRUE(eng::Cursor::visible());
+    EXPECT_NEAR(ZAngle(aim->transform()->rotation()), eased, 1e-4f);
+    manager->Paused = false;
+    aim->ReplaceMousePointer = false;
+    world.Step();
+    EXPECT_TRUE(eng::Cursor::visible());
+
+    aim->WeaponRotationSpeed = 0.0f;
+    input->secondaryMovement = {1, 0};
+    world.Step();
+    aim->AddAdditionalAngle(10.0f);
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 10.0f, 1e-4f);
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 0.0f, 1e-4f);  // reset after its frame
+}
+
+TEST_F(WeaponAiming, AScriptAimSetOnceKeepsItsDirectionFacingLeft) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::Script; });
+    player->Face(character::FacingDirections::Left);
+    aim->SetCurrentAim({1.0f, 0.0f, 0.0f});
+    std::vector<float> angles;
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Step();
+        angles.push_back(aim->CurrentAngle());
+    }
+    for (const float angle : angles) EXPECT_NEAR(std::abs(angle), 180.0f, 1e-3f);
+    for (const float angle : angles) EXPECT_EQ(angle, angles.front());
+    EXPECT_EQ(aim->CurrentAim(), (eng::Vector3{1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(WeaponAiming, TheMouseModeAimsAtThePointersWorldPointAtTheFixedDepth) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::Mouse; });
+    player->GetComponent<character::CharacterHorizontalMovement>()->SetEnabled(false);
+    world.input().MoveMouse(static_cast<float>(eng::Screen::width()) * 0.8f,
+                            static_cast<float>(eng::Screen::height()) * 0.9f);
+    world.Step();
+    eng::Vector3 pointer = eng::Input::mousePosition();
+    pointer.z = WeaponAim::kPointerDepth;
+    const eng::Vector3 target = eng::Camera::main()->ScreenToWorldPoint(pointer);
+    const eng::Vector3 at = aim->transform()->position();
+    const float expected = std::atan2(target.y - at.y, target.x - at.x) * 57.29578f;
+    EXPECT_GT(expected, 0.0f);
+    EXPECT_NEAR(aim->CurrentAngle(), expected, 1e-2f);
+}
+
+}  // namespace
+}  // namespace combat::test
