@@ -66,32 +66,41 @@ void AIFollow::Update() {
     const float distance = std::fabs(target.x - own.x);
     _direction = target.x > own.x ? 1.0f : -1.0f;
 
-    if (_characterRun && _characterRun->AbilityInitialized()) {
-        if (distance > RunDistance) {
-            _speed = 1.0f;
-            _characterRun->RunStart();
+    _speed = FollowerSpeed(distance, _speed, {StopDistance, WalkDistance, RunDistance}, _characterRun.Get());
+    DriveFollower(*_character, *_controller, _speed * _direction, own.y, target.y, JetpackDistance,
+                  _characterHorizontalMovement.Get(), _characterJump.Get(), _jetpack.Get());
+}
+
+float FollowerSpeed(float distance, float speed, const FollowBands& bands, character::CharacterRun* run) {
+    if (run != nullptr && run->AbilityInitialized()) {
+        if (distance > bands.runBeyond) {
+            speed = 1.0f;
+            run->RunStart();
         } else {
-            _characterRun->RunStop();
+            run->RunStop();
         }
     }
-    // At a band's exact limit the speed stays what it was.
-    if (distance > WalkDistance && distance < RunDistance) _speed = 1.0f;
-    if (distance > StopDistance && distance < WalkDistance) _speed = distance / WalkDistance;
-    if (distance < StopDistance) _speed = 0.0f;
+    if (distance > bands.walkBeyond && distance < bands.runBeyond) speed = 1.0f;
+    if (distance > bands.stopWithin && distance < bands.walkBeyond) speed = distance / bands.walkBeyond;
+    if (distance < bands.stopWithin) speed = 0.0f;
+    return speed;
+}
 
-    if (_characterHorizontalMovement) _characterHorizontalMovement->SetHorizontalMove(_speed * _direction);
-
-    if (_characterJump) {
-        const character::ControllerState& state = _controller->State();
-        if (state.IsCollidingRight || state.IsCollidingLeft) _characterJump->JumpStart();
+void DriveFollower(character::Character& character, const character::TalonfieldController& controller,
+                   float move, float ownY, float targetY, float jetpackHeight,
+                   character::CharacterHorizontalMovement* movement, character::CharacterJump* jump,
+                   character::CharacterJetpack* jetpack) {
+    if (movement != nullptr) movement->SetHorizontalMove(move);
+    if (jump != nullptr) {
+        const character::ControllerState& state = controller.State();
+        if (state.IsCollidingRight || state.IsCollidingLeft) jump->JumpStart();
     }
-
-    if (_jetpack && _jetpack->AbilityInitialized()) {
-        if (target.y > own.y + JetpackDistance) {
-            _jetpack->JetpackStart();
-        } else if (_character->MovementState &&
-                   _character->MovementState->CurrentState() == CharacterStates::MovementStates::Jetpacking) {
-            _jetpack->JetpackStop();
+    if (jetpack != nullptr && jetpack->AbilityInitialized()) {
+        if (targetY > ownY + jetpackHeight) {
+            jetpack->JetpackStart();
+        } else if (character.MovementState &&
+                   character.MovementState->CurrentState() == CharacterStates::MovementStates::Jetpacking) {
+            jetpack->JetpackStop();
         }
     }
 }

@@ -30,6 +30,26 @@ namespace combat {
 
 class CharacterHandleWeapon;
 
+/// The distance bands of a ground follower.
+struct FollowBands {
+    float stopWithin;
+    float walkBeyond;
+    float runBeyond;
+};
+
+/// A follower's speed at `distance` from its target, starting or stopping its run (when it has one):
+/// it runs beyond `runBeyond`, goes at full speed beyond `walkBeyond`, slows to distance / walkBeyond
+/// within it and stops within `stopWithin`; at a band's exact limit the speed stays `speed`.
+float FollowerSpeed(float distance, float speed, const FollowBands& bands, character::CharacterRun* run);
+
+/// Moves a follower by `move`, jumps when it touches a wall, and holds its jetpack while the target is
+/// more than `jetpackHeight` above it (targetY above ownY + jetpackHeight), stopping a jetpack flight once it
+/// is not. Any ability may be missing.
+void DriveFollower(character::Character& character, const character::TalonfieldController& controller,
+                   float move, float ownY, float targetY, float jetpackHeight,
+                   character::CharacterHorizontalMovement* movement, character::CharacterJump* jump,
+                   character::CharacterJetpack* jetpack);
+
 /// Follows the level's first player: walks, runs when far, jumps at walls and jetpacks up when the
 /// character has those abilities. Idle in a level that has no player when it starts.
 class AIFollow : public eng::MonoBehaviour {

@@ -8,6 +8,7 @@
 #include "character/abilities/CharacterJetpack.h"
 #include "character/abilities/CharacterJump.h"
 #include "character/abilities/CharacterRun.h"
+#include "combat/ai/ClassicAi.h"
 #include "combat/ai/GroundPatrol.h"
 #include "engine/math/Vector3.h"
 #include "flow/level/LevelManager.h"
@@ -53,36 +54,11 @@ void GameFollower::Update() {
     const float distance = std::fabs(target.x - own.x);
     _direction = target.x > own.x ? 1.0f : -1.0f;
 
-    if (_characterRun && _characterRun->AbilityInitialized()) {
-        if (distance > runBeyond) {
-            _speed = 1.0f;
-            _characterRun->RunStart();
-        } else {
-            _characterRun->RunStop();
-        }
-    }
-    // At a band's exact limit the speed stays what it was.
-    if (distance > walkBeyond && distance < runBeyond) _speed = 1.0f;
-    if (distance > stopWithin && distance < walkBeyond) _speed = distance / walkBeyond;
-    if (distance < stopWithin) _speed = 0.0f;
-
+    _speed =
+        combat::FollowerSpeed(distance, _speed, {stopWithin, walkBeyond, runBeyond}, _characterRun.Get());
     if (distance >= teleportBeyond) TeleportToTarget();
-
-    if (_characterHorizontalMovement) _characterHorizontalMovement->SetHorizontalMove(_speed * _direction);
-
-    if (_characterJump) {
-        const character::ControllerState& state = _controller->State();
-        if (state.IsCollidingRight || state.IsCollidingLeft) _characterJump->JumpStart();
-    }
-
-    if (_characterJetpack && _characterJetpack->AbilityInitialized()) {
-        if (target.y > own.y + jetpackHeight) {
-            _characterJetpack->JetpackStart();
-        } else if (_character->MovementState &&
-                   _character->MovementState->CurrentState() == Movements::Jetpacking) {
-            _characterJetpack->JetpackStop();
-        }
-    }
+    combat::DriveFollower(*_character, *_controller, _speed * _direction, own.y, target.y, jetpackHeight,
+                          _characterHorizontalMovement.Get(), _characterJump.Get(), _characterJetpack.Get());
 }
 
 void GameFollower::TeleportToTarget() {
