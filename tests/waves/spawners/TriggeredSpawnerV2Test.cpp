@@ -7,6 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/ui/Button.h"
 #include "tests/waves/spawners/TriggeredV2Fixture.h"
 #include "waves/core/PoolManager.h"
 #include "waves/spawners/SyncroSpawnedTracker.h"
@@ -310,6 +313,72 @@ TEST(TriggeredSpawnerV2Tracking, ARunOfNoItemsCompletesAtOnceWithItsBonusAtTheSp
     EXPECT_EQ(HeardV2(s).Count("EliminationWaveCompleted CodeTriggered1"), 1);
     ASSERT_EQ(TriggeredWorld::SpawnedBats(), 1);
     EXPECT_NEAR(PoolManager::GetItemState("Bat")->spawned.front()->position().x, 7.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Stay events, activity and listeners ----
+
+TEST(TriggeredSpawnerV2Stay, StaysStartAfterTheDelayAndTheRetriggerLimitSpacesThem) {
+    TriggeredWorld w;
+    w.world.LockPhysicsToFrames(true);
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        TriggeredWaveSettings& wave = AddWave(sp.triggerStay2DWaves, w.prefab, 0);
+        wave.stayDelay = 2.0f;
+        wave.retriggerLimitMode = waves::RetriggerLimitMode::Seconds;
+        wave.retriggerMinSeconds.literalValue = 0.5f;
+    });
+    w.world.Spawn("Visitor", [](eng::GameObject& go) {
+        go.AddComponent<eng::BoxCollider2D>();
+        go.AddComponent<eng::Rigidbody2D>()->SetGravityScale(0.0f);
+    });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.StepSeconds(1.9);
+    EXPECT_EQ(heard.CountPrefix("WaveStart"), 0) << "the stay delay holds";
+    w.world.StepSeconds(0.2);
+    EXPECT_EQ(heard.Count("WaveStart TriggerStay2D"), 1);
+    w.world.StepSeconds(1.0);
+    EXPECT_EQ(heard.Count("WaveStart TriggerStay2D"), 3) << "one start each half second";
+}
+
+TEST(TriggeredSpawnerV2Stay, WhileAllInRangeWithoutRangesNeverStarts) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1);
+    s->activeMode = waves::SpawnerActiveMode::WhileAllInRange;
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_FALSE(s->IsWaveActive(Kind::CodeTriggered1, ""));
+}
+
+TEST(TriggeredSpawnerV2Stay, EnabledTwiceTheSpawnerAnswersAClickOnce) {
+    TriggeredWorld w;
+    Ref<eng::Button> button;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        button = sp.gameObject()->AddComponent<eng::Button>();
+        AddWave(sp.buttonClickedWaves, w.prefab, 1);
+    });
+    w.world.Step();
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    button->onClick.Invoke();
+    EXPECT_EQ(HeardV2(s).Count("WaveStart ButtonClicked"), 1);
+}
+
+TEST(TriggeredSpawnerV2Runs, DespawnAfterStepDespawnsTheSpawnerAfterItsFirstDueStep) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [](TriggeredWaveSettings& wave) {
+        wave.despawnSpawnerAfterStep = true;
+        wave.spawnDuration.literalValue = 60.0f;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(HeardV2(s).Count("SpawnerDespawning Spawner"), 0) << "nothing was due yet";
+    ASSERT_TRUE(w.world.StepUntil([&] { return HeardV2(s).items.size() == 1; }, 64 * 25));
+    EXPECT_EQ(HeardV2(s).Count("SpawnerDespawning Spawner"), 1);
+    // This spawner is not pooled, so the pool manager refuses it.
+    w.world.log().Expect(eng::LogType::Error, "is in no pool");
 }
 
 }  // namespace
