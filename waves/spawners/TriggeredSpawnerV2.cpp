@@ -251,7 +251,8 @@ void TriggeredSpawnerV2::Start() {
 }
 
 void TriggeredSpawnerV2::Update() {
-    if (StoppedByGameOver() || StoppedBySpawnersDisabled() || !AnyWaveRunning() || !IsActiveNow()) return;
+    // The idle test first: it reads only the two counters at the start of the component.
+    if (!AnyWaveRunning() || StoppedByGameOver() || StoppedBySpawnersDisabled() || !IsActiveNow()) return;
     for (const Kind kind : SingleWaveKinds()) {
         const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
         if (slot != nullptr) SpawnStep(slot, kind);
@@ -344,7 +345,7 @@ void TriggeredSpawnerV2::OnTriggerEnter(eng::Ref<eng::Collider> other) {
 }
 
 void TriggeredSpawnerV2::OnTriggerStay(eng::Ref<eng::Collider> other) {
-    HandleStay(Kind::TriggerStay, _triggerEnterTime, ObjectOf(other));
+    HandleStay(Kind::TriggerStay, _triggerEnterTime, other);
 }
 
 void TriggeredSpawnerV2::OnTriggerExit(eng::Ref<eng::Collider> other) {
@@ -360,7 +361,7 @@ void TriggeredSpawnerV2::OnTriggerEnter2D(eng::Ref<eng::Collider2D> other) {
 }
 
 void TriggeredSpawnerV2::OnTriggerStay2D(eng::Ref<eng::Collider2D> other) {
-    HandleStay(Kind::TriggerStay2D, _triggerEnterTime2D, ObjectOf(other));
+    HandleStay(Kind::TriggerStay2D, _triggerEnterTime2D, other);
 }
 
 void TriggeredSpawnerV2::OnTriggerExit2D(eng::Ref<eng::Collider2D> other) {
@@ -393,12 +394,16 @@ bool TriggeredSpawnerV2::ExitFilterPasses(TriggeredEventType kind, TriggeredEven
 }
 
 void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
-                                    eng::Ref<eng::GameObject> other) {
-    const TriggeredWaveSettings* wave = FirstWave(kind);
-    if (wave != nullptr && wave->isEnabled && !PassesPhysicsFilter(*wave, other)) return;
-    // Without an enter since the last exit nothing has elapsed.
-    const float elapsed = enterTime ? eng::Time::realtimeSinceStartup() - *enterTime : 0.0f;
-    if (wave != nullptr && elapsed < wave->stayDelay) return;
+                                    eng::Ref<eng::Component> other) {
+    WaveList& list = kind == Kind::TriggerStay ? triggerStayWaves : triggerStay2DWaves;
+    if (!list.empty()) {
+        const TriggeredWaveSettings& wave = list.front();
+        // The delay first: it holds back most stays, and reads no clock without an enter since the
+        // last exit (nothing has elapsed then).
+        const float elapsed = enterTime ? eng::Time::realtimeSinceStartup() - *enterTime : 0.0f;
+        if (elapsed < wave.stayDelay) return;
+        if (wave.isEnabled && !PassesPhysicsFilter(wave, ObjectOf(other))) return;
+    }
     HandleEvent(kind, true);
 }
 

@@ -204,9 +204,9 @@ private:
     /// enabled and ending on the exit), else none.
     bool ExitFilterPasses(TriggeredEventType kind, TriggeredEventType enter, TriggeredEventType stay,
                           eng::Ref<eng::GameObject> other);
-    /// The stay kinds: their own filter, then the stay delay since the last enter.
+    /// The stay kinds: the stay delay since the last enter, then their own filter.
     void HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
-                    eng::Ref<eng::GameObject> other);
+                    eng::Ref<eng::Component> other);
     /// The elimination completion of a run (once).
     void CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
