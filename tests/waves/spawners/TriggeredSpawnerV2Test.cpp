@@ -11,6 +11,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "tests/waves/spawners/TriggeredV2Fixture.h"
+#include "waves/core/LevelSettings.h"
 #include "waves/core/PoolManager.h"
 #include "waves/spawners/SyncroSpawnedTracker.h"
 #include "waves/spawners/TriggeredSpawnedTracker.h"
@@ -23,6 +24,7 @@ using eng::Transform;
 using eng::Vector3;
 using waves::EventSourceMode;
 using waves::InterfaceEventMode;
+using waves::LevelSettings;
 using waves::PoolManager;
 using waves::TriggeredEventType;
 using waves::TriggeredSpawnerV2;
@@ -379,6 +381,79 @@ TEST(TriggeredSpawnerV2Runs, DespawnAfterStepDespawnsTheSpawnerAfterItsFirstDueS
     EXPECT_EQ(HeardV2(s).Count("SpawnerDespawning Spawner"), 1);
     // This spawner is not pooled, so the pool manager refuses it.
     w.world.log().Expect(eng::LogType::Error, "is in no pool");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggeredSpawnerV2Runs, EndlessRunsStartOverAtTheQuantityLimit) {
+    TriggeredWorld w(true, 40);
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [](TriggeredWaveSettings& wave) {
+        wave.repeatEnabled = true;
+        wave.repeatMode = WaveRepeatMode::Endless;
+        wave.repeatQuantityChange.literalValue = 2;
+        wave.repeatQuantityMinimum.literalValue = 1;
+        wave.repeatQuantityMaximum.literalValue = 6;
+        wave.repeatQuantityResetAtLimit = true;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    std::vector<int> runs{s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn};
+    RecordingTriggeredListener& heard = HeardV2(s);
+    for (int frame = 0; frame < 64 && runs.size() < 5; ++frame) {
+        const int repeats = heard.Count("WaveRepeat CodeTriggered1");
+        w.world.Step();
+        if (heard.Count("WaveRepeat CodeTriggered1") > repeats) {
+            runs.push_back(s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn);
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<int>{3, 5, 3, 5, 3}));
+}
+
+TEST(TriggeredSpawnerV2Runs, DisableAfterFirstRunGivesOneRunAndSwitchesTheWaveOff) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) {
+        wave.repeatEnabled = true;
+        wave.repeatMode = WaveRepeatMode::Endless;
+        wave.disableAfterFirstRun = true;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    w.world.Step(10);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 1);
+    EXPECT_FALSE(s->codeTriggered1Waves[0].isEnabled);
+}
+
+TEST(TriggeredSpawnerV2Runs, WhileSpawnersAreOffEventsStartWavesThatSpawnOnlyOnceTheyAreOn) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1);
+    w.world.Step();
+    LevelSettings::SetSpawnersDisabled(true);
+    s->HandleCodeTriggered1();
+    EXPECT_TRUE(s->IsWaveActive(Kind::CodeTriggered1, ""));
+    w.world.Step(3);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 0);
+    LevelSettings::SetSpawnersDisabled(false);
+    w.world.Step(2);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 1);
+}
+
+TEST(TriggeredSpawnerV2Entries, InvisibleEndsTheVisibleWaveEvenWhenItsOwnGateRefuses) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        TriggeredWaveSettings& visible = AddWave(sp.visibleWaves, w.prefab, 2);
+        visible.spawnDuration.literalValue = 60.0f;
+        visible.stopOnOppositeEvent = true;
+        AddWave(sp.invisibleWaves, w.prefab, 1).isEnabled = false;
+    });
+    w.world.Step();
+    s->HandleEvent(Kind::Visible, true);
+    ASSERT_TRUE(s->IsWaveActive(Kind::Visible, ""));
+    s->HandleEvent(Kind::Invisible, true);
+    EXPECT_FALSE(s->IsWaveActive(Kind::Visible, ""));
+    EXPECT_FALSE(s->IsVisible());
+    EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly Visible"), 1);
 }
 
 }  // namespace
