@@ -1,14 +1,45 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "waves/core/Enumerations.h"
+#include "waves/spawners/TriggeredWaveProgress.h"
 
 namespace waves {
 
-/// The tracker the second-generation triggered spawner puts on its items. A synchronised spawner
-/// that re-uses such an item removes it first, so the item reports to one spawner only.
+class TriggeredSpawnerV2;
+
+/// The tracker the second-generation triggered spawner puts on its items: reports the item's despawn
+/// to the run that spawned it, once per spawn. It stays on the pooled item and is re-pointed at each
+/// spawn. A synchronised spawner that re-uses such an item removes it first, so the item reports to
+/// one spawner only.
 class TriggeredSpawnedTracker : public eng::MonoBehaviour {
     ENG_COMPONENT(TriggeredSpawnedTracker, eng::MonoBehaviour)
+public:
+    ENG_MESSAGES(OnDespawned);
+
+    void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string customEventName,
+              const std::shared_ptr<TriggeredWaveProgress>& progress);
+    /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
+    void OnDespawned() { ReportDespawn(); }
+    void ReportDespawn();
+    eng::Ref<eng::Transform> CachedTransform();
+
+    eng::Ref<TriggeredSpawnerV2> Spawner() const { return _spawner; }
+    TriggeredEventType EventKind() const { return _eventKind; }
+
+private:
+    eng::Ref<eng::Transform> _cachedTransform;
+    eng::Ref<TriggeredSpawnerV2> _spawner;
+    TriggeredEventType _eventKind = TriggeredEventType::Enabled;
+    // Weak: an ended run is freed, and its items' later reports find nothing.
+    std::weak_ptr<TriggeredWaveProgress> _progress;
+    std::string _customEventName;
 };
 
 }  // namespace waves

@@ -1,12 +1,12 @@
 #include "waves/spawners/TriggeredSpawnerListener.h"
 
 #include "engine/core/GameObject.h"
-#include "waves/spawners/TriggeredSpawner.h"
+#include "waves/spawners/TriggeredSpawnerBase.h"
 
 namespace waves {
 
 void TriggeredSpawnerListener::LinkToSpawner() {
-    const eng::Ref<TriggeredSpawner> spawner = gameObject()->GetComponent<TriggeredSpawner>();
+    const eng::Ref<TriggeredSpawnerBase> spawner = gameObject()->GetComponent<TriggeredSpawnerBase>();
     if (!spawner) return;
     spawner->listener = eng::Ref<TriggeredSpawnerListener>(this);
     sourceSpawnerName = gameObject()->name();

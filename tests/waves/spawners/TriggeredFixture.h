@@ -64,6 +64,9 @@ public:
     void WaveStart(TriggeredEventType kind, TriggeredWaveSettings&) override {
         Add("WaveStart " + ToString(kind));
     }
+    void EliminationWaveCompleted(TriggeredEventType kind, TriggeredWaveSettings&) override {
+        Add("EliminationWaveCompleted " + ToString(kind));
+    }
     void WaveRepeat(TriggeredEventType kind, TriggeredWaveSettings&) override {
         Add("WaveRepeat " + ToString(kind));
     }

@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/ui/Button.h"
+#include "tests/waves/spawners/TriggeredV2Fixture.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/spawners/SyncroSpawnedTracker.h"
+#include "waves/spawners/TriggeredSpawnedTracker.h"
+#include "waves/spawners/TriggeredSpawnerV2.h"
+
+namespace {
+
+using eng::Ref;
+using eng::Transform;
+using eng::Vector3;
+using waves::EventSourceMode;
+using waves::InterfaceEventMode;
+using waves::LevelSettings;
+using waves::PoolManager;
+using waves::TriggeredEventType;
+using waves::TriggeredSpawnerV2;
+using waves::TriggeredWaveSettings;
+using waves::WaveRepeatMode;
+using namespace waves::test;
+using Kind = TriggeredEventType;
+
+// A code-triggered wave of `items` bats, set up further by `configure`.
+Ref<TriggeredSpawnerV2> CodeSpawner(TriggeredWorld& w, int items,
+                                    const std::function<void(TriggeredWaveSettings&)>& configure = {}) {
+    return AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& s) {
+        TriggeredWaveSettings& wave = AddWave(s.codeTriggered1Waves, w.prefab, items);
+        if (configure) configure(wave);
+    });
+}
+
+// ---- Event lists and entries ----
+
+TEST(TriggeredSpawnerV2Entries, OnlyTheFirstEntryRunsAndRemovingItPromotesTheSecond) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        AddWave(sp.codeTriggered1Waves, w.prefab, 1);
+        AddWave(sp.codeTriggered1Waves, w.prefab, 3);
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn, 1);
+    s->EndWave(Kind::CodeTriggered1, "");
+    s->codeTriggered1Waves.erase(s->codeTriggered1Waves.begin());
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn, 3);
+}
+
+TEST(TriggeredSpawnerV2Entries, EventSourceAndInterfaceModesGateTheKinds) {
+    struct Case {
+        const char* name;
+        EventSourceMode source;
+        InterfaceEventMode ui;
+        Kind kind;
+        bool own;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"parent-only ignores its own enter", EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, Kind::TriggerEnter2D, true, false},
+        {"parent-only takes a passed-on enter", EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, Kind::TriggerEnter2D, false, true},
+        {"parent-only takes code", EventSourceMode::FromParentOnly, InterfaceEventMode::EventSystem,
+         Kind::CodeTriggered1, false, true},
+        {"parent-only never takes a relay kind", EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, Kind::PointerDown, false, false},
+        {"parent-only never takes the button", EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, Kind::ButtonClicked, false, false},
+        {"parent-only takes a passed-on slider", EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, Kind::SliderChanged, false, true},
+        {"no events takes no code", EventSourceMode::NoEvents, InterfaceEventMode::EventSystem,
+         Kind::CodeTriggered1, false, false},
+        {"legacy ignores relay kinds", EventSourceMode::OwnEvents, InterfaceEventMode::Legacy, Kind::Drag,
+         true, false},
+        {"event system ignores mouse over", EventSourceMode::OwnEvents, InterfaceEventMode::EventSystem,
+         Kind::MouseOver, true, false},
+        {"legacy takes mouse over", EventSourceMode::OwnEvents, InterfaceEventMode::Legacy, Kind::MouseOver,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            sp.eventSourceMode = c.source;
+            sp.interfaceEventMode = c.ui;
+            AddWave(*sp.WavesOf(c.kind), w.prefab, 1);
+        });
+        w.world.Step();
+        s->HandleEvent(c.kind, c.own);
+        EXPECT_EQ(s->IsWaveActive(c.kind, ""), c.starts);
+    }
+}
+
+TEST(TriggeredSpawnerV2Entries, LegacyAddsNoRelayAndTheEventSystemAddsOnePerEnabledKind) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> modern =
+        AddSpawnerV2("Modern", [&](TriggeredSpawnerV2& sp) { AddWave(sp.pointerDownWaves, w.prefab); });
+    const Ref<TriggeredSpawnerV2> legacy = AddSpawnerV2("Legacy", [&](TriggeredSpawnerV2& sp) {
+        sp.interfaceEventMode = InterfaceEventMode::Legacy;
+        AddWave(sp.pointerDownWaves, w.prefab);
+    });
+    const auto relay = modern->gameObject()->GetComponent<waves::SpawnerV2PointerDownRelay>();
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->spawner, modern);
+    EXPECT_FALSE(modern->gameObject()->GetComponent<waves::SpawnerV2DragRelay>());
+    EXPECT_FALSE(legacy->gameObject()->GetComponent<waves::SpawnerV2PointerDownRelay>());
+}
+
+TEST(TriggeredSpawnerV2Entries, EndingAKindWithoutAWaveSendsNoNoticeAndOddKindsAreReported) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1);
+    w.world.Step();
+    s->EndWave(Kind::CodeTriggered1, "");
+    EXPECT_EQ(HeardV2(s).CountPrefix("WaveEndedEarly"), 0);
+    EXPECT_FALSE(s->IsWaveActive(Kind::CustomEvent, "Boom"));
+    EXPECT_FALSE(s->IsWaveActive(Kind::TimeLimit, ""));
+    w.world.log().Expect(eng::LogType::Log, "has no waves; none is active");
+    s->EndWave(Kind::TimeLimit, "");
+    w.world.log().Expect(eng::LogType::Error, "cannot end a wave of the event kind");
+    s->HandleCodeTriggered1();
+    s->EndWave(Kind::CodeTriggered1, "");
+    EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly CodeTriggered1"), 1);
+}
+
+// ---- Catch-up and repeats ----
+
+TEST(TriggeredSpawnerV2Runs, TheCatchUpReleasesWhatTheFramesOwe) {
+    TriggeredWorld w;
+    w.world.SetDeltaTime(1.0 / 30.0);
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 10, [](TriggeredWaveSettings& wave) { wave.spawnDuration.literalValue = 0.1f; });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 4);
+    w.world.Step();
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 8);
+    w.world.Step();
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 10);
+    w.world.Step(3);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 10);
+    EXPECT_EQ(HeardV2(s).Count("WaveFinishedSpawning CodeTriggered1"), 1);
+}
+
+TEST(TriggeredSpawnerV2Runs, ARepeatSkipsTheStartDelayUnlessAskedTo) {
+    for (const bool delayRepeats : {false, true}) {
+        SCOPED_TRACE(delayRepeats ? "delayed repeats" : "immediate repeats");
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1, [&](TriggeredWaveSettings& wave) {
+            wave.startDelay.literalValue = 2.0f;
+            wave.delayBeforeRepeats = delayRepeats;
+            wave.repeatEnabled = true;
+            wave.repeatMode = WaveRepeatMode::NumberOfRepetitions;
+            wave.repetitions.literalValue = 2;
+        });
+        w.world.Step();
+        s->HandleCodeTriggered1();
+        w.world.Step(127);
+        EXPECT_EQ(TriggeredWorld::SpawnedBats(), 0) << "the first item waits 2 s";
+        w.world.Step(2);
+        EXPECT_EQ(TriggeredWorld::SpawnedBats(), 1);
+        w.world.Step(3);
+        EXPECT_EQ(TriggeredWorld::SpawnedBats(), delayRepeats ? 1 : 2);
+        w.world.Step(200);
+        EXPECT_EQ(TriggeredWorld::SpawnedBats(), 2) << "two runs";
+    }
+}
+
+// ---- Items ----
+
+TEST(TriggeredSpawnerV2Items, ATurnedSpawnerMirrorsItsOffsets) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(
+        w, 1, [](TriggeredWaveSettings& wave) { wave.waveOffsets = {Vector3(1.0f, 2.0f, 3.0f)}; });
+    s->transform()->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+    s->transform()->SetRotation(eng::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(HeardV2(s).items.size(), 1u);
+    const Vector3 at = HeardV2(s).items[0]->position();
+    EXPECT_NEAR(at.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(at.z, -3.0f, 1e-4f);
+}
+
+TEST(TriggeredSpawnerV2Items, AnItemASyncroSpawnerHadReportsToThisSpawnerOnly) {
+    TriggeredWorld w(true, 1);
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    w.world.Step();
+    // Spawn and return the only copy once, as a syncro spawner's item.
+    const Ref<Transform> copy =
+        PoolManager::SpawnPrefabUnderPool(w.prefab, Vector3::zero(), eng::Quaternion::identity());
+    copy->gameObject()->AddComponent<waves::SyncroSpawnedTracker>();
+    PoolManager::DespawnInstance(copy);
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(HeardV2(s).items.size(), 1u);
+    const Ref<Transform> item = HeardV2(s).items[0];
+    EXPECT_EQ(item, copy);
+    EXPECT_FALSE(item->gameObject()->GetComponent<waves::SyncroSpawnedTracker>());
+    ASSERT_TRUE(item->gameObject()->GetComponent<waves::TriggeredSpawnedTracker>());
+    PoolManager::DespawnInstance(item);
+    EXPECT_EQ(HeardV2(s).Count("EliminationWaveCompleted CodeTriggered1"), 1);
+}
+
+// ---- Tracking and elimination ----
+
+TEST(TriggeredSpawnerV2Tracking, AnEliminationRunRepeatsOnlyOnceItsLastItemIsGone) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [&](TriggeredWaveSettings& wave) {
+        wave.completeByElimination = true;
+        wave.repeatEnabled = true;
+        wave.repeatMode = WaveRepeatMode::NumberOfRepetitions;
+        wave.repetitions.literalValue = 2;
+        wave.repeatPause.literalValue = 0.5f;
+        wave.bonusEnabled = true;
+        wave.bonusPrefab = w.prefab;
+        wave.bonusQuantity.literalValue = 3;
+    });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(heard.items.size(), 3u);
+    const std::vector<Ref<Transform>> run = heard.items;
+    run[2]->SetPosition(Vector3(4.0f, 5.0f, 0.0f));
+    PoolManager::DespawnInstance(run[0]);
+    PoolManager::DespawnInstance(run[1]);
+    w.world.Step(64);
+    EXPECT_EQ(heard.CountPrefix("WaveRepeat"), 0) << "an item is left";
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0);
+    PoolManager::DespawnInstance(run[2]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), 1);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 3) << "the bonus";
+    EXPECT_EQ(heard.items.size(), 3u) << "the bonus items are not the wave's";
+    for (const Ref<Transform>& bat : PoolManager::GetItemState("Bat")->spawned) {
+        EXPECT_NEAR((bat->position() - Vector3(4.0f, 5.0f, 0.0f)).magnitude(), 0.0f, 1e-4f);
+        EXPECT_FALSE(bat->gameObject()->GetComponent<waves::TriggeredSpawnedTracker>() &&
+                     bat->gameObject()->GetComponent<waves::TriggeredSpawnedTracker>()->Spawner());
+    }
+    w.world.Step(30);
+    EXPECT_EQ(heard.CountPrefix("WaveRepeat"), 0) << "the pause counts from the last despawn";
+    w.world.Step(4);
+    EXPECT_EQ(heard.Count("WaveRepeat CodeTriggered1"), 1);
+}
+
+TEST(TriggeredSpawnerV2Tracking, AnEarlyEmptyListCompletesNothingAndTheRunCompletesOnce) {
+    TriggeredWorld w;
+    w.world.SetDeltaTime(1.0 / 30.0);
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 4, [](TriggeredWaveSettings& wave) {
+        wave.completeByElimination = true;
+        wave.spawnDuration.literalValue = 4.0f;
+    });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    while (heard.items.empty()) w.world.Step();
+    PoolManager::DespawnInstance(heard.items[0]);
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0) << "the run is still spawning";
+    while (heard.items.size() < 4) w.world.Step();
+    for (std::size_t i = 1; i < 4; ++i) PoolManager::DespawnInstance(heard.items[i]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), 1);
+    PoolManager::DespawnInstance(heard.items[0]);
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 1) << "a stale report changes nothing";
+}
+
+TEST(TriggeredSpawnerV2Tracking, ReportsOfAnEndedOrReplacedRunChangeNothing) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "ended");
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) {
+            wave.completeByElimination = true;
+            wave.spawnDuration.literalValue = 10.0f;
+        });
+        RecordingTriggeredListener& heard = HeardV2(s);
+        w.world.Step();
+        s->HandleCodeTriggered1();
+        while (heard.items.empty()) w.world.Step();
+        if (replace) {
+            s->codeTriggered1Waves[0].minimumQuantity.literalValue = 2;
+            s->codeTriggered1Waves[0].maximumQuantity.literalValue = 2;
+            s->HandleCodeTriggered1();
+        } else {
+            s->EndWave(Kind::CodeTriggered1, "");
+        }
+        PoolManager::DespawnInstance(heard.items[0]);
+        EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0);
+        if (replace) {
+            EXPECT_FALSE(s->GetActiveProgress(Kind::CodeTriggered1, "")->lastDespawned);
+        }
+    }
+}
+
+TEST(TriggeredSpawnerV2Tracking, ARunOfNoItemsCompletesAtOnceWithItsBonusAtTheSpawner) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 0, [&](TriggeredWaveSettings& wave) {
+        wave.completeByElimination = true;
+        wave.bonusEnabled = true;
+        wave.bonusPrefab = w.prefab;
+    });
+    s->transform()->SetPosition(Vector3(7.0f, 1.0f, 0.0f));
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(HeardV2(s).Count("EliminationWaveCompleted CodeTriggered1"), 1);
+    ASSERT_EQ(TriggeredWorld::SpawnedBats(), 1);
+    EXPECT_NEAR(PoolManager::GetItemState("Bat")->spawned.front()->position().x, 7.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Stay events, activity and listeners ----
+
+TEST(TriggeredSpawnerV2Stay, StaysStartAfterTheDelayAndTheRetriggerLimitSpacesThem) {
+    TriggeredWorld w;
+    w.world.LockPhysicsToFrames(true);
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        TriggeredWaveSettings& wave = AddWave(sp.triggerStay2DWaves, w.prefab, 0);
+        wave.stayDelay = 2.0f;
+        wave.retriggerLimitMode = waves::RetriggerLimitMode::Seconds;
+        wave.retriggerMinSeconds.literalValue = 0.5f;
+    });
+    w.world.Spawn("Visitor", [](eng::GameObject& go) {
+        go.AddComponent<eng::BoxCollider2D>();
+        go.AddComponent<eng::Rigidbody2D>()->SetGravityScale(0.0f);
+    });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.StepSeconds(1.9);
+    EXPECT_EQ(heard.CountPrefix("WaveStart"), 0) << "the stay delay holds";
+    w.world.StepSeconds(0.2);
+    EXPECT_EQ(heard.Count("WaveStart TriggerStay2D"), 1);
+    w.world.StepSeconds(1.0);
+    EXPECT_EQ(heard.Count("WaveStart TriggerStay2D"), 3) << "one start each half second";
+}
+
+TEST(TriggeredSpawnerV2Stay, WhileAllInRangeWithoutRangesNeverStarts) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1);
+    s->activeMode = waves::SpawnerActiveMode::WhileAllInRange;
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_FALSE(s->IsWaveActive(Kind::CodeTriggered1, ""));
+}
+
+TEST(TriggeredSpawnerV2Stay, EnabledTwiceTheSpawnerAnswersAClickOnce) {
+    TriggeredWorld w;
+    Ref<eng::Button> button;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        button = sp.gameObject()->AddComponent<eng::Button>();
+        AddWave(sp.buttonClickedWaves, w.prefab, 1);
+    });
+    w.world.Step();
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    button->onClick.Invoke();
+    EXPECT_EQ(HeardV2(s).Count("WaveStart ButtonClicked"), 1);
+}
+
+TEST(TriggeredSpawnerV2Runs, DespawnAfterStepDespawnsTheSpawnerAfterItsFirstDueStep) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [](TriggeredWaveSettings& wave) {
+        wave.despawnSpawnerAfterStep = true;
+        wave.spawnDuration.literalValue = 60.0f;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    EXPECT_EQ(HeardV2(s).Count("SpawnerDespawning Spawner"), 0) << "nothing was due yet";
+    ASSERT_TRUE(w.world.StepUntil([&] { return HeardV2(s).items.size() == 1; }, 64 * 25));
+    EXPECT_EQ(HeardV2(s).Count("SpawnerDespawning Spawner"), 1);
+    // This spawner is not pooled, so the pool manager refuses it.
+    w.world.log().Expect(eng::LogType::Error, "is in no pool");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggeredSpawnerV2Runs, EndlessRunsStartOverAtTheQuantityLimit) {
+    TriggeredWorld w(true, 40);
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [](TriggeredWaveSettings& wave) {
+        wave.repeatEnabled = true;
+        wave.repeatMode = WaveRepeatMode::Endless;
+        wave.repeatQuantityChange.literalValue = 2;
+        wave.repeatQuantityMinimum.literalValue = 1;
+        wave.repeatQuantityMaximum.literalValue = 6;
+        wave.repeatQuantityResetAtLimit = true;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    std::vector<int> runs{s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn};
+    RecordingTriggeredListener& heard = HeardV2(s);
+    for (int frame = 0; frame < 64 && runs.size() < 5; ++frame) {
+        const int repeats = heard.Count("WaveRepeat CodeTriggered1");
+        w.world.Step();
+        if (heard.Count("WaveRepeat CodeTriggered1") > repeats) {
+            runs.push_back(s->GetActiveProgress(Kind::CodeTriggered1, "")->itemsToSpawn);
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<int>{3, 5, 3, 5, 3}));
+}
+
+TEST(TriggeredSpawnerV2Runs, DisableAfterFirstRunGivesOneRunAndSwitchesTheWaveOff) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) {
+        wave.repeatEnabled = true;
+        wave.repeatMode = WaveRepeatMode::Endless;
+        wave.disableAfterFirstRun = true;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    w.world.Step(10);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 1);
+    EXPECT_FALSE(s->codeTriggered1Waves[0].isEnabled);
+}
+
+TEST(TriggeredSpawnerV2Runs, WhileSpawnersAreOffEventsStartWavesThatSpawnOnlyOnceTheyAreOn) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1);
+    w.world.Step();
+    LevelSettings::SetSpawnersDisabled(true);
+    s->HandleCodeTriggered1();
+    EXPECT_TRUE(s->IsWaveActive(Kind::CodeTriggered1, ""));
+    w.world.Step(3);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 0);
+    LevelSettings::SetSpawnersDisabled(false);
+    w.world.Step(2);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 1);
+}
+
+TEST(TriggeredSpawnerV2Entries, InvisibleEndsTheVisibleWaveEvenWhenItsOwnGateRefuses) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        TriggeredWaveSettings& visible = AddWave(sp.visibleWaves, w.prefab, 2);
+        visible.spawnDuration.literalValue = 60.0f;
+        visible.stopOnOppositeEvent = true;
+        AddWave(sp.invisibleWaves, w.prefab, 1).isEnabled = false;
+    });
+    w.world.Step();
+    s->HandleEvent(Kind::Visible, true);
+    ASSERT_TRUE(s->IsWaveActive(Kind::Visible, ""));
+    s->HandleEvent(Kind::Invisible, true);
+    EXPECT_FALSE(s->IsWaveActive(Kind::Visible, ""));
+    EXPECT_FALSE(s->IsVisible());
+    EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly Visible"), 1);
+}
+
+}  // namespace

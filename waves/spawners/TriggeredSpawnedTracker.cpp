@@ -1,0 +1,33 @@
+#include "waves/spawners/TriggeredSpawnedTracker.h"
+
+#include "waves/spawners/TriggeredSpawnerV2.h"
+
+namespace waves {
+
+void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
+                                   std::string customEventName,
+                                   const std::shared_ptr<TriggeredWaveProgress>& progress) {
+    _spawner = spawner;
+    _eventKind = kind;
+    _customEventName = std::move(customEventName);
+    _progress = progress;
+}
+
+eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
+    if (!_cachedTransform) _cachedTransform = transform();
+    return _cachedTransform;
+}
+
+void TriggeredSpawnedTracker::ReportDespawn() {
+    const std::shared_ptr<TriggeredWaveProgress> progress = _progress.lock();
+    if (!_spawner || progress == nullptr) return;
+    // Cleared before the report: the spawner may spawn this very instance again from inside it.
+    const eng::Ref<TriggeredSpawnerV2> spawner = _spawner;
+    const std::string name = std::move(_customEventName);
+    _spawner = {};
+    _progress.reset();
+    _customEventName.clear();
+    spawner->SpawnedItemDespawned(CachedTransform(), _eventKind, name, progress.get());
+}
+
+}  // namespace waves

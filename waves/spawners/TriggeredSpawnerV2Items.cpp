@@ -1,0 +1,130 @@
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/runtime/Format.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/PrefabPool.h"
+#include "waves/core/WorldVariableTracker.h"
+#include "waves/spawners/SyncroSpawnedTracker.h"
+#include "waves/spawners/TriggeredSpawnedTracker.h"
+#include "waves/spawners/TriggeredSpawnerV2.h"
+
+namespace waves {
+
+void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
+                                           TriggeredEventType kind) {
+    progress.spawnedItems.push_back(item);
+    const RunPtr current = ActiveRun(kind, progress.settings->customEventName);
+    // A listener may have replaced the run during this step: then the item reports to nothing.
+    AttachTracker(item, kind, current.get() == &progress ? current : RunPtr());
+    TriggeredSpawnerBase::FinishSpawnedItem(item, progress, kind);
+}
+
+void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, TriggeredEventType kind,
+                                       const RunPtr& progress) {
+    const eng::Ref<eng::GameObject> object = instance->gameObject();
+    if (const eng::Ref<SyncroSpawnedTracker> syncro = object->GetComponent<SyncroSpawnedTracker>(); syncro) {
+        eng::Object::DestroyImmediate(syncro);
+    }
+    eng::Ref<TriggeredSpawnedTracker> tracker = object->GetComponent<TriggeredSpawnedTracker>();
+    if (!tracker) tracker = object->AddComponent<TriggeredSpawnedTracker>();
+    const std::string& name = progress != nullptr ? progress->settings->customEventName : std::string();
+    tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, name, progress);
+}
+
+void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, TriggeredEventType kind,
+                                              std::string_view customEventName,
+                                              const TriggeredWaveProgress* progress) {
+    if (!item || progress == nullptr) return;
+    const RunPtr current = ActiveRun(kind, customEventName);
+    // Reports of a run that was ended, replaced or reset are ignored.
+    if (current == nullptr || current.get() != progress) return;
+    TriggeredWaveProgress& run = *current;
+    const auto held = std::find(run.spawnedItems.begin(), run.spawnedItems.end(), item);
+    if (held == run.spawnedItems.end()) return;
+    run.lastDespawned = item;
+    run.spawnedItems.erase(held);
+    // A run still spawning is not eliminated, however many of its items are gone.
+    if (!run.spawnedItems.empty() || !run.finished) return;
+    CompleteRun(run, kind);
+}
+
+void TriggeredSpawnerV2::CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+    if (progress.eliminatedTime >= 0.0f) return;
+    progress.eliminatedTime = eng::Time::time();
+    TriggeredWaveSettings& wave = *progress.settings;
+    if (!wave.completeByElimination) return;
+    if (TriggeredSpawnerListener* heard = Listener()) heard->EliminationWaveCompleted(kind, wave);
+    // Without a last item (nothing was spawned) the bonus appears at the spawner.
+    const eng::Vector3 where =
+        progress.lastDespawned ? progress.lastDespawned->position() : CachedTransform()->position();
+    SpawnCompletionBonus(wave, where);
+    LevelSettings::RemoveTriggeredWaveRequirement(kind, eng::Ref<eng::MonoBehaviour>(this),
+                                                  wave.customEventName);
+    ApplyCompletionActions(wave);
+}
+
+void TriggeredSpawnerV2::SpawnCompletionBonus(TriggeredWaveSettings& settings, const eng::Vector3& position) {
+    if (!settings.completeByElimination || !settings.bonusEnabled) return;
+    if (eng::Random::Range(0, 100) >= settings.bonusChance.Value()) return;
+    switch (settings.bonusSource) {
+        case WaveSpawnSource::SpecificPrefab: {
+            if (!settings.bonusPrefab) {
+                LevelSettings::LogThrottled(
+                    eng::Format("Level {0}, wave {1}: a triggered wave's completion bonus has no prefab.",
+                                LevelSettings::DisplayLevelNumber(), LevelSettings::DisplayWaveNumber()));
+                return;
+            }
+            const int quantity = settings.bonusQuantity.Value();
+            for (int i = 0; i < quantity; ++i) {
+                if (!PoolManager::SpawnPrefabUnderPool(settings.bonusPrefab, position,
+                                                       eng::Quaternion::identity()))
+                    return;
+            }
+            return;
+        }
+        case WaveSpawnSource::FromPrefabPool: {
+            const eng::Ref<PrefabPool> pool = LevelSettings::GetPrefabPool(settings.bonusPrefabPoolName);
+            if (!pool) {
+                LevelSettings::LogThrottled(eng::Format(
+                    "Level {0}, wave {1}: a triggered wave's completion bonus draws from prefab pool "
+                    "'{2}', which does not exist.",
+                    LevelSettings::DisplayLevelNumber(), LevelSettings::DisplayWaveNumber(),
+                    settings.bonusPrefabPoolName));
+                return;
+            }
+            const int quantity = settings.bonusQuantity.Value();
+            for (int i = 0; i < quantity; ++i) {
+                const eng::Ref<eng::Transform> prefab = pool->GetNextItem();
+                if (!prefab) {
+                    LevelSettings::LogThrottled(eng::Format(
+                        "Prefab pool '{0}' gave no completion bonus prefab.", settings.bonusPrefabPoolName));
+                    return;
+                }
+                if (!PoolManager::SpawnPrefabUnderPool(prefab, position, eng::Quaternion::identity())) return;
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TriggeredSpawnerV2::ApplyCompletionActions(TriggeredWaveSettings& settings) {
+    if (!settings.useCompletionActions) return;
+    const eng::Ref<eng::Transform> self = CachedTransform();
+    for (const WorldVariableModifier& modifier : settings.completionModifiers.modifiers) {
+        WorldVariableTracker::ApplyModifier(modifier, self.Get());
+    }
+    if (!settings.fireCompletionCustomEvents) return;
+    for (const CustomEventEntry& entry : settings.completionCustomEvents) {
+        LevelSettings::FireNamedCustomEvent(entry.customEventName, self);
+    }
+}
+
+}  // namespace waves
