@@ -17,8 +17,7 @@
 namespace waves {
 
 bool ClickToKillOrDamage::ClickedThisFrame() {
-    const bool pressed = eng::Input::GetMouseButtonDown(0);
-    if (pressed) return true;
+    if (eng::Input::GetMouseButtonDown(0)) return true;
     return eng::Input::touchCount() == 1 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Began;
 }
 
@@ -34,19 +33,25 @@ void ClickToKillOrDamage::Act(eng::Ref<eng::GameObject> hit, bool killOnClick, i
 }
 
 void ClickToKillOrDamage::Update() {
-    if (!ClickedThisFrame()) return;
+    if (ClickedThisFrame()) ClickAt(eng::Input::mousePosition());
+}
+
+void ClickToKillOrDamage::ClickAt(const eng::Vector3& screenPoint) {
     const eng::Ref<eng::Camera> camera = eng::Camera::main();
     if (camera == nullptr) return;
     eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(camera->ScreenPointToRay(eng::Input::mousePosition()), hit)) return;
+    if (!eng::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) return;
     Act(hit.collider != nullptr ? hit.collider->gameObject() : nullptr, killOnClick, damagePoints);
 }
 
 void ClickToKillOrDamage2D::Update() {
-    if (!ClickToKillOrDamage::ClickedThisFrame()) return;
+    if (ClickToKillOrDamage::ClickedThisFrame()) ClickAt(eng::Input::mousePosition());
+}
+
+void ClickToKillOrDamage2D::ClickAt(const eng::Vector3& screenPoint) {
     const eng::Ref<eng::Camera> camera = eng::Camera::main();
     if (camera == nullptr) return;
-    const eng::Ray ray = camera->ScreenPointToRay(eng::Input::mousePosition());
+    const eng::Ray ray = camera->ScreenPointToRay(screenPoint);
     const eng::RaycastHit2D hit =
         eng::Physics2D::Raycast(eng::Vector2(ray.origin()), eng::Vector2(ray.direction()));
     if (!hit) return;

@@ -3,6 +3,7 @@
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 
 namespace eng {
 class GameObject;
@@ -26,6 +27,8 @@ public:
     static bool ClickedThisFrame();
     /// Kills or damages the killable on the object (nothing without one).
     static void Act(eng::Ref<eng::GameObject> hit, bool killOnClick, int damagePoints);
+    /// The click itself, at a screen point, through the main camera (nothing without one).
+    void ClickAt(const eng::Vector3& screenPoint);
 
 protected:
     void Update() override;
@@ -38,6 +41,8 @@ public:
     bool killOnClick = true;
     int damagePoints = 1;
     ENG_FIELDS(killOnClick, damagePoints);
+
+    void ClickAt(const eng::Vector3& screenPoint);
 
 protected:
     void Update() override;

@@ -250,3 +250,30 @@ TEST(ClickToKillOrDamage, KillsOrDamagesOnlyTheKillableOnTheObjectHitInBothForms
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KillableListenerLink, TheLastListenerToLinkHearsAndOneWithoutAKillableLinksNothing) {
+    TestWorld world;
+    Ref<waves::test::RecordingKillableListener> first, second, alone;
+    const Ref<GameObject> enemy = world.Spawn("Enemy", [&](GameObject& go) {
+        go.AddComponent<Killable>();
+        first = go.AddComponent<waves::test::RecordingKillableListener>();
+        second = go.AddComponent<waves::test::RecordingKillableListener>();
+        second->LinkToKillable();
+        first->LinkToKillable();
+    });
+    world.Spawn("Bystander", [&](GameObject& go) {
+        alone = go.AddComponent<waves::test::RecordingKillableListener>();
+        alone->LinkToKillable();
+    });
+    world.Step();
+    EXPECT_EQ(enemy->GetComponent<Killable>()->listener, first);
+    EXPECT_EQ(first->sourceKillableName, "Enemy");
+    EXPECT_EQ(first->heard, Strings{"started"});
+    EXPECT_TRUE(second->heard.empty());
+    EXPECT_TRUE(alone->heard.empty());
+    EXPECT_TRUE(alone->sourceKillableName.empty());
+}
+
+}  // namespace
