@@ -344,6 +344,10 @@ public:
     /// When `fireRespawnCustomEvents`: fires each of `respawnCustomEvents` from this object.
     void FireRespawnCustomEvents();
 
+    // The child forwarders pass their hits and visibility changes to the handlers below.
+    friend class KillableChildCollision;
+    friend class KillableChildVisibility;
+
 protected:
     void Awake() override;
     void Start() override;

@@ -3,14 +3,15 @@
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/EventSystemHandlers.h"
 
 namespace waves {
 
 class TriggeredSpawner;
 
 // The interface relays of the first-generation triggered spawner: one component per interface event
-// kind, added by the spawner to its own object and linked back through `spawner`.
-// TODO(relays): each relay gets its handler interface and calls the spawner's matching Relay entry.
+// kind, added by the spawner to its own object and linked back through `spawner`. Each implements one
+// handler interface and calls the spawner's matching Relay entry; without a live spawner it does nothing.
 
 /// Base of the first-generation spawner's interface relays.
 class SpawnerUiEventRelay : public eng::MonoBehaviour {
@@ -20,27 +21,30 @@ public:
     ENG_FIELDS(spawner);
 };
 
-#define WAVES_SPAWNER_RELAY(Name)                \
-    class Name : public SpawnerUiEventRelay {    \
-        ENG_COMPONENT(Name, SpawnerUiEventRelay) \
+#define WAVES_SPAWNER_RELAY(Kind, Interface, Method, Data)                           \
+    class Spawner##Kind##Relay : public SpawnerUiEventRelay, public eng::Interface { \
+        ENG_COMPONENT(Spawner##Kind##Relay, SpawnerUiEventRelay)                     \
+    public:                                                                          \
+        void Method(eng::Data& eventData) override;                                  \
     };
 
-WAVES_SPAWNER_RELAY(SpawnerPointerDownRelay)
-WAVES_SPAWNER_RELAY(SpawnerPointerUpRelay)
-WAVES_SPAWNER_RELAY(SpawnerPointerEnterRelay)
-WAVES_SPAWNER_RELAY(SpawnerPointerExitRelay)
-WAVES_SPAWNER_RELAY(SpawnerDragRelay)
-WAVES_SPAWNER_RELAY(SpawnerDropRelay)
-WAVES_SPAWNER_RELAY(SpawnerScrollRelay)
-WAVES_SPAWNER_RELAY(SpawnerUpdateSelectedRelay)
-WAVES_SPAWNER_RELAY(SpawnerSelectRelay)
-WAVES_SPAWNER_RELAY(SpawnerDeselectRelay)
-WAVES_SPAWNER_RELAY(SpawnerMoveRelay)
-WAVES_SPAWNER_RELAY(SpawnerInitializePotentialDragRelay)
-WAVES_SPAWNER_RELAY(SpawnerBeginDragRelay)
-WAVES_SPAWNER_RELAY(SpawnerEndDragRelay)
-WAVES_SPAWNER_RELAY(SpawnerSubmitRelay)
-WAVES_SPAWNER_RELAY(SpawnerCancelRelay)
+WAVES_SPAWNER_RELAY(PointerDown, IPointerDownHandler, OnPointerDown, PointerEventData)
+WAVES_SPAWNER_RELAY(PointerUp, IPointerUpHandler, OnPointerUp, PointerEventData)
+WAVES_SPAWNER_RELAY(PointerEnter, IPointerEnterHandler, OnPointerEnter, PointerEventData)
+WAVES_SPAWNER_RELAY(PointerExit, IPointerExitHandler, OnPointerExit, PointerEventData)
+WAVES_SPAWNER_RELAY(Drag, IDragHandler, OnDrag, PointerEventData)
+WAVES_SPAWNER_RELAY(Drop, IDropHandler, OnDrop, PointerEventData)
+WAVES_SPAWNER_RELAY(Scroll, IScrollHandler, OnScroll, PointerEventData)
+WAVES_SPAWNER_RELAY(UpdateSelected, IUpdateSelectedHandler, OnUpdateSelected, BaseEventData)
+WAVES_SPAWNER_RELAY(Select, ISelectHandler, OnSelect, BaseEventData)
+WAVES_SPAWNER_RELAY(Deselect, IDeselectHandler, OnDeselect, BaseEventData)
+WAVES_SPAWNER_RELAY(Move, IMoveHandler, OnMove, AxisEventData)
+WAVES_SPAWNER_RELAY(InitializePotentialDrag, IInitializePotentialDragHandler, OnInitializePotentialDrag,
+                    PointerEventData)
+WAVES_SPAWNER_RELAY(BeginDrag, IBeginDragHandler, OnBeginDrag, PointerEventData)
+WAVES_SPAWNER_RELAY(EndDrag, IEndDragHandler, OnEndDrag, PointerEventData)
+WAVES_SPAWNER_RELAY(Submit, ISubmitHandler, OnSubmit, BaseEventData)
+WAVES_SPAWNER_RELAY(Cancel, ICancelHandler, OnCancel, BaseEventData)
 
 #undef WAVES_SPAWNER_RELAY
 

@@ -1,0 +1,61 @@
+#include "waves/core/ClickToKillOrDamage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/Touch.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/RaycastHit2D.h"
+#include "engine/physics3d/Colliders.h"
+#include "engine/physics3d/Physics.h"
+#include "engine/render/Camera.h"
+#include "waves/core/FrameworkTexts.h"
+#include "waves/core/Killable.h"
+
+namespace waves {
+
+bool ClickToKillOrDamage::ClickedThisFrame() {
+    if (eng::Input::GetMouseButtonDown(0)) return true;
+    return eng::Input::touchCount() == 1 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Began;
+}
+
+void ClickToKillOrDamage::Act(eng::Ref<eng::GameObject> hit, bool killOnClick, int damagePoints) {
+    if (hit == nullptr) return;
+    const eng::Ref<Killable> killable = hit->GetComponent<Killable>();
+    if (killable == nullptr) return;
+    if (killOnClick) {
+        killable->RequestDeath(texts::kDefaultScenario, false);
+    } else {
+        killable->TakeDamage(damagePoints);
+    }
+}
+
+void ClickToKillOrDamage::Update() {
+    if (ClickedThisFrame()) ClickAt(eng::Input::mousePosition());
+}
+
+void ClickToKillOrDamage::ClickAt(const eng::Vector3& screenPoint) {
+    const eng::Ref<eng::Camera> camera = eng::Camera::main();
+    if (camera == nullptr) return;
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) return;
+    Act(hit.collider != nullptr ? hit.collider->gameObject() : nullptr, killOnClick, damagePoints);
+}
+
+void ClickToKillOrDamage2D::Update() {
+    if (ClickToKillOrDamage::ClickedThisFrame()) ClickAt(eng::Input::mousePosition());
+}
+
+void ClickToKillOrDamage2D::ClickAt(const eng::Vector3& screenPoint) {
+    const eng::Ref<eng::Camera> camera = eng::Camera::main();
+    if (camera == nullptr) return;
+    const eng::Ray ray = camera->ScreenPointToRay(screenPoint);
+    const eng::RaycastHit2D hit =
+        eng::Physics2D::Raycast(eng::Vector2(ray.origin()), eng::Vector2(ray.direction()));
+    if (!hit) return;
+    ClickToKillOrDamage::Act(hit.collider->gameObject(), killOnClick, damagePoints);
+}
+
+}  // namespace waves
