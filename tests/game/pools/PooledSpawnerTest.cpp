@@ -8,6 +8,7 @@
 #include "engine/math/Random.h"
 #include "engine/testing/TestWorld.h"
 #include "game/pools/ObjectPool.h"
+#include "game/pools/PoolToolSettings.h"
 #include "game/pools/PooledSpawner.h"
 #include "tests/game/pools/PoolFixture.h"
 
@@ -335,6 +336,29 @@ TEST(PooledSpawnerLists, AddPrefabClampsWeightsAndIgnoresDuplicates) {
     EXPECT_EQ(s.prefabs[1].weight, 0);
     EXPECT_EQ(s.IndexOfPrefab(scene.b), 1);
     EXPECT_EQ(game::SpawnPositionEntry().position, Vector3(0, 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolToolSettings, ResetsRestoreTheirGroupsAndTheOrangeComesFromItsChannels) {
+    TestWorld world;
+    const Ref<game::PoolToolSettings> settings =
+        eng::ScriptableObject::CreateInstance<game::PoolToolSettings>();
+    EXPECT_EQ(game::PoolToolSettings::DefaultColor(),
+              eng::Color(1.0f, 147.0f / 255.0f, 30.0f / 255.0f, 1.0f));
+    settings->showCounts = false;
+    settings->previewCount = 7;
+    settings->gizmoSize = 1.0f;
+    settings->gizmoColor = eng::Color(0, 0, 0, 0);
+    settings->ResetDisplay();
+    settings->ResetPreview();
+    settings->ResetGizmo();
+    EXPECT_TRUE(settings->showCounts);
+    EXPECT_EQ(settings->previewCount, 1);
+    EXPECT_EQ(settings->gizmoSize, 4.0f);
+    EXPECT_EQ(settings->gizmoColor, game::PoolToolSettings::DefaultColor());
 }
 
 }  // namespace
