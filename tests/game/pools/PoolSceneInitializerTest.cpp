@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/scene/SceneRegistry.h"
 #include "engine/testing/TestWorld.h"
 #include "game/pools/ObjectPool.h"
 #include "game/pools/PoolSceneInitializer.h"
@@ -103,6 +104,26 @@ TEST(PoolSceneInitializer, AComponentOnlyDisableBeforeTheEndOfTheFrameRegistersN
     world.Step(2);
     EXPECT_EQ(ObjectPool::FindPool("Bat"), nullptr);
     EXPECT_FALSE(init->IsRegistered());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolSceneInitializer, UnloadingItsSceneUnregistersItsPools) {
+    TestWorld world;
+    const Ref<Transform> bat = MakePrefab("Bat");
+    BuildPool({});
+    eng::SceneRegistry::Add("Level", [&](eng::Scene) { SpawnInitializer(world, {Item(bat, 2)}); });
+    eng::SceneRegistry::Add("Next", [](eng::Scene) {});
+    world.LoadScene("Level");
+    world.Step();
+    ASSERT_NE(ObjectPool::FindPool("Bat"), nullptr);
+    const Ref<Transform> live = SpawnAt(bat);
+    ASSERT_NE(live, nullptr);
+    world.LoadScene("Next");
+    EXPECT_EQ(ObjectPool::FindPool("Bat"), nullptr);
+    EXPECT_EQ(live, nullptr) << "destroyed with the initializer's scene";
 }
 
 }  // namespace
