@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -135,6 +136,14 @@ public:
 
     void InvokeEvent(SpawnerEvent event);
     eng::Event<>& EventOf(SpawnerEvent event);
+    /// A listener on the matching event; the token removes it again.
+    template <class F>
+    eng::DelegateToken AddEventListener(SpawnerEvent event, F&& listener) {
+        return EventOf(event).AddListener(std::forward<F>(listener));
+    }
+    bool RemoveEventListener(SpawnerEvent event, eng::DelegateToken token) {
+        return EventOf(event).RemoveListener(token);
+    }
 
     /// The index a draw in [0, total) picks from running totals (-1 for weight 0): the first total
     /// above the draw; -1 when none is.

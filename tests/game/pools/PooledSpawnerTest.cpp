@@ -159,6 +159,26 @@ TEST(PooledSpawnerSequence, PauseKeepsCountResumeContinuesStopAlwaysReportsDisab
     EXPECT_EQ(scene.events, (Strings{"finished", "stopped"})) << "stopped even with nothing running";
 }
 
+TEST(PooledSpawnerSequence, EventListenersAddedByKindHearOnlyTheirEventUntilRemoved) {
+    TestWorld world;
+    SpawnerScene scene(world, [&](PooledSpawner& s) { s.interval = 1.0f; });
+    scene.spawner->prefabs = {{scene.a}};
+    int paused = 0, resumed = 0;
+    const eng::DelegateToken token =
+        scene.spawner->AddEventListener(game::SpawnerEvent::Paused, [&] { ++paused; });
+    scene.spawner->AddEventListener(game::SpawnerEvent::Resumed, [&] { ++resumed; });
+    world.Step(2);
+    scene.spawner->PauseSpawning();
+    scene.spawner->ResumeSpawning();
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_TRUE(scene.spawner->RemoveEventListener(game::SpawnerEvent::Paused, token));
+    EXPECT_FALSE(scene.spawner->RemoveEventListener(game::SpawnerEvent::Resumed, token))
+        << "another event's token";
+    scene.spawner->PauseSpawning();
+    EXPECT_EQ(paused, 1);
+}
+
 TEST(PooledSpawnerSequence, AWhenEnabledSpawnerFromThePoolRunsAtEachSpawnAndReturnsItself) {
     TestWorld world;
     const Ref<Transform> bullet = MakePrefab("Bullet");
