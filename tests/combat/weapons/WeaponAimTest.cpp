@@ -228,6 +228,26 @@ TEST_F(WeaponAiming, ThePrimaryAimTurnsWithTheGravityAndReversesWhenAsked) {
     }
 }
 
+TEST_F(WeaponAiming, TheAimFollowsANewlyLinkedInputManagerAndStopsWithoutOne) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::SecondaryMovement; });
+    input->secondaryMovement = {0, 1};
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 90.0f, 1e-3f);
+    const Ref<WeaponInput> other =
+        world.Spawn("Other input", [](eng::GameObject& go) { go.AddComponent<WeaponInput>(); })
+            ->GetComponent<WeaponInput>();
+    other->secondaryMovement = {1, 1};
+    player->SetLinkedInputManager(other);
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 45.0f, 1e-3f);
+    // Its manager gone, a player's aim holds its last angle.
+    eng::Object::Destroy(other->gameObject());
+    world.Step();
+    input->secondaryMovement = {1, 0};
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 45.0f, 1e-3f);
+}
+
 TEST_F(WeaponAiming, TheReticleSitsAheadOfTheWeaponOrAtThePointer) {
     const Ref<eng::GameObject> reticle = world.Spawn("Reticle");
     const Ref<WeaponAim> aim = ArmAim([&](WeaponAim& a) {
