@@ -74,7 +74,7 @@ float WeaponAim::CurrentAngleRelative() const {
 eng::Quaternion WeaponAim::CurrentRotation() const { return transform()->rotation(); }
 
 void WeaponAim::Update() {
-    if (_weapon == nullptr) return;
+    if (_weaponCache.From(_weapon) == nullptr) return;
     GetCurrentAim();
     DetermineWeaponRotation();
     MoveReticle();
@@ -84,14 +84,16 @@ void WeaponAim::Update() {
 void WeaponAim::LateUpdate() { ResetAdditionalAngle(); }
 
 void WeaponAim::GetCurrentAim() {
-    const Weapon* weapon = _weapon.Get();
-    if (weapon == nullptr || weapon->Owner() == nullptr) return;
-    const character::Character& owner = *weapon->Owner();
-    const character::IInputManager* input = owner.LinkedInputManager().Get();
+    const Weapon* weapon = _weaponCache.From(_weapon);
+    if (weapon == nullptr) return;
+    const character::Character* ownerPointer = _ownerCache.From(weapon->Owner());
+    if (ownerPointer == nullptr) return;
+    const character::Character& owner = *ownerPointer;
+    const character::IInputManager* input = _inputCache.From(owner.LinkedInputManager());
     if (owner.CharacterType == character::CharacterTypes::Player && input == nullptr) return;
     const bool facingRight = owner.IsFacingRight();
     const Vector3 position = transform()->position();
-    character::CharacterGravity* gravity = _characterGravity.Get();
+    character::CharacterGravity* gravity = _gravityCache.From(_characterGravity);
     switch (AimControl) {
         case AimControls::Off:
             _aim = gravity != nullptr ? gravity->transform()->right() : Vector3::right();
@@ -138,9 +140,9 @@ float WeaponAim::Snap(float angle) const {
 }
 
 void WeaponAim::DetermineWeaponRotation() {
-    const Weapon* weapon = _weapon.Get();
-    const bool facingRight =
-        weapon == nullptr || weapon->Owner() == nullptr || weapon->Owner()->IsFacingRight();
+    const Weapon* weapon = _weaponCache.From(_weapon);
+    const character::Character* owner = weapon != nullptr ? _ownerCache.From(weapon->Owner()) : nullptr;
+    const bool facingRight = owner == nullptr || owner->IsFacingRight();
     if (_aim != Vector3::zero() && _aimTarget != Vector3::zero()) {
         float angle = std::atan2(_aim.y, _aim.x) * kRadiansToDegrees;
         if (RotationMode != RotationModes::Free && !_possibleAngleValues.empty()) angle = Snap(angle);
@@ -153,7 +155,7 @@ void WeaponAim::DetermineWeaponRotation() {
         return;
     }
     _currentAngle = 0.0f;
-    const character::CharacterGravity* gravity = _characterGravity.Get();
+    const character::CharacterGravity* gravity = _gravityCache.From(_characterGravity);
     RotateWeapon(gravity != nullptr ? gravity->transform()->rotation() : _initialRotation);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "character/ISlopeAim.h"
+#include "combat/weapons/RefCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
@@ -10,7 +11,9 @@
 #include "engine/math/Vector3.h"
 
 namespace character {
+class Character;
 class CharacterGravity;
+class IInputManager;
 }  // namespace character
 
 namespace combat {
@@ -95,6 +98,10 @@ protected:
     eng::Quaternion _initialRotation = eng::Quaternion::identity();
     eng::Ref<character::CharacterGravity> _characterGravity;
     eng::Ref<eng::GameObject> _reticle;
+    RefCache<combat::Weapon> _weaponCache;
+    RefCache<character::Character> _ownerCache;
+    RefCache<character::IInputManager> _inputCache;
+    RefCache<character::CharacterGravity> _gravityCache;
 };
 
 }  // namespace combat

@@ -32,15 +32,16 @@ void WeaponLaserSight::Initialization() {
 void WeaponLaserSight::Update() { ShootLaser(); }
 
 void WeaponLaserSight::ShootLaser() {
-    const Weapon* weapon = _weapon.Get();
-    eng::LineRenderer* line = _line.Get();
+    const Weapon* weapon = _weaponCache.From(_weapon);
+    eng::LineRenderer* line = _lineCache.From(_line);
     if (weapon == nullptr || line == nullptr) return;
     const bool left = weapon->Flipped();
     _direction = left ? eng::Vector3::left() : eng::Vector3::right();
     eng::Vector3 offset = RaycastOriginOffset;
     if (left) offset.x = -offset.x;
-    const eng::Vector3 pivot = transform()->position();
-    const eng::Quaternion rotation = transform()->rotation();
+    const eng::Transform& own = *transform();
+    const eng::Vector3 pivot = own.position();
+    const eng::Quaternion rotation = own.rotation();
     const eng::Vector3 start = pivot + offset;
     _origin = foundation::MathHelpers::RotatePointAroundPivot(start, pivot, rotation);
     const eng::Vector3 along = rotation * _direction;
@@ -53,7 +54,7 @@ void WeaponLaserSight::ShootLaser() {
         _destination = foundation::MathHelpers::RotatePointAroundPivot(start + _direction * LaserMaxDistance,
                                                                        pivot, rotation);
     }
-    line->SetPositionCount(2);
+    if (line->positionCount() != 2) line->SetPositionCount(2);
     line->SetPosition(0, _origin);
     line->SetPosition(1, _destination);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "combat/weapons/RefCache.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
@@ -39,6 +40,8 @@ protected:
     eng::Ref<combat::Weapon> _weapon;
     eng::Vector3 _direction;
     eng::Ref<eng::LineRenderer> _line;
+    RefCache<combat::Weapon> _weaponCache;
+    RefCache<eng::LineRenderer> _lineCache;
     eng::Vector3 _origin;
     eng::Vector3 _destination;
 };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "character/abilities/AbilitySounds.h"
 #include "combat/inventory/CharacterInventory.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryEvent.h"
@@ -42,9 +46,24 @@ public:
     Log requests;
 };
 
+// The ability sounds played, as "group" at a transform.
+class AbilitySoundLog : public character::AbilitySounds::Backend {
+public:
+    std::optional<audio::PlaySoundOutcome> PlaySoundAtTransform(std::string_view groupName,
+                                                                Ref<eng::Transform> at) override {
+        played.push_back(std::string(groupName));
+        where.push_back(at);
+        return std::nullopt;
+    }
+    void StopSoundGroupOfTransform(Ref<eng::Transform> /*of*/, std::string_view /*groupName*/) override {}
+    Log played;
+    std::vector<Ref<eng::Transform>> where;
+};
+
 class CharacterInventories : public WeaponFixture {
 protected:
     CharacterInventories() {
+        character::AbilitySounds::SetBackend(abilitySounds);
         main = SpawnInventory(kMainInventoryName, 3, InventoryType::Main);
         weapons = SpawnInventory(kWeaponInventory, 1, InventoryType::Equipment);
         hotbar = SpawnInventory("Hotbar", 2, InventoryType::Main);
@@ -55,9 +74,11 @@ protected:
             link->MainInventoryName = kMainInventoryName;
             link->WeaponInventoryName = kWeaponInventory;
             link->HotbarInventoryName = "Hotbar";
+            link->AbilityStartSfx = "WeaponSwitch";
         });
         handle = player->GetComponent<CharacterHandleWeapon>();
     }
+    ~CharacterInventories() override { character::AbilitySounds::SetBackend(nullptr); }
 
     Ref<Inventory> SpawnInventory(const std::string& name, int size, InventoryType type) {
         return world
@@ -99,6 +120,7 @@ protected:
         return handle->CurrentWeapon == nullptr ? "none" : handle->CurrentWeapon->WeaponID();
     }
 
+    std::shared_ptr<AbilitySoundLog> abilitySounds = std::make_shared<AbilitySoundLog>();
     EquipRequests equips;
     Ref<Inventory> main;
     Ref<Inventory> weapons;
@@ -122,6 +144,8 @@ TEST_F(CharacterInventories, TheSwitchCyclesTheWeaponsInSortedIdOrder) {
     Put(*weapons, 0, Item("bow"));
     Switch();  // bow -> sword
     EXPECT_EQ(equips.requests, (Log{"0 sword"}));
+    EXPECT_EQ(abilitySounds->played, (Log{"WeaponSwitch"}));
+    EXPECT_EQ(abilitySounds->where.front(), player->transform());
     EXPECT_EQ(weapons->Content[0]->ItemID, "sword");
     EXPECT_EQ(Held(), "sword");
 
@@ -138,9 +162,12 @@ TEST_F(CharacterInventories, TheSwitchCyclesTheWeaponsInSortedIdOrder) {
     // Only the equipped weapon: nothing to ask for.
     main->ClearAll();
     equips.requests.clear();
+    abilitySounds->played.clear();
     Switch();
     EXPECT_TRUE(equips.requests.empty());
     EXPECT_EQ(weapons->Content[0]->ItemID, "bow");
+    // The equipped weapon is re-requested in vain, and the switch still sounds.
+    EXPECT_EQ(abilitySounds->played, (Log{"WeaponSwitch"}));
 }
 
 TEST_F(CharacterInventories, ALoadedWeaponInventoryGivesTheCharacterItsWeapon) {
@@ -159,6 +186,7 @@ TEST_F(CharacterInventories, UnknownNamesLeaveTheSwitchIdle) {
         const auto link = go.AddComponent<CharacterInventory>();
         link->MainInventoryName = kMainInventoryName;
         link->WeaponInventoryName = "Nowhere";
+        link->AbilityStartSfx = "WeaponSwitch";
     });
     const Ref<CharacterInventory> link = other->GetComponent<CharacterInventory>();
     EXPECT_TRUE(link->WeaponInventory() == nullptr);
@@ -166,6 +194,7 @@ TEST_F(CharacterInventories, UnknownNamesLeaveTheSwitchIdle) {
     Put(*main, 0, Item("sword"));
     Switch();
     EXPECT_TRUE(equips.requests.empty());
+    EXPECT_TRUE(abilitySounds->played.empty());
 }
 
 }  // namespace

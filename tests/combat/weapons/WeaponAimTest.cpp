@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "character/CharacterEnums.h"
+#include "character/abilities/CharacterGravity.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAim.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
@@ -196,6 +198,95 @@ TEST_F(WeaponAiming, TheMouseModeAimsAtThePointersWorldPointAtTheFixedDepth) {
     const float expected = std::atan2(target.y - at.y, target.x - at.x) * 57.29578f;
     EXPECT_GT(expected, 0.0f);
     EXPECT_NEAR(aim->CurrentAngle(), expected, 1e-2f);
+}
+
+TEST_F(WeaponAiming, ThePrimaryAimTurnsWithTheGravityAndReversesWhenAsked) {
+    struct GravityCase {
+        float gravityAngle;
+        bool reverse;
+        float angle;
+    };
+    // (1, 0) turned by the gravity angle; the reversal switch acts only past 90 degrees.
+    const std::vector<GravityCase> cases = {{90, false, 90}, {-90, false, -90}, {90, true, 90}, {0, true, 0}};
+    for (const GravityCase& c : cases) {
+        SCOPED_TRACE(c.gravityAngle);
+        player = SpawnPlayer([&](eng::GameObject& go) {
+            go.AddComponent<CharacterHandleWeapon>();
+            const auto gravity = go.AddComponent<character::CharacterGravity>();
+            gravity->InitialGravityAngle = c.gravityAngle;
+            gravity->ReverseHorizontalInputWhenUpsideDown = c.reverse;
+        });
+        player->GetComponent<character::CharacterHorizontalMovement>()->SetEnabled(false);
+        player->GetComponent<character::CharacterGravity>()->SetGravityAngle(c.gravityAngle);
+        const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::PrimaryMovement; });
+        input->primaryMovement = {1, 0};
+        world.Step();
+        EXPECT_NEAR(aim->CurrentAngle(), c.angle, 1e-3f);
+        eng::Object::Destroy(player->gameObject());
+        player = nullptr;
+        world.Step();
+    }
+}
+
+TEST_F(WeaponAiming, TheAimFollowsANewlyLinkedInputManagerAndStopsWithoutOne) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::SecondaryMovement; });
+    input->secondaryMovement = {0, 1};
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 90.0f, 1e-3f);
+    const Ref<WeaponInput> other =
+        world.Spawn("Other input", [](eng::GameObject& go) { go.AddComponent<WeaponInput>(); })
+            ->GetComponent<WeaponInput>();
+    other->secondaryMovement = {1, 1};
+    player->SetLinkedInputManager(other);
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 45.0f, 1e-3f);
+    // Its manager gone, a player's aim holds its last angle.
+    eng::Object::Destroy(other->gameObject());
+    world.Step();
+    input->secondaryMovement = {1, 0};
+    world.Step();
+    EXPECT_NEAR(aim->CurrentAngle(), 45.0f, 1e-3f);
+}
+
+TEST_F(WeaponAiming, TheReticleSitsAheadOfTheWeaponOrAtThePointer) {
+    const Ref<eng::GameObject> reticle = world.Spawn("Reticle");
+    const Ref<WeaponAim> aim = ArmAim([&](WeaponAim& a) {
+        a.AimControl = Aim::SecondaryMovement;
+        a.Reticle = reticle;
+        a.ReticleDistance = 2.0f;
+    });
+    const Ref<eng::GameObject> shown = aim->ReticleInstance();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, reticle);
+    EXPECT_EQ(shown->transform()->parent(), aim->transform());
+    input->secondaryMovement = {0, 1};
+    world.Step();
+    // It turns with the weapon to stay ahead of it, but keeps itself upright.
+    const eng::Vector3 ahead = aim->transform()->position() + eng::Vector3{0.0f, 2.0f, 0.0f};
+    EXPECT_NEAR(eng::Vector3::Distance(shown->transform()->position(), ahead), 0.0f, 1e-3f);
+    EXPECT_NEAR(ZAngle(shown->transform()->rotation()), 0.0f, 1e-3f);
+
+    // At the pointer, turned with the aim.
+    aim->AimControl = Aim::Mouse;
+    aim->ReticleAtPointer = true;
+    aim->RotateReticle = true;
+    player->GetComponent<character::CharacterHorizontalMovement>()->SetEnabled(false);
+    world.input().MoveMouse(static_cast<float>(eng::Screen::width()) * 0.8f,
+                            static_cast<float>(eng::Screen::height()) * 0.9f);
+    world.Step();
+    eng::Vector3 pointer = eng::Input::mousePosition();
+    pointer.z = WeaponAim::kPointerDepth;
+    eng::Vector3 expected = eng::Camera::main()->ScreenToWorldPoint(pointer);
+    expected.z = aim->transform()->position().z;
+    EXPECT_NEAR(eng::Vector3::Distance(shown->transform()->position(), expected), 0.0f, 1e-3f);
+    EXPECT_NEAR(ZAngle(shown->transform()->rotation()), aim->CurrentAngle(), 1e-2f);
+
+    // Without DisplayReticle nothing is made.
+    eng::Object::Destroy(player->gameObject());
+    player = nullptr;
+    world.Step();
+    const Ref<WeaponAim> hidden = ArmAim([&](WeaponAim& a) { a.DisplayReticle = false; });
+    EXPECT_EQ(hidden->ReticleInstance(), nullptr);
 }
 
 }  // namespace
