@@ -189,16 +189,26 @@ void ObjectPool::Initialize() {
     statics.isReady = true;
 }
 
-eng::Routine ObjectPool::Preload(PoolItem item, Ref<Transform> owner, Ref<Transform> category) {
+eng::Routine ObjectPool::Preload(PoolItem item, Ref<Transform> owner, Ref<Transform> category,
+                                 std::function<void(std::shared_ptr<PoolEntry>)> created) {
     PoolStatics& statics = Statics();
-    ++statics.pendingPreloads;
+    // Counted down however the routine ends, a stopped preload included.
+    struct PendingGuard {
+        PendingGuard() { ++Statics().pendingPreloads; }
+        ~PendingGuard() { --Statics().pendingPreloads; }
+        PendingGuard(const PendingGuard&) = delete;
+        PendingGuard& operator=(const PendingGuard&) = delete;
+    } pending;
     auto entry = std::make_shared<PoolEntry>();
     static_cast<PoolItem&>(*entry) = item;
     entry->ownerRoot = owner;
     entry->categoryParent = category;
-    entry->despawned.reserve(static_cast<std::size_t>(item.preloadAmount));
-    entry->spawned.reserve(static_cast<std::size_t>(item.preloadAmount));
+    // A scene initializer also registers items with a preload amount of 0 or less.
+    const std::size_t expected = static_cast<std::size_t>(std::max(item.preloadAmount, 0));
+    entry->despawned.reserve(expected);
+    entry->spawned.reserve(expected);
     statics.pools.Add(item.prefab->gameObject()->name(), entry);
+    if (created) created(entry);
 
     int i = 1;
     const auto create = [&] { entry->despawned.push_back(CreateInstance(item.prefab, i, category)); };
@@ -222,7 +232,6 @@ eng::Routine ObjectPool::Preload(PoolItem item, Ref<Transform> owner, Ref<Transf
             ++i;
         }
     }
-    --statics.pendingPreloads;
 }
 
 Ref<Transform> ObjectPool::CreateInstance(const Ref<Transform>& prefab, int number,
@@ -257,6 +266,18 @@ std::shared_ptr<PoolEntry> ObjectPool::CreatePool(Ref<Transform> prefab, std::st
 }
 
 void ObjectPool::RemovePool(std::string_view key) { Statics().pools.Remove(key); }
+
+void ObjectPool::AddPool(std::string_view key, std::shared_ptr<PoolEntry> entry) {
+    if (entry != nullptr && !Statics().pools.Contains(key))
+        Statics().pools.Add(std::string(key), std::move(entry));
+}
+
+eng::Coroutine ObjectPool::PreloadFor(const PoolItem& item, Ref<Transform> owner, Ref<Transform> category,
+                                      std::function<void(std::shared_ptr<PoolEntry>)> created) {
+    const Ref<ObjectPool> manager = Instance();
+    if (manager == nullptr || item.prefab == nullptr) return {};
+    return manager->StartCoroutine(manager->Preload(item, owner, category, std::move(created)));
+}
 
 Ref<Transform> ObjectPool::GetCategoryParent(PoolItem& item) {
     std::string_view name = Trimmed(item.category);
@@ -521,6 +542,16 @@ void ObjectPool::DespawnCategory(std::string_view category) {
         return;
     }
     for (const Ref<Transform>& prefab : PoolPrefabs(category, false)) DespawnAllOf(prefab);
+}
+
+void ObjectPool::DespawnInitializerPools(const Ref<Transform>& owner) {
+    if (owner == nullptr) return;
+    // Taken first: despawn messages may change the table.
+    std::vector<EntryPtr> owned;
+    for (const auto& [key, entry] : Statics().pools) {
+        if (entry != nullptr && entry->ownerRoot == owner) owned.push_back(entry);
+    }
+    for (const EntryPtr& entry : owned) DespawnSpawnedOf(entry);
 }
 
 // ---- queries ----

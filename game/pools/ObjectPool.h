@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,16 @@ public:
     static std::shared_ptr<PoolEntry> CreatePool(eng::Ref<eng::Transform> prefab, std::string_view key,
                                                  bool preloadOne);
     static void RemovePool(std::string_view key);
+    /// Registers an existing pool under `key` (a scene initializer's pool registered again).
+    static void AddPool(std::string_view key, std::shared_ptr<PoolEntry> entry);
+    /// Starts the pre-instantiation of `item` on the manager for a pool owned by `owner`, its instances
+    /// under `category`; `created` gets the pool as soon as it is registered, before its instances are
+    /// made. The handle stops the preload (on the manager); an empty handle without a manager.
+    static eng::Coroutine PreloadFor(const PoolItem& item, eng::Ref<eng::Transform> owner,
+                                     eng::Ref<eng::Transform> category,
+                                     std::function<void(std::shared_ptr<PoolEntry>)> created);
+    /// Despawns every live instance of the pools owned by `owner`.
+    static void DespawnInitializerPools(const eng::Ref<eng::Transform>& owner);
     /// The manager's category object of the item's category (trimmed and stored back into the item;
     /// empty becomes the default), created under Root when missing.
     static eng::Ref<eng::Transform> GetCategoryParent(PoolItem& item);
@@ -180,7 +191,8 @@ protected:
 
 private:
     void Initialize();
-    eng::Routine Preload(PoolItem item, eng::Ref<eng::Transform> owner, eng::Ref<eng::Transform> category);
+    eng::Routine Preload(PoolItem item, eng::Ref<eng::Transform> owner, eng::Ref<eng::Transform> category,
+                         std::function<void(std::shared_ptr<PoolEntry>)> created = {});
     static eng::Ref<eng::Transform> SpawnFromPool(const std::shared_ptr<PoolEntry>& entry,
                                                   std::string_view key, eng::Ref<eng::Transform> parent,
                                                   const eng::Vector3& position,

@@ -12,6 +12,7 @@
 #include "combat/services/ComboCounter.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/testing/TestWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "flow/services/ObjectPoolService.h"
@@ -20,6 +21,7 @@
 #include "foundation/PoolNoticeNames.h"
 #include "foundation/SaveLoadManager.h"
 #include "game/pools/ObjectPool.h"
+#include "game/pools/PooledSpawner.h"
 #include "game/progress/ComboManager.h"
 #include "game/progress/GameSaveManager.h"
 #include "game/progress/GameSaveRecord.h"
@@ -198,6 +200,55 @@ TEST(GameServicesContractPool, DespawnAllThroughTheFlowPoolCreatesTheManagerAndC
     service->DespawnAll();
     EXPECT_EQ(game::ObjectPool::CountSpawned(prefab), 0);
     EXPECT_EQ(game::ObjectPool::CountDespawned(prefab), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The pooled spawner as the pooling demos drive it: start, stop, step and the endless switch.
+TEST(GameServicesContractSpawner, TheDemosStartStopAndStepASpawnerThroughThePool) {
+    eng::test::TestWorld world;
+    const Ref<eng::Transform> prefab = gametest::MakePrefab("Orb");
+    gametest::BuildPool({gametest::Item(prefab, 4)});
+    const Ref<game::PooledSpawner> spawner = world
+                                                 .Spawn("Spawner",
+                                                        [&](GameObject& go) {
+                                                            const Ref<game::PooledSpawner> s =
+                                                                go.AddComponent<game::PooledSpawner>();
+                                                            s->startMode = game::SpawnerStartMode::Manual;
+                                                            s->prefabs = {{prefab, 100}};
+                                                            s->interval = 0.5f;
+                                                        })
+                                                 ->GetComponent<game::PooledSpawner>();
+    world.Step();
+    EXPECT_FALSE(spawner->IsSpawning());
+
+    EXPECT_NE(spawner->TrySpawnNext(), nullptr);
+    EXPECT_EQ(spawner->TrySpawnNext(), nullptr) << "spawnAmount 1 reached";
+    EXPECT_EQ(spawner->spawnedCount, 1);
+
+    spawner->spawnForever = true;
+    spawner->StartSpawning();
+    EXPECT_EQ(spawner->spawnedCount, 0);
+    EXPECT_TRUE(spawner->IsSpawning());
+    world.StepSeconds(1.2);
+    EXPECT_EQ(spawner->spawnedCount, 3);
+    spawner->StopSpawning(true);
+    EXPECT_FALSE(spawner->IsSpawning());
+    EXPECT_EQ(spawner->spawnedCount, 0);
+
+    spawner->prefabs.clear();
+    spawner->StartSpawning(true, false, 0.0f);
+    EXPECT_FALSE(spawner->IsSpawning());
+    EXPECT_EQ(world.log().Count(eng::LogType::Warning, "Spawner"), 1)
+        << "the check's warning names the object";
+
+    const game::SpawnPositionEntry entry(40, 1, 2, 3);
+    EXPECT_EQ(entry.weight, 40);
+    EXPECT_EQ(entry.position, eng::Vector3(1, 2, 3));
+    EXPECT_EQ(game::SpawnPositionEntry().weight, 100);
+    EXPECT_EQ(game::SpawnPrefabEntry().weight, 100);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color32.h"
@@ -10,8 +12,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/PrefabRegistry.h"
+#include "engine/services/tween/Tweens.h"
+#include "engine/testing/TestWorld.h"
 #include "foundation/StateMachine.h"
 #include "game/health/GameHealth.h"
+#include "game/upgrades/MixerEffectController.h"
+#include "game/upgrades/MixerTweens.h"
+#include "game/upgrades/ShieldPickup.h"
 #include "tests/game/health/HealthFixture.h"
 
 namespace {
@@ -20,6 +27,7 @@ using character::CharacterTypes;
 using eng::GameObject;
 using eng::LogType;
 using eng::Ref;
+using eng::test::TestWorld;
 using game::GameHealth;
 using gametest::Order;
 using Conditions = character::CharacterStates::CharacterConditions;
@@ -265,3 +273,81 @@ TEST_F(GameHealthTest, WithoutTheShakeExtensionAHitRaisesTheEnginesErrorAfterIts
 }
 
 }  // namespace
+
+namespace {
+
+// The mixer of the game manager with the shield's two parameters, and the tween engine.
+void ExposeShieldParameters(TestWorld& world, const Ref<eng::AudioMixer>& mixer) {
+    world.engine().Install<eng::Tweens>();
+    const Ref<eng::AudioMixerGroup> master = mixer->masterGroup();
+    const int first = master->AddEffect(eng::AudioMixerEffectType::Stored, "Muffle", 10.0f);
+    const int second = master->AddEffect(eng::AudioMixerEffectType::Stored, "Shield", 0.0f);
+    mixer->ExposeParameter(game::mixertexts::kMuffleParameter, master, eng::AudioMixerSetting::Value, first);
+    mixer->ExposeParameter(game::mixertexts::kShieldParameter, master, eng::AudioMixerSetting::Value, second);
+}
+
+float Parameter(const Ref<eng::AudioMixer>& mixer, const char* name) {
+    float value = -1.0f;
+    EXPECT_TRUE(mixer->GetFloat(name, value));
+    return value;
+}
+
+}  // namespace
+
+TEST_F(GameHealthTest, ShieldPickupMakesThePlayerUntouchableWithMuffledSoundAndARePickRestartsIt) {
+    const Ref<eng::AudioMixer> mixer = manager->TargetMixer;
+    ExposeShieldParameters(world, mixer);
+    Ref<GameObject> shield;
+    const Ref<GameHealth> player = SpawnCharacter("Shielded", CharacterTypes::Player, [&](GameHealth& h) {
+        shield = GameObject::Create("Shield");
+        shield->transform()->SetParent(h.transform(), false);
+        shield->AddComponent<game::MixerEffectController>();
+        h.shieldObject = shield;
+    });
+    const Ref<game::ShieldPickup> pickup =
+        world.Spawn("ShieldItem", [](GameObject& go) { go.AddComponent<game::ShieldPickup>(); })
+            ->GetComponent<game::ShieldPickup>();
+    world.Step();
+    ASSERT_FALSE(shield->activeSelf());
+    const float before = upgrades->dodgeChance;
+
+    pickup->PickBy(player->gameObject());
+    EXPECT_TRUE(shield->activeSelf());
+    EXPECT_FLOAT_EQ(upgrades->dodgeChance, before + 1.0f);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kMuffleParameter), 10.0f);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kShieldParameter), 0.0f);
+    world.StepSeconds(0.35);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kMuffleParameter), 1500.0f);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kShieldParameter), 50.0f);
+
+    world.StepSeconds(2.65);  // 3 s
+    pickup->PickBy(player->gameObject());
+    EXPECT_TRUE(shield->activeSelf());
+    EXPECT_FLOAT_EQ(upgrades->dodgeChance, before + 1.0f) << "paired, not stacked";
+    world.StepSeconds(0.35);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kMuffleParameter), 1500.0f)
+        << "the re-pick's muffle replaced the unmuffle of its off step";
+    world.StepSeconds(4.5);  // 7.85 s
+    EXPECT_TRUE(shield->activeSelf());
+    world.StepSeconds(0.2);  // 8.05 s
+    EXPECT_FALSE(shield->activeSelf());
+    EXPECT_FLOAT_EQ(upgrades->dodgeChance, before);
+    world.StepSeconds(0.35);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kMuffleParameter), 10.0f) << "finished while inactive";
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kShieldParameter), 0.0f);
+}
+
+TEST_F(GameHealthTest, AShieldEnabledBeforeItsStartStillFindsTheMixerAndPairsItsBonus) {
+    const Ref<eng::AudioMixer> mixer = manager->TargetMixer;
+    ExposeShieldParameters(world, mixer);
+    const float before = upgrades->dodgeChance;
+    const Ref<GameObject> shield = world.Spawn("LooseShield", [](GameObject& go) {
+        go.AddComponent<game::MixerEffectController>();
+    });  // enabled at once, Start not yet run
+    EXPECT_FLOAT_EQ(upgrades->dodgeChance, before + 1.0f);
+    world.StepSeconds(0.35);
+    EXPECT_FLOAT_EQ(Parameter(mixer, game::mixertexts::kMuffleParameter), 1500.0f);
+    shield->SetActive(false);
+    shield->SetActive(false);
+    EXPECT_FLOAT_EQ(upgrades->dodgeChance, before);
+}
