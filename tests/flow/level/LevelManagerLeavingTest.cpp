@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
 #include "flow/level/KillPlayerOnTouch.h"
 #include "flow/level/OneWayFollower.h"
 #include "foundation/LoadingSceneManager.h"
@@ -146,6 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockerRow{"FromTop", FollowModes::FromTop, 0, {0.0f, 9.5f, 0.0f}},
                       BlockerRow{"FromBottomKilling", FollowModes::FromBottom, 1, {0.0f, -5.5f, 0.0f}}),
     [](const ::testing::TestParamInfo<BlockerRow>& info) { return std::string(info.param.what); });
+
+TEST_F(LevelManagerLeaving, TheBlockerFollowsThePlayerForwardAndNeverBack) {
+    StartLevel([](LevelManager& manager) {
+        manager.OneWayLevelDirection = FollowModes::FromLeft;
+        manager.LevelBounds = eng::Bounds(Vector3(0.0f, 0.0f, 0.0f), Vector3(100.0f, 100.0f, 10.0f));
+    });
+    const Ref<eng::Transform> blocker = levelManager->NoGoingBack()->transform();
+    world.Step();
+    ASSERT_EQ(blocker->position(), Vector3(-7.5f, 2.0f, 0.0f));
+
+    Player()->transform()->SetPosition({4.0f, 2.0f, 0.0f});
+    world.Step();
+    EXPECT_EQ(blocker->position(), Vector3(-3.5f, 2.0f, 0.0f));
+    Player()->transform()->SetPosition({1.0f, 3.0f, 0.0f});
+    world.Step();
+    EXPECT_EQ(blocker->position(), Vector3(-3.5f, 3.0f, 0.0f));
+}
 
 TEST_F(LevelManagerLeaving, NoBlockerWithoutAOneWayDirection) {
     StartLevel();
