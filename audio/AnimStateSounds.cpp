@@ -21,6 +21,19 @@ LoopTime Split(const eng::AnimatorStateInfo& info) {
 
 bool LoopedSinceLastUpdate(int lastLoop, int loop) { return lastLoop >= 0 && lastLoop < loop; }
 
+// Whether AnimStateSounds' full update pass could play or stop anything at this fraction of the loop,
+// had the state not wrapped: its conditions without its stores; saying "due" too often is harmless.
+inline bool AnyDue(const AnimStateSounds& s, float fraction) {
+    if (s.playAnimTimeSound && fraction > s.whenToStartSound &&
+        (s.animTimeStartPending || (s.useStopTime && s.animTimeStopPending && !s.stopAnimTimeSoundOnExit)))
+        return true;
+    if (!s.playMultipleSounds) return false;
+    return (s.multiplePending[0] && fraction > s.multipleSoundTime1 && s.multipleSoundCount >= 1) ||
+           (s.multiplePending[1] && fraction > s.multipleSoundTime2 && s.multipleSoundCount >= 2) ||
+           (s.multiplePending[2] && fraction > s.multipleSoundTime3 && s.multipleSoundCount >= 3) ||
+           (s.multiplePending[3] && fraction > s.multipleSoundTime4 && s.multipleSoundCount >= 4);
+}
+
 bool IsNamedEvent(const std::string& name) { return !name.empty() && name != text::kNoSelectionName; }
 
 }  // namespace
@@ -59,6 +72,13 @@ void AnimStateSounds::OnStateEnter(eng::Animator& animator, const eng::AnimatorS
 void AnimStateSounds::OnStateUpdate(eng::Animator& /*animator*/, const eng::AnimatorStateInfo& stateInfo,
                                     int /*layerIndex*/) {
     const LoopTime time = Split(stateInfo);
+    // The usual frame: no wrap to re-arm on and nothing due, so the full pass below would only store
+    // the loop. The test reads the settings afresh each frame, as they may change between frames.
+    const bool wrapped = retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop);
+    if (!wrapped && !AnyDue(*this, time.fraction)) {
+        lastLoop = time.loop;
+        return;
+    }
     if (playAnimTimeSound) {
         if (!animTimeStartPending && retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop))
             animTimeStartPending = true;

@@ -28,19 +28,22 @@ using Names = std::vector<std::string>;
 class EventActions : public EventSoundsTest {
 protected:
     EventActions() {
-        Manager([](SoundDirector& d) {
-            d.playlists[0].playlistName = "P";
-            for (const char* name : {"S1", "S2"}) {
+        Manager(
+            [](SoundDirector& d) {
+                d.playlists[0].playlistName = "P";
+                for (const char* name : {"S1", "S2"}) {
+                    SongSetting song;
+                    song.clip = eng::AudioClip::Create(name, 48000 * 20, 1, 48000);
+                    d.playlists[0].songs.push_back(song);
+                }
+                d.playlists.emplace_back().playlistName = "Q";
                 SongSetting song;
-                song.clip = eng::AudioClip::Create(name, 48000 * 20, 1, 48000);
-                d.playlists[0].songs.push_back(song);
-            }
-            d.playlists.emplace_back().playlistName = "Q";
-            SongSetting song;
-            song.clip = eng::AudioClip::Create("Q1", 48000 * 20, 1, 48000);
-            d.playlists[1].songs.push_back(song);
-            d.songCrossfadeSeconds = 0.0f;
-        });
+                song.clip = eng::AudioClip::Create("Q1", 48000 * 20, 1, 48000);
+                d.playlists[1].songs.push_back(song);
+                d.songCrossfadeSeconds = 0.0f;
+            },
+            // "V": several variations, so the random pool shows what was drawn.
+            [](GameObject& go) { ClipGroup(go, "V", 3, 10.0f); });
         player = SpawnPlayer("Music", [](PlaylistPlayer& p) { p.startPlaylistName = "P"; });
         actor = Actor({});
         world.Step();
@@ -149,6 +152,13 @@ TEST_F(EventActions, GroupCommands) {
                 {14, {}, {}, [] { EXPECT_FALSE(SourcePlaying("A") || !SourcePlaying("B")); }},
                 {15, {}, pauseA, [] { EXPECT_TRUE(SourcePlaying("A")); }},
                 {16, {}, {}, playing({"B", "C"})},
+                {17, [](EventSoundAction& a) { a.soundGroup = "V"; },
+                 [] {
+                     SoundDirector::PlaySoundAndCheck("V");
+                     SoundDirector::PlaySoundAndCheck("V");
+                     ASSERT_EQ(SoundDirector::GetRandomQueueCount("V"), 1);
+                 },
+                 [] { EXPECT_EQ(SoundDirector::GetRandomQueueCount("V"), 3); }},
                 {18,
                  [](EventSoundAction& a) { a.busName = "Bus2"; },
                  {},
@@ -323,6 +333,27 @@ TEST_F(EventActions, PlaylistCommands) {
                  [&] { EXPECT_TRUE(player->IsMuted()); }},
                 {11, {}, {}, [&] { EXPECT_FALSE(player->IsMuted()); }},
                 {16, [](EventSoundAction& a) { a.songName.clear(); }, {}, [] {}},
+                {16,
+                 [](EventSoundAction& a) { a.songName = "S2"; },
+                 {},
+                 [&] {
+                     ASSERT_EQ(player->SongQueue().size(), 1u);
+                     EXPECT_EQ(player->SongQueue()[0].clip->name(), "S2");
+                     EXPECT_EQ(song(), "S1");
+                 }},
+                // Ending after this song drops the queue and stops advancing.
+                {15,
+                 {},
+                 {},
+                 [&] {
+                     EXPECT_TRUE(player->SongQueue().empty());
+                     EXPECT_FALSE(player->autoAdvance);
+                     player->autoAdvance = true;
+                 }},
+                {14,
+                 {},
+                 [&] { player->ActiveSource()->SetLoop(true); },
+                 [&] { EXPECT_FALSE(player->ActiveSource()->loop()); }},
                 {6, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Paused); }},
                 {7, {}, {}, [&] { EXPECT_EQ(player->State(), PlaylistPlayState::Playing); }},
                 {12,

@@ -26,14 +26,17 @@ public:
         world.engine().Install<eng::Animation>();
     }
 
-    eng::Ref<SoundDirector> Manager(const std::function<void(SoundDirector&)>& configure = {}) {
+    /// `build` adds more groups to the manager's object.
+    eng::Ref<SoundDirector> Manager(const std::function<void(SoundDirector&)>& configure = {},
+                                    const std::function<void(eng::GameObject&)>& build = {}) {
         return Spawn(
-            [](eng::GameObject& go) {
+            [&](eng::GameObject& go) {
                 for (int n = 0; n < kEventSoundKindCount; ++n)
                     ClipGroup(go, "E" + std::to_string(n), 1, 10.0f);
                 ClipGroup(go, "A", 1, 10.0f, [](SoundGroup& g) { g.busIndex = 2; });
                 ClipGroup(go, "B", 1, 10.0f, [](SoundGroup& g) { g.busIndex = 3; });
                 ClipGroup(go, "C", 1, 10.0f);
+                if (build) build(go);
             },
             [&](SoundDirector& d) {
                 d.buses.resize(2);

@@ -268,6 +268,29 @@ TEST_F(AnimStates, MultipleSoundsStopAtTheirCount) {
     EXPECT_EQ(FramesPlaying(64), (std::vector<int>{17, 33}));
 }
 
+TEST_F(AnimStates, PointsMovedDuringAVisitCountFromTheNextFrame) {
+    AnimStateSounds* sounds = nullptr;
+    Animated([&sounds] {
+        auto b = std::make_unique<AnimStateSounds>();
+        b->playAnimTimeSound = true;
+        b->whenToStartSound = 1.0f;
+        b->animTimeSoundGroup = "A";
+        b->playMultipleSounds = true;
+        b->multipleSoundCount = 1;
+        b->multipleSoundTime1 = 1.0f;
+        b->multipleSoundGroup = "B";
+        sounds = b.get();
+        return b;
+    });
+    EXPECT_EQ(FramesPlaying(40), std::vector<int>{});
+    ASSERT_NE(sounds, nullptr);
+    sounds->whenToStartSound = 0.5f;
+    EXPECT_EQ(FramesPlaying(1), std::vector<int>{0});
+    sounds->multipleSoundTime1 = 0.25f;
+    EXPECT_EQ(FramesPlaying(1, "B"), std::vector<int>{0});
+    EXPECT_EQ(FramesPlaying(8), std::vector<int>{}) << "each once per visit";
+}
+
 TEST_F(AnimStates, EnteringPastTheStartPlaysAtOnceAndLeavingRearmsAndPlaysTheExitGroup) {
     const Ref<eng::Animator> animator = Animated(Sounds([](AnimStateSounds& s) {
         s.playAnimTimeSound = true;

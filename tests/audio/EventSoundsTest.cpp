@@ -497,5 +497,63 @@ TEST_F(EventSliderAndCustom, UndefinedCustomEventsAreReportedAtStart) {
     world.log().Expect(LogType::Error, "Nowhere", 2);
 }
 
+class EventStateWatch : public EventSoundsTest {
+protected:
+    EventStateWatch() { Manager(); }
+
+    static EventSoundSetting State(const std::string& name, bool watched) {
+        EventSoundSetting entry;
+        entry.stateWatchActive = watched;
+        entry.stateName = name;
+        return entry;
+    }
+
+    // The entries: [0] "Idle", [1] "Off" (not watched), [2] unnamed, [3] "Idle" again, [4] "Run".
+    Ref<EventSounds> Watcher(bool withAnimator, bool disableSounds = false) {
+        return Actor(
+            [&](EventSounds& e) {
+                e.disableSounds = disableSounds;
+                e.animatorStateSettings = {State("Idle", true), State("Off", false), State("", true),
+                                           State("Idle", true), State("Run", true)};
+            },
+            [&](GameObject& go) {
+                if (!withAnimator) return;
+                go.AddComponent<eng::Animator>()->SetRuntimeAnimatorController(RestToIdle());
+            });
+    }
+};
+
+TEST_F(EventStateWatch, FindWatchedStateReturnsTheFirstWatchedEntryOfThatExactName) {
+    const Ref<EventSounds> e = Watcher(true);
+    auto& entries = e->animatorStateSettings;
+    EXPECT_EQ(e->FindWatchedState("Idle"), &entries[0]);
+    EXPECT_EQ(e->FindWatchedState("Run"), &entries[4]);
+    for (const char* missing : {"Off", "", "idle", "Idle ", "Jump"}) {
+        EXPECT_EQ(e->FindWatchedState(missing), nullptr) << "'" << missing << "'";
+    }
+
+    // The watch list holds positions: a grown list still answers with the live entry.
+    entries.push_back(State("Jump", true));
+    entries.shrink_to_fit();
+    EXPECT_EQ(e->FindWatchedState("Run"), &entries[4]);
+    // Switch changes count from the next spawn, which rebuilds the list.
+    entries[1].stateWatchActive = true;
+    entries[0].stateWatchActive = false;
+    EXPECT_EQ(e->FindWatchedState("Off"), nullptr);
+    e->gameObject()->BroadcastMessage("OnSpawned");
+    EXPECT_EQ(e->FindWatchedState("Off"), &entries[1]);
+    EXPECT_EQ(e->FindWatchedState("Idle"), &entries[3]);
+    EXPECT_EQ(e->FindWatchedState("Jump"), &entries[5]);
+}
+
+TEST_F(EventStateWatch, NothingIsWatchedWithoutAnAnimatorOrWithSoundsDisabled) {
+    for (const bool withAnimator : {false, true}) {
+        SCOPED_TRACE(withAnimator ? "sounds disabled" : "no animator");
+        const Ref<EventSounds> e = Watcher(withAnimator, withAnimator);
+        EXPECT_EQ(e->FindWatchedState("Idle"), nullptr);
+        EXPECT_EQ(e->FindWatchedState("Run"), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace audio::test
