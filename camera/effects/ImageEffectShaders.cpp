@@ -92,6 +92,7 @@ public:
     /// Four bytes a texel, and the chosen row's bytes (for programs that read them directly).
     bool rgba() const { return _data != nullptr && _bytes == 4; }
     const std::uint8_t* row() const { return _row; }
+    int width() const { return _width; }
     void Row(float v) {
         if (_data == nullptr) return;
         _row = _data + static_cast<std::size_t>(Wrap(FloorToInt(v * _fh), _height, _maskH)) *
@@ -187,6 +188,26 @@ const std::uint32_t* Lookup::Columns(const eng::raster::Span& s, float scale, fl
     return t.offsets.data();
 }
 
+/// The chosen row of a four-byte texture as floats 0..255 (scaled by `scale`, and for `weights` the
+/// alpha in the colour lanes and 0 in its own), in a per-thread buffer `slot` that only grows: worth it
+/// where the row is narrower than the span, so each texel serves several pixels.
+const F4* UnpackedRow(const std::uint8_t* row, int width, int slot, float scale = 1.0f,
+                      bool weights = false) {
+    thread_local std::vector<F4> rows[4];
+    std::vector<F4>& into = rows[slot];
+    if (into.size() < static_cast<std::size_t>(width)) into.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) {
+        const F4 texel = Bytes(row + static_cast<std::size_t>(j) * 4);
+        if (weights) {
+            const float alpha = texel[3] * scale;
+            into[static_cast<std::size_t>(j)] = F4{alpha, alpha, alpha, 0.0f};
+        } else {
+            into[static_cast<std::size_t>(j)] = scale == 1.0f ? texel : texel * scale;
+        }
+    }
+    return into.data();
+}
+
 /// Whether every pixel of the span has one v (the rows of blits and unturned sprites).
 bool Flat(const eng::raster::Span& s) { return s.count > 0 && s.v[0] == s.v[s.count - 1]; }
 
@@ -265,6 +286,24 @@ void ShadePattern(const eng::raster::Span& s, const MaterialView& view, Color* o
             // The byte products are exact as floats; the alpha lane's factor is 1 and its mix weight
             // 0, so alpha stays as sampled.
             const F4 product{kProduct, kProduct, kProduct, 0.0f}, alphaOne{0.0f, 0.0f, 0.0f, 1.0f};
+            if (firstTex.width() + patternTex.width() + (Extra ? extraTex.width() : 0) <= s.count) {
+                // Narrow textures: each row's texels unpacked once, then read by column (a column's byte
+                // offset over 4).
+                const F4* f = UnpackedRow(fr, firstTex.width(), 0);
+                const F4* p = UnpackedRow(pr, patternTex.width(), 1);
+                const F4* e = Extra ? UnpackedRow(er, extraTex.width(), 2, kByte) : nullptr;
+                const F4* w = Extra ? UnpackedRow(er, extraTex.width(), 3, kByte, true) : nullptr;
+                for (int i = 0; i < s.count; ++i) {
+                    F4 c = Load(out[i]);
+                    c = c * ((f[firstColumns[i] >> 2] * p[patternColumns[i] >> 2]) * product + alphaOne);
+                    if constexpr (Extra) {
+                        const std::uint32_t k = extraColumns[i] >> 2;
+                        c = c + (e[k] - c) * w[k];
+                    }
+                    Store(c, out[i]);
+                }
+                return;
+            }
             for (int i = 0; i < s.count; ++i) {
                 F4 c = Load(out[i]);
                 c = c * ((Bytes(fr + firstColumns[i]) * Bytes(pr + patternColumns[i])) * product + alphaOne);
