@@ -163,35 +163,43 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
         }
         Color* row = out + start;
         if constexpr (Kind == 5) {
-            // Without branches, so the compiler vectorises it; a coverage of exactly 0 or 1 gives
-            // the image or the colour unchanged, as Mix does.
-            float cover[256];
-            const float scaled = in.step * (1.0f + in.smoothing);
-            if (in.smoothing <= 0.0f) {
-                for (int i = 0; i < count; ++i) cover[i] = in.step > maskRow[i] ? 1.0f : 0.0f;
-            } else {
-                // Four at a time: the same division and clamp as Coverage, lane by lane.
-                using F4 = float __attribute__((vector_size(16)));
-                const F4 zero{}, one{1.0f, 1.0f, 1.0f, 1.0f};
-                int i = 0;
-                for (; i + 4 <= count; i += 4) {
-                    F4 m;
-                    std::memcpy(&m, maskRow + i, sizeof m);
-                    F4 x = (scaled - m) / in.smoothing;
-                    x = x < zero ? zero : (x > one ? one : x);
-                    std::memcpy(cover + i, &x, sizeof x);
-                }
-                for (; i < count; ++i) cover[i] = Clamp01((scaled - maskRow[i]) / in.smoothing);
-            }
+            // Without branches; a coverage of exactly 0 or 1 gives the image or the colour unchanged,
+            // as Mix does.
             using F4 = float __attribute__((vector_size(16)));
             const F4 background{in.background.r, in.background.g, in.background.b, in.background.a};
             float* channels = &row[0].r;
-            for (int i = 0; i < count; ++i) {
-                const float c = cover[i];
+            const auto mix = [&](int i, float keep, float c) {
                 F4 pixel;
                 std::memcpy(&pixel, channels + i * 4, sizeof pixel);
-                pixel = pixel * (1.0f - c) + background * c;
+                pixel = pixel * keep + background * c;
                 std::memcpy(channels + i * 4, &pixel, sizeof pixel);
+            };
+            const float scaled = in.step * (1.0f + in.smoothing);
+            if (in.smoothing <= 0.0f) {
+                for (int i = 0; i < count; ++i) {
+                    const float c = in.step > maskRow[i] ? 1.0f : 0.0f;
+                    mix(i, 1.0f - c, c);
+                }
+                continue;
+            }
+            // Four at a time: the same division and clamp as Coverage, lane by lane, then each
+            // pixel's mix.
+            const F4 zero{}, one{1.0f, 1.0f, 1.0f, 1.0f};
+            int i = 0;
+            for (; i + 4 <= count; i += 4) {
+                F4 m;
+                std::memcpy(&m, maskRow + i, sizeof m);
+                F4 x = (scaled - m) / in.smoothing;
+                x = x < zero ? zero : (x > one ? one : x);
+                const F4 keep = 1.0f - x;
+                mix(i, keep[0], x[0]);
+                mix(i + 1, keep[1], x[1]);
+                mix(i + 2, keep[2], x[2]);
+                mix(i + 3, keep[3], x[3]);
+            }
+            for (; i < count; ++i) {
+                const float c = Clamp01((scaled - maskRow[i]) / in.smoothing);
+                mix(i, 1.0f - c, c);
             }
             continue;
         }

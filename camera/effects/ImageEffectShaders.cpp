@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/raster/PixelOps.h"
 #include "engine/render/raster/Sampler.h"
 
 // The pixel programs of the image effects and of the retro camera's passes. Each samples the image
@@ -30,6 +32,39 @@ constexpr float kByte = 1.0f / 255.0f;
 
 int Id(const char* name) { return eng::Shader::PropertyToID(name); }
 float Clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
+
+// Four channels at once: each lane does what the scalar code does to its channel, in the same order.
+using F4 = eng::raster::detail::F4;
+
+[[gnu::always_inline]] inline F4 Load(const Color& c) {
+    F4 v;
+    std::memcpy(&v, &c.r, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void Store(F4 v, Color& c) { std::memcpy(&c.r, &v, sizeof v); }
+/// Clamp01 lane by lane.
+[[gnu::always_inline]] inline F4 Clamp4(F4 x) {
+    const F4 zero{}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    x = zero < x ? x : zero;
+    return x < one ? x : one;
+}
+/// `v` with the alpha of `keep`: the passes change colour only.
+[[gnu::always_inline]] inline F4 WithAlpha(F4 v, F4 keep) {
+    v[3] = keep[3];
+    return v;
+}
+/// Four bytes as floats 0..255.
+[[gnu::always_inline]] inline F4 Bytes(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return F4(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero)));
+#else
+    return F4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+              static_cast<float>(p[3])};
+#endif
+}
 
 inline int FloorToInt(float x) {
     const int i = static_cast<int>(x);
@@ -57,6 +92,7 @@ public:
     /// Four bytes a texel, and the chosen row's bytes (for programs that read them directly).
     bool rgba() const { return _data != nullptr && _bytes == 4; }
     const std::uint8_t* row() const { return _row; }
+    int width() const { return _width; }
     void Row(float v) {
         if (_data == nullptr) return;
         _row = _data + static_cast<std::size_t>(Wrap(FloorToInt(v * _fh), _height, _maskH)) *
@@ -152,6 +188,26 @@ const std::uint32_t* Lookup::Columns(const eng::raster::Span& s, float scale, fl
     return t.offsets.data();
 }
 
+/// The chosen row of a four-byte texture as floats 0..255 (scaled by `scale`, and for `weights` the
+/// alpha in the colour lanes and 0 in its own), in a per-thread buffer `slot` that only grows: worth it
+/// where the row is narrower than the span, so each texel serves several pixels.
+const F4* UnpackedRow(const std::uint8_t* row, int width, int slot, float scale = 1.0f,
+                      bool weights = false) {
+    thread_local std::vector<F4> rows[4];
+    std::vector<F4>& into = rows[slot];
+    if (into.size() < static_cast<std::size_t>(width)) into.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) {
+        const F4 texel = Bytes(row + static_cast<std::size_t>(j) * 4);
+        if (weights) {
+            const float alpha = texel[3] * scale;
+            into[static_cast<std::size_t>(j)] = F4{alpha, alpha, alpha, 0.0f};
+        } else {
+            into[static_cast<std::size_t>(j)] = scale == 1.0f ? texel : texel * scale;
+        }
+    }
+    return into.data();
+}
+
 /// Whether every pixel of the span has one v (the rows of blits and unturned sprites).
 bool Flat(const eng::raster::Span& s) { return s.count > 0 && s.v[0] == s.v[s.count - 1]; }
 
@@ -227,20 +283,36 @@ void ShadePattern(const eng::raster::Span& s, const MaterialView& view, Color* o
             const std::uint8_t* pr = patternTex.row();
             const std::uint8_t* er = extraTex.row();
             constexpr float kProduct = kByte * kByte;
-            for (int i = 0; i < s.count; ++i) {
-                const std::uint8_t* a = fr + firstColumns[i];
-                const std::uint8_t* p = pr + patternColumns[i];
-                Color& c = out[i];
-                c.r *= static_cast<float>(a[0] * p[0]) * kProduct;
-                c.g *= static_cast<float>(a[1] * p[1]) * kProduct;
-                c.b *= static_cast<float>(a[2] * p[2]) * kProduct;
-                if constexpr (Extra) {
-                    const std::uint8_t* e = er + extraColumns[i];
-                    const float alpha = e[3] * kByte;
-                    c.r += (e[0] * kByte - c.r) * alpha;
-                    c.g += (e[1] * kByte - c.g) * alpha;
-                    c.b += (e[2] * kByte - c.b) * alpha;
+            // The byte products are exact as floats; the alpha lane's factor is 1 and its mix weight
+            // 0, so alpha stays as sampled.
+            const F4 product{kProduct, kProduct, kProduct, 0.0f}, alphaOne{0.0f, 0.0f, 0.0f, 1.0f};
+            if (firstTex.width() + patternTex.width() + (Extra ? extraTex.width() : 0) <= s.count) {
+                // Narrow textures: each row's texels unpacked once, then read by column (a column's byte
+                // offset over 4).
+                const F4* f = UnpackedRow(fr, firstTex.width(), 0);
+                const F4* p = UnpackedRow(pr, patternTex.width(), 1);
+                const F4* e = Extra ? UnpackedRow(er, extraTex.width(), 2, kByte) : nullptr;
+                const F4* w = Extra ? UnpackedRow(er, extraTex.width(), 3, kByte, true) : nullptr;
+                for (int i = 0; i < s.count; ++i) {
+                    F4 c = Load(out[i]);
+                    c = c * ((f[firstColumns[i] >> 2] * p[patternColumns[i] >> 2]) * product + alphaOne);
+                    if constexpr (Extra) {
+                        const std::uint32_t k = extraColumns[i] >> 2;
+                        c = c + (e[k] - c) * w[k];
+                    }
+                    Store(c, out[i]);
                 }
+                return;
+            }
+            for (int i = 0; i < s.count; ++i) {
+                F4 c = Load(out[i]);
+                c = c * ((Bytes(fr + firstColumns[i]) * Bytes(pr + patternColumns[i])) * product + alphaOne);
+                if constexpr (Extra) {
+                    const F4 e = Bytes(er + extraColumns[i]) * kByte;
+                    const float alpha = e[3];
+                    c = c + (e - c) * F4{alpha, alpha, alpha, 0.0f};
+                }
+                Store(c, out[i]);
             }
             return;
         }
@@ -503,11 +575,11 @@ eng::ShaderDesc CrtScanlineShader() {
                     };
                     const bool flat = Flat(s);
                     const float rowShade = flat ? shade(V(s, 0)) : 0.0f;
+                    const F4 flickerScale{fr, fg, fb, 1.0f};
                     for (int i = 0; i < s.count; ++i) {
                         const float m = flat ? rowShade : shade(V(s, i));
-                        out[i].r = Clamp01(out[i].r * m * fr);
-                        out[i].g = Clamp01(out[i].g * m * fg);
-                        out[i].b = Clamp01(out[i].b * m * fb);
+                        const F4 c = Load(out[i]);
+                        Store(WithAlpha(Clamp4((c * m) * flickerScale), c), out[i]);
                     }
                 }),
         CrtName("CrtScanline"));
@@ -522,10 +594,8 @@ eng::ShaderDesc CrtScanlineSecondShader() {
                              // Lifts the mid tones the lines darkened, as a phosphor glows.
                              const float k = view.GetFloat(strength) * 0.25f;
                              for (int i = 0; i < s.count; ++i) {
-                                 Color& c = out[i];
-                                 c.r = Clamp01(c.r + k * c.r * (1.0f - c.r));
-                                 c.g = Clamp01(c.g + k * c.g * (1.0f - c.g));
-                                 c.b = Clamp01(c.b + k * c.b * (1.0f - c.b));
+                                 const F4 c = Load(out[i]);
+                                 Store(WithAlpha(Clamp4(c + (k * c) * (1.0f - c)), c), out[i]);
                              }
                          }),
                  names::kCrtScanlineSecondShader);
@@ -569,11 +639,10 @@ eng::ShaderDesc CrtColorAdjustShader() {
                              const float sat = view.GetFloat(doubled), vignette = view.GetFloat(toneC);
                              const float offset = 0.5f - 0.5f * k + a;
                              for (int i = 0; i < s.count; ++i) {
-                                 Color& c = out[i];
-                                 const float l = (c.r * 0.299f + c.g * 0.587f + c.b * 0.114f) * (1.0f - sat);
-                                 c.r = Clamp01((l + c.r * sat) * k + offset);
-                                 c.g = Clamp01((l + c.g * sat) * k + offset);
-                                 c.b = Clamp01((l + c.b * sat) * k + offset);
+                                 const F4 c = Load(out[i]);
+                                 const float l =
+                                     (c[0] * 0.299f + c[1] * 0.587f + c[2] * 0.114f) * (1.0f - sat);
+                                 Store(WithAlpha(Clamp4((l + c * sat) * k + offset), c), out[i]);
                              }
                              if (vignette <= 0.0f) return;
                              for (int i = 0; i < s.count; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/render/raster/Sampler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/Texture2D.h"
 
@@ -41,6 +42,13 @@ struct ColumnTaps {
     int rows[2] = {-1, -1};
     int topIndex = 0;  // which of `unpacked` holds rows[0]
     F4 unpacked[2][kMaxColumns + 1];
+    // For one-channel rows: the column weights by tap, and each column's four texels of that channel
+    // from the unpacked rows (channelRows, or -1 when not gathered), so a row is sums of products alone.
+    bool weightsSplit = false;
+    int channelRows[2] = {-1, -1};
+    int channelOf = -1;
+    float weights[4][kMaxColumns];
+    float texels[4][kMaxColumns];
 
     bool Matches(const ImageView& image, std::uint64_t columns, int n) const {
         return columns != 0 && key == columns && pixels == image.pixels && width == image.width &&
@@ -160,6 +168,8 @@ ColumnTaps& BilinearColumns(const ImageView& image, const std::int64_t* u, int c
         taps.Keep(image, columns, count);
         taps.cached = Channels == 4 && columns != 0 && high - low + 1 <= count + 1;
         taps.rows[0] = taps.rows[1] = -1;
+        taps.weightsSplit = false;
+        taps.channelRows[0] = taps.channelRows[1] = -1;
         if (taps.cached) {
             taps.low = low;
             taps.width0 = high - low + 1;
@@ -172,28 +182,65 @@ ColumnTaps& BilinearColumns(const ImageView& image, const std::int64_t* u, int c
     return taps;
 }
 
-// One channel of CachedBilinearRow, with the same sums.
+// One channel of CachedBilinearRow, with the same sums. The texels of each column are gathered once
+// for a pair of image rows (a magnified image keeps the pair for several rows), so each pixel is four
+// products and three sums from contiguous arrays.
 template <int Channel, SampleWrap Wrap>
 void CachedBilinearChannel(const ImageView& image, const std::int64_t* v, int count, float* __restrict out,
                            ColumnTaps& taps) {
-    const std::int32_t* __restrict i0 = taps.i0;
-    const std::int32_t* __restrict i1 = taps.i1;
-    const F4* __restrict wx = taps.wx;
+    if (!taps.weightsSplit) {
+        for (int i = 0; i < taps.count; ++i)
+            for (int k = 0; k < 4; ++k) taps.weights[k][i] = taps.wx[i][k];
+        taps.weightsSplit = true;
+    }
+    const float* __restrict wx0 = taps.weights[0];
+    const float* __restrict wx1 = taps.weights[1];
+    const float* __restrict wx2 = taps.weights[2];
+    const float* __restrict wx3 = taps.weights[3];
+    const float* __restrict t0 = taps.texels[0];
+    const float* __restrict t1 = taps.texels[1];
+    const float* __restrict b0 = taps.texels[2];
+    const float* __restrict b1 = taps.texels[3];
     int i = 0;
     while (i < count) {
         const std::int64_t rowV = v[i];
         int end = i + 1;
+        // Four at a time first: a blit's row is one run.
+        while (end + 4 <= count &&
+               ((v[end] ^ rowV) | (v[end + 1] ^ rowV) | (v[end + 2] ^ rowV) | (v[end + 3] ^ rowV)) == 0)
+            end += 4;
         while (end < count && v[end] == rowV) ++end;
         const BilinearTaps y = BilinearAxis(rowV, image.height, Wrap);
         const float wy0 = 1.0f - y.t, wy1 = y.t;
-        CacheRows(image, y.i0, y.i1, taps);
-        const F4* __restrict top = taps.unpacked[taps.topIndex];
-        const F4* __restrict bottom = taps.unpacked[taps.topIndex ^ 1];
+        if (taps.channelRows[0] != y.i0 || taps.channelRows[1] != y.i1 || taps.channelOf != Channel) {
+            CacheRows(image, y.i0, y.i1, taps);
+            const F4* top = taps.unpacked[taps.topIndex];
+            const F4* bottom = taps.unpacked[taps.topIndex ^ 1];
+            for (int j = 0; j < taps.count; ++j) {
+                const int x0 = taps.i0[j], x1 = taps.i1[j];
+                taps.texels[0][j] = top[x0][Channel];
+                taps.texels[1][j] = top[x1][Channel];
+                taps.texels[2][j] = bottom[x0][Channel];
+                taps.texels[3][j] = bottom[x1][Channel];
+            }
+            taps.channelRows[0] = y.i0;
+            taps.channelRows[1] = y.i1;
+            taps.channelOf = Channel;
+        }
+        const F4 wy0s = Splat(wy0), wy1s = Splat(wy1);
+        const auto load = [](const float* p) {
+            F4 x;
+            std::memcpy(&x, p, sizeof x);
+            return x;
+        };
+        for (; i + 4 <= end; i += 4) {
+            const F4 sum = load(t0 + i) * (load(wx0 + i) * wy0s) + load(t1 + i) * (load(wx1 + i) * wy0s) +
+                           load(b0 + i) * (load(wx2 + i) * wy1s) + load(b1 + i) * (load(wx3 + i) * wy1s);
+            std::memcpy(out + i, &sum, sizeof sum);
+        }
         for (; i < end; ++i) {
-            const int x0 = i0[i], x1 = i1[i];
-            const float w0 = wx[i][0] * wy0, w1 = wx[i][1] * wy0, w2 = wx[i][2] * wy1, w3 = wx[i][3] * wy1;
-            out[i] = top[x0][Channel] * w0 + top[x1][Channel] * w1 + bottom[x0][Channel] * w2 +
-                     bottom[x1][Channel] * w3;
+            const float w0 = wx0[i] * wy0, w1 = wx1[i] * wy0, w2 = wx2[i] * wy1, w3 = wx3[i] * wy1;
+            out[i] = t0[i] * w0 + t1[i] * w1 + b0[i] * w2 + b1[i] * w3;
         }
     }
 }
