@@ -398,9 +398,8 @@ eng::ShaderDesc ScreenNoiseShader() {
                 const float q1 = k1 * kByte, q2 = k2 * kByte, q3 = k3 * kByte, q4 = k4 * kByte;
                 for (int i = 0; i < s.count; ++i) {
                     const float n = base + r1[c1[i]] * q1 + r2[c2[i]] * q2 + r3[c3[i]] * q3 + r4[c4[i]] * q4;
-                    out[i].r = Clamp01(out[i].r + n);
-                    out[i].g = Clamp01(out[i].g + n);
-                    out[i].b = Clamp01(out[i].b + n);
+                    const F4 pixel = Load(out[i]);
+                    Store(WithAlpha(Clamp4(pixel + n), pixel), out[i]);
                 }
                 return;
             }
@@ -408,9 +407,8 @@ eng::ShaderDesc ScreenNoiseShader() {
                 if (!flat) rows(V(s, i));
                 const float n = base + n1.RedAtColumn(c1[i]) * k1 + n2.RedAtColumn(c2[i]) * k2 +
                                 n3.RedAtColumn(c3[i]) * k3 + n4.RedAtColumn(c4[i]) * k4;
-                out[i].r = Clamp01(out[i].r + n);
-                out[i].g = Clamp01(out[i].g + n);
-                out[i].b = Clamp01(out[i].b + n);
+                const F4 pixel = Load(out[i]);
+                Store(WithAlpha(Clamp4(pixel + n), pixel), out[i]);
             }
         });
 }
