@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "character/EngineEvent.h"
+#include "combat/inventory/InventoryInputManager.h"
+#include "combat/inventory/display/InventoryDisplay.h"
+#include "combat/inventory/display/InventoryHotbar.h"
+#include "combat/inventory/display/InventorySlot.h"
+#include "combat/inventory/items/StockholdTimeModifier.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Time.h"
+#include "engine/testing/InputDriver.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "flow/GameManager.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventRecords.h"
+#include "foundation/GameEventNames.h"
+#include "foundation/TimeManager.h"
+#include "tests/combat/inventory/InventoryFixture.h"
+#include "tests/flow/FlowTestFakes.h"
+
+namespace combat::test {
+namespace {
+
+using eng::GameObject;
+using eng::Ref;
+
+/// A slot that writes down the actions asked of it.
+class RecordingSlot : public InventorySlot {
+    ENG_COMPONENT(RecordingSlot, InventorySlot)
+public:
+    std::vector<std::string> calls;
+    bool equippable = false;
+    bool usable = false;
+    void Move() override { calls.push_back("move"); }
+    void Equip() override { calls.push_back("equip"); }
+    void Use() override { calls.push_back("use"); }
+    void UnEquip() override { calls.push_back("unequip"); }
+    void Drop() override { calls.push_back("drop"); }
+    bool Equippable() override { return equippable; }
+    bool Usable() override { return usable; }
+};
+
+class GameEventRecorder : public foundation::IEventListener<foundation::SWGameEvent> {
+public:
+    GameEventRecorder() { foundation::EventManager::AddListener<foundation::SWGameEvent>(*this); }
+    ~GameEventRecorder() override {
+        foundation::EventManager::RemoveListener<foundation::SWGameEvent>(*this);
+    }
+    GameEventRecorder(const GameEventRecorder&) = delete;
+    GameEventRecorder& operator=(const GameEventRecorder&) = delete;
+    void OnEvent(foundation::SWGameEvent record) override { names.push_back(record.EventName); }
+    std::vector<std::string> names;
+};
+
+/// The inventory panel of a level: an event system, a canvas holding the container and overlay, a main
+/// display over "MainInventory" and a second one after it, a hotbar, the game and time managers.
+class InventoryInput : public InventoryFixture {
+protected:
+    InventoryInput() {
+        world.Spawn("Time", [](GameObject& go) { go.AddComponent<foundation::TimeManager>(); });
+        world.Spawn("GUI", [](GameObject& go) { go.AddComponent<flowtest::RecordingGUIManager>(); });
+        world.Spawn("Level", [](GameObject& go) { go.AddComponent<flowtest::RecordingLevelManager>(); });
+        const Ref<eng::AudioMixer> mixer = eng::AudioMixer::Create("Mixer");
+        mixer->ExposeParameter(flow::GameManager::MixerVolumeParameter, mixer->masterGroup(),
+                               eng::AudioMixerSetting::Volume);
+        game =
+            world
+                .Spawn("GameManager",
+                       [mixer](GameObject& go) { go.AddComponent<flow::GameManager>()->TargetMixer = mixer; })
+                ->GetComponent<flow::GameManager>();
+        eventSystem = world.Spawn("EventSystem", [](GameObject& go) { go.AddComponent<eng::EventSystem>(); })
+                          ->GetComponent<eng::EventSystem>();
+        canvas = world.Spawn("Canvas", [](GameObject& go) {
+            go.AddComponent<eng::RectTransform>();
+            go.AddComponent<eng::Canvas>();
+        });
+        container = SpawnGroup("Container");
+        overlay = SpawnGroup("Overlay");
+        main = SpawnShown("MainInventory", 4);
+        second = SpawnShown("SecondInventory", 2);
+        hotbarInventory = SpawnShown("HotbarInventory", 2);
+        Put(*main, 0, gem, 3);
+        mainDisplay = SpawnDisplay<InventoryDisplay>("MainDisplay", "MainInventory");
+        secondDisplay = SpawnDisplay<InventoryDisplay>("SecondDisplay", "SecondInventory");
+        mainDisplay->NextInventory = secondDisplay;
+        secondDisplay->PreviousInventory = mainDisplay;
+        hotbar = SpawnDisplay<InventoryHotbar>("Hotbar", "HotbarInventory");
+        hotbar->HotbarKey = "h";
+        recordingSlot = world.Spawn("Recording", [](GameObject& go) { go.AddComponent<RecordingSlot>(); })
+                            ->GetComponent<RecordingSlot>();
+    }
+
+    /// Spawns the input manager (with its own canvas group) and steps past Start.
+    Ref<InventoryInputManager> SpawnManager() {
+        manager = world
+                      .Spawn("InventoryInput",
+                             [this](GameObject& go) {
+                                 go.AddComponent<eng::CanvasGroup>();
+                                 const Ref<InventoryInputManager> created =
+                                     go.AddComponent<InventoryInputManager>();
+                                 created->TargetInventoryContainer = container;
+                                 created->Overlay = overlay;
+                                 created->TargetInventoryDisplay = mainDisplay;
+                             })
+                      ->GetComponent<InventoryInputManager>();
+        world.Step();
+        return manager;
+    }
+
+    Ref<eng::CanvasGroup> SpawnGroup(const std::string& name) {
+        return world
+            .Spawn(name,
+                   [this](GameObject& go) {
+                       go.AddComponent<eng::RectTransform>()->SetParent(canvas->transform(), false);
+                       go.AddComponent<eng::CanvasGroup>();
+                   })
+            ->GetComponent<eng::CanvasGroup>();
+    }
+    Ref<Inventory> SpawnShown(const std::string& name, int size) {
+        const Ref<Inventory> inventory = SpawnInventory(name, size);
+        inventory->Persistent = false;
+        return inventory;
+    }
+    template <class T>
+    Ref<T> SpawnDisplay(const std::string& name, const std::string& inventoryName) {
+        return world
+            .Spawn(name,
+                   [&](GameObject& go) {
+                       go.AddComponent<eng::RectTransform>()->SetParent(canvas->transform(), false);
+                       go.AddComponent<T>()->TargetInventoryName = inventoryName;
+                   })
+            ->template GetComponent<T>();
+    }
+    /// Presses the key for one frame.
+    void Tap(const std::string& key) {
+        world.input().Tap(key);
+        world.Step();
+    }
+    std::vector<InventoryEventType> PanelEvents() const {
+        std::vector<InventoryEventType> types;
+        for (const SWInventoryEvent& record : events.inventory) {
+            if (record.InventoryEventType == InventoryEventType::InventoryOpens ||
+                record.InventoryEventType == InventoryEventType::InventoryCloses)
+                types.push_back(record.InventoryEventType);
+        }
+        return types;
+    }
+
+    InventoryRecorder events;
+    GameEventRecorder gameEvents;
+    Ref<flow::GameManager> game;
+    Ref<eng::EventSystem> eventSystem;
+    Ref<GameObject> canvas;
+    Ref<eng::CanvasGroup> container;
+    Ref<eng::CanvasGroup> overlay;
+    Ref<Inventory> main;
+    Ref<Inventory> second;
+    Ref<Inventory> hotbarInventory;
+    Ref<InventoryDisplay> mainDisplay;
+    Ref<InventoryDisplay> secondDisplay;
+    Ref<InventoryHotbar> hotbar;
+    Ref<RecordingSlot> recordingSlot;
+    Ref<InventoryInputManager> manager;
+};
+
+TEST_F(InventoryInput, ToggleOpensPausedWithUnscaledFadesAndClosesAgain) {
+    SpawnManager();
+    EXPECT_EQ(container->alpha(), 0.0f);
+    EXPECT_EQ(overlay->alpha(), 0.0f);
+    EXPECT_FALSE(eventSystem->sendNavigationEvents);
+    EXPECT_FALSE(manager->GetComponent<eng::CanvasGroup>()->blocksRaycasts());
+
+    events.Clear();
+    Tap("i");
+    EXPECT_TRUE(manager->InventoryIsOpen());
+    EXPECT_TRUE(manager->GetComponent<eng::CanvasGroup>()->blocksRaycasts());
+    ASSERT_EQ(PanelEvents(), std::vector<InventoryEventType>{InventoryEventType::InventoryOpens});
+    const SWInventoryEvent& opens = events.inventory[0];
+    EXPECT_EQ(opens.Slot, nullptr);
+    EXPECT_EQ(opens.TargetInventoryName, "MainInventory");
+    EXPECT_EQ(opens.EventItem, main->Content[0]);
+    EXPECT_EQ(opens.Quantity, 0);
+    EXPECT_EQ(opens.Index, 0);
+    EXPECT_EQ(gameEvents.names, std::vector<std::string>{foundation::GameEventNames::InventoryOpens});
+    world.Step();
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(game->Paused);
+    world.StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(container->alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(overlay->alpha(), InventoryInputManager::kOverlayOpenAlpha);
+
+    events.Clear();
+    Tap("i");
+    EXPECT_FALSE(manager->InventoryIsOpen());
+    ASSERT_EQ(PanelEvents(), std::vector<InventoryEventType>{InventoryEventType::InventoryCloses});
+    EXPECT_EQ(events.inventory[0].TargetInventoryName, "MainInventory");
+    EXPECT_EQ(events.inventory[0].EventItem, nullptr);
+    EXPECT_EQ(gameEvents.names.back(), foundation::GameEventNames::InventoryCloses);
+    world.StepSeconds(0.25);
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(game->Paused);
+    EXPECT_FLOAT_EQ(container->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(overlay->alpha(), 0.0f);
+}
+
+TEST_F(InventoryInput, CloseRequestClosesOnlyAnOpenInventoryWhateverItsName) {
+    SpawnManager();
+    events.Clear();
+    foundation::EventManager::TriggerEvent(
+        SWInventoryEvent(InventoryEventType::InventoryCloseRequest, nullptr, "Elsewhere", nullptr, 0, 0));
+    world.Step();
+    EXPECT_TRUE(PanelEvents().empty());
+    EXPECT_TRUE(gameEvents.names.empty());
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+
+    Tap("i");
+    world.Step();
+    ASSERT_EQ(eng::Time::timeScale(), 0.0f);
+    foundation::EventManager::TriggerEvent(
+        SWInventoryEvent(InventoryEventType::InventoryCloseRequest, nullptr, "Elsewhere", nullptr, 0, 0));
+    world.Step();
+    EXPECT_FALSE(manager->InventoryIsOpen());
+    EXPECT_EQ(PanelEvents(), (std::vector<InventoryEventType>{InventoryEventType::InventoryOpens,
+                                                              InventoryEventType::InventoryCloses}));
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    // A second open and close are not inverted by the ignored request.
+    Tap("i");
+    world.Step();
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+}
+
+TEST_F(InventoryInput, TheTimeModifiersCloseRequestClosesTheOpenInventory) {
+    const Ref<StockholdTimeModifier> hourglass = RegisterItem<StockholdTimeModifier>(
+        "hourglass", [](StockholdTimeModifier& item) { item.Usable = true; });
+    Put(*main, 1, hourglass, 1);
+    SpawnManager();
+    Tap("i");
+    ASSERT_TRUE(manager->InventoryIsOpen());
+    main->UseItem(main->Content[1], 1);
+    EXPECT_FALSE(manager->InventoryIsOpen());
+    EXPECT_EQ(PanelEvents().back(), InventoryEventType::InventoryCloses);
+}
+
+TEST_F(InventoryInput, SlotKeysActInOrderOnlyWhileOpen) {
+    struct Case {
+        bool equippable;
+        bool usable;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {false, false, {"move", "drop"}},
+        {true, false, {"move", "equip", "drop"}},
+        {false, true, {"move", "use", "drop"}},
+        {true, true, {"move", "equip", "use", "drop"}},
+    };
+    SpawnManager();
+    eventSystem->SetSelectedGameObject(recordingSlot->gameObject());
+    world.Step();
+    // Closed: only the toggle keys act.
+    world.input().Tap("insert");
+    world.input().Tap("space");
+    world.input().Tap("delete");
+    world.Step();
+    EXPECT_TRUE(recordingSlot->calls.empty());
+
+    Tap("i");
+    eventSystem->SetSelectedGameObject(recordingSlot->gameObject());
+    world.Step();
+    ASSERT_EQ(manager->CurrentlySelectedInventorySlot(), recordingSlot);
+    for (const Case& c : cases) {
+        recordingSlot->calls.clear();
+        recordingSlot->equippable = c.equippable;
+        recordingSlot->usable = c.usable;
+        world.input().Tap("insert");
+        world.input().Tap("space");
+        world.input().Tap("delete");
+        world.Step();
+        EXPECT_EQ(recordingSlot->calls, c.calls) << c.equippable << c.usable;
+    }
+    recordingSlot->calls.clear();
+    world.input().Tap("home");
+    world.input().Tap("end");
+    world.Step();
+    EXPECT_EQ(recordingSlot->calls, (std::vector<std::string>{"equip", "use"}));
+}
+
+TEST_F(InventoryInput, DisplayKeysMoveTheFocusAndNoDisplayKeepsTheCurrentOne) {
+    SpawnManager();
+    Tap("i");
+    Tap("page up");  // the main display has no previous one
+    EXPECT_EQ(manager->CurrentInventoryDisplay(), mainDisplay);
+    Tap("page down");
+    EXPECT_EQ(manager->CurrentInventoryDisplay(), secondDisplay);
+    EXPECT_EQ(eventSystem->currentSelectedGameObject(), secondDisplay->SlotContainer().at(0));
+    Tap("page down");
+    EXPECT_EQ(manager->CurrentInventoryDisplay(), secondDisplay);
+    Tap("page up");
+    EXPECT_EQ(manager->CurrentInventoryDisplay(), mainDisplay);
+    EXPECT_EQ(eventSystem->currentSelectedGameObject(), mainDisplay->SlotContainer().at(0));
+}
+
+TEST_F(InventoryInput, HotbarKeyActsOnlyWhileClosedAndADestroyedHotbarIsSkipped) {
+    Put(*hotbarInventory, 1, potion, 1);
+    SpawnManager();
+    events.Clear();
+    Tap("h");
+    EXPECT_EQ(events.Count(InventoryEventType::UseRequest), 1);
+    EXPECT_EQ(events.inventory.at(0).TargetInventoryName, "HotbarInventory");
+    EXPECT_EQ(events.inventory.at(0).Index, 1);
+
+    Put(*hotbarInventory, 1, potion, 1);
+    Tap("i");
+    events.Clear();
+    Tap("h");
+    EXPECT_EQ(events.Count(InventoryEventType::UseRequest), 0);
+    Tap("i");
+
+    eng::Object::Destroy(hotbar->gameObject());
+    world.Step();
+    events.Clear();
+    Tap("h");
+    EXPECT_EQ(events.Count(InventoryEventType::UseRequest), 0);
+}
+
+TEST_F(InventoryInput, ThePauseScreenSwitchesTheInputManagerOffAndOn) {
+    SpawnManager();
+    foundation::EventManager::TriggerEvent(character::EngineEvent(character::EngineEventTypes::Pause));
+    world.Step();
+    EXPECT_FALSE(manager->enabled());
+    Tap("i");
+    EXPECT_FALSE(manager->InventoryIsOpen());
+    foundation::EventManager::TriggerEvent(character::EngineEvent(character::EngineEventTypes::UnPause));
+    world.Step();
+    EXPECT_TRUE(manager->enabled());
+    Tap("i");
+    EXPECT_TRUE(manager->InventoryIsOpen());
+}
+
+}  // namespace
+}  // namespace combat::test
