@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "character/EngineEvent.h"
+#include "combat/inventory/InventoryDetails.h"
 #include "combat/inventory/InventoryInputManager.h"
 #include "combat/inventory/display/InventoryDisplay.h"
 #include "combat/inventory/display/InventoryHotbar.h"
@@ -12,10 +13,14 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventRecords.h"
@@ -86,6 +91,16 @@ protected:
         second = SpawnShown("SecondInventory", 2);
         hotbarInventory = SpawnShown("HotbarInventory", 2);
         Put(*main, 0, gem, 3);
+        const Ref<eng::Texture2D> texture = eng::Texture2D::Create(2, 1);
+        gemIcon = eng::Sprite::Create(texture, eng::Rect(0, 0, 1, 1), eng::Vector2(0.5f, 0.5f));
+        defaultIcon = eng::Sprite::Create(texture, eng::Rect(1, 0, 1, 1), eng::Vector2(0.5f, 0.5f));
+        const Ref<InventoryItem> stored = main->Content[0];
+        stored->ItemName = "Gem";
+        stored->ShortDescription = "Shiny";
+        stored->Description = "A gem worth keeping";
+        stored->Icon = gemIcon;
+        Put(*main, 2, potion, 12);
+        main->Content[2]->ItemName = "Potion";
         mainDisplay = SpawnDisplay<InventoryDisplay>("MainDisplay", "MainInventory");
         secondDisplay = SpawnDisplay<InventoryDisplay>("SecondDisplay", "SecondInventory");
         mainDisplay->NextInventory = secondDisplay;
@@ -111,6 +126,54 @@ protected:
                       ->GetComponent<InventoryInputManager>();
         world.Step();
         return manager;
+    }
+
+    /// A details panel of "MainInventory" with its canvas group and bound texts and icon.
+    Ref<InventoryDetails> SpawnDetails(bool hideOnEmptySlot) {
+        const Ref<GameObject> panel = world.Spawn("Details", [&](GameObject& go) {
+            go.AddComponent<eng::RectTransform>()->SetParent(canvas->transform(), false);
+            go.AddComponent<eng::CanvasGroup>();
+            const Ref<InventoryDetails> details = go.AddComponent<InventoryDetails>();
+            details->TargetInventoryName = "MainInventory";
+            details->HideOnEmptySlot = hideOnEmptySlot;
+            details->DefaultTitle = "Nothing";
+            details->DefaultShortDescription = "-";
+            details->DefaultDescription = "An empty slot";
+            details->DefaultQuantity = "0";
+            details->DefaultIcon = defaultIcon;
+        });
+        const Ref<InventoryDetails> details = panel->GetComponent<InventoryDetails>();
+        const auto text = [&](const char* name) {
+            return world
+                .Spawn(name,
+                       [&](GameObject& go) {
+                           go.AddComponent<eng::RectTransform>()->SetParent(panel->transform(), false);
+                           go.AddComponent<eng::Text>();
+                       })
+                ->GetComponent<eng::Text>();
+        };
+        details->Title = text("Title");
+        details->ShortDescription = text("Short");
+        details->Description = text("Description");
+        details->Quantity = text("Quantity");
+        details->Icon =
+            world
+                .Spawn("Icon",
+                       [&](GameObject& go) {
+                           go.AddComponent<eng::RectTransform>()->SetParent(panel->transform(), false);
+                           go.AddComponent<eng::Image>();
+                       })
+                ->GetComponent<eng::Image>();
+        return details;
+    }
+    /// The panel's title, short and long description and quantity texts.
+    static std::vector<std::string> Fields(const InventoryDetails& details) {
+        return {details.Title->text(), details.ShortDescription->text(), details.Description->text(),
+                details.Quantity->text()};
+    }
+    static void Select(const std::string& inventoryName, const Ref<InventoryItem>& item) {
+        foundation::EventManager::TriggerEvent(
+            SWInventoryEvent(InventoryEventType::Select, nullptr, inventoryName, item, 0, 0));
     }
 
     Ref<eng::CanvasGroup> SpawnGroup(const std::string& name) {
@@ -167,6 +230,8 @@ protected:
     Ref<InventoryHotbar> hotbar;
     Ref<RecordingSlot> recordingSlot;
     Ref<InventoryInputManager> manager;
+    Ref<eng::Sprite> gemIcon;
+    Ref<eng::Sprite> defaultIcon;
 };
 
 TEST_F(InventoryInput, ToggleOpensPausedWithUnscaledFadesAndClosesAgain) {
@@ -340,6 +405,71 @@ TEST_F(InventoryInput, ThePauseScreenSwitchesTheInputManagerOffAndOn) {
     EXPECT_TRUE(manager->enabled());
     Tap("i");
     EXPECT_TRUE(manager->InventoryIsOpen());
+}
+
+TEST_F(InventoryInput, OpeningShowsTheFirstItemsDetailsOneFrameLaterAndFadesThePanelIn) {
+    const Ref<InventoryDetails> details = SpawnDetails(true);
+    SpawnManager();
+    const Ref<eng::CanvasGroup> group = details->GetComponent<eng::CanvasGroup>();
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_TRUE(details->Hidden());
+    Tap("i");
+    EXPECT_EQ(details->Title->text(), "");
+    world.Step();
+    EXPECT_EQ(Fields(*details), (std::vector<std::string>{"Gem", "Shiny", "A gem worth keeping", "3"}));
+    EXPECT_EQ(details->Icon->sprite(), gemIcon);
+    ASSERT_EQ(eng::Time::timeScale(), 0.0f);
+    world.StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_FALSE(details->Hidden());
+}
+
+TEST_F(InventoryInput, EmptySelectionsFadeThePanelOutOnceAndAnItemBringsItBack) {
+    const Ref<InventoryDetails> details = SpawnDetails(true);
+    SpawnManager();
+    Tap("i");
+    world.StepSeconds(0.25);
+    const Ref<eng::CanvasGroup> group = details->GetComponent<eng::CanvasGroup>();
+    ASSERT_FLOAT_EQ(group->alpha(), 1.0f);
+
+    Select("MainInventory", nullptr);
+    EXPECT_TRUE(details->Hidden());
+    world.StepSeconds(0.1);
+    EXPECT_GT(group->alpha(), 0.0f);
+    world.StepSeconds(0.15);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+    // Already hidden: a second empty selection starts no fade.
+    group->SetAlpha(0.5f);
+    Select("MainInventory", nullptr);
+    world.StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+
+    Select("MainInventory", main->Content[2]);
+    world.Step();
+    EXPECT_EQ(details->Title->text(), "Potion");
+    EXPECT_EQ(details->Quantity->text(), "12");
+    world.StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_FALSE(details->Hidden());
+}
+
+TEST_F(InventoryInput, WithoutHidingAnEmptySelectionShowsTheDefaultsAndOtherInventoriesAreIgnored) {
+    const Ref<InventoryDetails> details = SpawnDetails(false);
+    SpawnManager();
+    Select("MainInventory", main->Content[0]);
+    world.Step();
+    ASSERT_EQ(details->Title->text(), "Gem");
+    Select("SecondInventory", nullptr);
+    Select("SecondInventory", main->Content[2]);
+    world.Step();
+    EXPECT_EQ(details->Title->text(), "Gem");
+    EXPECT_EQ(details->Icon->sprite(), gemIcon);
+
+    Select("MainInventory", nullptr);
+    world.Step();
+    EXPECT_EQ(Fields(*details), (std::vector<std::string>{"Nothing", "-", "An empty slot", "0"}));
+    EXPECT_EQ(details->Icon->sprite(), defaultIcon);
+    EXPECT_TRUE(details->Hidden());  // hidden at start, and only hiding panels fade back in
 }
 
 }  // namespace
