@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "character/EngineEvent.h"
 #include "combat/inventory/InventoryDetails.h"
 #include "combat/inventory/InventoryInputManager.h"
+#include "combat/inventory/InventorySoundPlayer.h"
 #include "combat/inventory/display/InventoryDisplay.h"
 #include "combat/inventory/display/InventoryHotbar.h"
 #include "combat/inventory/display/InventorySlot.h"
 #include "combat/inventory/items/StockholdTimeModifier.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
@@ -49,6 +53,17 @@ public:
     void Drop() override { calls.push_back("drop"); }
     bool Equippable() override { return equippable; }
     bool Usable() override { return usable; }
+};
+
+/// A sound player that writes down what it would play.
+class RecordingSoundPlayer : public InventorySoundPlayer {
+    ENG_COMPONENT(RecordingSoundPlayer, InventorySoundPlayer)
+public:
+    std::vector<std::pair<std::string, float>> played;
+    void PlaySound(eng::Ref<eng::AudioClip> clip, float volume) override {
+        played.emplace_back(clip != nullptr ? clip->name() : "none", volume);
+    }
+    using InventorySoundPlayer::PlaySound;
 };
 
 class GameEventRecorder : public foundation::IEventListener<foundation::SWGameEvent> {
@@ -470,6 +485,80 @@ TEST_F(InventoryInput, WithoutHidingAnEmptySelectionShowsTheDefaultsAndOtherInve
     EXPECT_EQ(Fields(*details), (std::vector<std::string>{"Nothing", "-", "An empty slot", "0"}));
     EXPECT_EQ(details->Icon->sprite(), defaultIcon);
     EXPECT_TRUE(details->Hidden());  // hidden at start, and only hiding panels fade back in
+}
+
+TEST_F(InventoryInput, TheSoundPlayerPlaysTheInterfaceSoundsPreferringTheItemsOwn) {
+    const auto clip = [](const std::string& name) { return eng::AudioClip::Create(name, 64, 1, 44100); };
+    // A display of an inventory nobody holds, so that no inventory answers the events raised here.
+    const Ref<InventoryDisplay> display = SpawnDisplay<InventoryDisplay>("SoundDisplay", "Sounds");
+    const Ref<RecordingSoundPlayer> sounds = display->gameObject()->AddComponent<RecordingSoundPlayer>();
+    sounds->OpenFx = clip("open");
+    sounds->CloseFx = clip("close");
+    sounds->SelectionChangeFx = clip("select");
+    sounds->ClickFx = clip("click");
+    sounds->MoveFx = clip("move");
+    sounds->ErrorFx = clip("error");
+    sounds->UseFx = clip("use");
+    sounds->DropFx = clip("drop");
+    sounds->EquipFx = clip("equip");
+    world.Step();
+    EXPECT_EQ(sounds->TargetInventoryName(), "Sounds");
+    EXPECT_NE(display->GetComponent<eng::AudioSource>(), nullptr);
+
+    const Ref<InventoryItem> own = main->Content[0];
+    own->MovedSound = clip("gem moved");
+    own->UsedSound = clip("gem used");
+    own->EquippedSound = clip("gem equipped");
+    own->DroppedSound = clip("gem dropped");
+    const Ref<InventoryItem> plain = main->Content[2];
+    plain->UseDefaultSoundsIfNull = true;
+    const Ref<InventoryItem> silent = gem->Copy();
+    silent->UseDefaultSoundsIfNull = false;
+    using Played = std::vector<std::pair<std::string, float>>;
+    struct Case {
+        InventoryEventType type;
+        Ref<InventoryItem> item;
+        Played played;
+    };
+    const std::vector<Case> cases = {
+        {InventoryEventType::Select, nullptr, {{"select", 0.5f}}},
+        {InventoryEventType::Click, nullptr, {{"click", 0.5f}}},
+        {InventoryEventType::Error, nullptr, {{"error", 1.0f}}},
+        {InventoryEventType::InventoryOpens, nullptr, {{"open", 1.0f}}},
+        {InventoryEventType::InventoryCloses, nullptr, {{"close", 1.0f}}},
+        {InventoryEventType::Move, own, {{"gem moved", 1.0f}}},
+        {InventoryEventType::ItemUsed, own, {{"gem used", 1.0f}}},
+        {InventoryEventType::ItemEquipped, own, {{"gem equipped", 1.0f}}},
+        {InventoryEventType::Drop, own, {{"gem dropped", 1.0f}}},
+        {InventoryEventType::Move, plain, {{"move", 1.0f}}},
+        {InventoryEventType::ItemUsed, plain, {{"use", 1.0f}}},
+        {InventoryEventType::ItemEquipped, plain, {{"equip", 1.0f}}},
+        {InventoryEventType::Drop, plain, {{"drop", 1.0f}}},
+        {InventoryEventType::ItemUsed, silent, {}},
+        {InventoryEventType::Drop, silent, {}},
+        {InventoryEventType::UseRequest, plain, {}},
+    };
+    for (const Case& c : cases) {
+        sounds->played.clear();
+        foundation::EventManager::TriggerEvent(SWInventoryEvent(c.type, nullptr, "Sounds", c.item, 1, 0));
+        EXPECT_EQ(sounds->played, c.played) << static_cast<int>(c.type);
+    }
+    sounds->played.clear();
+    foundation::EventManager::TriggerEvent(
+        SWInventoryEvent(InventoryEventType::Select, nullptr, "MainInventory", nullptr, 0, 0));
+    EXPECT_TRUE(sounds->played.empty());
+    // An unknown key, or a key whose clip is unset, plays nothing.
+    sounds->ErrorFx = nullptr;
+    sounds->PlaySound(std::string("whistle"));
+    sounds->PlaySound(std::string(InventorySoundPlayer::kErrorSound));
+    EXPECT_TRUE(sounds->played.empty());
+}
+
+TEST_F(InventoryInput, TheDisplaysSetUpSetsUpTheSoundPlayerBesideIt) {
+    const Ref<InventorySoundPlayer> sounds = mainDisplay->gameObject()->AddComponent<InventorySoundPlayer>();
+    mainDisplay->SetupInventoryDisplay();
+    EXPECT_EQ(sounds->TargetInventoryName(), "MainInventory");
+    EXPECT_NE(mainDisplay->GetComponent<eng::AudioSource>(), nullptr);
 }
 
 }  // namespace
