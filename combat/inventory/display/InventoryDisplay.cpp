@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventorySoundPlayer.h"
 #include "combat/inventory/display/InventoryDisplayParts.h"
 #include "combat/inventory/display/InventorySlot.h"
 #include "engine/core/Application.h"
@@ -67,6 +68,9 @@ void InventoryDisplay::SetupInventoryDisplay() {
     DrawInventoryTitle();
     ResizeInventoryDisplay();
     DrawInventoryContent();
+    if (const Ref<InventorySoundPlayer> sounds = GetComponent<InventorySoundPlayer>(); sounds != nullptr) {
+        sounds->SetupInventorySoundPlayer();
+    }
 }
 
 void InventoryDisplay::Awake() {
