@@ -150,8 +150,6 @@ public:
     /// The views stay valid until a wave list changes.
     using WavesByEvent = std::vector<std::pair<TriggeredEventType, std::span<TriggeredWaveSettings>>>;
 
-    /// Whether the wave exists, is enabled and spawns from the prefab pool named `poolName`.
-    static bool WaveUsesPool(const TriggeredWaveSettings* settings, std::string_view poolName);
     /// Whether a first wave of any kind, or any custom-event wave, spawns from the pool on `poolTransform`.
     bool UsesPrefabPool(eng::Ref<eng::Transform> poolTransform);
     /// Rebuilds and returns the spawner's one map of waves by kind.
@@ -160,6 +158,9 @@ public:
     std::vector<TriggeredWaveEntry> GetEliminationWaves();
 
     // ---- Other operations ----
+
+    /// The editor's reset: every wave list, the custom-event list included, emptied; nothing while playing.
+    void Reset() override;
 
     /// Clears visibility and the single-kind runs, and collects the child spawners again.
     virtual void ResetRunState();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "waves/spawners/TriggeredSpawnerV2.h"
 
@@ -8,19 +9,15 @@ namespace waves {
 
 using Kind = TriggeredEventType;
 
-bool TriggeredSpawnerV2::WaveUsesPool(const TriggeredWaveSettings* settings, std::string_view poolName) {
-    return settings != nullptr && settings->isEnabled &&
-           settings->spawnSource == WaveSpawnSource::FromPrefabPool && settings->prefabPoolName == poolName;
-}
-
 bool TriggeredSpawnerV2::UsesPrefabPool(eng::Ref<eng::Transform> poolTransform) {
     if (!poolTransform) return false;
     const std::string name = poolTransform->gameObject()->name();
     for (const Kind kind : SingleWaveKinds()) {
-        if (WaveUsesPool(FirstWave(kind), name)) return true;
+        const TriggeredWaveSettings* first = FirstWave(kind);
+        if (first != nullptr && WaveUsesPool(*first, name)) return true;
     }
     return std::any_of(customEventWaves.begin(), customEventWaves.end(),
-                       [&](const TriggeredWaveSettings& wave) { return WaveUsesPool(&wave, name); });
+                       [&](const TriggeredWaveSettings& wave) { return WaveUsesPool(wave, name); });
 }
 
 const TriggeredSpawnerV2::WavesByEvent& TriggeredSpawnerV2::GetWavesByEvent() {
@@ -43,6 +40,12 @@ std::vector<TriggeredWaveEntry> TriggeredSpawnerV2::GetEliminationWaves() {
         }
     }
     return entries;
+}
+
+void TriggeredSpawnerV2::Reset() {
+    if (eng::Application::isPlaying()) return;
+    for (const Kind kind : SingleWaveKinds()) *WavesOf(kind) = WaveList();
+    customEventWaves = WaveList();
 }
 
 }  // namespace waves

@@ -5,7 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "tests/waves/spawners/TriggeredV2Fixture.h"
+#include "waves/core/SpawnerPreviewMarker.h"
 #include "waves/spawners/TriggeredSpawnerV2.h"
 
 namespace {
@@ -119,6 +123,76 @@ TEST(TriggeredSpawnerV2Queries, GetEliminationWavesListsTheEnabledEliminationWav
     EXPECT_EQ(entries[0].settings, &s->visibleWaves[0]);
     EXPECT_EQ(entries[1].eventType, Kind::CustomEvent);
     EXPECT_EQ(entries[1].settings, &s->customEventWaves[1]);
+}
+
+// ---- Editing preview and reset ----
+
+TEST(TriggeredSpawnerV2Preview, PlacesAtMostAHundredMarkedCopiesAndOnlyWhileEditing) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", {});
+    TriggeredWaveSettings wave;
+    Enable(wave, w.prefab, 250);
+    s->PreviewWave(wave);
+    EXPECT_EQ(s->transform()->childCount(), 0) << "not while playing";
+
+    w.world.SetPlaying(false);
+    s->PreviewWave(wave);
+    w.world.SetPlaying(true);
+    ASSERT_EQ(s->transform()->childCount(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NE(s->transform()->GetChild(i)->GetComponent<waves::SpawnerPreviewMarker>(), nullptr);
+}
+
+TEST(TriggeredSpawnerV2Preview, CentresFromTheSecondItemAndKeepsTheOffsetUnturned) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", {});
+    s->transform()->SetRotation(eng::Quaternion::Euler(0, 180, 0));
+    TriggeredWaveSettings wave;
+    Enable(wave, w.prefab, 4);
+    wave.rotationMode = waves::TriggeredRotationMode::FaceEventOrigin;
+    wave.eventOriginEuler = eng::Vector3(0, 45, 0);  // ignored by the preview
+    wave.incremental = true;
+    wave.keepRotationCentered = true;
+    wave.rotationIncrementY.literalValue = 10.0f;
+    wave.waveOffsets = {eng::Vector3(1, 2, 3)};
+
+    w.world.SetPlaying(false);
+    s->PreviewWave(wave);
+    w.world.SetPlaying(true);
+    ASSERT_EQ(s->transform()->childCount(), 4);
+    const float expected[] = {0.0f, 350.0f, 0.0f, 10.0f};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Ref<eng::Transform> copy = s->transform()->GetChild(i);
+        EXPECT_NEAR(copy->eulerAngles().y, expected[i], 1e-2f);
+        const eng::Vector3 p = copy->position();
+        EXPECT_NEAR(p.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(p.y, 2.0f, 1e-4f);
+        EXPECT_NEAR(p.z, 3.0f, 1e-4f);
+    }
+}
+
+TEST(TriggeredSpawnerV2Reset, EmptiesEveryWaveListWhileEditingAndNothingWhilePlaying) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", {});
+    const auto fill = [&] {
+        for (const Kind kind : TriggeredSpawnerV2::SingleWaveKinds()) AddWave(*s->WavesOf(kind), w.prefab);
+        AddWave(s->customEventWaves, w.prefab);
+    };
+    const auto filled = [&] {
+        int lists = 0;
+        for (const Kind kind : TriggeredSpawnerV2::SingleWaveKinds()) lists += !s->WavesOf(kind)->empty();
+        return lists + !s->customEventWaves.empty();
+    };
+    fill();
+    ASSERT_EQ(filled(), 38);
+    s->Reset();
+    EXPECT_EQ(filled(), 38) << "not while playing";
+
+    w.world.SetPlaying(false);
+    s->Reset();
+    w.world.SetPlaying(true);
+    EXPECT_EQ(filled(), 0);
 }
 
 }  // namespace
