@@ -170,14 +170,6 @@ public:
     const std::vector<TriggeredWaveSettings*>& GetAllWaves();
     const std::vector<eng::Ref<TriggeredSpawner>>& ChildSpawners() const { return _childSpawners; }
 
-    /// Editing only (not while playing): places preview copies of the wave's minimum count under the
-    /// spawner, each marked so that the next Awake removes it.
-    void PreviewWave(TriggeredWaveSettings& wave);
-    eng::Vector3 PreviewPosition(TriggeredWaveSettings& wave, int itemNumber,
-                                 const eng::Vector3& spawnerPosition);
-    eng::Quaternion PreviewRotation(TriggeredWaveSettings& wave, int itemNumber);
-    static void ApplyPreviewSettings(eng::Ref<eng::Transform> copy, TriggeredWaveSettings& wave);
-
     // Message entries.
     void OnSpawned();
     void OnDespawned();

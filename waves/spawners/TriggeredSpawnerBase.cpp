@@ -4,16 +4,21 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/runtime/Format.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "engine/physics3d/Colliders.h"
+#include "engine/scene/Instantiate.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/PrefabPool.h"
 #include "waves/core/RuntimeWorldVariable.h"
 #include "waves/core/SpawnUtility.h"
+#include "waves/core/SpawnerPreviewMarker.h"
 #include "waves/core/TransformHelpers.h"
 #include "waves/core/WorldVariableTracker.h"
 
@@ -704,6 +709,72 @@ void TriggeredSpawnerBase::RegisterReceiver() {
 void TriggeredSpawnerBase::UnregisterReceiver() {
     if (CustomEventWaves().empty()) return;
     LevelSettings::UnregisterEventReceiver(this);
+}
+
+// ---- Editing preview ----
+
+eng::Vector3 TriggeredSpawnerBase::PreviewPosition(TriggeredWaveSettings& wave, int itemNumber,
+                                                   const eng::Vector3& spawnerPosition) {
+    return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, false);
+}
+
+eng::Quaternion TriggeredSpawnerBase::PreviewRotation(TriggeredWaveSettings& wave, int itemNumber) {
+    eng::Vector3 euler = eng::Vector3::zero();
+    if (wave.rotationMode == TriggeredRotationMode::CustomEuler) {
+        euler = wave.customRotationEuler;
+    } else if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) {
+        euler = CachedTransform()->eulerAngles();
+    }
+    const float n = static_cast<float>(itemNumber);
+    const bool step = itemNumber >= 1 && wave.incremental;
+    // Without a run there is no centering offset: each stepped axis takes half the count back.
+    const float centre =
+        wave.keepRotationCentered ? -0.5f * static_cast<float>(wave.minimumQuantity.Value()) : 0.0f;
+    const auto angle = [&](float current, bool random, VariableFloat& minimum, VariableFloat& maximum,
+                           VariableFloat& increment) {
+        if (wave.randomize && random) return eng::Random::Range(minimum.Value(), maximum.Value());
+        if (!step) return current;
+        const float by = increment.Value();
+        return current + n * by + centre * by;
+    };
+    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
+                    wave.rotationIncrementX);
+    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
+                    wave.rotationIncrementY);
+    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
+                    wave.rotationIncrementZ);
+    return eng::Quaternion::Euler(euler);
+}
+
+void TriggeredSpawnerBase::ApplyPreviewSettings(eng::Ref<eng::Transform> copy, TriggeredWaveSettings& wave) {
+    if (!wave.nudgeEnabled) return;
+    copy->Translate(eng::Vector3::forward() * wave.nudgeForward.Value());
+    copy->Translate(eng::Vector3::right() * wave.nudgeRight.Value());
+    copy->Translate(eng::Vector3::down() * wave.nudgeDown.Value());
+}
+
+void TriggeredSpawnerBase::PreviewWave(TriggeredWaveSettings& wave) {
+    if (eng::Application::isPlaying()) return;
+    const eng::Ref<eng::Transform> self = CachedTransform();
+    const int count = std::min(SpawnUtility::ClampPercent(wave.minimumQuantity), 100);
+    for (int i = 0; i < count; ++i) {
+        const eng::Vector3 position = PreviewPosition(wave, i, self->position());
+        const eng::Quaternion rotation = PreviewRotation(wave, i);
+        eng::Ref<eng::Transform> copy;
+        if (wave.spawnSource != WaveSpawnSource::SpecificPrefab || !wave.prefab) {
+            // The engine makes no primitive meshes: a sphere collider stands for the item.
+            const eng::Ref<eng::GameObject> sphere = eng::GameObject::Create("Sphere");
+            sphere->AddComponent<eng::SphereCollider>()->SetRadius(0.5f);
+            copy = sphere->transform();
+            copy->SetPositionAndRotation(position, rotation);
+        } else {
+            copy = eng::Instantiate(wave.prefab, position, rotation);
+        }
+        if (!copy) continue;
+        copy->SetParent(self, true);
+        copy->gameObject()->AddComponent<SpawnerPreviewMarker>();
+        ApplyPreviewSettings(copy, wave);
+    }
 }
 
 }  // namespace waves

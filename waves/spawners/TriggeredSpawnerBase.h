@@ -113,6 +113,16 @@ public:
 
     eng::Ref<eng::Transform> CachedTransform();
 
+    /// Editing only (not while playing): places preview copies of the wave's minimum count under the
+    /// spawner, each marked so that the next Awake removes it. Unlike play, the wave offset is not
+    /// turned with the spawner, prefab and face-origin rotations preview as (0, 0, 0), and the centering
+    /// is half the minimum count, from the second item on.
+    void PreviewWave(TriggeredWaveSettings& wave);
+    eng::Vector3 PreviewPosition(TriggeredWaveSettings& wave, int itemNumber,
+                                 const eng::Vector3& spawnerPosition);
+    eng::Quaternion PreviewRotation(TriggeredWaveSettings& wave, int itemNumber);
+    static void ApplyPreviewSettings(eng::Ref<eng::Transform> copy, TriggeredWaveSettings& wave);
+
     /// The base position of a wave's item: per axis the spawner's coordinate, a custom value or
     /// another object's coordinate.
     static eng::Vector3 BasePosition(TriggeredWaveSettings& wave, const eng::Vector3& spawnerPosition);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/UiEventRelayAdder.h"
@@ -23,6 +25,12 @@ class Collision2D;
 }  // namespace eng
 
 namespace waves {
+
+/// One wave of the spawner with its event kind (the items of GetEliminationWaves).
+struct TriggeredWaveEntry {
+    TriggeredEventType eventType = TriggeredEventType::Enabled;
+    TriggeredWaveSettings* settings = nullptr;
+};
 
 /// The second-generation event-triggered spawner. Every event kind has a list of waves of which only
 /// the first runs (custom events: every entry listens to its own name); trigger stays start waves
@@ -135,7 +143,24 @@ public:
     static void SpawnCompletionBonus(TriggeredWaveSettings& settings, const eng::Vector3& position);
     void ApplyCompletionActions(TriggeredWaveSettings& settings);
 
+    // ---- Queries ----
+
+    /// The waves of each kind, in the order the kinds were added: a kind with waves maps to its first
+    /// wave alone, the custom-event kind to the whole custom-event list (the spawner's own storage).
+    /// The views stay valid until a wave list changes.
+    using WavesByEvent = std::vector<std::pair<TriggeredEventType, std::span<TriggeredWaveSettings>>>;
+
+    /// Whether a first wave of any kind, or any custom-event wave, spawns from the pool on `poolTransform`.
+    bool UsesPrefabPool(eng::Ref<eng::Transform> poolTransform);
+    /// Rebuilds and returns the spawner's one map of waves by kind.
+    const WavesByEvent& GetWavesByEvent();
+    /// The enabled waves that complete by elimination, each with its kind.
+    std::vector<TriggeredWaveEntry> GetEliminationWaves();
+
     // ---- Other operations ----
+
+    /// The editor's reset: every wave list, the custom-event list included, emptied; nothing while playing.
+    void Reset() override;
 
     /// Clears visibility and the single-kind runs, and collects the child spawners again.
     virtual void ResetRunState();
@@ -224,6 +249,7 @@ private:
     std::optional<float> _triggerEnterTime;
     std::optional<float> _triggerEnterTime2D;
     std::vector<eng::Ref<TriggeredSpawnerV2>> _childSpawners;
+    WavesByEvent _wavesByEvent;
 };
 
 }  // namespace waves

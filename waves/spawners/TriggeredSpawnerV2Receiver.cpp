@@ -2,8 +2,10 @@
 
 namespace waves {
 
-// The custom-event receiver of this generation.
-// TODO(receiver): this generation's own receiver rules; until then the shared ones of the base.
+// The custom-event receiver. This generation follows the rules both generations share (the base):
+// every matching entry of customEventWaves turns the spawner toward the event's origin, records the
+// angles in eventOriginEuler (also when the gate then refuses), turns back unless it keeps facing the
+// origin, and only then passes the gate; registration happens only with custom-event waves.
 
 void TriggeredSpawnerV2::ValidateEventNames() { TriggeredSpawnerBase::ValidateEventNames(); }
 
