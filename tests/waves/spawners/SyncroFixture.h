@@ -90,7 +90,7 @@ public:
 };
 
 /// A spawner the scene builds under the level settings' spawner holder.
-struct SpawnerSpec {
+struct SpawnerSetup {
     std::string name;
     std::vector<WaveSettings> records;
     std::function<void(SyncroSpawner&)> configure = {};
@@ -110,7 +110,7 @@ struct SyncroScene {
         Build(std::move(levels), poolSize, poolGrows, false, {});
     }
     SyncroScene(eng::test::TestWorld& w, std::vector<LevelDefinition> levels,
-                std::vector<SpawnerSpec> spawners, int poolSize = 3, bool poolGrows = true)
+                std::vector<SpawnerSetup> spawners, int poolSize = 3, bool poolGrows = true)
         : world(w) {
         Build(std::move(levels), poolSize, poolGrows, true, std::move(spawners));
     }
@@ -176,17 +176,17 @@ struct SyncroScene {
 
 private:
     static eng::Ref<SyncroSpawner> Configure(const eng::Ref<eng::GameObject>& object,
-                                             const SpawnerSpec& spec) {
-        object->transform()->SetPosition(spec.position);
+                                             const SpawnerSetup& setup) {
+        object->transform()->SetPosition(setup.position);
         const eng::Ref<SyncroSpawner> spawner = object->AddComponent<SyncroSpawner>();
-        spawner->waveSpawns = spec.records;
-        if (spec.configure) spec.configure(*spawner);
+        spawner->waveSpawns = setup.records;
+        if (setup.configure) setup.configure(*spawner);
         object->AddComponent<RecordingSyncroListener>()->LinkToSpawner();
         return spawner;
     }
 
     void Build(std::vector<LevelDefinition> levels, int poolSize, bool poolGrows, bool sequenced,
-               std::vector<SpawnerSpec> specs) {
+               std::vector<SpawnerSetup> setups) {
         const eng::Ref<eng::GameObject> enemyObject = eng::CreatePrefabAsset("Enemy");
         enemyObject->AddComponent<Killable>()->hitPoints.literalValue = 1;
         eng::GameObject::Create("Child")->transform()->SetParent(enemyObject->transform(), false);
@@ -207,10 +207,10 @@ private:
             settings->useWaves = sequenced;
             go.AddComponent<RecordingLevelListener>()->LinkToLevelSettings();
             const eng::Ref<eng::Transform> holder = HolderOf(go, texts::kSyncroSpawnersHolderName);
-            for (const SpawnerSpec& spec : specs) {
-                const eng::Ref<eng::GameObject> child = eng::GameObject::Create(spec.name);
+            for (const SpawnerSetup& setup : setups) {
+                const eng::Ref<eng::GameObject> child = eng::GameObject::Create(setup.name);
                 child->transform()->SetParent(holder, false);
-                spawners.push_back(Configure(child, spec));
+                spawners.push_back(Configure(child, setup));
             }
         });
         world.Step();

@@ -27,7 +27,7 @@ using waves::SyncroSpawner;
 using waves::WaveSettings;
 using waves::test::Level;
 using waves::test::Record;
-using waves::test::SpawnerSpec;
+using waves::test::SpawnerSetup;
 using waves::test::SyncroScene;
 using waves::test::Wave;
 
@@ -35,7 +35,7 @@ TEST(SyncroSpawnerSequence, ATimedWaveCountsDownAndEndsEarlyOnceItsSpawnerIsDone
     TestWorld world;
     LevelWave wave = Wave(LevelWaveType::Timed, 30);
     wave.endEarlyWhenSpawnersDone = true;
-    SyncroScene scene(world, {Level({wave})}, {SpawnerSpec{"Spawner", {Record(0, 0, {}, 2)}}});
+    SyncroScene scene(world, {Level({wave})}, {SpawnerSetup{"Spawner", {Record(0, 0, {}, 2)}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());
@@ -63,7 +63,7 @@ TEST(SyncroSpawnerSequence, AnEliminationWaveWaitsForItsTriggeredWaveAfterTheSpa
     wave.waitForTriggeredWaves = true;
     wave.triggeredWaveRequirements->push_back({triggered, waves::TriggeredEventType::CustomEvent, "Boss"});
     SyncroScene scene(world, {Level({wave})},
-                      {SpawnerSpec{"A", {Record(0, 0, {}, 1)}}, SpawnerSpec{"B", {Record(0, 0, {}, 2)}}});
+                      {SpawnerSetup{"A", {Record(0, 0, {}, 1)}}, SpawnerSetup{"B", {Record(0, 0, {}, 2)}}});
     for (const Ref<SyncroSpawner>& spawner : scene.spawners) spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());
     world.Step(2);
@@ -83,7 +83,7 @@ TEST(SyncroSpawnerSequence, AnEliminationWaveWaitsForItsTriggeredWaveAfterTheSpa
 TEST(SyncroSpawnerSequence, RestartingTheWaveKillsItsSpawnsAndRunsTheSpawnersAgain) {
     TestWorld world;
     SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
-                      {SpawnerSpec{"Spawner", {Record(0, 0, {}, 2)}}}, 4);
+                      {SpawnerSetup{"Spawner", {Record(0, 0, {}, 2)}}}, 4);
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     scene.settings->waveRestartMode = waves::WaveRestartMode::KillSpawns;

@@ -35,7 +35,7 @@ using waves::WaveRepeatMode;
 using waves::WaveSettings;
 using waves::test::Level;
 using waves::test::Record;
-using waves::test::SpawnerSpec;
+using waves::test::SpawnerSetup;
 using waves::test::SyncroScene;
 using waves::test::Wave;
 
@@ -64,7 +64,7 @@ std::vector<int> KillRuns(SyncroScene& scene, const Ref<SyncroSpawner>& spawner,
 TEST(SyncroSpawnerWave, TheRoadOfOneEliminationWave) {
     TestWorld world;
     SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
-                      {SpawnerSpec{"Spawner", {Record(0, 0, {}, 3)}}}, 3, false);
+                      {SpawnerSetup{"Spawner", {Record(0, 0, {}, 3)}}}, 3, false);
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());
@@ -90,7 +90,7 @@ TEST(SyncroSpawnerWave, AnEliminationShareFinishesThePartWithItemsAlive) {
     TestWorld world;
     WaveSettings record = Record(0, 0, {}, 4);
     record.eliminationPercent = 50;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSpec{"Spawner", {record}}},
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSetup{"Spawner", {record}}},
                       4);
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
@@ -112,7 +112,8 @@ TEST(SyncroSpawnerRepeats, NumberOfRepetitionsRunsGrowAndFinishOnce) {
     TestWorld world;
     WaveSettings record = Repeating({}, 3, 2, WaveRepeatMode::NumberOfRepetitions);
     record.repetitions.literalValue = 2;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSpec{"Spawner", {record}}});
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
+                      {SpawnerSetup{"Spawner", {record}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());
@@ -131,7 +132,8 @@ TEST(SyncroSpawnerRepeats, EndlessRunsResetAtTheLimitAndKeepTheWaveWaiting) {
     WaveSettings record = Repeating({}, 3, 2, WaveRepeatMode::Endless);
     record.repeatQuantityMaximum.literalValue = 6;
     record.repeatQuantityResetAtLimit = true;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSpec{"Spawner", {record}}});
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
+                      {SpawnerSetup{"Spawner", {record}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());
@@ -150,7 +152,8 @@ TEST(SyncroSpawnerRepeats, UntilVariablesAtLeastRepeatsUntilAClearedRunFindsTheS
     record.repeatConditions.modifiers = {condition};
     record.bonusEnabled = true;
     record.repeatBonusMode = waves::RepeatBonusMode::FinalOnly;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSpec{"Spawner", {record}}});
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
+                      {SpawnerSetup{"Spawner", {record}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     spawner->waveSpawns[0].bonusPrefab = scene.coin;
@@ -187,7 +190,7 @@ TEST(SyncroSpawnerRepeats, TheCompletionBonusByChanceAndRepeatMode) {
         record.bonusQuantity.literalValue = 2;
         record.repeatBonusMode = c.mode;
         SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
-                          {SpawnerSpec{"Spawner", {record}, {}, Vector3(-5, 0, 0)}});
+                          {SpawnerSetup{"Spawner", {record}, {}, Vector3(-5, 0, 0)}});
         const Ref<SyncroSpawner> spawner = scene.spawners[0];
         spawner->waveSpawns[0].prefab = scene.enemy;
         spawner->waveSpawns[0].bonusPrefab = scene.coin;
@@ -218,7 +221,7 @@ TEST(SyncroSpawnerRepeats, ATimedWaveRepeatsOnItsClockWithItemsAliveAndWithoutAB
     record.repeatPauseMinimum.literalValue = 1.0f;
     record.repeatPauseMaximum.literalValue = 1.0f;
     record.bonusEnabled = true;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Timed, 20)})}, {SpawnerSpec{"Spawner", {record}}});
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Timed, 20)})}, {SpawnerSetup{"Spawner", {record}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     spawner->waveSpawns[0].bonusPrefab = scene.coin;
@@ -250,7 +253,8 @@ TEST(SyncroSpawnerRepeats, ARepeatedRunOfNoItemsFinishesAtOnceAndTheRepeatsGoOn)
     WaveSettings record = Repeating({}, 3, -3, WaveRepeatMode::NumberOfRepetitions);
     record.repetitions.literalValue = 3;
     record.repeatQuantityMinimum.literalValue = 0;
-    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})}, {SpawnerSpec{"Spawner", {record}}});
+    SyncroScene scene(world, {Level({Wave(LevelWaveType::Elimination)})},
+                      {SpawnerSetup{"Spawner", {record}}});
     const Ref<SyncroSpawner> spawner = scene.spawners[0];
     spawner->waveSpawns[0].prefab = scene.enemy;
     ASSERT_TRUE(scene.StepToFirstPoll());

@@ -23,7 +23,7 @@ using waves::TriggeredSpawnerV2;
 using waves::TriggeredWaveSettings;
 using waves::test::Level;
 using waves::test::Record;
-using waves::test::SpawnerSpec;
+using waves::test::SpawnerSetup;
 using waves::test::SyncroScene;
 using waves::test::Wave;
 using Kind = waves::TriggeredEventType;
@@ -40,7 +40,7 @@ TEST(TriggeredSpawnerV2Level, AnEliminationLevelWaveCompletesOnceTheTriggeredWav
     LevelWave wave = Wave(LevelWaveType::Elimination);
     wave.waitForTriggeredWaves = true;
     wave.triggeredWaveRequirements->push_back({Ref<eng::MonoBehaviour>(triggered), Kind::CodeTriggered1, ""});
-    SyncroScene scene(world, {Level({wave})}, {SpawnerSpec{"A", {Record(0, 0, {}, 1)}}});
+    SyncroScene scene(world, {Level({wave})}, {SpawnerSetup{"A", {Record(0, 0, {}, 1)}}});
     scene.spawners[0]->waveSpawns[0].prefab = scene.enemy;
     TriggeredWaveSettings& settings = triggered->codeTriggered1Waves[0];
     settings.prefab = scene.enemy;
