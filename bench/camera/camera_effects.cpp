@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/BlitReference.h"
 #include "camera/effects/CameraEffectNames.h"
 #include "camera/effects/CameraShaders.h"
 #include "camera/effects/CrtEffectProfile.h"
@@ -61,18 +62,6 @@ struct BenchEngine {
     std::unique_ptr<Engine> engine;
 };
 
-Ref<RenderTexture> Patterned() {
-    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 24);
-    raster::Framebuffer& pixels = target->framebuffer();
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            pixels.SetPixel(x, y,
-                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                    static_cast<std::uint8_t>(x ^ y), 255));
-    }
-    return target;
-}
-
 Ref<Texture2D> Noise(int size, int seed) {
     Ref<Texture2D> texture = Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y)
@@ -83,27 +72,10 @@ Ref<Texture2D> Noise(int size, int seed) {
     return texture;
 }
 
-// The reference: one pass sampling _MainTex once, with its span form.
-Ref<Material> OneSampleMaterial() {
-    ShaderDesc desc;
-    desc.name = "Bench/OneSampleSpan";
-    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
-    ShaderPass pass;
-    pass.blend = raster::BlendMode::Opaque;
-    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
-        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
-    };
-    pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
-        view.SampleSpan(ShaderIDs::mainTex(), s, out);
-    };
-    desc.passes = {pass};
-    return Material::Create(Shader::Register(desc));
-}
-
 /// Runs `effect` (one image callback) and the reference blit in alternating batches.
 void Compare(benchmark::State& state, const std::function<void()>& effect, const Ref<RenderTexture>& source,
              const Ref<RenderTexture>& destination) {
-    const Ref<Material> reference = OneSampleMaterial();
+    const Ref<Material> reference = bench::OneSampleMaterial();
     for (int i = 0; i < 3; ++i) effect();  // warm the materials, targets and pool
     Graphics::Blit(source, destination, reference);
     constexpr int kBatch = 4;
@@ -143,7 +115,7 @@ Ref<Effect> MakeEffect(const char* shader, const std::function<void(Effect&)>& c
 // Arg: 0 screen, 1 two-texture, 2 three-texture, 3 noise, 4 scan lines.
 void BM_SinglePassEffect(benchmark::State& state) {
     BenchEngine bench;
-    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     Ref<MonoBehaviour> effect;
     switch (state.range(0)) {
@@ -200,7 +172,7 @@ BENCHMARK(BM_SinglePassEffect)
 
 void BM_RetroCameraDefaultProfile(benchmark::State& state) {
     BenchEngine bench;
-    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     const Ref<GameObject> object = GameObject::Create("Camera");
     object->AddComponent<Camera>();
@@ -216,7 +188,7 @@ BENCHMARK(BM_RetroCameraDefaultProfile)->UseManualTime()->Unit(benchmark::kMilli
 // Target height 180 on the 640 × 360 screen: scale 2 through a 320 × 180 pooled target.
 void BM_UpscalerPass(benchmark::State& state) {
     BenchEngine bench;
-    const Ref<RenderTexture> source = Patterned();
+    const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     const Ref<GameObject> object = GameObject::Create("Camera");
     object->SetActive(false);

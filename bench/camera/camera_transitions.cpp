@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/BlitReference.h"
 #include "camera/Lensrig2D.h"
 #include "camera/effects/CameraEffectNames.h"
 #include "camera/effects/CameraShaders.h"
@@ -55,35 +56,6 @@ struct BenchEngine {
     std::unique_ptr<Engine> engine;
 };
 
-Ref<RenderTexture> Patterned() {
-    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 0);
-    raster::Framebuffer& pixels = target->framebuffer();
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            pixels.SetPixel(x, y,
-                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                    static_cast<std::uint8_t>(x ^ y), 255));
-    }
-    return target;
-}
-
-// The reference: one pass sampling _MainTex once, with its span form.
-Ref<Material> OneSampleMaterial() {
-    ShaderDesc desc;
-    desc.name = "Bench/OneSampleSpan";
-    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
-    ShaderPass pass;
-    pass.blend = raster::BlendMode::Opaque;
-    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
-        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
-    };
-    pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
-        view.SampleSpan(ShaderIDs::mainTex(), s, out);
-    };
-    desc.passes = {pass};
-    return Material::Create(Shader::Register(desc));
-}
-
 // Arg: the transition kind (0-5) half-way, or 6 for the letterbox with bars of 0.1.
 Ref<Material> EffectMaterial(int which) {
     if (which == 6) {
@@ -111,9 +83,9 @@ Ref<Material> EffectMaterial(int which) {
 
 void BM_EffectOverOneSampleBlit(benchmark::State& state) {
     BenchEngine bench;
-    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight);
     Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
-    Ref<Material> reference = OneSampleMaterial();
+    Ref<Material> reference = bench::OneSampleMaterial();
     Ref<Material> effect = EffectMaterial(static_cast<int>(state.range(0)));
     Graphics::Blit(source, destination, effect);
     Graphics::Blit(source, destination, reference);

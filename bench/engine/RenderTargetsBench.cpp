@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/BlitReference.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
@@ -43,40 +44,9 @@ struct BenchEngine {
     std::unique_ptr<Engine> engine;
 };
 
-Ref<RenderTexture> Patterned() {
-    Ref<RenderTexture> target = RenderTexture::Create(kWidth, kHeight, 0);
-    raster::Framebuffer& pixels = target->framebuffer();
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            pixels.SetPixel(x, y,
-                            Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                    static_cast<std::uint8_t>(x ^ y), 255));
-    }
-    return target;
-}
-
-// One pass sampling _MainTex once, bilinear: as a per-pixel program only, or with its span form.
-Ref<Material> OneSampleMaterial(bool span) {
-    ShaderDesc desc;
-    desc.name = span ? "Bench/OneSampleSpan" : "Bench/OneSample";
-    desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
-    ShaderPass pass;
-    pass.blend = raster::BlendMode::Opaque;
-    pass.fragment = [](const raster::Fragment& f, const MaterialView& view) {
-        return view.Sample(ShaderIDs::mainTex(), Vector2(f.u, f.v));
-    };
-    if (span) {
-        pass.span = [](const raster::Span& s, const MaterialView& view, Color* out) {
-            view.SampleSpan(ShaderIDs::mainTex(), s, out);
-        };
-    }
-    desc.passes = {pass};
-    return Material::Create(Shader::Register(desc));
-}
-
 void BM_BlitCopy640x360(benchmark::State& state) {
     BenchEngine bench;
-    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight);
     Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     for (auto _ : state) Graphics::Blit(source, destination);
 }
@@ -85,9 +55,9 @@ BENCHMARK(BM_BlitCopy640x360)->Unit(benchmark::kMillisecond);
 // Arg 1: the pass has a span program; 0: the per-pixel program alone.
 void BM_BlitOneBilinearSample640x360(benchmark::State& state) {
     BenchEngine bench;
-    Ref<RenderTexture> source = Patterned();
+    Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight);
     Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
-    Ref<Material> material = OneSampleMaterial(state.range(0) != 0);
+    Ref<Material> material = bench::OneSampleMaterial(state.range(0) != 0);
     for (auto _ : state) Graphics::Blit(source, destination, material);
 }
 BENCHMARK(BM_BlitOneBilinearSample640x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -149,7 +119,7 @@ struct CameraScene : BenchEngine {
 
 void BM_CrtStyleChainFrame640x360(benchmark::State& state) {
     CameraScene scene;
-    scene.camera->AddComponent<PingPongLook>()->material = OneSampleMaterial(true);
+    scene.camera->AddComponent<PingPongLook>()->material = bench::OneSampleMaterial(true);
     for (int i = 0; i < 3; ++i) scene.engine->Step(1.0 / 64.0);  // warm the pool and scratch buffers
     const std::size_t before = bench::AllocationCount();
     std::size_t frames = 0;
