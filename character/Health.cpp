@@ -120,6 +120,14 @@ void Health::Damage(int damage, eng::Ref<eng::GameObject> instigator, float flic
 }
 
 void Health::Kill() {
+    BeginDeath();
+    if (PointsWhenDestroyed != 0) {
+        foundation::EventManager::TriggerEvent(PointsEvent(PointsMethods::Add, PointsWhenDestroyed));
+    }
+    FinishDeath();
+}
+
+void Health::BeginDeath() {
     if (VibrateOnDeath) eng::Handheld::Vibrate();
     DamageDisabled();
 
@@ -128,9 +136,9 @@ void Health::Kill() {
             eng::Instantiate(DeathEffect, transform()->position(), transform()->rotation());
         effect->transform()->SetLocalScale(transform()->localScale());
     }
-    if (PointsWhenDestroyed != 0) {
-        foundation::EventManager::TriggerEvent(PointsEvent(PointsMethods::Add, PointsWhenDestroyed));
-    }
+}
+
+void Health::FinishDeath() {
     if (_animator != nullptr) _animator->SetTrigger(DeathTrigger);
 
     if (TalonfieldController* controller = _controller.Get()) {

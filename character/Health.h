@@ -123,6 +123,11 @@ public:
     virtual eng::Routine EnableDamageAfterDelay(float delay);
 
 protected:
+    /// Kill's first steps: the vibration, damage off, the death effect.
+    void BeginDeath();
+    /// Kill's last steps, after the points: the death trigger, the controller, OnDeath, the dead
+    /// condition, then destruction (a player is left to the level manager).
+    void FinishDeath();
     /// The start-up: Initialization, then InitializeSpriteColor. It runs in Start, after the Awake of
     /// every component of the character.
     void Start() override;

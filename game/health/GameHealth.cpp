@@ -99,14 +99,7 @@ void GameHealth::Damage(int damage, eng::Ref<eng::GameObject> instigator, float 
 }
 
 void GameHealth::Kill() {
-    if (VibrateOnDeath) eng::Handheld::Vibrate();
-    DamageDisabled();
-
-    if (DeathEffect != nullptr) {
-        const eng::Ref<eng::GameObject> effect =
-            eng::Instantiate(DeathEffect, transform()->position(), transform()->rotation());
-        effect->transform()->SetLocalScale(transform()->localScale());
-    }
+    BeginDeath();
     camera::Shake::Instance()->ShakeWithPreset(deathShakePreset);
 
     if (PointsWhenDestroyed != 0) {
@@ -134,33 +127,7 @@ void GameHealth::Kill() {
         }
     }
 
-    if (_animator != nullptr) _animator->SetTrigger(DeathTrigger);
-
-    if (character::TalonfieldController* controller = _controller.Get()) {
-        if (CollisionsOffOnDeath) {
-            controller->CollisionsOff();
-            if (eng::Collider2D* collider = _collider2D.Get()) collider->SetEnabled(false);
-        }
-        controller->ResetParameters();
-        if (DeathForce.x != 0.0f || DeathForce.y != 0.0f) {
-            controller->GravityActive(true);
-            controller->SetForce(DeathForce);
-        }
-    }
-
-    OnDeath.Invoke();
-
-    if (character::Character* character = _character.Get()) {
-        character->ConditionState->ChangeState(Conditions::Dead);
-        character->Reset();
-        if (character->CharacterType == CharacterTypes::Player) return;
-    }
-
-    if (DelayBeforeDestruction > 0.0f) {
-        Invoke("DestroyObject", DelayBeforeDestruction);
-    } else {
-        DestroyObject();
-    }
+    FinishDeath();
 }
 
 void GameHealth::PlayHitSfx() { combat::WeaponSounds::PlaySoundAtTransform(damageSoundGroup, transform()); }
