@@ -382,6 +382,10 @@ private:
                 const std::uint8_t symbol = _level.cells[index(x, y)];
                 const LegendEntry& entry = _level.legend[symbol];
                 if (entry.kind != CellKind::Area || group[index(x, y)] >= 0) continue;
+                if (_level.areas.size() == kMaxAreas) {
+                    return Fail(_rowLines[static_cast<std::size_t>(height - 1 - y)],
+                                "more than " + std::to_string(kMaxAreas) + " areas");
+                }
                 const int id = static_cast<int>(_level.areas.size());
                 int minX = x, maxX = x, minY = y, maxY = y;
                 std::size_t count = 0;
