@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -13,7 +14,7 @@
 #include "combat/pickups/PickableItemEvent.h"
 #include "demo/GameOptions.h"
 #include "demo/RegisterAll.h"
-#include "demo/runs/Level1Run.h"
+#include "demo/runs/SceneRuns.h"
 #include "eng/BuildInfo.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/backend/EngineHost.h"
@@ -108,8 +109,11 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         sceneName = BuildListName(scene);
         sceneFrame = 0;
         saveBefore = StampOf(summary.saveFile);
-        if (summary.exitReached && settings.framesAfterReturn && !stopFrame &&
-            sceneName == settings.startScene) {
+        if (!settings.stopAtScene.empty() && sceneName == settings.stopAtScene && !stopFrame) {
+            // This frame, the scene's first, is the last.
+            stopFrame = eng::Engine::current().frameCount() - startFrame;
+        } else if (summary.exitReached && settings.framesAfterReturn && !stopFrame &&
+                   sceneName == settings.startScene) {
             // The load runs inside a frame the engine has already counted.
             stopFrame = eng::Engine::current().frameCount() - startFrame + *settings.framesAfterReturn;
         }
@@ -315,21 +319,52 @@ std::string SceneList() {
     return list;
 }
 
-// The input the run plays: the file given, else headless the built-in replay; false when it is bad
-// (the reader has logged why).
-bool AttachInput(const GameOptions& options, bool windowed) {
+// An embedded replay, parsed, and whether it has been attached.
+struct SceneReplay {
+    std::string scene;
+    eng::InputScript script;
+    bool attached = false;
+};
+
+// The input the run plays: the file given, else headless the embedded replays, the first attached now
+// and the others as their scenes are first entered; false when one is bad (the reader has logged why,
+// naming it and its line). Every replay is read whole before the run.
+bool AttachInput(const GameOptions& options, bool windowed, std::span<const runs::SceneRun> table,
+                 std::vector<SceneReplay>& replays) {
     if (!options.input.empty()) return eng::InputSystem::AttachScriptFile(options.input);
     if (windowed) return true;
-    std::string error;
-    std::optional<eng::InputScript> script =
-        eng::InputScript::Parse(runs::Level1RunText(), runs::kLevel1RunSource, error);
-    if (!script) {
-        eng::Debug::LogError(error);
-        return false;
+    for (const runs::SceneRun& run : table) {
+        std::string error;
+        std::optional<eng::InputScript> script = eng::InputScript::Parse(run.text, run.source, error);
+        if (!script) {
+            eng::Debug::LogError(error);
+            return false;
+        }
+        replays.push_back({std::string(run.scene), std::move(*script), false});
     }
-    eng::InputSystem::script().Attach(std::move(*script));
+    if (!replays.empty()) {
+        eng::InputSystem::script().Attach(std::move(replays.front().script));
+        replays.front().attached = true;
+    }
     return true;
 }
+
+// Attaches the replay of a scene entered for the first time; the load runs before the frame's input
+// phase, so its frame 1 is the scene's first frame.
+void AttachSceneReplay(const eng::Scene& scene, std::vector<SceneReplay>& replays) {
+    const std::string name = BuildListName(scene);
+    for (SceneReplay& replay : replays) {
+        if (replay.attached || replay.scene != name) continue;
+        replay.attached = true;
+        eng::InputSystem::script().Attach(std::move(replay.script));
+    }
+}
+
+// Removes a scene-load handler when the run ends, on every path.
+struct SceneLoadedHandler {
+    eng::DelegateToken token;
+    ~SceneLoadedHandler() { eng::SceneManager::sceneLoaded().Remove(token); }
+};
 
 // Counts the errors logged while it lives.
 class ErrorCounter {
@@ -398,7 +433,15 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
             return 2;
         }
         // The input is checked whole before the run; a bad file plays nothing.
-        if (!AttachInput(options, windowed)) return 2;
+        std::vector<SceneReplay> replays;
+        const std::span<const runs::SceneRun> table =
+            hooks.sceneRuns ? std::span<const runs::SceneRun>(*hooks.sceneRuns) : runs::SceneRuns();
+        if (!AttachInput(options, windowed, table, replays)) return 2;
+        SceneLoadedHandler replaysOnLoad;
+        if (replays.size() > 1) {
+            replaysOnLoad.token = eng::SceneManager::sceneLoaded() +=
+                [&replays](eng::Scene scene, eng::LoadSceneMode) { AttachSceneReplay(scene, replays); };
+        }
 
         if (const std::optional<double> step = options.fixedStep(!windowed)) {
             const bool paced = windowed && !hooks.unpaced;
@@ -426,6 +469,7 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
         settings.secondsLimit = options.seconds;
         if (options.stopsAfterReturn(!windowed)) settings.framesAfterReturn = GameOptions::kFramesAfterReturn;
         settings.startScene = GameOptions::kDefaultScene;
+        settings.stopAtScene = hooks.stopAtScene;
         settings.stop = [] { eng::Application::Quit(); };
         RunRecorder recorder(std::move(settings));
         recorder.Attach(host.engine());

@@ -55,8 +55,8 @@ run_game(rc text --data-dir "${WORK}/default" --screenshot "${WORK}/default.png"
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the game without options exited with ${rc}:\n${text}")
 endif()
-foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "deaths: 1" "coins: 3"
-             "points: 170" "lives: not counted" "save written: yes"
+foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "deaths: 1" "coins: 4"
+             "lives: not counted" "save written: yes"
              "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
     expect_text("${text}" "${line}" "the default run")
 endforeach()

@@ -15,6 +15,7 @@
 #include "demo/RunRecorder.h"
 #include "demo/RunSummary.h"
 #include "demo/runs/Level1Run.h"
+#include "demo/runs/SceneRuns.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -346,21 +347,30 @@ TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
     }
 }
 
-TEST(Level1Run, IsTheFileBesideItAndReadsStrictly) {
-    const fs::path file = eng::test::SourcePath("demo/runs/level1.run");
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, runs::Level1RunText());
+TEST(SceneRuns, AreTheFilesBesideThemAndReadStrictly) {
+    ASSERT_GE(runs::SceneRuns().size(), 2u);
+    EXPECT_EQ(runs::SceneRuns().front().source, runs::kLevel1RunSource)
+        << "the run starts with the first level";
+    for (const runs::SceneRun& run : runs::SceneRuns()) {
+        SCOPED_TRACE(std::string(run.source));
+        const fs::path file = eng::test::SourcePath("demo/runs/" + std::string(run.source));
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(text, run.text);
 
+        std::string error;
+        const std::optional<eng::InputScript> script = eng::InputScript::Parse(run.text, run.source, error);
+        ASSERT_TRUE(script.has_value()) << error;
+        ASSERT_FALSE(script->empty());
+        EXPECT_LT(script->commands().back().frame, GameOptions::kDefaultFrames);
+    }
     std::string error;
-    const std::optional<eng::InputScript> script =
+    const std::optional<eng::InputScript> first =
         eng::InputScript::Parse(runs::Level1RunText(), runs::kLevel1RunSource, error);
-    ASSERT_TRUE(script.has_value()) << error;
-    ASSERT_FALSE(script->empty());
-    EXPECT_EQ(script->commands().front().event.code, static_cast<int>(eng::KeyCode::Return))
+    ASSERT_TRUE(first.has_value()) << error;
+    EXPECT_EQ(first->commands().front().event.code, static_cast<int>(eng::KeyCode::Return))
         << "it starts at the start screen";
-    EXPECT_LT(script->commands().back().frame, GameOptions::kDefaultFrames);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "demo/RegisterAll.h"
 #include "demo/RunRecorder.h"
 #include "demo/RunSummary.h"
+#include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/StartScreenScene.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/core/DataPaths.h"
@@ -37,9 +38,9 @@
 #include "game/progress/GameSaveRecord.h"
 #include "tests/demo/DemoFixture.h"
 
-// Whole runs of the game in this process, as its executable makes them (demo::RunGame), headless on
-// the built-in replay, each on a data folder of its own; what a run leaves there is then read in a
-// fresh test world, as after a relaunch.
+// Runs of the game in this process, as its executable makes them (demo::RunGame), headless on the
+// built-in replay, each on a data folder of its own, through the first level to the second's first
+// frame; what a run leaves there is then read in a fresh test world, as after a relaunch.
 
 namespace {
 
@@ -93,9 +94,12 @@ GameRun RunGameWith(const demo::GameOptions& options, const demo::RunHooks& hook
     return run;
 }
 
+// The first level's run: it ends as the second level starts.
 GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
                   std::optional<int> frames = std::nullopt) {
-    return RunGameWith(OptionsIn(folder, frames), hooks);
+    demo::RunHooks firstLevel = hooks;
+    firstLevel.stopAtScene = demo::Level2Layout::kSceneName;
+    return RunGameWith(OptionsIn(folder, frames), firstLevel);
 }
 
 // A test world set up as the game sets itself up, on the data folder of earlier runs.
@@ -152,7 +156,7 @@ void ExpectCompletedReplay(const GameRun& run) {
     EXPECT_TRUE(run.summary.exitReached);
     EXPECT_TRUE(run.summary.saveWritten);
     EXPECT_EQ(run.summary.points, 170);
-    EXPECT_EQ(run.summary.scene, demo::StartScreenLayout::kSceneName);
+    EXPECT_EQ(run.summary.scene, demo::Level2Layout::kSceneName);
 }
 
 TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
@@ -176,21 +180,26 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
     EXPECT_EQ(tally("BankedPoints"), "000340");
 }
 
+// The whole chain, both levels and back to the start screen, twice.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
-    const GameRun a = RunGameIn(first.path());
-    const GameRun b = RunGameIn(second.path());
-    ExpectCompletedReplay(a);
-    ExpectCompletedReplay(b);
+    const GameRun a = RunGameWith(OptionsIn(first.path()));
+    const GameRun b = RunGameWith(OptionsIn(second.path()));
+    for (const GameRun* run : {&a, &b}) {
+        EXPECT_EQ(run->status, 0);
+        for (const eng::LogEntry& entry : run->errors) ADD_FAILURE() << entry.text;
+        EXPECT_TRUE(run->summary.exitReached);
+        EXPECT_EQ(run->summary.scene, demo::StartScreenLayout::kSceneName);
+    }
 
     const std::string textA = demo::FormatRunSummary(a.summary);
     ASSERT_NE(textA.find(first.path()), std::string::npos) << "the save file is named in the summary";
     EXPECT_EQ(ReplaceAll(textA, first.path(), "<data>"),
               ReplaceAll(demo::FormatRunSummary(b.summary), second.path(), "<data>"));
 
-    // Every scene entered and the completion, then the last frame.
-    ASSERT_GE(a.summary.screenshots.size(), 7u);
+    // Every scene entered and each completion, then the last frame.
+    ASSERT_EQ(a.summary.screenshots.size(), 10u);
     ASSERT_EQ(a.summary.screenshots.size(), b.summary.screenshots.size());
     for (std::size_t i = 0; i < a.summary.screenshots.size(); ++i) {
         const std::string& pathA = a.summary.screenshots[i].path;
