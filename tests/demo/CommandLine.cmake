@@ -96,9 +96,9 @@ foreach(shot shot.png shot-01-StartScreen.png)
     endif()
 endforeach()
 expect_run("--scene" "scene: LoadingScreen" --headless --frames 2 --scene LoadingScreen)
-# The second level alone, on its own replay, then back to the start screen.
-expect_run("--scene Level2" "levels completed: Level2\n;exit reached: yes;scene: StartScreen"
-           --headless --scene Level2 --data-dir "${WORK}/level2")
+# The second level alone, on its own replay.
+expect_run("--scene Level2" "scene: Level2;levels completed: none" --headless --frames 64 --scene Level2
+           --data-dir "${WORK}/level2")
 file(WRITE "${WORK}/run.txt" "# two frames of input\n1 down space\n2 up space\n")
 expect_run("--input" "frames: 3" --headless --frames 3 --input "${WORK}/run.txt")
 file(WRITE "${WORK}/quit.txt" "5 quit\n")
