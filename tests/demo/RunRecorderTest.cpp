@@ -443,6 +443,13 @@ TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
         summary.saveWritten = row.saveWritten;
         EXPECT_EQ(RunExitStatus(summary), row.status) << row.errors << row.exitReached << row.saveWritten;
     }
+    // A level whose save failed, in a run that went on into a level it did not complete.
+    RunSummary summary;
+    summary.levels = {{"Level1", 30.0f, 170, 1, 3, 0, 0, 0, 0, 0, false}};
+    summary.levelsEntered = 2;
+    EXPECT_EQ(RunExitStatus(summary), 1);
+    summary.levels[0].saveWritten = true;
+    EXPECT_EQ(RunExitStatus(summary), 0);
 }
 
 TEST(SceneRuns, AreTheFilesBesideThemAndReadStrictly) {
