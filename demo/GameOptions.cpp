@@ -15,7 +15,7 @@ constexpr std::string_view kUsage =
     "  --windowed        open a window even without DISPLAY or WAYLAND_DISPLAY (headless if none opens)\n"
     "  --scale N         show each screen pixel as N x N window pixels (default: 2)\n"
     "  --frames N        stop after N frames (headless default: 96 frames after the replay is back at the\n"
-    "                    start screen, at most 3840; none with --seconds)\n"
+    "                    start screen, at most 15360; none with --seconds)\n"
     "  --seconds S       stop after S seconds of game time\n"
     "  --dt S            step S seconds of game time a frame, e.g. 0.02 or 1/64 (at most 1/3; default:\n"
     "                    1/64 headless or with --input; a window without either follows the wall\n"
@@ -24,8 +24,8 @@ constexpr std::string_view kUsage =
     "                    one for a game played in a window)\n"
     "  --data-dir DIR    keep saves and preferences in DIR (default: the per-user data folder)\n"
     "  --screenshot FILE write the last frame as a PNG (headless default: screenshot.png)\n"
-    "  --input FILE      replay the scripted input of FILE (lines of: FRAME COMMAND ARGS; headless\n"
-    "                    default: the built-in replay of the first level)\n"
+    "  --input FILE      replay the scripted input of FILE alone (lines of: FRAME COMMAND ARGS; headless\n"
+    "                    default: the built-in replays, each level's from its first frame)\n"
     "  --scene NAME      start at the scene NAME (default: StartScreen)\n"
     "  --help            print this text\n";
 

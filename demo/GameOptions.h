@@ -12,9 +12,9 @@ struct GameOptions {
     enum class Mode { Auto, Headless, Windowed };
 
     /// The longest headless run without --frames or --seconds.
-    static constexpr int kDefaultFrames = 3840;
+    static constexpr int kDefaultFrames = 15360;
     /// Without --frames or --seconds, a headless run stops this many frames after the start screen is
-    /// active again following a level completion.
+    /// active again following the last level completion of the chain.
     static constexpr int kFramesAfterReturn = 96;
     static constexpr double kDefaultDeltaTime = 1.0 / 64.0;
     /// The longest --dt: the engine's limit on one frame's step (the default Time.maximumDeltaTime).

@@ -6,6 +6,7 @@
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Player.h"
 #include "demo/scenes/Level1Scene.h"
+#include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/LoadingScreenScene.h"
 #include "demo/scenes/StartScreenScene.h"
 #include "engine/core/LayerMask.h"
@@ -39,6 +40,7 @@ void RegisterLevelScenes() {
     RegisterPlayerPrefab();
     RegisterLevelObjectPrefabs();
     RegisterLevel1Scene();
+    RegisterLevel2Scene();
 }
 
 void RegisterAll() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/RunSummary.h"
+#include "demo/runs/SceneRuns.h"
 
 namespace eng {
 class Engine;
@@ -17,10 +18,12 @@ namespace demo {
 
 struct GameOptions;
 
-/// Watches a run of the game: counts its frames, the scenes entered, the player's deaths, the coins
-/// picked and the level completions; reads the points and lives from the game manager; tells whether
-/// the progress file was written at a completion; writes the run's pictures and decides when a replay
-/// is over.
+/// Watches a run of the game: counts its frames, the scenes entered, the levels started and completed,
+/// and per level the player's deaths, the coins picked, the characters other than players brought to 0
+/// health, the players' weapons entering their use and their reload's start, the inventory picks and
+/// the uses of key-operated zones (all from the components' own events); reads the points and lives
+/// from the game manager; tells whether the progress file was written at each completion; writes the
+/// run's pictures and decides when a replay is over.
 ///
 /// Pictures: `<stem>-NN-<scene>.png` at the 30th frame of every scene entered and
 /// `<stem>-NN-<scene>-complete.png` on the frame the level's exit is reached (NN counts them from 01;
@@ -44,6 +47,8 @@ public:
         /// completion; none to keep going.
         std::optional<int> framesAfterReturn;
         std::string startScene = "StartScreen";
+        /// Ends the run on the first frame of this scene (build-list name); empty to keep going.
+        std::string stopAtScene;
         /// Called once, early in the frame chosen as the last (the game quits there).
         std::function<void()> stop;
     };
@@ -86,15 +91,21 @@ struct RunHooks {
     std::function<void(eng::Engine&, const RunRecorder&)> attached;
     /// Steps a windowed fixed-step run as fast as it goes instead of at its pace in real time.
     bool unpaced = false;
+    /// Ends the run on the first frame of this scene (a fixture of one level stops as the next scene
+    /// is entered); empty to run on.
+    std::string stopAtScene;
+    /// The embedded replays of a run without --input in place of the game's (runs::SceneRuns()).
+    std::optional<std::vector<runs::SceneRun>> sceneRuns;
 };
 
 /// Runs the game as its executable does, in this process: resets the run's static state, seeds the
 /// generator, sets the data root, opens the host (a window when the options and the display allow),
-/// registers the game, starts at the first scene with the replay or the input file, runs, and prints
-/// the header lines and the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an
-/// error was logged or a completed level's save was not written, 2 for an unknown scene or a bad input
-/// file (nothing is played); a failure out of the frame loop is logged as an exception. `summary`, when
-/// given, gets the summary; `hooks` are called as they say.
+/// registers the game, starts at the first scene with the input file or, headless without one, the
+/// embedded replays (each attached as runs::SceneRuns() says), runs, and prints the header lines and
+/// the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an error was logged or a
+/// completed level's save was not written, 2 for an unknown scene, a bad input file or a bad embedded
+/// replay (nothing is played); a failure out of the frame loop is logged as an exception. `summary`,
+/// when given, gets the summary; `hooks` are called as they say.
 int RunGame(const GameOptions& options, RunSummary* summary = nullptr, const RunHooks& hooks = {});
 
 }  // namespace demo

@@ -19,6 +19,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
+#include "flow/zones/FinishLevel.h"
 
 namespace demo {
 
@@ -56,6 +57,10 @@ void BuildLevel1Scene(eng::Scene /*scene*/) {
         levels::BuildLevelFromText(levels::Level1MapText(), levels::kLevel1MapSource);
     AddCamera(assets, level ? level->spawn : eng::Vector3::zero());
     if (!level) return;
+    for (const eng::Ref<eng::GameObject>& object : level->objects) {
+        if (const eng::Ref<flow::FinishLevel> exit = object->GetComponent<flow::FinishLevel>())
+            exit->LevelName = Level1Layout::kExitDestination;
+    }
 
     // Built inactive: its wake-up copies the player from the prefab list.
     const eng::Ref<eng::GameObject> managerObject = eng::GameObject::Create("LevelManager");

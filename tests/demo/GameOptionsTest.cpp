@@ -22,7 +22,7 @@ GameOptions Parse(const Args& args) {
 TEST(GameOptions, DefaultsPlayTheReplayFromTheStartScreenAtOneSixtyFourth) {
     const GameOptions options = Parse({});
     EXPECT_EQ(options.mode, GameOptions::Mode::Auto);
-    EXPECT_EQ(options.frameLimit(), 3840);
+    EXPECT_EQ(options.frameLimit(), 15360);
     EXPECT_EQ(options.frameLimit(/*headless=*/false), std::nullopt) << "a player stops a windowed game";
     EXPECT_TRUE(options.stopsAfterReturn());
     EXPECT_FALSE(options.stopsAfterReturn(/*headless=*/false));
@@ -62,7 +62,7 @@ TEST(GameOptions, FrameLimitFollowsFramesThenSeconds) {
         std::optional<int> windowedLimit;
         bool stopsAfterReturn;
     } rows[] = {
-        {{}, 3840, std::nullopt, true},
+        {{}, 15360, std::nullopt, true},
         {{"--frames", "5"}, 5, 5, false},
         {{"--seconds", "3"}, std::nullopt, std::nullopt, false},
         {{"--seconds", "3", "--frames", "5"}, 5, 5, false},

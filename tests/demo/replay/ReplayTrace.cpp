@@ -300,6 +300,8 @@ ReplayTrace Run(const std::string& root) {
 
     int logSink = 0;
     RunHooks hooks;
+    // The first level's run ends as the next one starts.
+    hooks.stopAtScene = "Level2";
     hooks.attached = [&](eng::Engine& engine, const RunRecorder& recorder) {
         const auto watcher = std::make_shared<Watcher>(trace, engine, recorder);
         foundation::EventManager::AddListener<character::EngineEvent>(

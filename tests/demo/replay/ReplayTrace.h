@@ -97,7 +97,8 @@ struct TraceShot {
 };
 
 /// One run of the game's default replay through the entry point the executable uses (headless, dt
-/// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame.
+/// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame, up to
+/// the first frame of the second level (the run's last).
 struct ReplayTrace {
     int status = -1;
     RunSummary summary;

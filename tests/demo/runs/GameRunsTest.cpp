@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,9 @@
 #include "demo/RegisterAll.h"
 #include "demo/RunRecorder.h"
 #include "demo/RunSummary.h"
+#include "demo/runs/Level1Run.h"
+#include "demo/runs/SceneRuns.h"
+#include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/StartScreenScene.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/core/DataPaths.h"
@@ -23,9 +28,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/math/Random.h"
 #include "engine/persist/File.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/ScopedEnvironment.h"
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/TestWorld.h"
@@ -37,9 +46,9 @@
 #include "game/progress/GameSaveRecord.h"
 #include "tests/demo/DemoFixture.h"
 
-// Whole runs of the game in this process, as its executable makes them (demo::RunGame), headless on
-// the built-in replay, each on a data folder of its own; what a run leaves there is then read in a
-// fresh test world, as after a relaunch.
+// Runs of the game in this process, as its executable makes them (demo::RunGame), headless on the
+// built-in replay, each on a data folder of its own, through the first level to the second's first
+// frame; what a run leaves there is then read in a fresh test world, as after a relaunch.
 
 namespace {
 
@@ -93,9 +102,12 @@ GameRun RunGameWith(const demo::GameOptions& options, const demo::RunHooks& hook
     return run;
 }
 
+// The first level's run: it ends as the second level starts.
 GameRun RunGameIn(const std::string& folder, const demo::RunHooks& hooks = {},
                   std::optional<int> frames = std::nullopt) {
-    return RunGameWith(OptionsIn(folder, frames), hooks);
+    demo::RunHooks firstLevel = hooks;
+    firstLevel.stopAtScene = demo::Level2Layout::kSceneName;
+    return RunGameWith(OptionsIn(folder, frames), firstLevel);
 }
 
 // A test world set up as the game sets itself up, on the data folder of earlier runs.
@@ -145,14 +157,15 @@ std::string Relative(const std::string& path, const std::string& folder) {
     return path.starts_with(folder) ? path.substr(folder.size()) : path;
 }
 
-// The replay's outcome, which every run here must reach before its files say anything.
+// The first level's replay's outcome, which every run here must reach before its files say anything.
 void ExpectCompletedReplay(const GameRun& run) {
     EXPECT_EQ(run.status, 0);
     for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
-    EXPECT_TRUE(run.summary.exitReached);
+    ASSERT_EQ(run.summary.levels.size(), 1u);
+    EXPECT_EQ(run.summary.levels[0].scene, "Level1");
     EXPECT_TRUE(run.summary.saveWritten);
     EXPECT_EQ(run.summary.points, 170);
-    EXPECT_EQ(run.summary.scene, demo::StartScreenLayout::kSceneName);
+    EXPECT_EQ(run.summary.scene, demo::Level2Layout::kSceneName);
 }
 
 TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
@@ -176,21 +189,71 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
     EXPECT_EQ(tally("BankedPoints"), "000340");
 }
 
+// The whole chain, both levels and back to the start screen, twice: the scenes in order, the stop 96
+// frames after the start screen is back, both levels completed and saved.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
-    const GameRun a = RunGameIn(first.path());
-    const GameRun b = RunGameIn(second.path());
-    ExpectCompletedReplay(a);
-    ExpectCompletedReplay(b);
+    struct Entry {
+        std::string scene;
+        int frame = 0;
+    };
+    const auto entries = std::make_shared<std::vector<Entry>>();
+    demo::RunHooks hooks;
+    hooks.attached = [entries](eng::Engine&, const demo::RunRecorder& recorder) {
+        eng::SceneManager::sceneLoaded() += [entries, &recorder](eng::Scene scene, eng::LoadSceneMode) {
+            // The load runs inside a frame the recorder has not counted yet.
+            entries->push_back({scene.name(), recorder.Summary().frames + 1});
+        };
+    };
+    const GameRun a = RunGameWith(OptionsIn(first.path()), hooks);
+    const GameRun b = RunGameWith(OptionsIn(second.path()));
+    for (const GameRun* run : {&a, &b}) {
+        EXPECT_EQ(run->status, 0);
+        for (const eng::LogEntry& entry : run->errors) ADD_FAILURE() << entry.text;
+        EXPECT_TRUE(run->summary.exitReached);
+        EXPECT_TRUE(run->summary.saveWritten);
+        EXPECT_EQ(run->summary.scene, demo::StartScreenLayout::kSceneName);
+        EXPECT_LE(run->summary.frames, demo::GameOptions::kDefaultFrames);
+        ASSERT_EQ(run->summary.levels.size(), 2u);
+        EXPECT_EQ(run->summary.levels[0].scene, "Level1");
+        EXPECT_EQ(run->summary.levels[1].scene, "Level2");
+        EXPECT_EQ(run->summary.levelsEntered, 2);
+        EXPECT_EQ(run->summary.levels[0].points, 170);
+        EXPECT_EQ(run->summary.levels[0].deaths, 1);
+        EXPECT_EQ(run->summary.levels[0].coins, 3);
+        EXPECT_EQ(run->summary.points, run->summary.levels[0].points + run->summary.levels[1].points);
+        EXPECT_EQ(run->summary.deaths, run->summary.levels[0].deaths + run->summary.levels[1].deaths);
+        EXPECT_EQ(run->summary.coins, run->summary.levels[0].coins + run->summary.levels[1].coins);
+        for (const RunSummary::Level& level : run->summary.levels)
+            EXPECT_TRUE(level.saveWritten) << level.scene;
+    }
+    std::vector<std::string> scenes;
+    for (const Entry& entry : *entries) scenes.push_back(entry.scene);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"StartScreen", "LoadingScreen", "Level1", "LoadingScreen",
+                                                "Level2", "LoadingScreen", "StartScreen"}));
+    ASSERT_FALSE(entries->empty());
+    EXPECT_EQ(a.summary.frames - entries->back().frame, demo::GameOptions::kFramesAfterReturn)
+        << "the last frame after the start screen's return";
 
     const std::string textA = demo::FormatRunSummary(a.summary);
     ASSERT_NE(textA.find(first.path()), std::string::npos) << "the save file is named in the summary";
     EXPECT_EQ(ReplaceAll(textA, first.path(), "<data>"),
               ReplaceAll(demo::FormatRunSummary(b.summary), second.path(), "<data>"));
 
-    // Every scene entered and the completion, then the last frame.
-    ASSERT_GE(a.summary.screenshots.size(), 7u);
+    // Every scene entered and each completion, then the last frame.
+    std::vector<std::string> names;
+    for (const RunSummary::Screenshot& shot : a.summary.screenshots)
+        names.push_back(fs::path(shot.path).filename().string());
+    for (const char* wanted :
+         {"run-01-StartScreen.png", "run-03-Level1.png", "run-04-Level1-complete.png", "run.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    }
+    for (const char* wanted : {"-Level2.png", "-Level2-complete.png"}) {
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [wanted](const std::string& name) {
+            return name.ends_with(wanted);
+        })) << wanted;
+    }
     ASSERT_EQ(a.summary.screenshots.size(), b.summary.screenshots.size());
     for (std::size_t i = 0; i < a.summary.screenshots.size(); ++i) {
         const std::string& pathA = a.summary.screenshots[i].path;
@@ -296,7 +359,9 @@ TEST(GameRuns, TheReplayFilePlaysInAWindowAsItDoesHeadless) {
     EXPECT_EQ(windowed.summary.gameTime, headless.summary.gameTime);
     EXPECT_EQ(windowed.summary.deaths, 1);
     EXPECT_EQ(windowed.summary.coins, 3);
-    EXPECT_EQ(windowed.summary.levelTime, headless.summary.levelTime);
+    ASSERT_EQ(windowed.summary.levels.size(), 1u);
+    ASSERT_EQ(headless.summary.levels.size(), 1u);
+    EXPECT_EQ(windowed.summary.levels[0].time, headless.summary.levels[0].time);
     EXPECT_EQ(windowed.summary.seed, 1) << "a replay in a window is seeded as the headless one";
 }
 
@@ -322,7 +387,7 @@ TEST(GameRuns, KeepASaveTheyCannotReadAsideUnreadAndNeverWriteOverOneTheyCannotM
         EXPECT_NE(run.warnings[0].text.find("'" + saveFile + "' cannot be read"), std::string::npos)
             << run.warnings[0].text;
         EXPECT_NE(run.warnings[0].text.find("Permission denied"), std::string::npos) << run.warnings[0].text;
-        EXPECT_TRUE(run.summary.exitReached);
+        EXPECT_EQ(run.summary.levels.size(), 1u);
         if (!movable) {
             // Nothing is lost: the run's banking is not saved, and the run says so in its status.
             EXPECT_EQ(run.status, 1);
@@ -350,6 +415,78 @@ TEST(GameRuns, AFailureOutOfTheRunIsLoggedAndStillEndsWithASummaryAndStatusOne) 
     EXPECT_NE(run.errors[0].text.find("host lost"), std::string::npos) << run.errors[0].text;
     EXPECT_EQ(run.summary.errorsLogged, 1);
     EXPECT_FALSE(run.summary.exitReached);
+}
+
+// Which replay drives the second level's first frame: its own (the first level's last hold let go),
+// none but the input file, or its own alone when the run starts there.
+TEST(GameRuns, AttachEachLevelsReplayAsTheLevelIsFirstEnteredUnlessAFileIsGiven) {
+    const struct {
+        const char* what;
+        const char* scene;
+        bool inputFile;
+        bool levelReplayPlays;
+        bool rightLetGo;
+        bool rightHeld;
+    } rows[] = {
+        {"the embedded replays", "", false, true, true, false},
+        {"--input level1.run", "", true, false, false, true},
+        {"--scene Level2", "Level2", false, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TempFolder data;
+        demo::GameOptions options =
+            OptionsIn(data.path(), row.scene[0] != '\0' ? std::optional<int>(2) : std::nullopt);
+        options.scene = row.scene;
+        if (row.inputFile) options.input = eng::test::SourcePath("demo/runs/level1.run");
+        demo::RunHooks hooks;
+        hooks.stopAtScene = demo::Level2Layout::kSceneName;
+        // The first level's replay, starting with a press of "left" in a run that starts at the second
+        // level; the second's presses "b" in its frame 1.
+        const std::string first =
+            row.scene[0] != '\0' ? "1 down left\n" : std::string(demo::runs::Level1RunText());
+        hooks.sceneRuns = std::vector<demo::runs::SceneRun>{{"StartScreen", "first.run", first},
+                                                            {"Level2", "second.run", "1 down b\n"}};
+        struct Seen {
+            int level2Frames = 0;
+            bool bDown = false;
+            bool rightUp = false;
+            bool rightHeld = false;
+            bool leftEver = false;
+        };
+        const auto seen = std::make_shared<Seen>();
+        hooks.attached = [seen](eng::Engine& engine, const demo::RunRecorder&) {
+            engine.AddSystem(eng::Phase::Update, "test.level2-input", [seen] {
+                if (eng::Input::GetKey(eng::KeyCode::LeftArrow)) seen->leftEver = true;
+                if (eng::SceneManager::GetActiveScene().name() != demo::Level2Layout::kSceneName) return;
+                if (++seen->level2Frames != 1) return;
+                seen->bDown = eng::Input::GetKeyDown(eng::KeyCode::B);
+                seen->rightUp = eng::Input::GetKeyUp(eng::KeyCode::RightArrow);
+                seen->rightHeld = eng::Input::GetKey(eng::KeyCode::RightArrow);
+            });
+        };
+        const GameRun run = RunGameWith(options, hooks);
+        EXPECT_EQ(run.status, 0);
+        for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
+        EXPECT_GE(seen->level2Frames, 1);
+        EXPECT_EQ(seen->bDown, row.levelReplayPlays);
+        EXPECT_EQ(seen->rightUp, row.rightLetGo);
+        EXPECT_EQ(seen->rightHeld, row.rightHeld);
+        EXPECT_FALSE(seen->leftEver) << "the first replay plays only before the second level";
+    }
+}
+
+TEST(GameRuns, RefuseABadEmbeddedReplayBeforePlayingNamingItAndItsLine) {
+    const TempFolder data;
+    demo::RunHooks hooks;
+    hooks.sceneRuns = std::vector<demo::runs::SceneRun>{
+        {"StartScreen", "first.run", demo::runs::Level1RunText()},
+        {"Level2", "second.run", "# a run\n1 hold right 10\n5 jump space\n"}};
+    const GameRun run = RunGameWith(OptionsIn(data.path()), hooks);
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_NE(run.errors[0].text.find("second.run' line 3: "), std::string::npos) << run.errors[0].text;
+    EXPECT_EQ(run.summary.frames, 0) << "nothing is played";
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "demo/runs/SceneRuns.h"
+
+#include "demo/runs/Level1Run.h"
+#include "demo/runs/Level2Run.h"
+
+namespace demo::runs {
+
+std::span<const SceneRun> SceneRuns() {
+    static const SceneRun kRuns[] = {
+        {"StartScreen", kLevel1RunSource, Level1RunText()},
+        {"Level2", kLevel2RunSource, Level2RunText()},
+    };
+    return kRuns;
+}
+
+}  // namespace demo::runs
