@@ -147,9 +147,12 @@ Hud BuildHud() {
     hud.comboManager->timerBar = hud.comboTimerBar;
     hud.comboManager->sound4 = std::string(assets::SoundName(assets::SoundId::Combo4x));
     hud.comboManager->sound8 = std::string(assets::SoundName(assets::SoundId::Combo8x));
-    // The player plays through the first two sources of its object.
-    for (int i = 0; i < 2; ++i) comboObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
-    hud.comboManager->playlistPlayer = comboObject->AddComponent<audio::PlaylistPlayer>();
+    // The player plays through the first two sources of its object. It has an object of its own: a
+    // sound director started in this scene keeps its players' objects across scene loads, and the
+    // combo manager must not outlive the HUD it points at.
+    const eng::Ref<eng::GameObject> musicObject = eng::GameObject::Create("ComboMusic");
+    for (int i = 0; i < 2; ++i) musicObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
+    hud.comboManager->playlistPlayer = musicObject->AddComponent<audio::PlaylistPlayer>();
     hud.comboManager->playlistNames = {HudLayout::kPlaylistName};
     comboObject->SetActive(true);
     return hud;
