@@ -670,3 +670,96 @@ TEST(TriggeredSpawnerV2Children, OnlyDirectParentOnlyChildrenAtTheResetHearThePa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriggeredSpawnerV2Children, EndingAWaveTheParentDoesNotRunStillEndsTheChildrens) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> parent =
+        AddSpawnerV2("Parent", [&](TriggeredSpawnerV2& sp) { AddWave(sp.codeTriggered1Waves, w.prefab); });
+    const Ref<TriggeredSpawnerV2> child = AddSpawnerV2(
+        "Child",
+        [&](TriggeredSpawnerV2& sp) {
+            sp.eventSourceMode = EventSourceMode::FromParentOnly;
+            AddWave(sp.codeTriggered1Waves, w.prefab).spawnDuration.literalValue = 60.0f;
+            sp.codeTriggered1Waves[0].minimumQuantity.literalValue = 2;
+            sp.codeTriggered1Waves[0].maximumQuantity.literalValue = 2;
+        },
+        parent->transform());
+    parent->ResetRunState();
+    w.world.Step();
+    child->HandleCodeTriggered1();
+    ASSERT_TRUE(child->IsWaveActive(Kind::CodeTriggered1, ""));
+    parent->EndWave(Kind::CodeTriggered1, "");
+    EXPECT_EQ(HeardV2(parent).CountPrefix("WaveEndedEarly"), 0);
+    EXPECT_EQ(HeardV2(parent).Count("PropagatingWaveEndToChildren CodeTriggered1 '' Parent 1"), 1);
+    EXPECT_FALSE(child->IsWaveActive(Kind::CodeTriggered1, ""));
+    EXPECT_EQ(HeardV2(child).Count("WaveEndedEarly CodeTriggered1"), 1);
+}
+
+TEST(TriggeredSpawnerV2Entries, AStartingKindEndsItsOppositesWave) {
+    const std::pair<Kind, Kind> cases[] = {
+        {Kind::Enabled, Kind::Disabled},  {Kind::Disabled, Kind::Enabled},  {Kind::Visible, Kind::Invisible},
+        {Kind::Spawned, Kind::Invisible}, {Kind::Despawned, Kind::Visible},
+    };
+    for (const auto& [kind, ended] : cases) {
+        SCOPED_TRACE(waves::ToString(kind));
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            AddWave(*sp.WavesOf(kind), w.prefab);
+            AddWave(*sp.WavesOf(ended), w.prefab).spawnDuration.literalValue = 60.0f;
+            sp.WavesOf(ended)->front().minimumQuantity.literalValue = 2;
+            sp.WavesOf(ended)->front().maximumQuantity.literalValue = 2;
+        });
+        w.world.Step();
+        s->HandleEvent(ended, true);
+        ASSERT_TRUE(s->IsWaveActive(ended, ""));
+        s->HandleEvent(kind, true);
+        EXPECT_TRUE(s->IsWaveActive(kind, ""));
+        EXPECT_FALSE(s->IsWaveActive(ended, ""));
+        EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly " + waves::ToString(ended)), 1);
+    }
+}
+
+TEST(TriggeredSpawnerV2Stay, AnEnterOrExitWithoutItsOwnWaveUsesThePairedWavesFilter) {
+    struct Case {
+        const char* name;
+        bool enterEndsExit;  // else the exit ends the enter wave
+        const char* visitorTag;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"an enter by a matching object ends the exit wave", true, "Player", true},
+        {"an enter by another object does not", true, "Untagged", false},
+        {"an exit by a matching object ends the enter wave", false, "Player", true},
+        {"an exit by another object does not", false, "Untagged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggeredWorld w;
+        const Kind running = c.enterEndsExit ? Kind::TriggerExit2D : Kind::TriggerEnter2D;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            TriggeredWaveSettings& wave = AddWave(*sp.WavesOf(running), w.prefab, 2);
+            wave.spawnDuration.literalValue = 60.0f;
+            wave.stopOnOppositeEvent = true;
+            wave.useTagFilter = true;
+            wave.tagFilter = {"Player"};
+        });
+        const Ref<eng::GameObject> visitor = w.world.Spawn(
+            "Visitor", [](eng::GameObject& go) { go.transform()->SetPosition(Vector3(100.0f, 0.0f, 0.0f)); });
+        visitor->SetTag(c.visitorTag);
+        const Ref<eng::Collider2D> collider = visitor->AddComponent<eng::BoxCollider2D>();
+        w.world.Step();
+        s->HandleEvent(running, true);
+        ASSERT_TRUE(s->IsWaveActive(running, ""));
+        eng::MonoBehaviour& receiver = *s;
+        if (c.enterEndsExit) {
+            receiver.OnTriggerEnter2D(collider);
+        } else {
+            receiver.OnTriggerExit2D(collider);
+        }
+        EXPECT_EQ(s->IsWaveActive(running, ""), !c.ends);
+    }
+}
+
+}  // namespace
