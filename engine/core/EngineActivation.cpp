@@ -279,7 +279,10 @@ void Engine::UpdateActivation(GameObject& object) {
                 observer->OnGameObjectActivated(*o);
             }
         }
+        std::size_t count = 0;
+        for (const GameObject* o : changed) count += o->_components.size();
         std::vector<Component*> batch;
+        batch.reserve(count);
         for (GameObject* o : changed) {
             for (Component* component : o->_components) batch.push_back(component);
         }

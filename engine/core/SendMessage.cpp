@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
@@ -58,7 +59,12 @@ private:
 };
 
 void AddComponents(const GameObject& object, std::vector<Ref<Component>>& out) {
-    for (Component* component : object.components()) out.emplace_back(component);
+    const auto& components = object.components();
+    // At most one growth per object, still geometric over a hierarchy.
+    if (out.capacity() - out.size() < components.size()) {
+        out.reserve(std::max(out.size() + components.size(), 2 * out.capacity()));
+    }
+    for (Component* component : components) out.emplace_back(component);
 }
 
 void AddDescendants(const GameObject& object, bool includeInactive, std::vector<Ref<Component>>& out) {

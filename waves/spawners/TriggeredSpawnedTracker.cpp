@@ -5,11 +5,11 @@
 namespace waves {
 
 void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
-                                   std::string customEventName,
+                                   std::string_view customEventName,
                                    const std::shared_ptr<TriggeredWaveProgress>& progress) {
     _spawner = spawner;
     _eventKind = kind;
-    _customEventName = std::move(customEventName);
+    _customEventName.assign(customEventName);
     _progress = progress;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Declare.h"
 #include "engine/core/MonoBehaviour.h"
@@ -23,7 +24,7 @@ class TriggeredSpawnedTracker : public eng::MonoBehaviour {
 public:
     ENG_MESSAGES(OnDespawned);
 
-    void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string customEventName,
+    void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string_view customEventName,
               const std::shared_ptr<TriggeredWaveProgress>& progress);
     /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
     void OnDespawned() { ReportDespawn(); }

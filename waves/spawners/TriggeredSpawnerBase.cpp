@@ -564,11 +564,16 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
     if (!wave.isEnabled) return;
     const eng::Object* owner = CachedTransform().Get();
-    const std::string trigger = ToString(kind);
+    // The kind's name, made only when a message needs it.
+    std::string triggerText;
+    const auto trigger = [&]() -> const std::string& {
+        if (triggerText.empty()) triggerText = ToString(kind);
+        return triggerText;
+    };
     // A literal always reads: only numbers that read a world variable can be reported.
     const auto check = [&](auto& number, std::string_view label) {
         if (number.variableSource != VariableSource::Literal) {
-            number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger);
+            number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger());
         }
     };
     check(wave.minimumQuantity, "Min To Spawn");
@@ -616,18 +621,18 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
             amount = &entry.intAmount;
         } else {
             LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave's {2} has unknown variable kind {3}.",
-                                                    SpawnerLabel(), trigger, what,
+                                                    SpawnerLabel(), trigger(), what,
                                                     static_cast<int>(entry.kind)));
             return;
         }
         if (amount->variableSource != VariableSource::FromWorldVariable) return;
         if (WorldVariableTracker::IsIgnoredVariableName(amount->worldVariableName)) {
             LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave's {2} reads no world variable.",
-                                                    SpawnerLabel(), trigger, what));
+                                                    SpawnerLabel(), trigger(), what));
         } else if (!WorldVariableTracker::HasWorldVariable(amount->worldVariableName)) {
             LevelSettings::LogThrottled(
                 eng::Format("{0}: the {1} wave's {2} reads world variable '{3}', which does not exist.",
-                            SpawnerLabel(), trigger, what, amount->worldVariableName));
+                            SpawnerLabel(), trigger(), what, amount->worldVariableName));
         }
     };
     if (wave.repeatMode == WaveRepeatMode::UntilVariablesAtLeast ||
@@ -640,11 +645,11 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
             if (WorldVariableTracker::IsIgnoredVariableName(modifier.variableName)) {
                 LevelSettings::LogThrottled(
                     eng::Format("{0}: a start modifier of the {1} wave names no world variable.",
-                                SpawnerLabel(), trigger));
+                                SpawnerLabel(), trigger()));
             } else if (!WorldVariableTracker::HasWorldVariable(modifier.variableName)) {
                 LevelSettings::LogThrottled(eng::Format(
                     "{0}: a start modifier of the {1} wave names world variable '{2}', which does not exist.",
-                    SpawnerLabel(), trigger, modifier.variableName));
+                    SpawnerLabel(), trigger(), modifier.variableName));
             } else {
                 checkAmount(modifier, eng::Format("start modifier of '{0}'", modifier.variableName));
             }

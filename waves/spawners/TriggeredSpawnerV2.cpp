@@ -157,6 +157,13 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
         return true;
     }
     if (!HasSlot(kind)) return false;
+    RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+    // A record held by its slot alone goes with this replacement, and nothing can read it again:
+    // its item list's storage serves the new run.
+    if (slot != nullptr && slot.use_count() == 1) {
+        slot->spawnedItems.clear();
+        run->spawnedItems.swap(slot->spawnedItems);
+    }
     run->spawnedItems.reserve(static_cast<std::size_t>(run->itemsToSpawn));
     SetSlot(kind, std::move(run));
     return true;
@@ -539,16 +546,24 @@ void TriggeredSpawnerV2::PropagateEndWave(TriggeredEventType kind, std::string_v
 
 // ---- Ending and queries ----
 
-TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::ActiveRun(TriggeredEventType kind,
-                                                         std::string_view customEventName) const {
+const TriggeredSpawnerV2::RunPtr* TriggeredSpawnerV2::FindActiveRun(TriggeredEventType kind,
+                                                                    std::string_view customEventName) const {
     if (kind == Kind::CustomEvent) {
         for (const RunPtr& run : _customEventProgress) {
             if (run->settings->listenToCustomEvent && run->settings->customEventName == customEventName)
-                return run;
+                return &run;
         }
         return nullptr;
     }
-    return HasSlot(kind) ? _slots[static_cast<std::size_t>(Index(kind))] : nullptr;
+    if (!HasSlot(kind)) return nullptr;
+    const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+    return slot != nullptr ? &slot : nullptr;
+}
+
+TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::ActiveRun(TriggeredEventType kind,
+                                                         std::string_view customEventName) const {
+    const RunPtr* run = FindActiveRun(kind, customEventName);
+    return run != nullptr ? *run : nullptr;
 }
 
 bool TriggeredSpawnerV2::IsWaveActive(TriggeredEventType kind, std::string_view customEventName) {

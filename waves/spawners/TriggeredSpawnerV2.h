@@ -26,6 +26,8 @@ class Collision2D;
 
 namespace waves {
 
+class TriggeredSpawnedTracker;
+
 /// One wave of the spawner with its event kind (the items of GetEliminationWaves).
 struct TriggeredWaveEntry {
     TriggeredEventType eventType = TriggeredEventType::Enabled;
@@ -232,9 +234,15 @@ private:
     /// The stay kinds: the stay delay since the last enter, then their own filter.
     void HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
                     eng::Ref<eng::Component> other);
+    /// Removes a synchronised spawner's tracker from the item and answers the item's own tracker,
+    /// added when it has none.
+    static eng::Ref<TriggeredSpawnedTracker> TakeOverItem(eng::Ref<eng::Transform> instance);
     /// The elimination completion of a run (once).
     void CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
+    /// The stored record ActiveRun answers with, without a copy; null when none runs. Valid until
+    /// the kind's records change.
+    const RunPtr* FindActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
     void SetSlot(TriggeredEventType kind, RunPtr run);
     static bool HasSlot(TriggeredEventType kind);
     void AddInterfaceRelays();

@@ -19,39 +19,59 @@ namespace waves {
 void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
                                            TriggeredEventType kind) {
     progress.spawnedItems.push_back(item);
-    const RunPtr current = ActiveRun(kind, progress.settings->customEventName);
-    // A listener may have replaced the run during this step: then the item reports to nothing.
-    AttachTracker(item, kind, current.get() == &progress ? current : RunPtr());
+    const eng::Ref<TriggeredSpawnedTracker> tracker = TakeOverItem(item);
+    // Looked up after the take-over, which may run game code. A listener may have replaced the run
+    // during this step: then the item reports to nothing.
+    const RunPtr* current = FindActiveRun(kind, progress.settings->customEventName);
+    if (current != nullptr && current->get() == &progress) {
+        tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, progress.settings->customEventName, *current);
+    } else {
+        tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, {}, nullptr);
+    }
     TriggeredSpawnerBase::FinishSpawnedItem(item, progress, kind);
 }
 
 void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, TriggeredEventType kind,
                                        const RunPtr& progress) {
+    const RunPtr held = progress;
+    const std::string_view name =
+        held != nullptr ? std::string_view(held->settings->customEventName) : std::string_view();
+    TakeOverItem(instance)->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, name, held);
+}
+
+eng::Ref<TriggeredSpawnedTracker> TriggeredSpawnerV2::TakeOverItem(eng::Ref<eng::Transform> instance) {
     const eng::Ref<eng::GameObject> object = instance->gameObject();
-    if (const eng::Ref<SyncroSpawnedTracker> syncro = object->GetComponent<SyncroSpawnedTracker>(); syncro) {
-        eng::Object::DestroyImmediate(syncro);
+    // One walk over the item's components finds both trackers.
+    SyncroSpawnedTracker* syncro = nullptr;
+    TriggeredSpawnedTracker* tracker = nullptr;
+    for (eng::Component* component : object->components()) {
+        if (syncro == nullptr) syncro = eng::detail::MatchComponent<SyncroSpawnedTracker>(component);
+        if (tracker == nullptr) tracker = eng::detail::MatchComponent<TriggeredSpawnedTracker>(component);
     }
-    eng::Ref<TriggeredSpawnedTracker> tracker = object->GetComponent<TriggeredSpawnedTracker>();
-    if (!tracker) tracker = object->AddComponent<TriggeredSpawnedTracker>();
-    const std::string& name = progress != nullptr ? progress->settings->customEventName : std::string();
-    tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, name, progress);
+    eng::Ref<TriggeredSpawnedTracker> ours = tracker;
+    if (syncro != nullptr) eng::Object::DestroyImmediate(eng::Ref<SyncroSpawnedTracker>(syncro));
+    if (!ours) ours = object->AddComponent<TriggeredSpawnedTracker>();
+    return ours;
 }
 
 void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, TriggeredEventType kind,
                                               std::string_view customEventName,
                                               const TriggeredWaveProgress* progress) {
-    if (!item || progress == nullptr) return;
-    const RunPtr current = ActiveRun(kind, customEventName);
+    if (progress == nullptr || !item) return;
     // Reports of a run that was ended, replaced or reset are ignored.
-    if (current == nullptr || current.get() != progress) return;
-    TriggeredWaveProgress& run = *current;
-    const auto held = std::find(run.spawnedItems.begin(), run.spawnedItems.end(), item);
+    const RunPtr* current = FindActiveRun(kind, customEventName);
+    if (current == nullptr || current->get() != progress) return;
+    TriggeredWaveProgress& run = **current;
+    const auto held = std::find_if(run.spawnedItems.begin(), run.spawnedItems.end(),
+                                   [&](const eng::Ref<eng::Transform>& i) { return i.SameObject(item); });
     if (held == run.spawnedItems.end()) return;
     run.lastDespawned = item;
     run.spawnedItems.erase(held);
     // A run still spawning is not eliminated, however many of its items are gone.
     if (!run.spawnedItems.empty() || !run.finished) return;
-    CompleteRun(run, kind);
+    // Held through the completion, whose listener, bonus and events may end or replace the run.
+    const RunPtr holder = *current;
+    CompleteRun(*holder, kind);
 }
 
 void TriggeredSpawnerV2::CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics3d/Colliders.h"
 #include "engine/ui/Button.h"
 #include "tests/waves/spawners/TriggeredV2Fixture.h"
 #include "waves/core/LevelSettings.h"
@@ -454,6 +456,310 @@ TEST(TriggeredSpawnerV2Entries, InvisibleEndsTheVisibleWaveEvenWhenItsOwnGateRef
     EXPECT_FALSE(s->IsWaveActive(Kind::Visible, ""));
     EXPECT_FALSE(s->IsVisible());
     EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly Visible"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Placement of the items ----
+
+// The item's turn about y from the base rotation, in (-180, 180], whole degrees.
+float TurnY(const Ref<Transform>& item) {
+    const float y = item->eulerAngles().y;
+    return std::round(y > 180.0f ? y - 360.0f : y);
+}
+
+TEST(TriggeredSpawnerV2Items, IncrementsGrowWithTheItemNumberAndCenteredTurnsSpreadAroundTheBase) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 5, [](TriggeredWaveSettings& wave) {
+        wave.incremental = true;
+        wave.keepRotationCentered = true;
+        wave.rotationIncrementY.literalValue = 10.0f;
+        wave.positionIncrementX.literalValue = 1.0f;
+        wave.positionIncrementY.literalValue = -2.0f;
+    });
+    s->transform()->SetPosition(Vector3(3.0f, 0.0f, 0.0f));
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    const std::vector<Ref<Transform>>& items = HeardV2(s).items;
+    ASSERT_EQ(items.size(), 5u);
+    std::vector<float> turns;
+    for (const Ref<Transform>& item : items) turns.push_back(TurnY(item));
+    EXPECT_EQ(turns, (std::vector<float>{-20, -10, 0, 10, 20}));
+    EXPECT_NEAR((items[0]->position() - Vector3(3.0f, 0.0f, 0.0f)).magnitude(), 0.0f, 1e-4f)
+        << "the first item gets no increment";
+    EXPECT_NEAR((items[2]->position() - Vector3(5.0f, -4.0f, 0.0f)).magnitude(), 0.0f, 1e-4f)
+        << "the third gets twice the increments";
+}
+
+TEST(TriggeredSpawnerV2Items, FacingTheEventOriginOutsideACustomEventWaveIsAnErrorPerItem) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 3, [](TriggeredWaveSettings& wave) {
+        wave.rotationMode = waves::TriggeredRotationMode::FaceEventOrigin;
+        wave.eventOriginEuler = Vector3(0.0f, 90.0f, 0.0f);
+    });
+    s->transform()->SetRotation(eng::Quaternion::Euler(0.0f, 45.0f, 0.0f));
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(HeardV2(s).items.size(), 3u);
+    for (const Ref<Transform>& item : HeardV2(s).items) EXPECT_EQ(TurnY(item), 0.0f);
+    w.world.log().Expect(eng::LogType::Error, "only a custom-event wave can face the event origin", 3);
+}
+
+TEST(TriggeredSpawnerV2Items, ItemsSpawnedOutsideThePoolHaveNoParentAndAreTracked) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 2, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    s->spawnOutsidePool = true;
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    RecordingTriggeredListener& heard = HeardV2(s);
+    ASSERT_EQ(heard.items.size(), 2u);
+    EXPECT_NE(heard.items[0], heard.items[1]);
+    for (const Ref<Transform>& item : heard.items) {
+        EXPECT_FALSE(item->parent());
+        const auto tracker = item->gameObject()->GetComponent<waves::TriggeredSpawnedTracker>();
+        ASSERT_TRUE(tracker);
+        EXPECT_EQ(tracker->Spawner(), s);
+    }
+    PoolManager::DespawnInstance(heard.items[0]);
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0);
+    PoolManager::DespawnInstance(heard.items[1]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), 1);
+}
+
+// ---- Trigger enter times ----
+
+TEST(TriggeredSpawnerV2Stay, AnExitEmptiesOnlyItsOwnEnterTime) {
+    struct Case {
+        const char* name;
+        bool exit3D;
+        bool exit2D;
+        float stayDelay;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"no exit: the delay has passed", false, false, 1.0f, true},
+        {"a 3D exit leaves the 2D enter time", true, false, 1.0f, true},
+        {"after the 2D exit nothing has elapsed", false, true, 1.0f, false},
+        {"after the 2D exit a stay without delay still starts", false, true, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            AddWave(sp.triggerStay2DWaves, w.prefab, 0).stayDelay = c.stayDelay;
+        });
+        // Far away: only the calls below reach the spawner.
+        const auto away = [](eng::GameObject& go) {
+            go.transform()->SetPosition(Vector3(100.0f, 0.0f, 0.0f));
+        };
+        const Ref<eng::Collider2D> visitor2D =
+            w.world.Spawn("Visitor2D", away)->AddComponent<eng::BoxCollider2D>();
+        const Ref<eng::Collider> visitor3D =
+            w.world.Spawn("Visitor3D", away)->AddComponent<eng::BoxCollider>();
+        w.world.Step();
+        eng::MonoBehaviour& receiver = *s;
+        receiver.OnTriggerEnter2D(visitor2D);
+        w.world.AdvanceRealTime(1.5);
+        if (c.exit3D) receiver.OnTriggerExit(visitor3D);
+        if (c.exit2D) receiver.OnTriggerExit2D(visitor2D);
+        receiver.OnTriggerStay2D(visitor2D);
+        EXPECT_EQ(HeardV2(s).Count("WaveStart TriggerStay2D"), c.starts ? 1 : 0);
+    }
+}
+
+// ---- Tracking ----
+
+TEST(TriggeredSpawnerV2Tracking, AReportAfterAResetChangesNothing) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 1, [&](TriggeredWaveSettings& wave) {
+        wave.completeByElimination = true;
+        wave.bonusEnabled = true;
+        wave.bonusPrefab = w.prefab;
+    });
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(HeardV2(s).items.size(), 1u);
+    s->ResetRunState();
+    PoolManager::DespawnInstance(HeardV2(s).items[0]);
+    EXPECT_EQ(HeardV2(s).CountPrefix("EliminationWaveCompleted"), 0);
+    EXPECT_EQ(TriggeredWorld::SpawnedBats(), 0) << "no bonus";
+}
+
+// ---- Events passed on to child spawners ----
+
+TEST(TriggeredSpawnerV2Children, AChildTakesWhatItsModesAllowFromItsParent) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        InterfaceEventMode parentUi;
+        EventSourceMode childSource;
+        InterfaceEventMode childUi;
+        bool childStarts;
+    };
+    const Case cases[] = {
+        {"a trigger enter", Kind::TriggerEnter2D, InterfaceEventMode::EventSystem,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::EventSystem, true},
+        {"code", Kind::CodeTriggered1, InterfaceEventMode::EventSystem, EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, true},
+        {"the slider", Kind::SliderChanged, InterfaceEventMode::EventSystem, EventSourceMode::FromParentOnly,
+         InterfaceEventMode::EventSystem, true},
+        {"the button counts as the child's own", Kind::ButtonClicked, InterfaceEventMode::EventSystem,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::EventSystem, false},
+        {"a relay kind counts as the child's own", Kind::Submit, InterfaceEventMode::EventSystem,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::EventSystem, false},
+        {"a legacy child ignores relay kinds", Kind::PointerUp, InterfaceEventMode::EventSystem,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::Legacy, false},
+        {"an event-system child ignores mouse over", Kind::MouseOver, InterfaceEventMode::Legacy,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::EventSystem, false},
+        {"a legacy child takes mouse over", Kind::MouseOver, InterfaceEventMode::Legacy,
+         EventSourceMode::FromParentOnly, InterfaceEventMode::Legacy, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> parent = AddSpawnerV2("Parent", [&](TriggeredSpawnerV2& sp) {
+            sp.interfaceEventMode = c.parentUi;
+            AddWave(*sp.WavesOf(c.kind), w.prefab, 1);
+        });
+        const Ref<TriggeredSpawnerV2> child = AddSpawnerV2(
+            "Child",
+            [&](TriggeredSpawnerV2& sp) {
+                sp.eventSourceMode = c.childSource;
+                sp.interfaceEventMode = c.childUi;
+                AddWave(*sp.WavesOf(c.kind), w.prefab, 1);
+            },
+            parent->transform());
+        parent->ResetRunState();
+        w.world.Step();
+        parent->HandleEvent(c.kind, true);
+        ASSERT_TRUE(parent->IsWaveActive(c.kind, "")) << "the parent starts and passes the event on";
+        EXPECT_EQ(HeardV2(child).Count("PropagatedEventReceived " + waves::ToString(c.kind) + " Parent"), 1);
+        EXPECT_EQ(child->IsWaveActive(c.kind, ""), c.childStarts);
+    }
+}
+
+TEST(TriggeredSpawnerV2Children, OnlyDirectParentOnlyChildrenAtTheResetHearTheParent) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> parent =
+        AddSpawnerV2("Parent", [&](TriggeredSpawnerV2& sp) { AddWave(sp.codeTriggered1Waves, w.prefab); });
+    const auto add = [&](const char* name, Ref<Transform> under, EventSourceMode mode) {
+        return AddSpawnerV2(
+            name,
+            [&](TriggeredSpawnerV2& sp) {
+                sp.eventSourceMode = mode;
+                AddWave(sp.codeTriggered1Waves, w.prefab);
+            },
+            under);
+    };
+    const Ref<TriggeredSpawnerV2> child = add("Child", parent->transform(), EventSourceMode::FromParentOnly);
+    const Ref<TriggeredSpawnerV2> own = add("Own", parent->transform(), EventSourceMode::OwnEvents);
+    const Ref<TriggeredSpawnerV2> grandchild =
+        add("Grandchild", child->transform(), EventSourceMode::FromParentOnly);
+    child->propagateToChildren = false;
+    parent->ResetRunState();
+    own->eventSourceMode = EventSourceMode::FromParentOnly;  // after the reset: not collected
+    w.world.Step();
+    parent->HandleCodeTriggered1();
+    EXPECT_TRUE(child->IsWaveActive(Kind::CodeTriggered1, ""));
+    EXPECT_FALSE(own->IsWaveActive(Kind::CodeTriggered1, ""));
+    EXPECT_FALSE(grandchild->IsWaveActive(Kind::CodeTriggered1, ""));
+    EXPECT_EQ(HeardV2(parent).Count("PropagatingEventToChildren CodeTriggered1 Parent 1"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggeredSpawnerV2Children, EndingAWaveTheParentDoesNotRunStillEndsTheChildrens) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> parent =
+        AddSpawnerV2("Parent", [&](TriggeredSpawnerV2& sp) { AddWave(sp.codeTriggered1Waves, w.prefab); });
+    const Ref<TriggeredSpawnerV2> child = AddSpawnerV2(
+        "Child",
+        [&](TriggeredSpawnerV2& sp) {
+            sp.eventSourceMode = EventSourceMode::FromParentOnly;
+            AddWave(sp.codeTriggered1Waves, w.prefab).spawnDuration.literalValue = 60.0f;
+            sp.codeTriggered1Waves[0].minimumQuantity.literalValue = 2;
+            sp.codeTriggered1Waves[0].maximumQuantity.literalValue = 2;
+        },
+        parent->transform());
+    parent->ResetRunState();
+    w.world.Step();
+    child->HandleCodeTriggered1();
+    ASSERT_TRUE(child->IsWaveActive(Kind::CodeTriggered1, ""));
+    parent->EndWave(Kind::CodeTriggered1, "");
+    EXPECT_EQ(HeardV2(parent).CountPrefix("WaveEndedEarly"), 0);
+    EXPECT_EQ(HeardV2(parent).Count("PropagatingWaveEndToChildren CodeTriggered1 '' Parent 1"), 1);
+    EXPECT_FALSE(child->IsWaveActive(Kind::CodeTriggered1, ""));
+    EXPECT_EQ(HeardV2(child).Count("WaveEndedEarly CodeTriggered1"), 1);
+}
+
+TEST(TriggeredSpawnerV2Entries, AStartingKindEndsItsOppositesWave) {
+    const std::pair<Kind, Kind> cases[] = {
+        {Kind::Enabled, Kind::Disabled},  {Kind::Disabled, Kind::Enabled},  {Kind::Visible, Kind::Invisible},
+        {Kind::Spawned, Kind::Invisible}, {Kind::Despawned, Kind::Visible},
+    };
+    for (const auto& [kind, ended] : cases) {
+        SCOPED_TRACE(waves::ToString(kind));
+        TriggeredWorld w;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            AddWave(*sp.WavesOf(kind), w.prefab);
+            AddWave(*sp.WavesOf(ended), w.prefab).spawnDuration.literalValue = 60.0f;
+            sp.WavesOf(ended)->front().minimumQuantity.literalValue = 2;
+            sp.WavesOf(ended)->front().maximumQuantity.literalValue = 2;
+        });
+        w.world.Step();
+        s->HandleEvent(ended, true);
+        ASSERT_TRUE(s->IsWaveActive(ended, ""));
+        s->HandleEvent(kind, true);
+        EXPECT_TRUE(s->IsWaveActive(kind, ""));
+        EXPECT_FALSE(s->IsWaveActive(ended, ""));
+        EXPECT_EQ(HeardV2(s).Count("WaveEndedEarly " + waves::ToString(ended)), 1);
+    }
+}
+
+TEST(TriggeredSpawnerV2Stay, AnEnterOrExitWithoutItsOwnWaveUsesThePairedWavesFilter) {
+    struct Case {
+        const char* name;
+        bool enterEndsExit;  // else the exit ends the enter wave
+        const char* visitorTag;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"an enter by a matching object ends the exit wave", true, "Player", true},
+        {"an enter by another object does not", true, "Untagged", false},
+        {"an exit by a matching object ends the enter wave", false, "Player", true},
+        {"an exit by another object does not", false, "Untagged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggeredWorld w;
+        const Kind running = c.enterEndsExit ? Kind::TriggerExit2D : Kind::TriggerEnter2D;
+        const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+            TriggeredWaveSettings& wave = AddWave(*sp.WavesOf(running), w.prefab, 2);
+            wave.spawnDuration.literalValue = 60.0f;
+            wave.stopOnOppositeEvent = true;
+            wave.useTagFilter = true;
+            wave.tagFilter = {"Player"};
+        });
+        const Ref<eng::GameObject> visitor = w.world.Spawn(
+            "Visitor", [](eng::GameObject& go) { go.transform()->SetPosition(Vector3(100.0f, 0.0f, 0.0f)); });
+        visitor->SetTag(c.visitorTag);
+        const Ref<eng::Collider2D> collider = visitor->AddComponent<eng::BoxCollider2D>();
+        w.world.Step();
+        s->HandleEvent(running, true);
+        ASSERT_TRUE(s->IsWaveActive(running, ""));
+        eng::MonoBehaviour& receiver = *s;
+        if (c.enterEndsExit) {
+            receiver.OnTriggerEnter2D(collider);
+        } else {
+            receiver.OnTriggerExit2D(collider);
+        }
+        EXPECT_EQ(s->IsWaveActive(running, ""), !c.ends);
+    }
 }
 
 }  // namespace
