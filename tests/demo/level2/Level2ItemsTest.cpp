@@ -117,20 +117,38 @@ TEST_F(Level2ItemsTest, TheBlastersMagazineOfSixLoadsFromTheRoundsAndReloadsOnly
     EXPECT_EQ(Count("play Reload at " + gun->name()), 1);
 }
 
-// The blaster aims with the movement input in 8 directions: holding right and up while walking fires
-// at 45 degrees.
+// The blaster aims with the movement input in 8 directions: holding right and up while walking fires at
+// 45 degrees; walking left, it fires to the left.
 TEST_F(Level2ItemsTest, AimingUpWhileWalkingFiresAtFortyFiveDegrees) {
     SpawnPlayer({0.0f, 0.5f, 0.0f});
     Main().AddItem(Level2Item(Items::kRoundsItem), 12);
     const Ref<combat::Weapon> blaster = EquipBlaster();
-    input->primaryMovement = {1.0f, 0.8f};
-    world().Step(2);
-    EXPECT_NEAR(blaster->GetComponent<combat::WeaponAim>()->CurrentAngle(), 45.0f, 1e-3f);
-    Tap(input->shoot);
-    const std::vector<Ref<combat::Projectile>> shots = Flying(blaster);
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_NEAR(shots[0]->Direction.x, std::sqrt(0.5f), 1e-4f);
-    EXPECT_NEAR(shots[0]->Direction.y, std::sqrt(0.5f), 1e-4f);
+    struct Case {
+        eng::Vector2 movement;
+        float angle;
+        eng::Vector2 direction;
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{1.0f, 0.8f}, 45.0f, {diagonal, diagonal}},
+        {{-1.0f, 0.0f}, 0.0f, {-1.0f, 0.0f}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.movement.x);
+        input->primaryMovement = row.movement;
+        world().Step(8);
+        // The aim's angle is read from the owner's facing: a left-facing owner's straight ahead is 0.
+        EXPECT_NEAR(blaster->GetComponent<combat::WeaponAim>()->CurrentAngle(), row.angle, 1e-3f);
+        const std::size_t before = Flying(blaster).size();
+        Tap(input->shoot);
+        const std::vector<Ref<combat::Projectile>> shots = Flying(blaster);
+        ASSERT_EQ(shots.size(), before + 1);
+        // The pool hands out its first free copy.
+        const Ref<combat::Projectile>& shot = shots.back();
+        EXPECT_NEAR(shot->Direction.x, row.direction.x, 1e-4f);
+        EXPECT_NEAR(shot->Direction.y, row.direction.y, 1e-4f);
+        world().Step(64);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/AmbientSound.h"
 #include "character/Ladder.h"
 #include "character/Water.h"
 #include "character/abilities/CharacterGravity.h"
@@ -147,16 +148,20 @@ TEST_F(Level2ObjectsTest, TheWaterMufflesTheMixerAndTheGravityZoneTurnsGravityUp
     EXPECT_EQ(gravity->GravityAngle(), 0.0f);
 }
 
-// A bump from below releases one coin, once; the torch's flame plays; the ladder's platform tops it.
+// A jump into the bonus block from below releases one coin, once; the torch's flame and the waterfall's
+// spray play and the waterfall asks for its ambient group; the ladder's platform tops it.
 TEST_F(Level2ObjectsTest, TheBonusBlockGivesOneCoinTheTorchBurnsAndTheLadderHasItsTop) {
     const Ref<eng::GameObject> torch = Place(Objects::kTorch, {-5.0f, 0.5f, 0.0f});
+    // The scene makes the group before the waterfall wakes; here the ambient sound finds none.
+    world().log().Expect(eng::LogType::Error, "There is no sound group named 'Waterfall'.");
+    const Ref<eng::GameObject> waterfall = Place(Objects::kWaterfall, {-12.0f, 6.5f, 0.0f});
     Place(Objects::kBonusBlock, {0.0f, 2.5f, 0.0f});
-    SpawnPlayer({-3.0f, 0.5f, 0.0f});
-    for (int bump = 0; bump < 2; ++bump) {
-        MovePlayer({0.0f, 1.5f, 0.0f});
-        world().Step(2);
-        MovePlayer({-3.0f, 0.5f, 0.0f});
-        world().Step(32);
+    SpawnPlayer({0.0f, 0.5f, 0.0f});
+    const auto controller = player->GetComponent<character::TalonfieldController>();
+    for (int jump = 0; jump < 2; ++jump) {
+        controller->SetVerticalForce(8.0f);
+        world().Step(64);
+        ASSERT_NEAR(PlayerPosition().y, 0.5f, 0.05f);
     }
     EXPECT_EQ(eng::Object::FindObjectsOfType<combat::Coin>().size(), 1u);
 
@@ -165,6 +170,10 @@ TEST_F(Level2ObjectsTest, TheBonusBlockGivesOneCoinTheTorchBurnsAndTheLadderHasI
         torch->transform()->Find(Objects::kFlame)->GetComponent<eng::ParticleSystem>();
     EXPECT_TRUE(flame->isPlaying());
     EXPECT_GT(flame->particleCount(), 0);
+    const Ref<eng::ParticleSystem> spray =
+        waterfall->transform()->Find("Spray")->GetComponent<eng::ParticleSystem>();
+    EXPECT_GT(spray->particleCount(), 0);
+    EXPECT_EQ(waterfall->GetComponent<audio::AmbientSound>()->soundGroupName, Objects::kWaterfallSound);
 
     const Ref<eng::GameObject> ladder = Area(BuildLadderArea, eng::Rect(20.0f, 0.0f, 1.0f, 6.0f));
     const auto rungs = ladder->GetComponent<character::Ladder>();
