@@ -452,11 +452,12 @@ TEST(KillableListenerLives, EveryHookIsHeardFromItsOperationInOrder) {
     world.log().Expect(LogType::Error, "Ghost");
     grunt->damagePrefab = pools.spark;
     grunt->TakeDamage(1);
-    EXPECT_EQ(listener->heard, (Heard{"prevented 2 Attacker", "damage modifiers",
-                                      "damage prefab",  // kept out by invincibility
-                                      "incoming 1 Attacker", "damage modifiers", "damage prefab",  //
-                                      "incoming 1", "damage modifiers", "damage prefab failed",    //
-                                      "incoming 1", "damage modifiers"}));
+    // Invincibility keeps the hit points, not the modifiers or the per-hit prefab; the death hit
+    // leaves no damage prefab.
+    const Heard hits{"prevented 2 Attacker", "damage modifiers", "damage prefab",   "incoming 1 Attacker",
+                     "damage modifiers",     "damage prefab",    "incoming 1",      "damage modifiers",
+                     "damage prefab failed", "incoming 1",       "damage modifiers"};
+    EXPECT_EQ(listener->heard, hits);
     listener->heard.clear();
     world.Step();
     EXPECT_EQ(listener->heard, (Heard{"death delay 0.5", "waiting"}));
