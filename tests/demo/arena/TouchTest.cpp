@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +142,74 @@ TEST_F(TouchTest, OnATouchPlatformNeitherKeysNorAPassingMouseDriveThePlayer) {
     world().input().ReleaseMouse(0);
     world().Step(2);
     EXPECT_FLOAT_EQ(input->PrimaryMovement().x, 0.0f) << "released";
+}
+
+// The touch replay's touches land on the controls: while a finger is on the right arrow the movement is
+// right (from the frame after its touch), and each touch of the jump button presses jump in its frame.
+TEST_F(TouchTest, TheTouchReplaysTouchesWorkTheControls) {
+    std::ifstream in(eng::test::SourcePath("demo/runs/touch.run"));
+    ASSERT_TRUE(in);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    std::optional<eng::InputScript> script = eng::InputScript::Parse(text, "touch.run", error);
+    ASSERT_TRUE(script) << error;
+
+    // Each finger's touch: where it began, its first and last frames.
+    struct Press {
+        int finger = 0;
+        eng::Vector2 at;
+        int began = 0;
+        int ended = 0;
+    };
+    std::vector<Press> presses;
+    for (const eng::InputCommand& command : script->commands()) {
+        if (command.event.type != eng::InputEvent::Type::Touch) continue;
+        const int finger = command.event.index;
+        if (command.event.phase == TouchPhase::Began) {
+            presses.push_back({finger, {command.event.x, command.event.y}, command.frame, 0});
+        } else if (command.event.phase == TouchPhase::Ended) {
+            for (Press& press : presses) {
+                if (press.finger == finger && press.ended == 0) press.ended = command.frame;
+            }
+        }
+    }
+    const auto near = [](eng::Vector2 a, eng::Vector2 b) {
+        return std::abs(a.x - b.x) <= ArenaHudLayout::kButtonSize / 2.0f &&
+               std::abs(a.y - b.y) <= ArenaHudLayout::kButtonSize / 2.0f;
+    };
+    int last = 0;
+    bool walks = false;
+    bool jumps = false;
+    for (const Press& press : presses) {
+        ASSERT_GT(press.ended, press.began) << "every touch ends; frame " << press.began;
+        last = std::max(last, press.ended);
+        walks = walks || near(press.at, ArenaHudLayout::RightCentre());
+        jumps = jumps || near(press.at, ArenaHudLayout::JumpCentre(kWidth));
+    }
+    EXPECT_TRUE(walks && jumps) << "the replay walks right and jumps";
+
+    Build(true);
+    const eng::Ref<StateProbe> probe = eng::GameObject::Create("Probe")->AddComponent<StateProbe>();
+    probe->read = [this] { return input->JumpButtonState(); };
+    world().input().Attach(std::move(*script));
+    std::vector<float> walk;
+    for (int frame = 1; frame <= last + 2; ++frame) {
+        world().Step();
+        walk.push_back(input->PrimaryMovement().x);
+    }
+    ASSERT_EQ(probe->seen.size(), walk.size());
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.began);
+        if (near(press.at, ArenaHudLayout::RightCentre())) {
+            for (int frame = press.began + 2; frame < press.ended; ++frame)
+                EXPECT_FLOAT_EQ(walk[static_cast<std::size_t>(frame - 1)], 1.0f) << "frame " << frame;
+            EXPECT_FLOAT_EQ(walk[static_cast<std::size_t>(press.ended)], 0.0f) << "after the release";
+        }
+        if (near(press.at, ArenaHudLayout::JumpCentre(kWidth))) {
+            EXPECT_EQ(probe->seen[static_cast<std::size_t>(press.began - 1)], ButtonStates::ButtonDown);
+            EXPECT_EQ(probe->seen[static_cast<std::size_t>(press.ended - 1)], ButtonStates::ButtonUp);
+        }
+    }
 }
 
 TEST(TouchRun, TouchReportsAMobilePlatformToTheRun) {
