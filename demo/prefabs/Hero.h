@@ -34,6 +34,9 @@ struct HeroLayout {
     static constexpr float kModelScale = 1.5f;
     static constexpr const char* kModelName = "Model";
     static constexpr const char* kWeaponAttachmentName = "WeaponAttachment";
+    /// The jetpack's exhaust: a particle system below the hero's back, blowing down while it flies.
+    static constexpr const char* kExhaustName = "Exhaust";
+    static constexpr unsigned kExhaustSeed = 0x7E7;
     /// Where the weapon is held, from the hero's centre (facing right).
     static constexpr float kWeaponAttachmentX = 0.3f;
     static constexpr float kWeaponAttachmentY = -0.05f;
@@ -67,7 +70,8 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController();
 /// and wall jump, dash, jetpack, gravity, swim, glide (locked until an upgrade unlocks it), level bounds
 /// (killed below the level, held inside elsewhere), weapon handling (its attachment a child of the
 /// hero) and the inventory link to "MainInventory", "WeaponInventory" and "Hotbar". The sprite and the
-/// animator sit on the child "Model". The inventories are not part of the hero: the scene adds them
+/// animator sit on the child "Model", the jetpack's exhaust particles on the child "Exhaust" (its own
+/// fixed seed, so runs repeat). The inventories are not part of the hero: the scene adds them
 /// (AddHeroInventories), so a respawn keeps them.
 void RegisterHeroPrefab();
 

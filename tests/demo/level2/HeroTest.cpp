@@ -28,6 +28,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/testing/InputDriver.h"
@@ -199,6 +200,24 @@ TEST_F(HeroTest, ClimbsALadderAndSwimsInWater) {
 
     PlaceAt(19.0f, 2.5f);
     EXPECT_TRUE(StepSeeing(8, Movements::SwimmingIdle));
+}
+
+TEST_F(HeroTest, TheJetpackBlowsItsExhaustOnlyWhileItFlies) {
+    Load();
+    const Ref<eng::ParticleSystem> exhaust =
+        hero->GetComponent<character::CharacterJetpack>()->ParticleEmitter;
+    ASSERT_NE(exhaust, nullptr);
+    world().Step(16);
+    EXPECT_FALSE(exhaust->emission().enabled);
+    world().input().Press("x");
+    world().Step(32);
+    EXPECT_EQ(State(), Movements::Jetpacking);
+    EXPECT_TRUE(exhaust->emission().enabled);
+    EXPECT_GT(exhaust->particleCount(), 0);
+    world().input().Release("x");
+    world().Step(64);
+    EXPECT_FALSE(exhaust->emission().enabled);
+    EXPECT_EQ(exhaust->particleCount(), 0);
 }
 
 TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
