@@ -71,7 +71,6 @@ protected:
 TEST_F(Level2HudTest, TheAmmoDisplayShowsTheHeldWeaponsMagazineAndHidesWithoutAWeapon) {
     Load();
     const Ref<combat::CharacterHandleWeapon> handling = hero->GetComponent<combat::CharacterHandleWeapon>();
-    handling->UpdateAmmoDisplay();
     EXPECT_FALSE(ammo->gameObject()->activeSelf()) << "no weapon";
 
     const Ref<eng::GameObject> gunObject = eng::GameObject::Create("TestGun");
@@ -79,7 +78,6 @@ TEST_F(Level2HudTest, TheAmmoDisplayShowsTheHeldWeaponsMagazineAndHidesWithoutAW
     gun->MagazineBased = true;
     gun->MagazineSize = 6;
     handling->ChangeWeapon(gun, "TestGun");
-    handling->UpdateAmmoDisplay();
     world().Step();
     ASSERT_NE(handling->CurrentWeapon, nullptr);
     EXPECT_TRUE(ammo->gameObject()->activeSelf());
@@ -87,9 +85,12 @@ TEST_F(Level2HudTest, TheAmmoDisplayShowsTheHeldWeaponsMagazineAndHidesWithoutAW
     EXPECT_EQ(ammo->TextDisplay->text(), "6/6");
 
     handling->CurrentWeapon->CurrentAmmoLoaded = 4;
-    handling->UpdateAmmoDisplay();
+    world().Step();
     EXPECT_EQ(ammo->TextDisplay->text(), "4/6");
     EXPECT_NEAR(ammo->BarProgress(), 4.0f / 6.0f, 1e-5f);
+    handling->ChangeWeapon(nullptr, "");
+    world().Step();
+    EXPECT_FALSE(ammo->gameObject()->activeSelf()) << "put away";
     for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
 }
 
