@@ -11,6 +11,7 @@
 #include "camera/extensions/ShakePreset.h"
 #include "character/Character.h"
 #include "character/CharacterStates.h"
+#include "demo/assets/GameSounds.h"
 #include "demo/levels/LevelBuilder.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Hud.h"
@@ -26,6 +27,7 @@
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/level2/Level2SoundGroups.h"
 
 namespace demo::test {
 
@@ -70,11 +72,13 @@ inline void AddShakingCamera() {
     object->SetActive(true);
 }
 
-/// The second level's set-up around the hero, on kHeroMap: the scene managers, the input manager, the
+/// The second level's set-up around the hero, on kHeroMap: the scene managers, a group per clip of the
+/// level and its playlist (through a run-time creator), the input manager, the
 /// upgrade values, the inventories, the second level's display, a camera rig that shakes and a level
 /// manager spawning the hero.
 inline void BuildHeroScene(eng::Scene /*scene*/) {
     AddSceneManagers();
+    AddClipGroups(assets::Level2ClipNames(), {Level2Playlist()});
     RegisterHeroPrefab();
     eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
         HeroLayout::kPlayerID;

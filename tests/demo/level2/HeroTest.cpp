@@ -35,7 +35,6 @@
 #include "game/components/GameWallAbilities.h"
 #include "game/health/GameHealth.h"
 #include "tests/demo/level2/HeroScene.h"
-#include "tests/demo/level2/Level2SoundGroups.h"
 
 namespace {
 
@@ -270,10 +269,6 @@ TEST_F(HeroTest, TheInventoryLinkFindsTheThreeSceneInventoriesAndOwnsThem) {
 // "Step" is heard while the hero walks, and neither while it stands nor while it is in the air.
 TEST_F(HeroTest, TheWalkStatePlaysStepOnlyWhileWalking) {
     Load();
-    const std::string_view step = HeroLayout::kStepGroup;
-    ASSERT_NE(eng::Resources::Load("Audio/Step"), nullptr);
-    ASSERT_NE(eng::RefTryCast<eng::AudioClip>(eng::Resources::Load("Audio/Step")), nullptr);
-    demo::test::AddClipGroups(std::span<const std::string_view>(&step, 1));
     auto steps = std::make_shared<int>(0);
     audio::SoundPlayed() += [steps](std::string_view group) {
         if (group == HeroLayout::kStepGroup) ++*steps;

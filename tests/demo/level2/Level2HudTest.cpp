@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "audio/DirectorSettings.h"
+#include "audio/PlaylistPlayer.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryInputManager.h"
 #include "combat/inventory/InventoryItem.h"
@@ -23,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "flow/gui/GUIManager.h"
 #include "flow/gui/ProgressBar.h"
+#include "game/progress/ComboManager.h"
 #include "tests/demo/level2/HeroScene.h"
 
 namespace {
@@ -151,6 +155,23 @@ TEST_F(Level2HudTest, TheInventoryPanelShowsTheItemsOpensWithIAndEquipsIntoTheWe
     world().Step(32);
     EXPECT_FALSE(input->InventoryIsOpen());
     EXPECT_FLOAT_EQ(input->TargetInventoryContainer->alpha(), 0.0f);
+    for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+// The combo's player plays the level's playlist: the x1 song on the first loop, at the start.
+TEST_F(Level2HudTest, TheComboPlayerPlaysTheLevelsPlaylistFromItsFirstSong) {
+    Load();
+    const audio::Playlist playlist = demo::Level2Playlist();
+    ASSERT_EQ(playlist.songs.size(), 8u);
+    EXPECT_EQ(playlist.songs.front().clip, demo::assets::RegisterAssets().sounds.loops[1]);
+    EXPECT_EQ(playlist.songs.back().clip, demo::assets::RegisterAssets().sounds.loops[4]);
+    const Ref<game::ComboManager> combo = eng::Object::FindObjectOfType<game::ComboManager>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->playlistNames, std::vector<std::string>{Level2HudLayout::kPlaylistName});
+    const Ref<audio::PlaylistPlayer> player = combo->playlistPlayer;
+    EXPECT_EQ(player->CurrentPlaylistName(), Level2HudLayout::kPlaylistName);
+    ASSERT_TRUE(player->CurrentSong().has_value());
+    EXPECT_EQ(player->CurrentSong()->alias, game::ComboManager::SongName(1));
     for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
 }
 
