@@ -15,6 +15,7 @@
 #include "demo/levels/LevelBuilder.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/Managers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -56,7 +57,7 @@ map:
 ##############################....######
 )";
 
-/// The main camera with the rig and its shake, whose one preset is the hero's "Hit".
+/// The main camera with the rig and its shake, with the hero's "Hit" and the blaster's "Recoil".
 inline void AddShakingCamera() {
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Main Camera");
     object->SetActive(false);
@@ -68,7 +69,9 @@ inline void AddShakingCamera() {
     object->AddComponent<camera::Lensrig2D>();
     const eng::Ref<camera::ShakePreset> hit = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
     hit->SetName(HeroLayout::kDamageShakePreset);
-    object->AddComponent<camera::Shake>()->shakePresets = {hit};
+    const eng::Ref<camera::ShakePreset> recoil = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
+    recoil->SetName(Level2ItemLayout::kRecoilPreset);
+    object->AddComponent<camera::Shake>()->shakePresets = {hit, recoil};
     object->SetActive(true);
 }
 
@@ -80,6 +83,7 @@ inline void BuildHeroScene(eng::Scene /*scene*/) {
     AddSceneManagers();
     AddClipGroups(assets::Level2ClipNames(), {Level2Playlist()});
     RegisterHeroPrefab();
+    RegisterLevel2Items();
     eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
         HeroLayout::kPlayerID;
     AddUpgradeStats();

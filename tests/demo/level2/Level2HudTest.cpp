@@ -16,6 +16,7 @@
 #include "combat/weapons/Weapon.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Items.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
@@ -155,6 +156,42 @@ TEST_F(Level2HudTest, TheInventoryPanelShowsTheItemsOpensWithIAndEquipsIntoTheWe
     world().Step(32);
     EXPECT_FALSE(input->InventoryIsOpen());
     EXPECT_FLOAT_EQ(input->TargetInventoryContainer->alpha(), 0.0f);
+    for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+// The hero's real blaster, equipped from the open panel: the first slot shows its icon, the weapon slot
+// takes it, and the ammo display follows its magazine and the rounds left in the main inventory.
+TEST_F(Level2HudTest, TheBlasterEquippedFromThePanelDrivesTheAmmoDisplay) {
+    Load();
+    const Ref<combat::Inventory> main = InventoryNamed(HeroLayout::kMainInventoryName);
+    const Ref<combat::InventoryItem> blasterItem = demo::Level2Item(demo::Level2ItemLayout::kBlasterItem);
+    ASSERT_NE(blasterItem, nullptr);
+    ASSERT_TRUE(main->AddItem(blasterItem, 1));
+    ASSERT_TRUE(main->AddItem(demo::Level2Item(demo::Level2ItemLayout::kRoundsItem), 12));
+    world().Step(2);
+    EXPECT_EQ(SlotIcon(*input->TargetInventoryDisplay, 0), blasterItem->Icon);
+    EXPECT_FALSE(ammo->gameObject()->activeSelf());
+
+    world().input().Tap("i");
+    world().Step(32);
+    world().input().Tap("home");
+    world().Step(4);
+    world().input().Tap("i");
+    world().Step(32);
+    ASSERT_FALSE(input->InventoryIsOpen());
+    const Ref<combat::CharacterHandleWeapon> handling = hero->GetComponent<combat::CharacterHandleWeapon>();
+    ASSERT_NE(handling->CurrentWeapon, nullptr);
+    EXPECT_EQ(handling->CurrentWeapon->CurrentAmmoLoaded, 6);
+    EXPECT_TRUE(ammo->gameObject()->activeSelf());
+    EXPECT_EQ(ammo->TextDisplay->text(), "6/6 - 6");
+
+    // Held for a few frames: the weapon turns on, asks for its use and uses over three frames.
+    world().input().Press("left ctrl");
+    world().Step(4);
+    world().input().Release("left ctrl");
+    world().Step(64);
+    EXPECT_EQ(handling->CurrentWeapon->CurrentAmmoLoaded, 5);
+    EXPECT_EQ(ammo->TextDisplay->text(), "5/6 - 6");
     for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
 }
 
