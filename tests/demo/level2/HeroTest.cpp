@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,12 +26,16 @@
 #include "combat/inventory/Inventory.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/Level2Objects.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/testing/InputDriver.h"
 #include "game/components/GameWallAbilities.h"
 #include "game/health/GameHealth.h"
@@ -217,6 +222,43 @@ TEST_F(HeroTest, TheJetpackBlowsItsExhaustOnlyWhileItFlies) {
     world().Step(64);
     EXPECT_FALSE(exhaust->emission().enabled);
     EXPECT_EQ(exhaust->particleCount(), 0);
+}
+
+// With the second level's objects: the gravity zone turns the hero upside down and back, the
+// interact key uses a teleporter.
+TEST_F(HeroTest, AGravityZoneTurnsTheHeroUpsideDownWhileInside) {
+    Load();
+    const Ref<eng::GameObject> zone = eng::GameObject::Create("GravityZone");
+    demo::BuildGravityZoneArea(*zone, eng::Rect(16.0f, 1.0f, 6.0f, 11.0f));
+    const Ref<character::CharacterGravity> gravity = hero->GetComponent<character::CharacterGravity>();
+    world().Step(4);
+    EXPECT_NEAR(gravity->GravityAngle(), 0.0f, 1e-3f);
+    PlaceAt(19.0f, 3.0f);
+    world().Step(16);
+    EXPECT_NEAR(gravity->GravityAngle(), 180.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(hero->transform()->eulerAngles().z), 180.0f, 1e-3f);
+    PlaceAt(8.0f, 1.75f);
+    world().Step(16);
+    EXPECT_NEAR(gravity->GravityAngle(), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::remainder(hero->transform()->eulerAngles().z, 360.0f), 0.0f, 1e-3f);
+}
+
+TEST_F(HeroTest, TheInteractKeyUsesATeleporterAndLandsTheHeroOnItsDestination) {
+    Load();
+    demo::RegisterLevel2Prefabs();
+    const Ref<eng::GameObject> from =
+        eng::Instantiate(eng::PrefabRegistry::Get(demo::Level2ObjectLayout::kTeleporter),
+                         eng::Vector3(6.5f, 1.5f, 0.0f), eng::Quaternion::identity());
+    const Ref<eng::GameObject> to =
+        eng::Instantiate(eng::PrefabRegistry::Get(demo::Level2ObjectLayout::kTeleporter),
+                         eng::Vector3(20.5f, 1.5f, 0.0f), eng::Quaternion::identity());
+    demo::SetTeleporterDestination(from, to);
+    PlaceAt(6.5f, 1.75f);
+    world().Step(8);
+    world().input().Press("e");
+    ASSERT_TRUE(world().StepUntil([&] { return Position().x > 20.0f; }, 8));
+    EXPECT_NEAR(Position().x, 20.5f, 1e-4f);
+    world().input().Release("e");
 }
 
 TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
