@@ -51,7 +51,7 @@ namespace {
 using character::PlatformLayers;
 using eng::AnimatorConditionMode;
 
-constexpr const char* kWalkingParameter = "Walking";
+constexpr std::string_view kWalkingParameter = character::CharacterHorizontalMovement::kWalkingParameter;
 
 // Footfalls at these fractions of the walk's stride.
 constexpr float kFirstStep = 0.05f;
@@ -205,7 +205,7 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
     auto controller = std::make_shared<eng::AnimatorController>("Hero");
     controller->AddParameter(std::string(character::Character::kGroundedParameter),
                              eng::AnimatorControllerParameterType::Bool);
-    controller->AddParameter(kWalkingParameter, eng::AnimatorControllerParameterType::Bool);
+    controller->AddParameter(std::string(kWalkingParameter), eng::AnimatorControllerParameterType::Bool);
     controller->AddParameter(std::string(character::Character::kVerticalSpeedParameter),
                              eng::AnimatorControllerParameterType::Float);
     const int layer = controller->AddLayer("Base");
@@ -222,6 +222,7 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
 
     const std::string grounded(character::Character::kGroundedParameter);
     const std::string ySpeed(character::Character::kVerticalSpeedParameter);
+    const std::string walking(kWalkingParameter);
     controller->AddAnyStateTransition(
         layer, To(HeroLayout::kJumpState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
                                            {AnimatorConditionMode::Greater, ySpeed, 0.0f}}));
@@ -229,11 +230,11 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
         layer, To(HeroLayout::kFallState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
                                            {AnimatorConditionMode::Less, ySpeed, 0.0f}}));
     controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kWalkState, {{AnimatorConditionMode::If, grounded, 0.0f},
-                                           {AnimatorConditionMode::If, kWalkingParameter, 0.0f}}));
+        layer, To(HeroLayout::kWalkState,
+                  {{AnimatorConditionMode::If, grounded, 0.0f}, {AnimatorConditionMode::If, walking, 0.0f}}));
     controller->AddAnyStateTransition(
         layer, To(HeroLayout::kIdleState, {{AnimatorConditionMode::If, grounded, 0.0f},
-                                           {AnimatorConditionMode::IfNot, kWalkingParameter, 0.0f}}));
+                                           {AnimatorConditionMode::IfNot, walking, 0.0f}}));
     return controller;
 }
 

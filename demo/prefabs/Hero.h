@@ -77,7 +77,8 @@ void RegisterHeroPrefab();
 
 /// Adds the three inventories the hero links to as scene objects: "MainInventory" (8 slots),
 /// "WeaponInventory" (an equipment inventory of 1 slot) and "Hotbar" (4 slots), none persistent, so a
-/// second run with the same data folder plays the same.
+/// second run with the same data folder plays the same. BuildLevel2Hud adds them when the scene has no
+/// "MainInventory" yet, so a scene calls this only without that display, or before building it.
 void AddHeroInventories();
 
 /// Adds the level's upgrade values (all at their defaults, the glide locked) on a scene object of
