@@ -24,11 +24,13 @@
 #include "character/abilities/CharacterSwim.h"
 #include "combat/inventory/CharacterInventory.h"
 #include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/assets/GameSounds.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
@@ -271,16 +273,30 @@ TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
     EXPECT_FALSE(StepSeeing(64, Movements::Gliding));
 }
 
-TEST_F(HeroTest, FallingBelowTheLevelKillsTheHero) {
+// Below the level the hero dies; the level manager brings the same hero back at the spawn with its
+// full health and its items.
+TEST_F(HeroTest, FallingBelowTheLevelKillsTheHeroWhoRespawnsWholeAtTheSpawn) {
     Load();
+    const eng::Vector3 spawn = Position();
+    const Ref<combat::Inventory> main = hero->GetComponent<combat::CharacterInventory>()->MainInventory();
+    const Ref<combat::InventoryItem> gem = eng::ScriptableObject::CreateInstance<combat::InventoryItem>();
+    gem->ItemID = "TestGem";
+    ASSERT_TRUE(main->AddItem(gem, 1));
     PlaceAt(32.0f, 3.0f);
-    ASSERT_TRUE(world().StepUntil(
-        [&] {
-            return hero->ConditionState->CurrentState() ==
-                   character::CharacterStates::CharacterConditions::Dead;
-        },
-        256));
+    using Conditions = character::CharacterStates::CharacterConditions;
+    ASSERT_TRUE(
+        world().StepUntil([&] { return hero->ConditionState->CurrentState() == Conditions::Dead; }, 256));
     EXPECT_LT(Position().y, 1.0f);
+    ASSERT_TRUE(world().StepUntil([&] { return hero->ConditionState->CurrentState() == Conditions::Normal; },
+                                  64 * 4));
+    world().Step(8);
+    const eng::Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+    ASSERT_EQ(manager->Players().size(), 1u);
+    EXPECT_EQ(manager->Players().front(), hero);
+    EXPECT_NEAR(Position().x, spawn.x, 1e-3f);
+    EXPECT_NEAR(Position().y, spawn.y, 0.06f);
+    EXPECT_EQ(hero->GetComponent<game::GameHealth>()->CurrentHealth, HeroLayout::kHealth);
+    EXPECT_EQ(main->CountItem("TestGem"), 1);
 }
 
 TEST_F(HeroTest, TheInventoryLinkFindsTheThreeSceneInventoriesAndOwnsThem) {
