@@ -26,6 +26,7 @@
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
+#include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "engine/anim/Animator.h"
@@ -36,6 +37,8 @@
 #include "engine/math/Rect.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/testing/InputDriver.h"
@@ -50,6 +53,9 @@ using eng::Ref;
 
 class HeroTest : public demo::test::HeroScene {
 protected:
+    Ref<eng::Sprite> Sprite() const {
+        return hero->CharacterModel->GetComponent<eng::SpriteRenderer>()->sprite();
+    }
     float BoxHeight() const { return hero->GetComponent<eng::BoxCollider2D>()->size().y; }
 
     // A static trigger covering [left, right] x [bottom, top] with a component of kind T.
@@ -161,6 +167,7 @@ TEST_F(HeroTest, CrawlsThroughAOneCellTunnelAtOneCellHighAndStandsUpAfterIt) {
     world().Step(16);
     EXPECT_EQ(State(), Movements::Crawling);
     EXPECT_NEAR(BoxHeight(), HeroLayout::kCrouchedHeight, 1e-6f);
+    EXPECT_EQ(Sprite(), demo::assets::RegisterAssets().heroCrouch);
     // Inside, letting go of down keeps the hero crouched under the ceiling.
     ASSERT_TRUE(world().StepUntil([&] { return Position().x > 11.0f; }, 256)) << Position().x;
     world().input().Release("down");
@@ -175,6 +182,7 @@ TEST_F(HeroTest, CrawlsThroughAOneCellTunnelAtOneCellHighAndStandsUpAfterIt) {
     EXPECT_NEAR(BoxHeight(), HeroLayout::kHeight, 1e-6f);
     EXPECT_NE(State(), Movements::Crawling);
     EXPECT_NE(State(), Movements::Crouching);
+    EXPECT_NE(Sprite(), demo::assets::RegisterAssets().heroCrouch);
 }
 
 TEST_F(HeroTest, ClingsToAWallAndJumpsOffIt) {
