@@ -361,3 +361,71 @@ TEST_F(HeroTest, TheWalkStatePlaysStepOnlyWhileWalking) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::string_view kShaftMap = R"(name Shaft
+size 24x16
+tileSize 16
+music Music
+legend # ground
+legend S prefab Checkpoint spawn
+legend E prefab LevelExit exit
+map:
+........................
+........................
+........................
+##########.....#########
+##########.....#########
+#########.....##########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########S...#########E#
+########################
+)";
+
+// A shaft as the second level has one, 10 cells high with its walls 4 apart: from the foot of one wall,
+// a jump, then at each cling a wall jump (pressed while still pushing toward the wall) and a steer
+// toward the other wall climb out of it.
+TEST_F(HeroTest, ClimbsATenCellShaftByWallJumpsFromWallToWall) {
+    Load(kShaftMap);
+    world().Step(16);
+    const float floor = Position().y;
+    std::string toward = "right";
+    world().input().Press(toward);
+    world().Step(48);
+    world().input().Press("space");
+    int clings = 0;
+    int jumps = 0;
+    Movements previous = State();
+    int hold = 12;
+    for (int frame = 0; frame < 64 * 8 && Position().y < floor + 10.5f; ++frame) {
+        world().Step();
+        if (--hold == 0) world().input().Release("space");
+        const Movements now = State();
+        if (now == Movements::WallJumping && previous != Movements::WallJumping) ++jumps;
+        if (now == Movements::WallClinging && previous != Movements::WallClinging) {
+            ++clings;
+            world().input().Press("space");
+            hold = 12;
+            world().Step();
+            if (State() == Movements::WallJumping) ++jumps;
+            world().input().Release(toward);
+            toward = toward == "right" ? "left" : "right";
+            world().input().Press(toward);
+        }
+        previous = State();
+    }
+    EXPECT_GE(Position().y, floor + 10.0f) << clings << " clings, " << jumps << " wall jumps";
+    EXPECT_GE(clings, 3);
+    EXPECT_GE(jumps, 3);
+    EXPECT_EQ(jumps, clings);
+    ReleaseAll({toward, "space"});
+}
+}  // namespace
