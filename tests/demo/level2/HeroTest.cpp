@@ -428,4 +428,57 @@ TEST_F(HeroTest, ClimbsATenCellShaftByWallJumpsFromWallToWall) {
     EXPECT_EQ(jumps, clings);
     ReleaseAll({toward, "space"});
 }
+// The second level's gap of 7 cells, over a pit open to the bottom: a running jump alone falls short,
+// a dash pressed near its top (held a few frames) carries the hero over.
+constexpr std::string_view kGapMap = R"(name Gap
+size 32x8
+tileSize 16
+music Music
+legend # ground
+legend S prefab Checkpoint spawn
+legend E prefab LevelExit exit
+map:
+................................
+................................
+................................
+................................
+................................
+................................
+..S...........................E.
+############.......#############
+)";
+
+TEST_F(HeroTest, AJumpFallsShortOfTheSevenCellGapAndADashCarriesItOver) {
+    for (const bool dash : {false, true}) {
+        SCOPED_TRACE(dash ? "with a dash" : "jump only");
+        Load(kGapMap);
+        world().Step(16);
+        world().input().Press("right");
+        ASSERT_TRUE(world().StepUntil([&] { return Position().x > 11.5f; }, 256));
+        world().input().Press("space");
+        world().Step(12);
+        world().input().Release("space");
+        if (dash) {
+            world().Step(12);
+            world().input().Press("c");
+            world().Step(3);
+            world().input().Release("c");
+        }
+        world().StepUntil(
+            [&] {
+                return hero->GetComponent<character::TalonfieldController>()->State().IsCollidingBelow ||
+                       Position().y < 0.5f;
+            },
+            256);
+        world().Step(2);
+        if (dash) {
+            EXPECT_GE(Position().x, 19.0f);
+            EXPECT_GT(Position().y, 1.0f);
+        } else {
+            EXPECT_LT(Position().y, 1.0f) << Position().x;
+        }
+        world().input().Release("right");
+    }
+}
+
 }  // namespace
