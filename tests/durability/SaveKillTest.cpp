@@ -1,6 +1,7 @@
 // Kills the headless game with SIGKILL, again and again, and checks after every kill that its progress
 // save survived: absent, or loading without a warning and holding the banked points from before the
-// killed run or from its own completion; and that the run after the kill leaves no temporary file.
+// killed run or from the completion of any of its levels; and that the run after the kill leaves no temporary
+// file.
 //
 // Two kinds of instant: at every system call the game makes on its save folder or its last frame's
 // picture (opening, writing, syncing, renaming, reading; found by tracing the game), entry and exit, so
@@ -50,10 +51,29 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSaveFolder = "persistent/SaveData/GameProgress";
 constexpr const char* kSaveName = "GameProgress.save";
-// What one completed replay banks.
-constexpr int kReplayPoints = 170;
 // Kills per data folder before a fresh one, so every series starts with no save.
 constexpr int kSeriesLength = 8;
+
+// What each level of a whole replay banks at its completion, in order, read from the summary of the
+// first survey run ("level NAME: time ..., points N, ..."). Set before the jobs start.
+std::vector<int> gLevelPoints;
+
+int ReplayPoints() {
+    int total = 0;
+    for (const int points : gLevelPoints) total += points;
+    return total;
+}
+
+std::vector<int> ParseLevelPoints(const std::string& text) {
+    std::vector<int> points;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("level ") || line.starts_with("levels ")) continue;
+        const std::size_t at = line.find(", points ");
+        if (at != std::string::npos) points.push_back(std::atoi(line.c_str() + at + 9));
+    }
+    return points;
+}
 
 struct Options {
     std::string game;
@@ -360,7 +380,8 @@ public:
         const int status = Reap(Start(run, false));
         if (status != 0)
             Fail(figures, when + ": a whole run exited with " + std::to_string(status), run.output);
-        _banked = _banked.value_or(0) + kReplayPoints;
+        if (gLevelPoints.empty()) gLevelPoints = ParseLevelPoints(ReadFile(run.output));
+        _banked = _banked.value_or(0) + ReplayPoints();
         CheckFolders(figures, when + ", after a whole run", false);
     }
 
@@ -394,7 +415,7 @@ public:
         }
         if (!killed) {
             ++figures.endedBeforeKill;
-            _banked = _banked.value_or(0) + kReplayPoints;
+            _banked = _banked.value_or(0) + ReplayPoints();
             CheckFolders(figures, Where(target, delay) + ", a run that was not killed", false);
             return false;
         }
@@ -433,13 +454,24 @@ public:
             Fail(figures, where + ": the following run did not report its banked points", check.output);
         } else if (*loaded == oldPoints) {
             ++figures.oldPoints;
-        } else if (*loaded == oldPoints + kReplayPoints) {
-            ++figures.newPoints;
         } else {
-            Fail(figures,
-                 where + ": the save holds " + std::to_string(*loaded) + " banked points, expected " +
-                     std::to_string(oldPoints) + " or " + std::to_string(oldPoints + kReplayPoints),
-                 check.output);
+            // Each level's completion saves: the points after any number of the run's levels.
+            std::string expected = std::to_string(oldPoints);
+            int after = oldPoints;
+            bool found = false;
+            for (const int points : gLevelPoints) {
+                after += points;
+                expected += " or " + std::to_string(after);
+                found = found || *loaded == after;
+            }
+            if (found) {
+                ++figures.newPoints;
+            } else {
+                Fail(figures,
+                     where + ": the save holds " + std::to_string(*loaded) + " banked points, expected " +
+                         expected,
+                     check.output);
+            }
         }
         // The following run saved what it loaded.
         _banked = loaded.value_or(0);
@@ -563,6 +595,8 @@ int main(int argc, char** argv) {
     const TracedRun counted = RunTraced(traced, -1);
     const double runSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    if (survey.failures.empty() && gLevelPoints.empty())
+        survey.failures.push_back("the first survey run printed no level's points");
     if (!survey.failures.empty()) {
         std::fprintf(stderr, "save kill test: the survey runs failed:\n%s\n",
                      survey.failures.front().c_str());
