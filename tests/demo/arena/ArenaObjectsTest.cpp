@@ -10,7 +10,7 @@
 #include "demo/prefabs/GameMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Button.h"
+#include "engine/testing/InputDriver.h"
 #include "flow/GameManager.h"
 #include "game/pools/ObjectPool.h"
 #include "game/progress/UpgradeStats.h"
@@ -247,8 +247,24 @@ TEST_F(ArenaObjectsTest, TheUpgradePanelOpensAtTheThresholdPausesAndTheGlideCard
     StepSeconds(0.5);
     EXPECT_TRUE(manager.Paused);
 
-    upgrades.glide->GetComponent<eng::Button>()->onClick.Invoke();
+    // A mouse press and release over the card, as the replay clicks it, with time stopped; one
+    // beside the cards chooses nothing.
+    ASSERT_EQ(eng::Time::timeScale(), 0.0f);
+    world().input().MoveMouse(8.0f, 8.0f);
+    world().input().PressMouse();
     world().Step();
+    world().input().ReleaseMouse();
+    world().Step(2);
+    EXPECT_TRUE(manager.Paused);
+    EXPECT_TRUE(panel->activeSelf());
+    const Vector3 card = upgrades.glide->transform()->position();
+    world().input().MoveMouse(card.x, card.y);
+    world().Step();
+    world().input().PressMouse();
+    world().Step();
+    EXPECT_TRUE(manager.Paused);
+    world().input().ReleaseMouse();
+    world().Step(2);
     EXPECT_FALSE(manager.Paused);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(Stats().glideUnlocked);
