@@ -18,6 +18,7 @@
 #include "game/upgrades/UpgradeCard.h"
 #include "game/upgrades/UpgradePanel.h"
 #include "tests/demo/level2/Level2PrefabFixture.h"
+#include "tests/waves/core/LevelFixture.h"
 #include "waves/core/PoolItem.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/RuntimeWorldVariable.h"
@@ -272,6 +273,27 @@ TEST_F(ArenaObjectsTest, TheUpgradePanelOpensAtTheThresholdPausesAndTheGlideCard
     EXPECT_EQ(Stats().dodgeChance, 0.0f);
     StepSeconds(0.5);
     EXPECT_NEAR(Mixer(game::mixertexts::kMuffleParameter), GameMixerLayout::kClearMuffle, 1e-3f);
+}
+
+// TotalKills outlives the level: written as the level settings go with the scene, it is read back by
+// the next start, while Score, Kills and Stage start again from 0, 0 and 1.
+TEST_F(ArenaObjectsTest, TotalKillsIsKeptAcrossALevelsEndAndTheOtherVariablesStartAgain) {
+    world().Spawn("Level", [](eng::GameObject& go) { waves::test::AddLevelSettings(go)->useWaves = false; });
+    world().Step();
+    EXPECT_EQ(Variable(Arena::kStage), 1);
+    for (const char* name : {Arena::kScore, Arena::kKills, Arena::kTotalKills, Arena::kStage}) {
+        waves::WorldVariableTracker::FindWorldVariable(name)->SetIntValue(12);
+    }
+    // The level goes, as with its scene; the next run starts from what the store's file holds.
+    eng::Object::Destroy(eng::GameObject::Find("Level"));
+    world().Step();
+    NewWorld();
+    AddArenaWorldVariables();
+    world().Step();
+    EXPECT_EQ(Variable(Arena::kScore), 0);
+    EXPECT_EQ(Variable(Arena::kKills), 0);
+    EXPECT_EQ(Variable(Arena::kStage), 1);
+    EXPECT_EQ(Variable(Arena::kTotalKills), 12);
 }
 
 }  // namespace
