@@ -187,9 +187,13 @@ TEST_F(ArenaObjectsTest, TheMortarDropsEightRocksFromTheScenePoolAndGoesBackAfte
     EXPECT_NEAR(mortarBackFrame - spawnFrame, 14 * 64, 2);
     EXPECT_TRUE(Live(Arena::kMortar).empty());
 
-    eng::Object::Destroy(rockPool);
-    world().Step();
+    // The scene unloads: the rock pool leaves the object pool, which itself stays.
+    const Ref<game::ObjectPool> objectPool = game::ObjectPool::Instance();
+    world().LoadScene("StartScreen");
+    world().Step(2);
+    EXPECT_FALSE(rockPool.IsAlive());
     EXPECT_EQ(game::ObjectPool::FindPool(Arena::kRock), nullptr);
+    EXPECT_EQ(game::ObjectPool::Instance(), objectPool);
 }
 
 // Picked, the shield is on for 5 s with the dodge chance raised by 1, the muffle and the echo at 1500
