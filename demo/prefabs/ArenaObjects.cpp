@@ -18,6 +18,7 @@
 #include "demo/assets/ArenaArt.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Player.h"
 #include "demo/prefabs/UiBuild.h"
@@ -97,16 +98,17 @@ waves::WorldVariableModifier Add(const char* variable, int amount) {
     return modifier;
 }
 
-// The waves killable of both enemies: one hit point, killed by any contact of a Default-layer object
-// that is no killable (the Hero's shots; the kit's projectiles find no health on it and die), and
-// only of those. Its death adds to the score and kill counts and leaves a poof from the waves pool.
+// The waves killable of both enemies: one hit point, killed by any contact of an object on the
+// blaster shots' layer that is no killable (the kit's projectiles find no health on it and die), and
+// only of those: the Default layer's pickups and zones leave it alone. Its death adds to the score and kill
+// counts and leaves a poof from the waves pool.
 void AddKillable(eng::GameObject& go) {
     const eng::Ref<waves::Killable> killable = go.AddComponent<waves::Killable>();
     killable->hitPoints.literalValue = 1;
     killable->deathMode = waves::KillableDeathMode::AnyCollision;
     killable->hitByNonKillables = true;
     killable->useLayerFilter = true;
-    killable->hitLayers = {Layout::kShotLayer};
+    killable->hitLayers = {Level2ItemLayout::kBlasterShotLayer};
     killable->deathModifiers.modifiers = {Add(Layout::kScore, Layout::kKillScore), Add(Layout::kKills, 1),
                                           Add(Layout::kTotalKills, 1)};
     killable->deathPrefabSource = waves::DeathPrefabSource::Specific;

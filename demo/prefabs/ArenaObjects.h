@@ -42,11 +42,10 @@ struct ArenaLayout {
     /// The sound group each poof plays as the pool spawns it.
     static constexpr const char* kPoofSound = "Poof";
 
-    // Enemies: one hit point, a death on any contact of the Hero's shots (Default layer), 1 damage
+    // Enemies: one hit point, a death on any contact of the Hero's shots (their own layer), 1 damage
     // to the player on touch; each death adds these to the world variables and leaves a poof.
     static constexpr int kKillScore = 10;
     static constexpr int kTouchDamage = 1;
-    static constexpr int kShotLayer = 0;
     static constexpr float kCrawlerSpeed = 2.0f;
     /// The crawler's box is this high (0.8 wide), its centre that much over half of it above the floor.
     static constexpr float kCrawlerHeight = 0.6f;

@@ -8,6 +8,7 @@
 #include "combat/upgrades/UpgradeThresholds.h"
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/LevelObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/testing/InputDriver.h"
@@ -118,11 +119,12 @@ TEST_F(ArenaObjectsTest, AShotKillsEachEnemyIntoItsPoolForScoreKillsAndOnePoof) 
     }
 }
 
-// The crawler walks its floor back and forth without falling off a ledge; the flyer closes in on the
-// player in both axes.
+// The crawler walks its ledge back and forth without falling off, through a coin that leaves it alone;
+// the flyer closes in on the player in both axes.
 TEST_F(ArenaObjectsTest, TheCrawlerPatrolsItsLedgeAndTheFlyerClosesOnThePlayer) {
     Block("Ledge", {-3.0f, 0.0f}, {3.0f, 1.0f});
     SpawnPlayer({15.0f, 0.5f, 0.0f});
+    const Ref<eng::GameObject> coin = Place(LevelObjectLayout::kCoin, {1.5f, 1.5f, 0.0f});
     const Ref<eng::Transform> crawler = SpawnFromWaves(Arena::kCrawler, {0.0f, 1.3f, 0.0f});
     const Ref<eng::Transform> flyer = SpawnFromWaves(Arena::kFlyer, {5.0f, 6.0f, 0.0f});
     float minX = 0.0f;
@@ -135,6 +137,8 @@ TEST_F(ArenaObjectsTest, TheCrawlerPatrolsItsLedgeAndTheFlyerClosesOnThePlayer) 
     EXPECT_LT(minX, -2.0f);
     EXPECT_GT(maxX, 2.0f);
     EXPECT_GT(crawler->position().y, 1.0f);
+    EXPECT_TRUE(crawler->gameObject()->activeSelf());
+    EXPECT_TRUE(coin->activeSelf());
     EXPECT_NEAR(flyer->position().x, PlayerPosition().x, 1.0f);
     EXPECT_NEAR(flyer->position().y, PlayerPosition().y, 1.0f);
 }
