@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "character/EngineEvent.h"
 #include "combat/upgrades/UpgradeThresholds.h"
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/GameMixer.h"
@@ -302,6 +303,32 @@ TEST_F(ArenaObjectsTest, TotalKillsIsKeptAcrossALevelsEndAndTheOtherVariablesSta
     EXPECT_EQ(Variable(Arena::kKills), 0);
     EXPECT_EQ(Variable(Arena::kStage), 1);
     EXPECT_EQ(Variable(Arena::kTotalKills), 12);
+}
+
+// Counts the level completions raised.
+class Completions : public foundation::IEventListener<character::EngineEvent> {
+public:
+    int count = 0;
+    Completions() { foundation::EventManager::AddListener<character::EngineEvent>(*this); }
+    ~Completions() override { foundation::EventManager::RemoveListener<character::EngineEvent>(*this); }
+    Completions(const Completions&) = delete;
+    Completions& operator=(const Completions&) = delete;
+    void OnEvent(character::EngineEvent record) override {
+        if (record.EventType == character::EngineEventTypes::LevelComplete) ++count;
+    }
+};
+
+// The exit comes from its waves pool; touched, it completes the level once.
+TEST_F(ArenaObjectsTest, TheExitFromItsPoolCompletesTheLevelOnceWhenTouched) {
+    SpawnPlayer({0.0f, 0.5f, 0.0f});
+    Completions completions;
+    const Ref<eng::Transform> exit = SpawnFromWaves(Arena::kExit, {3.0f, 0.5f, 0.0f});
+    ASSERT_NE(exit, nullptr);
+    world().Step(4);
+    EXPECT_EQ(completions.count, 0);
+    MovePlayer({3.0f, 0.5f, 0.0f});
+    world().Step(8);
+    EXPECT_EQ(completions.count, 1);
 }
 
 }  // namespace
