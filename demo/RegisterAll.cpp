@@ -3,6 +3,7 @@
 #include "camera/effects/CameraShaders.h"
 #include "character/PlatformLayers.h"
 #include "demo/assets/GameAssets.h"
+#include "demo/prefabs/Hero.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Player.h"
 #include "demo/scenes/Level1Scene.h"
@@ -15,6 +16,8 @@
 #include "engine/input/InputAxis.h"
 #include "engine/input/InputAxisTable.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/services/social/Social.h"
+#include "flow/gui/GUIManager.h"
 #include "flow/input/InputBindings.h"
 #include "flow/services/FlowServices.h"
 #include "game/components/LevelEndScreen.h"
@@ -26,6 +29,10 @@ namespace demo {
 
 namespace {
 
+// The players' defaults serve the hero as they are: shoot (left ctrl, mouse 0, X), aim and climb (the
+// primary movement), crouch (down), reload (r), dash (c), jetpack (x), interact (e), swim (space, as
+// the jump), glide (g). Escape is the pause button and quits the windowed game, so the hero has no
+// pause ability. The inventory input reads its own keys: I (or Back) opens and closes the panel.
 void RegisterInput() {
     eng::InputAxisTable& axes = eng::Input::axes();
     flow::InputBindings::RegisterDefaults(axes);
@@ -38,6 +45,7 @@ void RegisterInput() {
 
 void RegisterLevelScenes() {
     RegisterPlayerPrefab();
+    RegisterHeroPrefab();
     RegisterLevelObjectPrefabs();
     RegisterLevel1Scene();
     RegisterLevel2Scene();
@@ -59,6 +67,11 @@ void RegisterAll() {
     game::GameSaveManager::InstallProgressStore();
     game::ObjectPool::InstallPoolService();
     game::SocialHelper::InstallLeaderboardReporter();
+    // The local platform keeps only the boards the game registered: the interface manager's three.
+    for (const char* id : {flow::GUIManager::BestPointsLeaderboard, flow::GUIManager::BankedPointsLeaderboard,
+                           flow::GUIManager::SecondModeLeaderboard}) {
+        eng::Social::RegisterLeaderboard(id);
+    }
 
     RegisterStartScreenScene();
     RegisterLoadingScreenScene();
