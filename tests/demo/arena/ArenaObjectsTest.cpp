@@ -201,8 +201,9 @@ TEST_F(ArenaObjectsTest, TheMortarDropsEightRocksFromTheScenePoolAndGoesBackAfte
     EXPECT_EQ(game::ObjectPool::Instance(), objectPool);
 }
 
-// Picked, the shield is on for 5 s with the dodge chance raised by 1, the muffle and the echo at 1500
-// and 50 0.3 s after the pick; then it is off and the dodge chance is back.
+// Picked, the shield is on for 5 s with the dodge chance raised by 1 (a touch is dodged), the muffle
+// and the echo at 1500 and 50 0.3 s after the pick; then it is off, the dodge chance is back and a touch
+// hurts.
 TEST_F(ArenaObjectsTest, TheShieldHoldsFiveSecondsWithDodgeAndItsMixerParameters) {
     SpawnPlayer({0.0f, 0.5f, 0.0f});
     const Ref<eng::GameObject> shield = AddArenaShield(*player->gameObject());
@@ -221,11 +222,21 @@ TEST_F(ArenaObjectsTest, TheShieldHoldsFiveSecondsWithDodgeAndItsMixerParameters
     world().Step();
     EXPECT_NEAR(Mixer(game::mixertexts::kMuffleParameter), 1500.0f, 1e-3f);
     EXPECT_NEAR(Mixer(game::mixertexts::kShieldParameter), 50.0f, 1e-3f);
-    StepSeconds(4.6);
+    // Meanwhile a crawler's touch is dodged.
+    const Ref<game::GameHealth> health = player->GetComponent<game::GameHealth>();
+    const Ref<eng::Transform> crawler = SpawnFromWaves(Arena::kCrawler, PlayerPosition());
+    world().Step(4);
+    EXPECT_EQ(health->CurrentHealth, 5);
+    waves::PoolManager::DespawnInstance(crawler);
+    StepSeconds(4.6 - 4.0 / 64);
     EXPECT_TRUE(shield->activeSelf());
     StepSeconds(0.15);
     EXPECT_FALSE(shield->activeSelf());
     EXPECT_EQ(Stats().dodgeChance, 0.0f);
+    // Then it hurts again.
+    SpawnFromWaves(Arena::kCrawler, PlayerPosition());
+    world().Step(4);
+    EXPECT_EQ(health->CurrentHealth, 4);
 }
 
 // The points reaching the threshold show the notice that frame and the panel 2 s later with the dodge
