@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/testing/InputDriver.h"
+#include "engine/ui/Button.h"
 #include "flow/GameManager.h"
 #include "game/pools/ObjectPool.h"
 #include "game/progress/UpgradeStats.h"
@@ -314,6 +315,22 @@ TEST_F(ArenaObjectsTest, TotalKillsIsKeptAcrossALevelsEndAndTheOtherVariablesSta
     EXPECT_EQ(Variable(Arena::kKills), 0);
     EXPECT_EQ(Variable(Arena::kStage), 1);
     EXPECT_EQ(Variable(Arena::kTotalKills), 12);
+}
+
+// The Armour card adds 1 armour and leaves the glide locked; a chosen card goes, the other stays.
+TEST_F(ArenaObjectsTest, TheArmourCardAddsOneArmourAndLeavesTheGlideLocked) {
+    SpawnPlayer({0.0f, 0.5f, 0.0f});
+    const ArenaUpgrades upgrades = AddArenaUpgrades({});
+    world().Step();
+    upgrades.panel->Open();
+    world().Step();
+    upgrades.armour->GetComponent<eng::Button>()->onClick.Invoke();
+    world().Step(2);
+    EXPECT_EQ(Stats().armor, 1);
+    EXPECT_FALSE(Stats().glideUnlocked);
+    EXPECT_FALSE(upgrades.panel->IsOpen());
+    EXPECT_FALSE(upgrades.armour.IsAlive());
+    EXPECT_TRUE(upgrades.glide.IsAlive());
 }
 
 // Counts the level completions raised.
