@@ -9,6 +9,7 @@
 #include "engine/core/StaticState.h"
 #include "flow/GameManager.h"
 #include "flow/gui/GUIManager.h"
+#include "game/upgrades/MixerTweens.h"
 
 namespace demo {
 
@@ -37,6 +38,12 @@ eng::Ref<eng::AudioMixer> MakeMixer() {
                                         character::Water::kUnmuffledMixerValue);
     mixer->ExposeParameter(std::string(character::Water::kMixerParameterName), master,
                            eng::AudioMixerSetting::Cutoff, water);
+    // The upgrade panel's and the shield's muffle and echo: stored values, clear at 10 and 0.
+    const int muffle =
+        master->AddEffect(eng::AudioMixerEffectType::Stored, "UpgradeMuffle", GameMixerLayout::kClearMuffle);
+    mixer->ExposeParameter(game::mixertexts::kMuffleParameter, master, eng::AudioMixerSetting::Value, muffle);
+    const int echo = master->AddEffect(eng::AudioMixerEffectType::Stored, "ShieldEcho", 0.0f);
+    mixer->ExposeParameter(game::mixertexts::kShieldParameter, master, eng::AudioMixerSetting::Value, echo);
     return mixer;
 }
 

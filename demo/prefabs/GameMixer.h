@@ -14,7 +14,8 @@ namespace demo {
 /// The game's mixer and what it exposes. The master carries the game manager's volume and a low-pass
 /// filter the interface manager opens and lowers; the interface's other two parameters are stored
 /// values that drive nothing, so setting them neither sounds nor warns. The water's low-pass filter,
-/// open at 22000 Hz, is exposed under character::Water::kMixerParameterName for the swim zones.
+/// open at 22000 Hz, is exposed under character::Water::kMixerParameterName for the swim zones. The
+/// upgrade panel's and the shield's two parameters (game::mixertexts) are stored values too.
 struct GameMixerLayout {
     static constexpr const char* kName = "GameMixer";
     /// Groups under the master: the song and every sound effect.
@@ -22,6 +23,8 @@ struct GameMixerLayout {
     static constexpr std::string_view kEffectsGroup = "Effects";
     /// The master's volume at start, in dB; the game manager sets its saved volume over it.
     static constexpr float kMasterVolume = 0.0f;
+    /// The upgrade muffle's value while nothing muffles.
+    static constexpr float kClearMuffle = 10.0f;
 };
 
 /// The game's mixer: made on first use in each run (again after a static-state reset or once the one

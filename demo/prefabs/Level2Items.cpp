@@ -69,6 +69,7 @@ void BuildShot(eng::GameObject& go, int targetLayer, const eng::Ref<eng::Sprite>
 }
 
 void BuildBlasterShot(eng::GameObject& go) {
+    go.SetLayer(Layout::kBlasterShotLayer);
     BuildShot(go, LevelObjectLayout::kEnemyLayer, assets::RegisterLevel2Art().blasterShot);
 }
 

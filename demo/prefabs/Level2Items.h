@@ -46,6 +46,9 @@ struct Level2ItemLayout {
     static constexpr float kShotSpeed = 120.0f;
     static constexpr float kShotLifeTime = 1.5f;
     static constexpr int kShotDamage = 1;
+    /// The blaster's shots' own layer, so what they touch can tell them from the Default layer's
+    /// pickups and zones (the arena's killables are hit by this layer only).
+    static constexpr int kBlasterShotLayer = 15;
     /// Rounds one inventory slot holds.
     static constexpr int kRoundsStack = 99;
     static constexpr int kGemPoints = 10;

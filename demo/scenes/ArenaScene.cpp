@@ -70,7 +70,7 @@ namespace demo {
 
 namespace {
 
-using Layout = ArenaLayout;
+using Layout = ArenaSceneLayout;
 
 eng::Ref<eng::GameObject> Child(const eng::Ref<eng::Transform>& parent, std::string_view name) {
     eng::Ref<eng::GameObject> child = eng::GameObject::Create(std::string(name));

@@ -6,7 +6,7 @@
 namespace demo {
 
 /// The arena's layout and settings (world units: one cell is one unit, the floor's surface at y 2).
-struct ArenaLayout {
+struct ArenaSceneLayout {
     static constexpr const char* kSceneName = "Arena";
     static constexpr const char* kExitDestination = "StartScreen";
 

@@ -120,4 +120,8 @@ void LevelSettings::OnApplicationFocus(bool focused) {
     if (!focused) WorldVariableTracker::SaveStore();
 }
 
+// A scene unload ends the level without any of the notices above; the next scene may have no level
+// settings to save what this one changed.
+void LevelSettings::OnDestroy() { WorldVariableTracker::SaveStore(); }
+
 }  // namespace waves

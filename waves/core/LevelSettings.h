@@ -336,6 +336,8 @@ protected:
     /// Write the store when the application is paused or loses focus.
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
+    /// Writes the store as the level goes (a scene unload).
+    void OnDestroy() override;
 };
 
 }  // namespace waves

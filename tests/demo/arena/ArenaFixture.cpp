@@ -55,8 +55,8 @@ namespace fs = std::filesystem;
 using character::EngineEventTypes;
 using Kind = ArenaEvent::Kind;
 
-constexpr const char* kVariables[] = {ArenaLayout::kScore, ArenaLayout::kKills, ArenaLayout::kStage,
-                                      ArenaLayout::kTotalKills};
+constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills, ArenaSceneLayout::kStage,
+                                      ArenaSceneLayout::kTotalKills};
 constexpr const char* kPools[] = {"Crawler", "Flyer", "Mortar", "LevelExit"};
 
 struct Watcher : foundation::IEventListener<character::EngineEvent>,
@@ -207,7 +207,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             levelManager = {};
             hero = {};
         }
-        const bool inArena = scene == ArenaLayout::kSceneName;
+        const bool inArena = scene == ArenaSceneLayout::kSceneName;
         arenaSeen = arenaSeen || inArena;
         if (inArena) {
             ReadHero(frame);
@@ -243,7 +243,7 @@ ArenaTrace Run(const std::string& root) {
     options.seed = 1;
     options.dataDir = trace.dataDir;
     options.screenshot = trace.shotDir + "/shot.png";
-    options.scene = ArenaLayout::kSceneName;
+    options.scene = ArenaSceneLayout::kSceneName;
 
     int logSink = 0;
     RunHooks hooks;
@@ -313,7 +313,7 @@ int ArenaTrace::SoundCount(const std::string& group) const {
 
 std::size_t ArenaTrace::LastArenaFrame() const {
     for (std::size_t i = frames.size(); i > 0; --i) {
-        if (frames[i - 1].scene == ArenaLayout::kSceneName) return i - 1;
+        if (frames[i - 1].scene == ArenaSceneLayout::kSceneName) return i - 1;
     }
     return 0;
 }

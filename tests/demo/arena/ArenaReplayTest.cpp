@@ -12,7 +12,7 @@ namespace demo::test {
 namespace {
 
 using Kind = ArenaEvent::Kind;
-using Layout = ArenaLayout;
+using Layout = ArenaSceneLayout;
 
 bool OnGrid(float value, float step) {
     const float steps = value / step;

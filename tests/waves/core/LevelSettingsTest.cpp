@@ -112,7 +112,7 @@ TEST(LevelSettingsClassState, QuittingTurnsTrueAtQuitAndIgnoredNamesArePlacehold
     EXPECT_TRUE(LevelSettings::IsQuitting()) << "never set back";
 }
 
-TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseAndFocusLossOnly) {
+TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseFocusLossAndWhenTheLevelSettingsGo) {
     struct Case {
         const char* name;
         std::function<void(TestWorld&)> report;
@@ -124,11 +124,16 @@ TEST(LevelSettingsClassState, TheStoreIsWrittenAtQuitPauseAndFocusLossOnly) {
         {"resume", [](TestWorld& w) { w.ReportPause(false); }, false},
         {"focus loss", [](TestWorld& w) { w.ReportFocus(false); }, true},
         {"focus gain", [](TestWorld& w) { w.ReportFocus(true); }, false},
+        {"level settings destroyed", [](TestWorld&) { eng::Object::Destroy(GameObject::Find("Level")); },
+         true},
+        {"another object destroyed", [](TestWorld&) { eng::Object::Destroy(GameObject::Find("Other")); },
+         false},
     };
     for (const Case& c : cases) {
         TestWorld world;
         waves::test::BuildTracker(world, {waves::test::IntVariable("Gold", 1)});
         world.Spawn("Level", [](GameObject& go) { waves::test::AddLevelSettings(go)->useWaves = false; });
+        world.Spawn("Other", [](GameObject&) {});
         world.Step();
         waves::WorldVariableTracker::FindWorldVariable("Gold")->SetIntValue(4321);
         c.report(world);
