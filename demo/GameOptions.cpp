@@ -27,6 +27,7 @@ constexpr std::string_view kUsage =
     "  --input FILE      replay the scripted input of FILE alone (lines of: FRAME COMMAND ARGS; headless\n"
     "                    default: the built-in replays, each level's from its first frame)\n"
     "  --scene NAME      start at the scene NAME (default: StartScreen)\n"
+    "  --touch           play as on a touch device: the on-screen controls show and drive the player\n"
     "  --help            print this text\n";
 
 bool ParsePositiveInt(std::string_view text, int& out) {
@@ -96,7 +97,7 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
         };
 
         std::string_view text;
-        if (name == "--headless" || name == "--windowed" || name == "--help") {
+        if (name == "--headless" || name == "--windowed" || name == "--help" || name == "--touch") {
             if (inlineValue) {
                 error = std::string(name) + " takes no value";
                 return false;
@@ -104,6 +105,7 @@ bool ParseGameOptions(const std::vector<std::string_view>& args, GameOptions& op
             if (name == "--headless") headless = true;
             if (name == "--windowed") windowed = true;
             if (name == "--help") parsed.help = true;
+            if (name == "--touch") parsed.touch = true;
         } else if (name == "--frames") {
             int frames = 0;
             if (!value(text)) return false;

@@ -35,6 +35,7 @@ struct GameOptions {
     std::string input;              // --input FILE: a scripted input run; empty: the built-in replay
     std::string scene;              // --scene NAME: the first scene; empty for kDefaultScene
     bool help = false;              // --help
+    bool touch = false;             // --touch: the run reports a mobile platform (on-screen controls)
 
     /// --frames when given; else no frame limit with --seconds; else kDefaultFrames headless and no
     /// limit with a window.

@@ -17,6 +17,8 @@
 #include "engine/input/InputAxis.h"
 #include "engine/input/InputAxisTable.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/services/social/Social.h"
+#include "flow/gui/GUIManager.h"
 #include "flow/input/InputBindings.h"
 #include "flow/services/FlowServices.h"
 #include "game/components/LevelEndScreen.h"
@@ -67,6 +69,11 @@ void RegisterAll() {
     game::GameSaveManager::InstallProgressStore();
     game::ObjectPool::InstallPoolService();
     game::SocialHelper::InstallLeaderboardReporter();
+    // The local platform keeps only the boards the game registered: the interface manager's three.
+    for (const char* id : {flow::GUIManager::BestPointsLeaderboard, flow::GUIManager::BankedPointsLeaderboard,
+                           flow::GUIManager::SecondModeLeaderboard}) {
+        eng::Social::RegisterLeaderboard(id);
+    }
 
     RegisterStartScreenScene();
     RegisterLoadingScreenScene();

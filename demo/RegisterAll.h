@@ -17,7 +17,8 @@ struct SortingLayerNames {
 /// Sets up a run of the game in the current engine: the generated assets, the camera's effect
 /// shaders, the flow layer's services, the input bindings (the players' and the start screen's
 /// continue button: Return, Space and controller button 0), the collision and sorting layer names,
-/// the save manager as the progress store, and the build list: "StartScreen", "LoadingScreen", then the
+/// the save manager as the progress store, the interface manager's three leaderboards with the local
+/// social platform, and the build list: "StartScreen", "LoadingScreen", then the
 /// levels. Once per run: later calls do nothing until the static state is reset. Called by the game's main
 /// and by tests.
 void RegisterAll();

@@ -378,13 +378,20 @@ eng::EngineHost::Settings HostSettings(const GameOptions& options) {
     return settings;
 }
 
-std::string ModeText(const GameOptions& options, eng::EngineHost& host) {
+std::string WindowModeText(const GameOptions& options, eng::EngineHost& host) {
     if (const eng::SdlWindow* window = host.window()) {
         return "windowed (scale " + eng::FormatInt(window->presenter().scale()) + ", window " +
                eng::FormatInt(window->width()) + " x " + eng::FormatInt(window->height()) + ")";
     }
     if (options.mode == GameOptions::Mode::Windowed) return "headless (windowed asked for; no window opened)";
     return "headless";
+}
+
+// With --touch the run plays as on a touch device.
+std::string ModeText(const GameOptions& options, eng::EngineHost& host) {
+    std::string text = WindowModeText(options, host);
+    if (options.touch) text += ", touch";
+    return text;
 }
 
 constexpr int kReplaySeed = 1;
@@ -499,6 +506,8 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
         seed = options.seed ? *options.seed
                             : (replay ? kReplaySeed : std::bit_cast<int>(eng::SecureRandom::NextUInt32()));
         eng::Random::InitState(seed);
+        // Before the first scene: the input manager and the on-screen controls decide their mode at Start.
+        eng::Application::SetMobilePlatform(options.touch);
         std::printf("mode: %s\n", ModeText(options, host).c_str());
         std::fflush(stdout);
         // Headless frames only cull; the recorder rasterises the frames it captures.

@@ -100,12 +100,13 @@ struct RunHooks {
 
 /// Runs the game as its executable does, in this process: resets the run's static state, seeds the
 /// generator, sets the data root, opens the host (a window when the options and the display allow),
-/// registers the game, starts at the first scene with the input file or, headless without one, the
-/// embedded replays (each attached as runs::SceneRuns() says), runs, and prints the header lines and
-/// the summary on stdout. Returns the exit status: 0 for a clean run, 1 when an error was logged or a
-/// completed level's save was not written, 2 for an unknown scene, a bad input file or a bad embedded
-/// replay (nothing is played); a failure out of the frame loop is logged as an exception. `summary`,
-/// when given, gets the summary; `hooks` are called as they say.
+/// reports a mobile platform with --touch (the mode line then ends ", touch"), registers the game, starts at
+/// the first scene with the input file or, headless without one, the embedded replays (each attached as
+/// runs::SceneRuns() says), runs, and prints the header lines and the summary on stdout. Returns the exit
+/// status: 0 for a clean run, 1 when an error was logged or a completed level's save was not written, 2 for
+/// an unknown scene, a bad input file or a bad embedded replay (nothing is played); a failure out of the
+/// frame loop is logged as an exception. `summary`, when given, gets the summary; `hooks` are called as they
+/// say.
 int RunGame(const GameOptions& options, RunSummary* summary = nullptr, const RunHooks& hooks = {});
 
 }  // namespace demo

@@ -14,9 +14,12 @@ constexpr std::string_view kArenaRun = R"run(
 # Wave 1: the west door's two crawlers, then the east door's.
 150 hold left 110
 270 hold right 290
-# Wave 2: up onto the upper platform for its three coins and down off its west end.
-600 hold left 200
+# Wave 2: up onto the upper platform for its three coins, back to its middle to wait under the wider
+# view, and down off its west end once the third wave has begun.
+600 hold left 160
 620 hold space 20
+770 hold right 40
+2200 hold left 85
 # Wave 3: the gate's three, then up onto the platform into the ambush.
 2330 hold right 170
 2520 hold left 100

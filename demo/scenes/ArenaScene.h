@@ -22,9 +22,9 @@ struct ArenaSceneLayout {
     static constexpr const char* kRecoilShake = "Recoil";
     /// The zoom zone over the upper platform: centre and size, and the zoom (a multiplier of the size).
     static constexpr float kZoomX = 18.0f;
-    static constexpr float kZoomY = 5.0f;
+    static constexpr float kZoomY = 7.0f;
     static constexpr float kZoomWidth = 12.0f;
-    static constexpr float kZoomHeight = 4.0f;
+    static constexpr float kZoomHeight = 6.0f;
     static constexpr float kZoom = 0.8f;
     /// The parallax layers: their object layers and speeds (fractions of the main camera's moves).
     static constexpr int kFarLayer = 20;

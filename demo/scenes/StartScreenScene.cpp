@@ -2,17 +2,21 @@
 
 #include <string>
 
+#include "camera/effects/CameraEffectNames.h"
+#include "camera/effects/ScanlineEffect.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/UiBuild.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,7 +24,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
 #include "flow/gui/GUIManager.h"
+#include "game/components/IdentifierSettings.h"
 #include "game/components/LevelEndScreen.h"
+#include "game/social/LeaderboardComponents.h"
 
 namespace demo {
 
@@ -48,6 +54,20 @@ void AddCamera(const assets::GameAssets& assets) {
     camera->SetClearFlags(eng::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(assets.sky);
     object->AddComponent<eng::AudioListener>();
+    // The television look of the title: one pass of dark lines between the bright ones.
+    const eng::Ref<camera::ScanlineEffect> lines = object->AddComponent<camera::ScanlineEffect>();
+    lines->shader = eng::Shader::Find(camera::names::kScanlineEffectShader);
+    lines->lineCount = StartScreenLayout::kScanLines;
+}
+
+// Stores the banked points' board as the leaderboard id and signs in, once a run.
+void AddLeaderboardBootstrap() {
+    const eng::Ref<game::DualIdSettings> settings =
+        eng::ScriptableObject::CreateInstance<game::DualIdSettings>();
+    settings->firstId = flow::GUIManager::BankedPointsLeaderboard;
+    eng::GameObject::Create("LeaderboardBootstrap")
+        ->AddComponent<game::LeaderboardBootstrap>()
+        ->SetSettings(settings);
 }
 
 // One results row: a label left of the centre, the value the interface manager tweens right of it.
@@ -111,6 +131,8 @@ void BuildStartScreenScene(eng::Scene /*scene*/) {
     eng::Ref<game::LevelEndScreen> screen =
         eng::GameObject::Create("LevelEndScreen")->AddComponent<game::LevelEndScreen>();
     screen->levelNames = {StartScreenLayout::kFirstLevel};
+
+    AddLeaderboardBootstrap();
 }
 
 void RegisterStartScreenScene() {

@@ -15,9 +15,12 @@ struct StartScreenLayout {
     static constexpr int kTitleFontSize = 32;
     static constexpr int kTallyFontSize = 16;
     static constexpr int kTextFontSize = 8;
+    /// The camera's scan lines: dark and bright lines over the screen's height, two pixels each at 360.
+    static constexpr int kScanLines = 180;
 };
 
-/// Builds the start screen: the scene's managers, the main camera (clear colour the sky), and an overlay
+/// Builds the start screen: the scene's managers, the main camera (clear colour the sky, kScanLines scan
+/// lines in one pass), a leaderboard bootstrap (the banked points' board; sign-in once a run), and an overlay
 /// canvas with the title, the best, last and banked points with the level bar (the interface manager
 /// tweens them in), the prompt and a black fader; a LevelEndScreen hides the HUD, fades in, and on its
 /// continue button fades out and goes to the first level through the loading scene.

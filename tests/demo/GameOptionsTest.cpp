@@ -34,6 +34,7 @@ TEST(GameOptions, DefaultsPlayTheReplayFromTheStartScreenAtOneSixtyFourth) {
     EXPECT_TRUE(options.dataDir.empty());
     EXPECT_EQ(options.scale, 2);
     EXPECT_TRUE(options.screenshot.empty());
+    EXPECT_FALSE(options.touch) << "a desktop platform";
 }
 
 TEST(GameOptions, ReadsEveryOption) {
@@ -52,6 +53,7 @@ TEST(GameOptions, ReadsEveryOption) {
     EXPECT_EQ(options.firstScene(), "Level1");
     EXPECT_EQ(Parse({"--windowed"}).mode, GameOptions::Mode::Windowed);
     EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"--touch"}).touch);
     EXPECT_EQ(Parse({"--seed", "1", "--seed", "2"}).seed, 2) << "the last one wins";
 }
 
@@ -136,6 +138,7 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
         {{"--scene="}, "a scene name"},
         {{"--data-dir="}, "a folder"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--touch=on"}, "takes no value"},
         {{"--headless", "--windowed"}, "exclude each other"},
     };
     for (const auto& row : rows) {
@@ -152,8 +155,9 @@ TEST(GameOptions, RejectsBadOptionsWithAReason) {
 TEST(GameOptions, UsageNamesEveryOption) {
     const std::string_view usage = GameUsage();
     EXPECT_TRUE(usage.starts_with("usage: platformer"));
-    for (const char* option : {"--headless", "--windowed", "--scale", "--frames", "--seconds", "--dt",
-                               "--seed", "--data-dir", "--screenshot", "--input", "--scene", "--help"}) {
+    for (const char* option :
+         {"--headless", "--windowed", "--scale", "--frames", "--seconds", "--dt", "--seed", "--data-dir",
+          "--screenshot", "--input", "--scene", "--touch", "--help"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
 }

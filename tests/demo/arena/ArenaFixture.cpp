@@ -55,8 +55,8 @@ namespace fs = std::filesystem;
 using character::EngineEventTypes;
 using Kind = ArenaEvent::Kind;
 
-constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills, ArenaSceneLayout::kStage,
-                                      ArenaSceneLayout::kTotalKills};
+constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills,
+                                      ArenaSceneLayout::kStage, ArenaSceneLayout::kTotalKills};
 constexpr const char* kPools[] = {"Crawler", "Flyer", "Mortar", "LevelExit"};
 
 struct Watcher : foundation::IEventListener<character::EngineEvent>,

@@ -142,6 +142,7 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
     float largest = 0.0f;
     float size = Layout::kOrthographicSize;
     int checked = 0;
+    int onRail = 0;
     for (const ArenaFrame& frame : trace.frames) {
         if (frame.scene != Layout::kSceneName || !frame.hasCamera) continue;
         SCOPED_TRACE("frame " + std::to_string(frame.frame));
@@ -161,13 +162,18 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
         EXPECT_NEAR(frame.layerCameraX[1], Layout::kNearSpeed * frame.camera.x, 1e-3f);
         EXPECT_TRUE(frame.retroEnabled) << "a fresh save keeps the camera effect on";
         if (frame.shakeOffset.x != 0.0f || frame.shakeOffset.y != 0.0f) continue;
+        // Outside the zoom zone the rig follows the hero's point on the rail.
+        if (std::fabs(frame.cameraSize - Layout::kOrthographicSize) < 1e-4f) {
+            EXPECT_NEAR(frame.camera.y, Layout::kRailY, 1e-4f);
+            ++onRail;
+        }
         ++checked;
         EXPECT_TRUE(OnGrid(frame.camera.x, step) && OnGrid(frame.camera.y, step))
             << frame.camera.x << ", " << frame.camera.y;
     }
     EXPECT_GT(checked, 1000);
-    EXPECT_GT(largest, Layout::kOrthographicSize + 0.5f) << "the zoom zone widens the view";
-    EXPECT_LE(largest, Layout::kOrthographicSize / Layout::kZoom + 1e-4f);
+    EXPECT_GT(onRail, 300);
+    EXPECT_NEAR(largest, Layout::kOrthographicSize / Layout::kZoom, 1e-3f) << "the zoom zone's size";
 }
 
 }  // namespace demo::test
