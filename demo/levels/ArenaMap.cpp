@@ -8,9 +8,9 @@ namespace {
 constexpr std::string_view kArena = R"level(
 ; The arena, one closed room of 48 x 16 cells: the floor's surface at y 2 from the west door (the
 ; niche in the west wall) to the east door (the doorway under the pillar by the pit), the spawn, the
-; blaster and the ammunition at the entrance, the upper platform (one-way, three coins), a spike pit
-; 12 cells wide at the right and the exit's ledge beyond it (the exit is spawned there when the last
-; wave is cleared).
+; blaster and the ammunition at the entrance, the upper platform (one-way, three coins), the shield
+; pickup on the floor, a spike pit 12 cells wide at the right and the exit's ledge beyond it (the exit
+; is spawned there when the last wave is cleared).
 name Arena
 size 48x16
 tileSize 16
@@ -28,6 +28,7 @@ legend o prefab Coin
 legend b prefab BlasterPicker
 legend a prefab AmmoPicker
 legend X prefab ArenaExitPoint exit
+legend h prefab ShieldPicker
 map:
 ################################################
 ##..........................##................##
@@ -42,7 +43,7 @@ map:
 ##..........................##................##
 #.............o..o..o.........................##
 #...........============......................##
-#..S..b.a.[]............[]..................X.##
+#..S..b.a.[]............[]h.................X.##
 ##############################^^^^^^^^^^^^######
 ################################################
 )level";

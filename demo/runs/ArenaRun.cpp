@@ -19,6 +19,10 @@ constexpr std::string_view kArenaRun = R"run(
 600 hold left 160
 620 hold space 20
 770 hold right 40
+# The third coin showed the upgrade notice; the panel has paused the game: choose the Glide card.
+940 mouse 260 180
+941 button 0 down
+943 button 0 up
 2200 hold left 85
 # Wave 3: the gate's three, then up onto the platform into the ambush.
 2330 hold right 170

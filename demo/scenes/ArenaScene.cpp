@@ -21,11 +21,14 @@
 #include "character/Character.h"
 #include "combat/damage/DamageOnTouch.h"
 #include "combat/inventory/ItemPicker.h"
+#include "combat/pickups/PickableItem.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
 #include "demo/levels/ArenaMap.h"
 #include "demo/levels/LevelBuilder.h"
+#include "demo/prefabs/ArenaHud.h"
+#include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Level2Objects.h"
@@ -35,6 +38,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
@@ -260,10 +264,10 @@ void AddPools() {
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create("WavePools");
     object->SetActive(false);
     const eng::Ref<waves::PoolManager> manager = object->AddComponent<waves::PoolManager>();
-    manager->poolItems = {PoolOf(ArenaStandInLayout::kCrawler, Layout::kCrawlerPool),
-                          PoolOf(ArenaStandInLayout::kFlyer, Layout::kFlyerPool),
-                          PoolOf(ArenaStandInLayout::kMortar, Layout::kMortarPool),
-                          PoolOf(LevelObjectLayout::kLevelExit, Layout::kExitPool)};
+    manager->poolItems = {
+        PoolOf(ArenaStandInLayout::kCrawler, Layout::kCrawlerPool),
+        PoolOf(ArenaStandInLayout::kFlyer, Layout::kFlyerPool), PoolOf(ArenaLayout::kPoof, Layout::kPoofPool),
+        PoolOf(ArenaLayout::kMortar, Layout::kMortarPool), PoolOf(ArenaLayout::kExit, Layout::kExitPool)};
     object->SetActive(true);
 }
 
@@ -333,7 +337,7 @@ void AddExitSpawner(const eng::Vector3& position) {
     spawner->gameOverBehavior = 0;
     waves::TriggeredWaveSettings& wave = spawner->customEventWaves.emplace_back();
     wave.isEnabled = true;
-    wave.prefab = PrefabOf(LevelObjectLayout::kLevelExit);
+    wave.prefab = PrefabOf(ArenaLayout::kExit);
     wave.minimumQuantity.literalValue = 1;
     wave.maximumQuantity.literalValue = 1;
     wave.isCustomEventWave = true;
@@ -344,31 +348,12 @@ void AddExitSpawner(const eng::Vector3& position) {
 
 void AddLevelSettings(const eng::Vector3& exitPoint) {
     AddPools();
+    AddArenaRockPool();
     const eng::Ref<waves::TriggeredSpawnerV2> ambush = AddAmbush();
 
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create("LevelSettings");
     object->SetActive(false);
     const eng::Ref<eng::Transform> root = object->transform();
-
-    // The world variables: Score and Kills from 0 at every start, Stage from 1, TotalKills kept.
-    const eng::Ref<eng::GameObject> variables = Child(root, waves::texts::kWorldVariableHolder);
-    variables->AddComponent<waves::WorldVariableTracker>();
-    struct VariableStart {
-        const char* name;
-        int start;
-        bool kept;
-    };
-    constexpr VariableStart kVariables[] = {{Layout::kScore, 0, false},
-                                            {Layout::kKills, 0, false},
-                                            {Layout::kStage, 1, false},
-                                            {Layout::kTotalKills, 0, true}};
-    for (const auto& [name, start, kept] : kVariables) {
-        const eng::Ref<waves::WorldVariable> variable =
-            Child(variables->transform(), name)->AddComponent<waves::WorldVariable>();
-        variable->startIntValue = start;
-        variable->intMaximum = 1000000;
-        variable->persistence = kept ? 1 : 0;
-    }
 
     // The third wave's mixture: two crawlers, then a flyer, before any repeats.
     const eng::Ref<eng::GameObject> pools = Child(root, waves::texts::kPrefabPoolsHolderName);
@@ -392,7 +377,7 @@ void AddLevelSettings(const eng::Vector3& exitPoint) {
     AddSyncroSpawner(holder, Layout::kSky, {Layout::kSkyX, Layout::kSkyY, 0.0f},
                      {Spawn(1, ArenaStandInLayout::kFlyer, 3, 6.0f, 3.0f)});
     AddSyncroSpawner(holder, Layout::kMortar, {Layout::kMortarX, Layout::kMortarY, 0.0f},
-                     {Spawn(1, ArenaStandInLayout::kMortar, 1, 8.0f, 0.0f)});
+                     {Spawn(1, ArenaLayout::kMortar, 1, 8.0f, 0.0f)});
     waves::WaveSettings gate = Spawn(2, ArenaStandInLayout::kCrawler, 3, 1.0f, 2.0f);
     gate.prefab = {};
     gate.spawnSource = waves::WaveSpawnSource::FromPrefabPool;
@@ -437,6 +422,11 @@ eng::Vector3 WireObjects(const levels::BuiltLevel& level) {
             if (const eng::Ref<combat::DamageOnTouch> hurt = object->GetComponent<combat::DamageOnTouch>())
                 hurt->DamageCaused = Layout::kSpikesDamage;
         }
+        // The shield protects and scores nothing: the arena's points are its coins'.
+        if (object->name().starts_with(ArenaLayout::kShieldPicker)) {
+            if (const eng::Ref<combat::PickableItem> pickup = object->GetComponent<combat::PickableItem>())
+                pickup->Points = 0;
+        }
         if (object->name().starts_with(Level2ObjectLayout::kAmmoPicker)) {
             if (const eng::Ref<combat::ItemPicker> picker = object->GetComponent<combat::ItemPicker>())
                 picker->Quantity = Layout::kRounds;
@@ -447,7 +437,14 @@ eng::Vector3 WireObjects(const levels::BuiltLevel& level) {
 
 }  // namespace
 
-void ArenaCameraEffects::Start() { game::CameraEffectsApplier::Apply(); }
+void ArenaStart::Start() {
+    game::CameraEffectsApplier::Apply();
+    const eng::Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+    if (manager == nullptr) return;
+    for (const eng::Ref<character::Character>& player : manager->Players()) {
+        if (player != nullptr) AddArenaShield(*player->gameObject());
+    }
+}
 
 void BuildArenaScene(eng::Scene /*scene*/) {
     AddSceneManagers();
@@ -456,21 +453,26 @@ void BuildArenaScene(eng::Scene /*scene*/) {
     RegisterHeroPrefab();
     RegisterLevelObjectPrefabs();
     RegisterLevel2Prefabs();
+    RegisterArenaPrefabs();
     RegisterArenaStandIns();
 
-    eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
-        HeroLayout::kPlayerID;
-    // Stand-in until the upgrade panel unlocks it: the glide crosses the pit.
-    AddUpgradeStats()->gameObject()->AddComponent<GlideUnlockOnStart>();
+    const eng::Ref<flow::InputManager> input =
+        eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>();
+    input->PlayerID = HeroLayout::kPlayerID;
+    AddUpgradeStats();
     AddHeroInventories();
     const Level2Hud hud = BuildLevel2Hud();
     if (hud.hud.comboManager != nullptr) hud.hud.comboManager->playlistNames = {Layout::kPlaylistName};
+    const ArenaHud arenaHud = BuildArenaHud(hud.hud.canvas, input);
+    // Before the variables start: the score text hears Score's first value.
+    ListenToScore(arenaHud, AddArenaWorldVariables());
+    // The third coin's points show the notice and then the panel; its Glide card crosses the pit.
+    AddArenaUpgrades(arenaHud.upgradeNotice);
 
     const std::optional<levels::BuiltLevel> level =
         levels::BuildLevelFromText(levels::ArenaMapText(), levels::kArenaMapSource);
     AddCamera(level ? level->spawn : eng::Vector3::zero(),
               level ? level->bounds : eng::Bounds(eng::Vector3::zero(), eng::Vector3::zero()));
-    eng::GameObject::Create("CameraEffects")->AddComponent<ArenaCameraEffects>();
     if (!level) return;
     AddLevelSettings(WireObjects(*level));
 
@@ -482,6 +484,8 @@ void BuildArenaScene(eng::Scene /*scene*/) {
         eng::PrefabRegistry::Get(HeroLayout::kPrefabName)->GetComponent<character::Character>()};
     manager->LevelBounds = level->bounds;
     managerObject->SetActive(true);
+    // After the level manager: its wake-up made the hero.
+    eng::GameObject::Create("ArenaStart")->AddComponent<ArenaStart>();
 }
 
 void RegisterArenaScene() {

@@ -39,7 +39,7 @@ struct ArenaSceneLayout {
     static constexpr float kSkyX = 16.0f;
     static constexpr float kSkyY = 10.0f;
     static constexpr float kMortarX = 8.0f;
-    static constexpr float kMortarY = 12.0f;
+    static constexpr float kMortarY = 4.0f;
     static constexpr float kGateX = 24.5f;
     /// The ambush: a spawner on the upper platform (surface y 4) whose zone covers it.
     static constexpr float kAmbushX = 18.0f;
@@ -76,10 +76,10 @@ struct ArenaSceneLayout {
     static constexpr int kRounds = 30;
 };
 
-/// Switches the main camera's retro camera by the saved camera-effect setting as the arena starts (the
-/// main camera is found only once the scene is built).
-class ArenaCameraEffects : public eng::MonoBehaviour {
-    ENG_COMPONENT(ArenaCameraEffects, eng::MonoBehaviour)
+/// The arena's start, once the scene is built (the main camera and the hero exist only then): switches
+/// the main camera's retro camera by the saved camera-effect setting and gives the hero its shield.
+class ArenaStart : public eng::MonoBehaviour {
+    ENG_COMPONENT(ArenaStart, eng::MonoBehaviour)
 protected:
     void Start() override;
 };

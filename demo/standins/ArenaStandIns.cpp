@@ -10,7 +10,6 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/PrefabRegistry.h"
-#include "game/progress/UpgradeStats.h"
 #include "waves/core/Killable.h"
 #include "waves/core/WorldVariableModifier.h"
 
@@ -55,18 +54,11 @@ void BuildEmpty(eng::GameObject& /*go*/) {}
 
 }  // namespace
 
-void GlideUnlockOnStart::Start() {
-    if (const eng::Ref<game::UpgradeStats> stats = game::UpgradeStats::Instance())
-        stats->glideUnlocked = true;
-}
-
 void RegisterArenaStandIns() {
     using Layout = ArenaStandInLayout;
     if (!eng::PrefabRegistry::Contains(Layout::kCrawler))
         eng::PrefabRegistry::Add(Layout::kCrawler, BuildCrawler);
     if (!eng::PrefabRegistry::Contains(Layout::kFlyer)) eng::PrefabRegistry::Add(Layout::kFlyer, BuildFlyer);
-    if (!eng::PrefabRegistry::Contains(Layout::kMortar))
-        eng::PrefabRegistry::Add(Layout::kMortar, BuildEmpty);
     if (!eng::PrefabRegistry::Contains(Layout::kExitPoint))
         eng::PrefabRegistry::Add(Layout::kExitPoint, BuildEmpty);
 }

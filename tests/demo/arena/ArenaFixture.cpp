@@ -25,7 +25,9 @@
 #include "combat/weapons/WeaponAmmo.h"
 #include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
+#include "demo/prefabs/ArenaObjects.h"
 #include "demo/scenes/ArenaScene.h"
+#include "demo/standins/ArenaStandIns.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -57,7 +59,8 @@ using Kind = ArenaEvent::Kind;
 
 constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills,
                                       ArenaSceneLayout::kStage, ArenaSceneLayout::kTotalKills};
-constexpr const char* kPools[] = {"Crawler", "Flyer", "Mortar", "LevelExit"};
+constexpr const char* kPools[] = {ArenaStandInLayout::kCrawler, ArenaStandInLayout::kFlyer,
+                                  ArenaLayout::kPoof, ArenaLayout::kMortar, ArenaLayout::kExit};
 
 struct Watcher : foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "demo/prefabs/ArenaObjects.h"
 #include "demo/scenes/ArenaScene.h"
+#include "demo/standins/ArenaStandIns.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/demo/arena/ArenaFixture.h"
 
@@ -94,17 +96,19 @@ TEST_F(ArenaReplayTest, RunsItsThreeWavesInOrderAndWinsTheGameOnceTheAmbushIsCle
     EXPECT_TRUE(crossedZoneEarly) << "the hero takes the coins in the ambush's zone before it is armed";
     int crawlersOutInSecondWave = 0;
     for (std::size_t i = stage[0].frame; i < stage[1].frame; ++i)
-        crawlersOutInSecondWave = std::max(crawlersOutInSecondWave, trace.frames[i].spawned.at("Crawler"));
+        crawlersOutInSecondWave =
+            std::max(crawlersOutInSecondWave, trace.frames[i].spawned.at(ArenaStandInLayout::kCrawler));
     EXPECT_EQ(crawlersOutInSecondWave, 0);
 
     // The exit appears once, at the exit spawner's point beyond the pit, after the win.
     int exitsOut = 0;
     for (const ArenaFrame& frame : trace.frames) {
-        if (const auto found = frame.spawned.find("LevelExit"); found != frame.spawned.end())
+        if (const auto found = frame.spawned.find(ArenaLayout::kExit); found != frame.spawned.end())
             exitsOut = std::max(exitsOut, found->second);
     }
     EXPECT_EQ(exitsOut, 1);
-    EXPECT_EQ(trace.frames[*won].spawned.at("Crawler"), 0) << "every crawler is back in its pool";
+    EXPECT_EQ(trace.frames[*won].spawned.at(ArenaStandInLayout::kCrawler), 0)
+        << "every crawler is back in its pool";
 }
 
 TEST_F(ArenaReplayTest, EveryDeathAddsToScoreKillsAndTotalKillsAndEveryWaveItsBonus) {
