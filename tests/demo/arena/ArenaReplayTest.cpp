@@ -181,3 +181,23 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
 }
 
 }  // namespace demo::test
+
+namespace demo::test {
+
+// The Glide card unlocked the glide: over the pit the hero glides (after its three jumps) and lands on
+// the exit's ledge untouched by the spikes.
+TEST_F(ArenaReplayTest, TheHeroGlidesOverThePitAfterChoosingTheGlideCard) {
+    int glidingOverPit = 0;
+    for (const ArenaFrame& frame : trace.frames) {
+        if (!frame.hasHero) continue;
+        if (frame.hero.x > 30.0f && frame.hero.x < 42.0f &&
+            frame.movement == character::CharacterStates::MovementStates::Gliding)
+            ++glidingOverPit;
+        EXPECT_GE(frame.hero.y, 2.0f) << "frame " << frame.frame << ": the hero fell below the floor";
+    }
+    EXPECT_GT(glidingOverPit, 64);
+    for (const ArenaEvent& damage : trace.EventsOf(Kind::Damage))
+        EXPECT_FALSE(damage.onHero) << damage.subject << " hurt the hero";
+}
+
+}  // namespace demo::test
