@@ -72,44 +72,49 @@ void AnimStateSounds::OnStateEnter(eng::Animator& animator, const eng::AnimatorS
 void AnimStateSounds::OnStateUpdate(eng::Animator& /*animator*/, const eng::AnimatorStateInfo& stateInfo,
                                     int /*layerIndex*/) {
     const LoopTime time = Split(stateInfo);
-    // The usual frame: no wrap to re-arm on and nothing due, so the full pass below would only store
-    // the loop. The test reads the settings afresh each frame, as they may change between frames.
+    // The usual frame: no wrap to re-arm on and nothing due, so the full pass would only store the
+    // loop. The test reads the settings afresh each frame, as they may change between frames. The full
+    // pass is a call of its own so that this path saves no registers.
     const bool wrapped = retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop);
     if (!wrapped && !AnyDue(*this, time.fraction)) {
         lastLoop = time.loop;
         return;
     }
+    UpdatePoints(time.loop, time.fraction);
+}
+
+void AnimStateSounds::UpdatePoints(int loop, float fraction) {
     if (playAnimTimeSound) {
-        if (!animTimeStartPending && retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop))
+        if (!animTimeStartPending && retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, loop))
             animTimeStartPending = true;
-        if (animTimeStartPending && time.fraction > whenToStartSound) {
+        if (animTimeStartPending && fraction > whenToStartSound) {
             animTimeStartPending = false;
             if (useStopTime && whenToStopSound < whenToStartSound)
                 SoundDirector::LogError(text::kStopBeforeStartError);
             else
                 Play(animTimeSoundGroup, animTimeVariationName);
         }
-        if (useStopTime && animTimeStopPending && !stopAnimTimeSoundOnExit &&
-            time.fraction > whenToStartSound && time.fraction > whenToStopSound) {
+        if (useStopTime && animTimeStopPending && !stopAnimTimeSoundOnExit && fraction > whenToStartSound &&
+            fraction > whenToStopSound) {
             animTimeStopPending = false;
             Stop(animTimeSoundGroup);
         }
     }
     if (playMultipleSounds) {
-        if (retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, time.loop)) {
+        if (retriggerOnLoop && LoopedSinceLastUpdate(lastLoop, loop)) {
             for (bool& pending : multiplePending) pending = true;
         }
         const float times[4] = {multipleSoundTime1, multipleSoundTime2, multipleSoundTime3,
                                 multipleSoundTime4};
         for (int i = 0; i < 4; ++i) {
-            if (multiplePending[static_cast<size_t>(i)] && time.fraction > times[i] &&
+            if (multiplePending[static_cast<size_t>(i)] && fraction > times[i] &&
                 multipleSoundCount >= i + 1) {
                 multiplePending[static_cast<size_t>(i)] = false;
                 Play(multipleSoundGroup, multipleVariationName);
             }
         }
     }
-    lastLoop = time.loop;
+    lastLoop = loop;
 }
 
 void AnimStateSounds::OnStateExit(eng::Animator& /*animator*/, const eng::AnimatorStateInfo& /*stateInfo*/,

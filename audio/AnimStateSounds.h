@@ -64,6 +64,8 @@ public:
                      int layerIndex) override;
 
 private:
+    /// The update's full pass, for a frame that wrapped or has something due.
+    [[gnu::noinline]] void UpdatePoints(int loop, float fraction);
     void Play(const std::string& group, const std::string& variation);
     void Stop(const std::string& group);
 };

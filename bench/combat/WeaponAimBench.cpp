@@ -129,9 +129,11 @@ BENCHMARK(BM_WeaponAimAndLaser_100)->Unit(benchmark::kMicrosecond);
 // The same work written out: per weapon one ray along the aim, one atan2 and one normalised lerp.
 void BM_DirectRaycastAtan2Lerp_100(benchmark::State& state) {
     Armoury armoury;
-    const eng::Vector2 aim{0.6f, 0.8f};
+    eng::Vector2 aim{0.6f, 0.8f};
     for (auto _ : state) {
         for (eng::Transform* transform : armoury.transforms) {
+            // Read as the weapons read their input, so the compiler cannot fold the atan2 away.
+            benchmark::DoNotOptimize(aim);
             const eng::Vector3 position = transform->position();
             const float angle = std::atan2(aim.y, aim.x) * 57.29578f;
             const eng::Quaternion target = eng::Quaternion::Euler(0.0f, 0.0f, angle);

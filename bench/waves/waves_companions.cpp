@@ -61,6 +61,7 @@ struct ClickScene {
     Ref<eng::Camera> camera;
     Ref<waves::ClickToKillOrDamage2D> clicker;
     ClickScene() {
+        engine.Install<eng::Physics2D>();
         const Ref<GameObject> cam = GameObject::Create("Camera");
         cam->SetTag("MainCamera");
         cam->transform()->SetPosition(eng::Vector3(0.0f, 0.0f, -10.0f));
@@ -87,6 +88,9 @@ void BM_WavesCompanions_Raycast2DReference(benchmark::State& state) {
     eng::ResetStaticState();
     {
         ClickScene scene;
+        if (!eng::Physics2D::Raycast(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.0f, 0.0f))) {
+            state.SkipWithError("the ray misses the box");
+        }
         for (auto _ : state) {
             eng::RaycastHit2D hit =
                 eng::Physics2D::Raycast(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.0f, 0.0f));

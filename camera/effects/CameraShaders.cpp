@@ -12,9 +12,14 @@
 #include "engine/math/Vector4.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/raster/Sampler.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace camera {
 namespace {
@@ -75,21 +80,29 @@ TransitionInputs ReadValues(const MaterialView& view, const TransitionIds& ids) 
 /// The inputs of the last material read, kept while its values are unchanged: a blit hands the
 /// program a few spans a row, and six lookups each would cost more than the pixels.
 struct InputsCache {
-    const eng::Material* material = nullptr;
+    bool valid = false;
+    int material = 0;  // instance id: a new material at a freed one's address is not taken for it
     std::uint64_t version = 0;
     TransitionInputs inputs;
 };
 
+/// Whether `block` sets any of the values ReadValues reads (a blit's block holds its source image only).
+bool OverridesInputs(const eng::MaterialPropertyBlock& block, const TransitionIds& ids) {
+    return block.HasFloat(ids.step) || block.HasVector(ids.background) || block.HasFloat(ids.direction) ||
+           block.HasFloat(ids.blinds) || block.HasFloat(ids.smoothing);
+}
+
 const TransitionInputs& Read(const MaterialView& view, const TransitionIds& ids, InputsCache& cache) {
     const eng::Material& material = view.material();
-    if (view.block() != nullptr) {
-        cache.material = nullptr;
+    if (view.block() != nullptr && OverridesInputs(*view.block(), ids)) {
+        cache.valid = false;
         cache.inputs = ReadValues(view, ids);
         return cache.inputs;
     }
-    if (cache.material != &material || cache.version != material.version()) {
+    if (!cache.valid || cache.material != material.GetInstanceID() || cache.version != material.version()) {
         cache.inputs = ReadValues(view, ids);
-        cache.material = &material;
+        cache.valid = true;
+        cache.material = material.GetInstanceID();
         cache.version = material.version();
     }
     return cache.inputs;
@@ -175,7 +188,8 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
                 std::memcpy(channels + i * 4, &pixel, sizeof pixel);
             };
             const float scaled = in.step * (1.0f + in.smoothing);
-            if (in.smoothing <= 0.0f) {
+            const float smoothing = in.smoothing;  // held in a register: the row stores may alias `in`
+            if (smoothing <= 0.0f) {
                 for (int i = 0; i < count; ++i) {
                     const float c = in.step > maskRow[i] ? 1.0f : 0.0f;
                     mix(i, 1.0f - c, c);
@@ -189,8 +203,14 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
             for (; i + 4 <= count; i += 4) {
                 F4 m;
                 std::memcpy(&m, maskRow + i, sizeof m);
-                F4 x = (scaled - m) / in.smoothing;
+                F4 x = (scaled - m) / smoothing;
+#if defined(__SSE2__)
+                // maxps and minps give their second operand where the first comparison fails, so a
+                // NaN passes through as it does in Clamp01.
+                x = F4(_mm_min_ps(__m128(one), _mm_max_ps(__m128(zero), __m128(x))));
+#else
                 x = x < zero ? zero : (x > one ? one : x);
+#endif
                 const F4 keep = 1.0f - x;
                 mix(i, keep[0], x[0]);
                 mix(i + 1, keep[1], x[1]);
@@ -198,7 +218,7 @@ void ShadeRow(const eng::raster::Span& span, const MaterialView& view, const Tra
                 mix(i + 3, keep[3], x[3]);
             }
             for (; i < count; ++i) {
-                const float c = Clamp01((scaled - maskRow[i]) / in.smoothing);
+                const float c = Clamp01((scaled - maskRow[i]) / smoothing);
                 mix(i, 1.0f - c, c);
             }
             continue;

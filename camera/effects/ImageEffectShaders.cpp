@@ -208,6 +208,14 @@ const F4* UnpackedRow(const std::uint8_t* row, int width, int slot, float scale 
     return into.data();
 }
 
+/// A per-thread row of `width` floats in slot `slot`, for factors worked out once a span; only grows.
+float* ScratchRow(int slot, int width) {
+    thread_local std::vector<float> rows[3];
+    std::vector<float>& row = rows[slot];
+    if (row.size() < static_cast<std::size_t>(width)) row.resize(static_cast<std::size_t>(width));
+    return row.data();
+}
+
 /// Whether every pixel of the span has one v (the rows of blits and unturned sprites).
 bool Flat(const eng::raster::Span& s) { return s.count > 0 && s.v[0] == s.v[s.count - 1]; }
 
@@ -445,17 +453,34 @@ eng::ShaderDesc ScanlineShader() {
                        const std::uint32_t* c1 = first.Columns(s, 1.0f, 0.0f);
                        const std::uint32_t* c2 = secondTex.Columns(s, 1.0f, 0.0f);
                        if (flat && lines.rgba() && first.rgba() && secondTex.rgba()) {
-                           // Every texture present: the red bytes straight from the rows.
+                           // Every texture present: the red bytes straight from the rows, and the colour
+                           // channels scaled four at once.
                            const std::uint8_t *lr = lines.row(), *r1 = first.row(), *r2 = secondTex.row();
                            const float ls = shape * kByte;
-                           for (int i = 0; i < s.count; ++i) {
-                               const float f = (1.0f + (lr[lc[i]] * ls - 1.0f) * w) * b;
-                               const float o1 = r1[c1[i]] * kByte, o2 = r2[c2[i]] * kByte;
+                           const auto shadeOne = [&](int i, float f, float o1, float o2) {
                                const float o = 1.0f + (o1 + (o2 - o1) * m - 1.0f) * ow;
-                               out[i].r = Clamp01(out[i].r * f * o);
-                               out[i].g = Clamp01(out[i].g * f * o);
-                               out[i].b = Clamp01(out[i].b * f * o);
+                               const F4 pixel = Load(out[i]);
+                               Store(WithAlpha(Clamp4((pixel * f) * o), pixel), out[i]);
+                           };
+                           if (lines.width() + first.width() + secondTex.width() <= s.count) {
+                               // Narrow textures: each texel's line factor and overlay level worked out
+                               // once a span, then read by column (a column's byte offset over 4).
+                               float* lf = ScratchRow(0, lines.width());
+                               float* a1 = ScratchRow(1, first.width());
+                               float* a2 = ScratchRow(2, secondTex.width());
+                               for (int j = 0; j < lines.width(); ++j)
+                                   lf[j] = (1.0f + (lr[static_cast<std::size_t>(j) * 4] * ls - 1.0f) * w) * b;
+                               for (int j = 0; j < first.width(); ++j)
+                                   a1[j] = r1[static_cast<std::size_t>(j) * 4] * kByte;
+                               for (int j = 0; j < secondTex.width(); ++j)
+                                   a2[j] = r2[static_cast<std::size_t>(j) * 4] * kByte;
+                               for (int i = 0; i < s.count; ++i)
+                                   shadeOne(i, lf[lc[i] >> 2], a1[c1[i] >> 2], a2[c2[i] >> 2]);
+                               return;
                            }
+                           for (int i = 0; i < s.count; ++i)
+                               shadeOne(i, (1.0f + (lr[lc[i]] * ls - 1.0f) * w) * b, r1[c1[i]] * kByte,
+                                        r2[c2[i]] * kByte);
                            return;
                        }
                        for (int i = 0; i < s.count; ++i) {

@@ -1,6 +1,8 @@
 #include "combat/weapons/WeaponAim.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "character/Character.h"
 #include "character/IInputManager.h"
@@ -47,6 +49,21 @@ bool GamePaused() {
 
 Vector3 Axes(const eng::Vector2& axes) { return {axes.x, axes.y, 0.0f}; }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const eng::Quaternion& a, const eng::Quaternion& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+// Whether setting the world rotation `rotation` would store what the transform holds already (the
+// transform keeps a normalised local rotation).
+bool Holds(const eng::Transform& transform, const eng::Quaternion& rotation) {
+    const eng::Transform* parent = transform.parentUnchecked();
+    const eng::Quaternion local =
+        parent == nullptr ? rotation : eng::Quaternion::Inverse(parent->rotation()) * rotation;
+    return SameBits(eng::Quaternion::Normalize(local), transform.localRotation());
+}
+
 }  // namespace
 
 void WeaponAim::Start() { Initialization(); }
@@ -73,6 +90,12 @@ float WeaponAim::CurrentAngleRelative() const {
 
 eng::Quaternion WeaponAim::CurrentRotation() const { return transform()->rotation(); }
 
+eng::Transform& WeaponAim::OwnTransform() {
+    if (eng::Transform* own = _ownTransformCache.From(_ownTransform)) return *own;
+    _ownTransform = transform();
+    return *_ownTransformCache.From(_ownTransform);
+}
+
 void WeaponAim::Update() {
     if (_weaponCache.From(_weapon) == nullptr) return;
     GetCurrentAim();
@@ -92,7 +115,7 @@ void WeaponAim::GetCurrentAim() {
     const character::IInputManager* input = _inputCache.From(owner.LinkedInputManager());
     if (owner.CharacterType == character::CharacterTypes::Player && input == nullptr) return;
     const bool facingRight = owner.IsFacingRight();
-    const Vector3 position = transform()->position();
+    const Vector3 position = OwnTransform().position();
     character::CharacterGravity* gravity = _gravityCache.From(_characterGravity);
     switch (AimControl) {
         case AimControls::Off:
@@ -144,13 +167,23 @@ void WeaponAim::DetermineWeaponRotation() {
     const character::Character* owner = weapon != nullptr ? _ownerCache.From(weapon->Owner()) : nullptr;
     const bool facingRight = owner == nullptr || owner->IsFacingRight();
     if (_aim != Vector3::zero() && _aimTarget != Vector3::zero()) {
-        float angle = std::atan2(_aim.y, _aim.x) * kRadiansToDegrees;
+        if (!_aimAngleKnown || !SameBits(_angleOf.x, _aim.x) || !SameBits(_angleOf.y, _aim.y)) {
+            _angleOf = {_aim.x, _aim.y};
+            _aimAngle = std::atan2(_aim.y, _aim.x) * kRadiansToDegrees;
+            _aimAngleKnown = true;
+        }
+        float angle = _aimAngle;
         if (RotationMode != RotationModes::Free && !_possibleAngleValues.empty()) angle = Snap(angle);
         angle += _additionalAngle;
         angle = facingRight ? eng::Mathf::Clamp(angle, MinimumAngle, MaximumAngle)
                             : eng::Mathf::Clamp(angle, -MaximumAngle, -MinimumAngle);
         _currentAngle = angle;
-        _lookRotation = eng::Quaternion::Euler(0.0f, 0.0f, angle);
+        if (!_rotationKnown || !SameBits(_rotationOf, angle)) {
+            _rotationOf = angle;
+            _rotationAtAngle = eng::Quaternion::Euler(0.0f, 0.0f, angle);
+            _rotationKnown = true;
+        }
+        _lookRotation = _rotationAtAngle;
         RotateWeapon(_lookRotation);
         return;
     }
@@ -161,12 +194,15 @@ void WeaponAim::DetermineWeaponRotation() {
 
 void WeaponAim::RotateWeapon(eng::Quaternion newRotation) {
     if (GamePaused()) return;
+    eng::Transform& own = OwnTransform();
     if (WeaponRotationSpeed == 0.0f) {
-        transform()->SetRotation(newRotation);
+        // A weapon held on one aim would write its own rotation again every frame, and tell every lazy
+        // reader of the transform that it moved.
+        if (!Holds(own, newRotation)) own.SetRotation(newRotation);
         return;
     }
-    transform()->SetRotation(eng::Quaternion::Lerp(transform()->rotation(), newRotation,
-                                                   WeaponRotationSpeed * eng::Time::deltaTime()));
+    own.SetRotation(
+        eng::Quaternion::Lerp(own.rotation(), newRotation, WeaponRotationSpeed * eng::Time::deltaTime()));
 }
 
 void WeaponAim::HideMousePointer() { eng::Cursor::SetVisible(GamePaused() || !ReplaceMousePointer); }

@@ -85,6 +85,8 @@ protected:
 
     /// The allowed angle closest to `angle`.
     float Snap(float angle) const;
+    /// The weapon's own transform, looked up once.
+    eng::Transform& OwnTransform();
 
     float _currentAngle = 0.0f;
     eng::Vector3 _currentAim = eng::Vector3::zero();
@@ -102,6 +104,16 @@ protected:
     RefCache<character::Character> _ownerCache;
     RefCache<character::IInputManager> _inputCache;
     RefCache<character::CharacterGravity> _gravityCache;
+    eng::Ref<eng::Transform> _ownTransform;
+    RefCache<eng::Transform> _ownTransformCache;
+    // The last aim's angle and the last angle's rotation, kept while the aim holds still (both are
+    // pure functions of their input, compared bit for bit).
+    eng::Vector2 _angleOf;
+    float _aimAngle = 0.0f;
+    bool _aimAngleKnown = false;
+    float _rotationOf = 0.0f;
+    eng::Quaternion _rotationAtAngle = eng::Quaternion::identity();
+    bool _rotationKnown = false;
 };
 
 }  // namespace combat

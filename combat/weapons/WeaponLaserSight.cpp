@@ -39,7 +39,12 @@ void WeaponLaserSight::ShootLaser() {
     _direction = left ? eng::Vector3::left() : eng::Vector3::right();
     eng::Vector3 offset = RaycastOriginOffset;
     if (left) offset.x = -offset.x;
-    const eng::Transform& own = *transform();
+    const eng::Transform* cached = _ownTransformCache.From(_ownTransform);
+    if (cached == nullptr) {
+        _ownTransform = transform();
+        cached = _ownTransformCache.From(_ownTransform);
+    }
+    const eng::Transform& own = *cached;
     const eng::Vector3 pivot = own.position();
     const eng::Quaternion rotation = own.rotation();
     const eng::Vector3 start = pivot + offset;

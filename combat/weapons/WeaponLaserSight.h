@@ -42,6 +42,8 @@ protected:
     eng::Ref<eng::LineRenderer> _line;
     RefCache<combat::Weapon> _weaponCache;
     RefCache<eng::LineRenderer> _lineCache;
+    eng::Ref<eng::Transform> _ownTransform;
+    RefCache<eng::Transform> _ownTransformCache;
     eng::Vector3 _origin;
     eng::Vector3 _destination;
 };

@@ -368,9 +368,11 @@ eng::Ref<eng::GameObject> AddArenaShield(eng::GameObject& character) {
     const eng::Ref<game::MixerEffectController> effect = shield->AddComponent<game::MixerEffectController>();
     effect->mixer = GameMixer();
     effect->lifetime = Layout::kShieldLifetime;
+    // The shield's (and the panel's) dodge and the armour card reach hits only through the upgrades.
     if (const eng::Ref<game::GameHealth> health = character.GetComponent<game::GameHealth>();
         health != nullptr) {
         health->shieldObject = shield;
+        health->useDamageUpgrades = true;
     }
     return shield;
 }

@@ -110,7 +110,9 @@ eng::Ref<eng::GameObject> AddArenaWorldVariables();
 eng::Ref<eng::GameObject> AddArenaRockPool();
 
 /// Gives `character` (with a GameHealth) its shield: an inactive child the shield picker switches on,
-/// whose effect holds the dodge bonus and the mixer's muffle for kShieldLifetime s. Returns the child.
+/// whose effect holds the dodge bonus and the mixer's muffle for kShieldLifetime s. Its health then takes
+/// hits through the upgrade values (dodge, armour), which the shield, the panel and the cards change.
+/// Returns the child.
 eng::Ref<eng::GameObject> AddArenaShield(eng::GameObject& character);
 
 /// The upgrade panel and what opens it.

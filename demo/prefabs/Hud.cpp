@@ -240,8 +240,12 @@ eng::Ref<Display> AddInventoryDisplay(const eng::Ref<eng::GameObject>& panel, co
     display->QuantityFontSize = HudLayout::kFontSize;
     display->QuantityColor = assets.hud.text;
     display->QuantityPadding = 1.0f;
-    // What the editor does once: the grid, the title and the slots, the panel sized to them.
-    display->SetupInventoryDisplay();
+    // What the editor does once, but the slots: the grid, the title, the panel sized to them. The
+    // display draws its slots as it wakes (its inventory is not persistent), once.
+    display->InitializeSprites();
+    display->AddGridLayoutGroup();
+    display->DrawInventoryTitle();
+    display->ResizeInventoryDisplay();
     return display;
 }
 

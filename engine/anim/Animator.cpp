@@ -435,6 +435,7 @@ void Animator::ConsumeTriggers(const AnimatorController::ResolvedTransition& tra
     }
 }
 
+// The behaviour lists stay put while their calls run: binding, which remakes them, waits for the tick to end.
 void Animator::Enter(int layer, int state, double time) {
     LayerRuntime& runtime = _layers[static_cast<std::size_t>(layer)];
     runtime.state = state;
@@ -442,10 +443,8 @@ void Animator::Enter(int layer, int state, double time) {
     runtime.entered = true;
     const AnimatorStateInfo info = InfoOf(layer);
     auto& behaviours = runtime.behaviours[static_cast<std::size_t>(state)];
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        StateMachineBehaviour* behaviour = behaviours[i].get();
+    for (const std::unique_ptr<StateMachineBehaviour>& behaviour : behaviours)
         detail::GuardedCall(*this, [&] { behaviour->OnStateEnter(*this, info, layer); });
-    }
     Update(layer);
 }
 
@@ -453,20 +452,16 @@ void Animator::Update(int layer) {
     LayerRuntime& runtime = _layers[static_cast<std::size_t>(layer)];
     const AnimatorStateInfo info = InfoOf(layer);
     auto& behaviours = runtime.behaviours[static_cast<std::size_t>(runtime.state)];
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        StateMachineBehaviour* behaviour = behaviours[i].get();
+    for (const std::unique_ptr<StateMachineBehaviour>& behaviour : behaviours)
         detail::GuardedCall(*this, [&] { behaviour->OnStateUpdate(*this, info, layer); });
-    }
 }
 
 void Animator::Exit(int layer) {
     LayerRuntime& runtime = _layers[static_cast<std::size_t>(layer)];
     const AnimatorStateInfo info = InfoOf(layer);
     auto& behaviours = runtime.behaviours[static_cast<std::size_t>(runtime.state)];
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        StateMachineBehaviour* behaviour = behaviours[i].get();
+    for (const std::unique_ptr<StateMachineBehaviour>& behaviour : behaviours)
         detail::GuardedCall(*this, [&] { behaviour->OnStateExit(*this, info, layer); });
-    }
 }
 
 void Animator::ApplyClips() {

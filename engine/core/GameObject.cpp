@@ -1,7 +1,10 @@
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TagChanges.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -46,10 +49,17 @@ const std::string& GameObject::tag() const {
     return _tag;
 }
 
+namespace {
+std::uint64_t g_tagChanges = 0;  // process-wide and only rising, so no reset is needed
+}  // namespace
+
 void GameObject::SetTag(std::string tag) {
     CheckAlive();
     _tag = std::move(tag);
+    ++g_tagChanges;
 }
+
+std::uint64_t TagChangeCount() { return g_tagChanges; }
 
 bool GameObject::CompareTag(std::string_view tag) const {
     CheckAlive();

@@ -23,6 +23,7 @@ InputFrame::InputFrame() {
 }
 
 void InputFrame::BeginFrame(float unscaledDeltaTime) {
+    ++s_changes;
     _dt = unscaledDeltaTime;
     _down.reset();
     _up.reset();
@@ -65,6 +66,7 @@ void InputFrame::Release(int code) {
 }
 
 void InputFrame::Apply(const InputEvent& event) {
+    ++s_changes;
     switch (event.type) {
         case InputEvent::Type::Key: {
             int code = event.code;
@@ -227,6 +229,7 @@ void InputFrame::SimulateMouse() {
 }
 
 void InputFrame::FinishEvents() {
+    ++s_changes;
     SimulateMouse();
     for (int k = 0; k < keycodes::kControllerButtons; ++k) {
         bool held = false;

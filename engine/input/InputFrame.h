@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -63,7 +64,23 @@ public:
     const std::vector<Touch>& touches() const { return _touches; }
     const std::vector<KeyTransition>& keyTransitions() const { return _transitions; }
 
+    /// Bumped by every change of any input frame (each start, event and end of a frame, a construction
+    /// or an assignment). Only rising, so a reader that keeps what it derived from the frame can tell
+    /// with one compare that the frame has not changed since, even across runs and engines.
+    static std::uint64_t anyChangeCount() { return s_changes; }
+
 private:
+    // Bumps the count whenever a frame is made or copied over.
+    struct ChangeMark {
+        ChangeMark() { ++s_changes; }
+        ChangeMark(const ChangeMark& /*other*/) { ++s_changes; }
+        ChangeMark& operator=(const ChangeMark& /*other*/) {
+            ++s_changes;
+            return *this;
+        }
+    };
+    static inline std::uint64_t s_changes = 0;
+
     struct Finger {
         int sourceId = 0;
         bool ending = false;                        // the device has lifted it; no more events reach it
@@ -101,6 +118,7 @@ private:
     std::vector<Finger> _fingers;  // parallel to _touches
     int _simulatingFinger = -1;    // the finger id driving the mouse, -1 for none
     float _dt = 0.0f;
+    ChangeMark _mark;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/TagChanges.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
@@ -23,11 +25,25 @@ namespace {
 // The enabled cameras on active objects of one engine, sorted by instance id (creation order), kept
 // up to date by the engine's enable, disable and destruction notices. A module of its own, installed
 // when the cameras are first asked for.
+class CameraRegistry;
+
+// The engine last asked about and its registry, since nearly every question comes from one engine. A
+// registry clears this when it goes, with its engine, so a later engine at the same address is not
+// mistaken for it.
+struct LastRegistry {
+    const Engine* engine = nullptr;
+    CameraRegistry* registry = nullptr;
+};
+LastRegistry g_lastRegistry;
+
 class CameraRegistry final : public EngineModule, public EngineObserver {
 public:
     explicit CameraRegistry(Engine& engine) {
         engine.AddObserver(this);
         engine.JoinEnabledComponents(*this, {&Camera::StaticType()});
+    }
+    ~CameraRegistry() override {
+        if (g_lastRegistry.registry == this) g_lastRegistry = {};
     }
 
     const std::vector<Ref<Camera>>& cameras() const { return _cameras; }
@@ -37,6 +53,25 @@ public:
         const auto at = Position(id);
         if (at != _cameras.end() && at->id() == id) return;
         _cameras.insert(at, Ref<Camera>(&camera));
+        _mainKnown = false;
+    }
+
+    // The first tagged camera of the list, found again only after the list or any tag changed (many
+    // scripts ask every frame).
+    Ref<Camera> Main() {
+        const std::uint64_t tags = TagChangeCount();
+        if (_mainKnown && _mainTags == tags && (_main.IsAlive() || !_main.IsSet())) return _main;
+        _main = {};
+        for (const Ref<Camera>& camera : _cameras) {
+            const Camera* c = camera.Get();
+            if (c != nullptr && c->CompareTag("MainCamera")) {
+                _main = camera;
+                break;
+            }
+        }
+        _mainKnown = true;
+        _mainTags = tags;
+        return _main;
     }
 
     void OnComponentEnabled(Component& component) override {
@@ -57,15 +92,21 @@ private:
     void Remove(int id) {
         const auto at = Position(id);
         if (at != _cameras.end() && at->id() == id) _cameras.erase(at);
+        _mainKnown = false;
     }
 
     std::vector<Ref<Camera>> _cameras;
+    Ref<Camera> _main;
+    bool _mainKnown = false;
+    std::uint64_t _mainTags = 0;
 };
 
 // The registry of the current engine, installed on first use; null without an engine.
-const CameraRegistry* CurrentRegistry() {
+CameraRegistry* CurrentRegistry() {
     Engine* engine = Engine::currentOrNull();
-    return engine != nullptr ? &engine->Install<CameraRegistry>() : nullptr;
+    if (engine == nullptr) return nullptr;
+    if (engine != g_lastRegistry.engine) g_lastRegistry = {engine, &engine->Install<CameraRegistry>()};
+    return g_lastRegistry.registry;
 }
 
 struct CameraStatics {
@@ -203,18 +244,42 @@ Ray Camera::ViewportPointToRay(const Vector3& viewportPoint) const {
     return Ray(nearPoint, farPoint - nearPoint);
 }
 
+Camera::RayKey Camera::MakeRayKey(const Vector3& screenPoint) const {
+    static_assert(sizeof(RayKey) == 32 * sizeof(float), "a key without padding");
+    const Vector2 size = TargetSize(_targetTexture.Get());
+    RayKey key{};
+    key.screenX = screenPoint.x;
+    key.screenY = screenPoint.y;
+    key.targetWidth = size.x;
+    key.targetHeight = size.y;
+    key.rect = _rect;
+    key.orthographic = _orthographic ? 1.0f : 0.0f;
+    key.orthographicSize = _orthographicSize;
+    key.fieldOfView = _fieldOfView;
+    key.nearClipPlane = _nearClipPlane;
+    key.farClipPlane = _farClipPlane;
+    key.hasAspect = _aspect ? 1.0f : 0.0f;
+    key.aspect = _aspect.value_or(0.0f);
+    key.hasProjection = _projectionOverride ? 1.0f : 0.0f;
+    if (_projectionOverride) key.projection = *_projectionOverride;
+    return key;
+}
+
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
-    return ViewportPointToRay(ScreenToViewportPoint(screenPoint));
+    // Any move of any transform (the camera's or an ancestor's among them) makes a new ray.
+    const std::uint64_t poses = Transform::anyChangeCount();
+    const RayKey key = MakeRayKey(screenPoint);
+    if (_rayMemo.valid && _rayMemo.poses == poses && std::memcmp(&_rayMemo.key, &key, sizeof key) == 0) {
+        return _rayMemo.ray;
+    }
+    const Ray ray = ViewportPointToRay(ScreenToViewportPoint(screenPoint));
+    _rayMemo = {true, poses, key, ray};
+    return ray;
 }
 
 Ref<Camera> Camera::main() {
-    const CameraRegistry* registry = CurrentRegistry();
-    if (registry == nullptr) return {};
-    for (const Ref<Camera>& camera : registry->cameras()) {
-        const Camera* c = camera.Get();
-        if (c != nullptr && c->CompareTag("MainCamera")) return camera;
-    }
-    return {};
+    CameraRegistry* registry = CurrentRegistry();
+    return registry != nullptr ? registry->Main() : Ref<Camera>();
 }
 
 std::vector<Ref<Camera>> Camera::allCameras() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -139,6 +140,25 @@ private:
     // point (x, y).
     Vector3 ViewportToCameraPoint(float x, float y, float distance) const;
 
+    // Everything a screen-point ray is made from besides the camera's pose, as floats without padding
+    // so that two keys compare bit for bit.
+    struct RayKey {
+        float screenX, screenY, targetWidth, targetHeight;
+        Rect rect;
+        float orthographic, orthographicSize, fieldOfView, nearClipPlane, farClipPlane;
+        float hasAspect, aspect, hasProjection;
+        Matrix4x4 projection;
+    };
+    RayKey MakeRayKey(const Vector3& screenPoint) const;
+    // The last screen-point ray with its key and the transform change count it was made at: scripts
+    // ask for the same point many times a frame.
+    struct RayMemo {
+        bool valid = false;
+        std::uint64_t poses = 0;
+        RayKey key{};
+        Ray ray;
+    };
+
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
     float _fieldOfView = 60.0f;
@@ -153,6 +173,7 @@ private:
     std::optional<float> _aspect;
     std::optional<Matrix4x4> _projectionOverride;
     Ref<RenderTexture> _targetTexture;
+    mutable RayMemo _rayMemo;
 };
 
 }  // namespace eng

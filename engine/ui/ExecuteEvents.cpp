@@ -11,8 +11,10 @@ GameObject* ExecuteEvents::Parent(const GameObject& object) {
 
 bool ExecuteEvents::IsLive(const Component& component) {
     if (component.IsDestroyed()) return false;
-    if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component))
-        return behaviour->isActiveAndEnabled();
+    // The type chain, not a dynamic cast: a cast's cost grows with the class hierarchy, and every
+    // delivery asks this of each component of the target.
+    if (component.GetType().IsSubclassOf(Behaviour::StaticType()))
+        return static_cast<const Behaviour&>(component).isActiveAndEnabled();
     return component.owner()->activeInHierarchy();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -40,16 +41,17 @@ public:
     template <class H, class F>
     static bool Execute(GameObject* target, F&& fn) {
         if (target == nullptr || !target->activeInHierarchy()) return false;
-        std::vector<Ref<Component>> handlers;
+        // Each handler with its interface, cast once.
+        std::vector<std::pair<Ref<Component>, H*>> handlers;
         for (Component* component : target->components()) {
-            if (IsLive(*component) && dynamic_cast<H*>(component) != nullptr)
-                handlers.emplace_back(component);
+            if (!IsLive(*component)) continue;
+            if (H* handler = dynamic_cast<H*>(component))
+                handlers.emplace_back(Ref<Component>(component), handler);
         }
-        for (const Ref<Component>& ref : handlers) {
+        for (const auto& [ref, handler] : handlers) {
             Component* component = ref.Get();
             // A handler may disable or destroy another one that has not run yet.
             if (component == nullptr || !IsLive(*component)) continue;
-            H* handler = dynamic_cast<H*>(component);
             detail::GuardedCall(*component, [&] { fn(*handler); });
         }
         return !handlers.empty();

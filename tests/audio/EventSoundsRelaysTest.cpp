@@ -103,6 +103,26 @@ TEST_F(Relays, TheAddRelayOperationLinksTheRelayBack) {
     EXPECT_EQ(owner->AddInterfaceRelay(EventSoundKind::Start), nullptr);
 }
 
+TEST_F(Relays, TheSharedAdderLinksAnEventSoundsRelayThroughItsSetter) {
+    const Ref<EventSounds> owner = Owner(false, false);
+    owner->useSubmitSound = true;
+    const Ref<GameObject> target = owner->gameObject();
+    std::vector<EventSoundsSubmitRelay*> linked;
+    const Ref<EventSoundsSubmitRelay> relay = AddUiEventRelay<EventSoundsUiRelay, EventSoundsSubmitRelay>(
+        *owner, [&](EventSoundsSubmitRelay& added) {
+            EXPECT_TRUE(added.owner() == nullptr);
+            linked.push_back(&added);
+            added.SetOwner(owner);
+        });
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(linked, std::vector<EventSoundsSubmitRelay*>{relay.Get()});
+    EXPECT_TRUE(relay->gameObject() == target);
+    EXPECT_TRUE(relay->owner() == owner);
+    EXPECT_EQ(target->GetComponents<EventSoundsUiRelay>().size(), 1u);
+    Submit(target);
+    EXPECT_EQ(TakePlaying(), Names{"E44"});
+}
+
 class Footsteps : public EventSoundsTest {
 protected:
     Footsteps() { Manager(); }

@@ -1,7 +1,10 @@
 #include "waves/core/ClickToKillOrDamage.h"
 
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputFrame.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
@@ -16,9 +19,33 @@
 
 namespace waves {
 
-bool ClickToKillOrDamage::ClickedThisFrame() {
+namespace {
+
+// The answer for one state of the input, shared by every clicker, since each asks every frame. Keyed by
+// the input's change count, which never repeats (not even across runs and engines), so it needs no
+// reset. Before any input frame exists the count is 0 and the answer false, which is what a new frame
+// would say.
+struct ClickReading {
+    std::uint64_t inputChange = 0;
+    bool clicked = false;
+};
+ClickReading g_clickReading;
+
+bool ReadClick() {
     if (eng::Input::GetMouseButtonDown(0)) return true;
     return eng::Input::touchCount() == 1 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Began;
+}
+
+}  // namespace
+
+bool ClickToKillOrDamage::ClickedThisFrame() {
+    const std::uint64_t change = eng::InputFrame::anyChangeCount();
+    if (g_clickReading.inputChange != change) {
+        const bool clicked = ReadClick();
+        // Read after the input is asked: asking makes the input system (and its frame) on first use.
+        g_clickReading = {eng::InputFrame::anyChangeCount(), clicked};
+    }
+    return g_clickReading.clicked;
 }
 
 void ClickToKillOrDamage::Act(eng::Ref<eng::GameObject> hit, bool killOnClick, int damagePoints) {

@@ -5,7 +5,9 @@
 #include "camera/MaterialBlit.h"
 #include "camera/effects/CameraEffectNames.h"
 #include "camera/effects/CameraShaders.h"
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/raster/Sampler.h"
@@ -177,6 +179,54 @@ TEST_F(CameraShadersTest, SpanProgramsGiveExactlyTheFragmentColours) {
             }
         }
     }
+}
+
+// A renderer's block may set a transition's inputs; a blit's block holds only the source image, and
+// the material's values are kept between its spans. Each draw must read what its own view holds.
+TEST_F(CameraShadersTest, SpanProgramsReadTheInputsOfTheirOwnView) {
+    const Ref<eng::Texture2D> image = eng::Texture2D::Create(8, 2);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 2; ++y)
+            image->SetPixel32(x, y, Color32(static_cast<std::uint8_t>(x * 30), 90, 10, 255));
+    const Ref<eng::Material> material = eng::Material::Create(
+        eng::Shader::Find(std::string(names::kTransitionShaderPrefix) + names::kTransitionKindNames[2]));
+    material->SetFloat(names::kStepProperty, 0.25f);
+    eng::MaterialPropertyBlock imageOnly;
+    imageOnly.SetTexture(eng::ShaderIDs::mainTex(), image);
+    eng::MaterialPropertyBlock later = imageOnly;
+    later.SetFloat(names::kStepProperty, 0.75f);
+    eng::MaterialPropertyBlock recoloured = imageOnly;
+    recoloured.SetColor(names::kBackgroundColorProperty, eng::Color(1.0f, 0.0f, 0.5f, 1.0f));
+    constexpr int kCount = 16;
+    std::vector<std::int64_t> u(kCount), v(kCount, eng::raster::ToFixedUv(0.5f));
+    for (int i = 0; i < kCount; ++i)
+        u[static_cast<std::size_t>(i)] = eng::raster::ToFixedUv((i + 0.5f) / kCount);
+    eng::raster::Span span;
+    span.count = kCount;
+    span.u = u.data();
+    span.v = v.data();
+    span.columns = eng::raster::NewColumnKey();
+    const eng::ShaderPass& pass = material->shader()->pass(0);
+    const auto expectFragments = [&](const eng::MaterialPropertyBlock& block) {
+        const eng::MaterialView view(*material, &block);
+        std::vector<eng::Color> colors(kCount);
+        pass.span(span, view, colors.data());
+        for (int i = 0; i < kCount; ++i) {
+            eng::raster::Fragment f;
+            f.x = i;
+            f.u = (i + 0.5f) / kCount;
+            f.v = 0.5f;
+            EXPECT_EQ(pass.fragment(f, view), colors[static_cast<std::size_t>(i)]) << "pixel " << i;
+        }
+        return colors;
+    };
+    const std::vector<eng::Color> quarter = expectFragments(imageOnly);
+    EXPECT_NE(expectFragments(later), quarter);
+    EXPECT_EQ(expectFragments(imageOnly), quarter);
+    EXPECT_NE(expectFragments(recoloured), quarter);
+    EXPECT_EQ(expectFragments(imageOnly), quarter);
+    material->SetFloat(names::kStepProperty, 0.75f);
+    EXPECT_EQ(expectFragments(imageOnly), expectFragments(later));
 }
 
 }  // namespace

@@ -204,12 +204,21 @@ TEST_F(WeaponAiming, ThePrimaryAimTurnsWithTheGravityAndReversesWhenAsked) {
     struct GravityCase {
         float gravityAngle;
         bool reverse;
+        bool facingRight;
         float angle;
+        Vector2 barrel;
     };
-    // (1, 0) turned by the gravity angle; the reversal switch acts only past 90 degrees.
-    const std::vector<GravityCase> cases = {{90, false, 90}, {-90, false, -90}, {90, true, 90}, {0, true, 0}};
+    // (1, 0) turned by the gravity angle; the reversal switch acts only past 90 degrees. Upside down
+    // with the reversal on, the owner turns to face left: its aim is negated, turned and reversed to
+    // (-1, 0), 180 degrees, which the flipped weapon points toward the pressed side. Without the
+    // reversal the aim follows the owner's own right, the left of the screen.
+    const std::vector<GravityCase> cases = {
+        {90, false, true, 90, {0, 1}},    {-90, false, true, -90, {0, -1}}, {90, true, true, 90, {0, 1}},
+        {0, true, true, 0, {1, 0}},       {180, true, false, 180, {1, 0}},  {-180, true, false, 180, {1, 0}},
+        {180, false, true, 180, {-1, 0}},
+    };
     for (const GravityCase& c : cases) {
-        SCOPED_TRACE(c.gravityAngle);
+        SCOPED_TRACE(testing::Message() << c.gravityAngle << (c.reverse ? " reversed" : ""));
         player = SpawnPlayer([&](eng::GameObject& go) {
             go.AddComponent<CharacterHandleWeapon>();
             const auto gravity = go.AddComponent<character::CharacterGravity>();
@@ -221,7 +230,19 @@ TEST_F(WeaponAiming, ThePrimaryAimTurnsWithTheGravityAndReversesWhenAsked) {
         const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::PrimaryMovement; });
         input->primaryMovement = {1, 0};
         world.Step();
-        EXPECT_NEAR(aim->CurrentAngle(), c.angle, 1e-3f);
+        EXPECT_EQ(player->IsFacingRight(), c.facingRight);
+        // 180 and -180 are one direction; which one comes out rests on the rounding of the turn.
+        if (c.angle == 180.0f) {
+            EXPECT_NEAR(std::abs(aim->CurrentAngle()), c.angle, 1e-3f);
+        } else {
+            EXPECT_NEAR(aim->CurrentAngle(), c.angle, 1e-3f);
+        }
+        const bool flipped = aim->GetComponent<Weapon>()->Flipped();
+        EXPECT_EQ(flipped, !c.facingRight);
+        const eng::Vector3 barrel =
+            aim->transform()->rotation() * (flipped ? eng::Vector3::left() : eng::Vector3::right());
+        EXPECT_NEAR(barrel.x, c.barrel.x, 1e-4f);
+        EXPECT_NEAR(barrel.y, c.barrel.y, 1e-4f);
         eng::Object::Destroy(player->gameObject());
         player = nullptr;
         world.Step();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "character/EngineEvent.h"
 #include "combat/upgrades/UpgradeThresholds.h"
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/GameMixer.h"
@@ -12,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/testing/InputDriver.h"
+#include "engine/ui/Button.h"
 #include "flow/GameManager.h"
 #include "game/pools/ObjectPool.h"
 #include "game/progress/UpgradeStats.h"
@@ -200,8 +202,9 @@ TEST_F(ArenaObjectsTest, TheMortarDropsEightRocksFromTheScenePoolAndGoesBackAfte
     EXPECT_EQ(game::ObjectPool::Instance(), objectPool);
 }
 
-// Picked, the shield is on for 5 s with the dodge chance raised by 1, the muffle and the echo at 1500
-// and 50 0.3 s after the pick; then it is off and the dodge chance is back.
+// Picked, the shield is on for 5 s with the dodge chance raised by 1 (a touch is dodged), the muffle
+// and the echo at 1500 and 50 0.3 s after the pick; then it is off, the dodge chance is back and a touch
+// hurts.
 TEST_F(ArenaObjectsTest, TheShieldHoldsFiveSecondsWithDodgeAndItsMixerParameters) {
     SpawnPlayer({0.0f, 0.5f, 0.0f});
     const Ref<eng::GameObject> shield = AddArenaShield(*player->gameObject());
@@ -220,11 +223,21 @@ TEST_F(ArenaObjectsTest, TheShieldHoldsFiveSecondsWithDodgeAndItsMixerParameters
     world().Step();
     EXPECT_NEAR(Mixer(game::mixertexts::kMuffleParameter), 1500.0f, 1e-3f);
     EXPECT_NEAR(Mixer(game::mixertexts::kShieldParameter), 50.0f, 1e-3f);
-    StepSeconds(4.6);
+    // Meanwhile a crawler's touch is dodged.
+    const Ref<game::GameHealth> health = player->GetComponent<game::GameHealth>();
+    const Ref<eng::Transform> crawler = SpawnFromWaves(Arena::kCrawler, PlayerPosition());
+    world().Step(4);
+    EXPECT_EQ(health->CurrentHealth, 5);
+    waves::PoolManager::DespawnInstance(crawler);
+    StepSeconds(4.6 - 4.0 / 64);
     EXPECT_TRUE(shield->activeSelf());
     StepSeconds(0.15);
     EXPECT_FALSE(shield->activeSelf());
     EXPECT_EQ(Stats().dodgeChance, 0.0f);
+    // Then it hurts again.
+    SpawnFromWaves(Arena::kCrawler, PlayerPosition());
+    world().Step(4);
+    EXPECT_EQ(health->CurrentHealth, 4);
 }
 
 // The points reaching the threshold show the notice that frame and the panel 2 s later with the dodge
@@ -302,6 +315,48 @@ TEST_F(ArenaObjectsTest, TotalKillsIsKeptAcrossALevelsEndAndTheOtherVariablesSta
     EXPECT_EQ(Variable(Arena::kKills), 0);
     EXPECT_EQ(Variable(Arena::kStage), 1);
     EXPECT_EQ(Variable(Arena::kTotalKills), 12);
+}
+
+// The Armour card adds 1 armour and leaves the glide locked; a chosen card goes, the other stays.
+TEST_F(ArenaObjectsTest, TheArmourCardAddsOneArmourAndLeavesTheGlideLocked) {
+    SpawnPlayer({0.0f, 0.5f, 0.0f});
+    const ArenaUpgrades upgrades = AddArenaUpgrades({});
+    world().Step();
+    upgrades.panel->Open();
+    world().Step();
+    upgrades.armour->GetComponent<eng::Button>()->onClick.Invoke();
+    world().Step(2);
+    EXPECT_EQ(Stats().armor, 1);
+    EXPECT_FALSE(Stats().glideUnlocked);
+    EXPECT_FALSE(upgrades.panel->IsOpen());
+    EXPECT_FALSE(upgrades.armour.IsAlive());
+    EXPECT_TRUE(upgrades.glide.IsAlive());
+}
+
+// Counts the level completions raised.
+class Completions : public foundation::IEventListener<character::EngineEvent> {
+public:
+    int count = 0;
+    Completions() { foundation::EventManager::AddListener<character::EngineEvent>(*this); }
+    ~Completions() override { foundation::EventManager::RemoveListener<character::EngineEvent>(*this); }
+    Completions(const Completions&) = delete;
+    Completions& operator=(const Completions&) = delete;
+    void OnEvent(character::EngineEvent record) override {
+        if (record.EventType == character::EngineEventTypes::LevelComplete) ++count;
+    }
+};
+
+// The exit comes from its waves pool; touched, it completes the level once.
+TEST_F(ArenaObjectsTest, TheExitFromItsPoolCompletesTheLevelOnceWhenTouched) {
+    SpawnPlayer({0.0f, 0.5f, 0.0f});
+    Completions completions;
+    const Ref<eng::Transform> exit = SpawnFromWaves(Arena::kExit, {3.0f, 0.5f, 0.0f});
+    ASSERT_NE(exit, nullptr);
+    world().Step(4);
+    EXPECT_EQ(completions.count, 0);
+    MovePlayer({3.0f, 0.5f, 0.0f});
+    world().Step(8);
+    EXPECT_EQ(completions.count, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Level2Items.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
@@ -210,6 +213,33 @@ TEST_F(Level2HudTest, TheComboPlayerPlaysTheLevelsPlaylistFromItsFirstSong) {
     ASSERT_TRUE(player->CurrentSong().has_value());
     EXPECT_EQ(player->CurrentSong()->alias, game::ComboManager::SongName(1));
     for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+// Each display draws its slots once, inside its own rectangle (slots drawn twice push the live ones a
+// row down, out of the panel).
+TEST_F(Level2HudTest, EachDisplayDrawsItsSlotsOnceInsideItsRectangle) {
+    Load();
+    struct Display {
+        const char* name;
+        std::size_t slots;
+    };
+    for (const Display& expected :
+         {Display{Level2HudLayout::kMainDisplayName, 8}, Display{Level2HudLayout::kWeaponDisplayName, 1},
+          Display{Level2HudLayout::kHotbarDisplayName, 4}}) {
+        SCOPED_TRACE(expected.name);
+        const Ref<eng::GameObject> object = eng::GameObject::Find(expected.name);
+        ASSERT_NE(object, nullptr);
+        const Ref<combat::InventoryDisplay> display = object->GetComponent<combat::InventoryDisplay>();
+        EXPECT_EQ(display->SlotContainer().size(), expected.slots);
+        EXPECT_EQ(display->GetComponentsInChildren<combat::InventorySlot>(true).size(), expected.slots);
+        const eng::Vector3 centre = display->transform()->position();
+        const eng::Vector2 size = eng::RefCast<eng::RectTransform>(display->transform())->sizeDelta();
+        for (const Ref<eng::GameObject>& slot : display->SlotContainer()) {
+            const eng::Vector3 at = slot->transform()->position();
+            EXPECT_LE(std::abs(at.x - centre.x), 0.5f * size.x) << slot->name();
+            EXPECT_LE(std::abs(at.y - centre.y), 0.5f * size.y) << slot->name();
+        }
+    }
 }
 
 // The first level's display has none of the second level's pieces.

@@ -1,6 +1,10 @@
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/core/StaticState.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/InputFrame.h"
 #include "engine/input/KeyNames.h"
 #include "tests/engine/input/InputFixture.h"
 
@@ -182,6 +186,36 @@ TEST_F(InputTest, MouseFollowsTheFirstTouchOnly) {
     world.Step();
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::mousePosition(), Vector3(20, 10, 0));
+}
+
+TEST(InputFrameChanges, EveryChangeRaisesTheCountAndReadingDoesNot) {
+    InputFrame frame;
+    std::uint64_t last = InputFrame::anyChangeCount();
+    const auto rose = [&last] {
+        const std::uint64_t now = InputFrame::anyChangeCount();
+        const bool up = now > last;
+        last = now;
+        return up;
+    };
+    frame.BeginFrame(1.0f / 64.0f);
+    EXPECT_TRUE(rose()) << "a frame's start";
+    frame.Apply(InputEvent::KeyEvent(KeyCode::Space, true));
+    EXPECT_TRUE(rose()) << "an event";
+    frame.FinishEvents();
+    EXPECT_TRUE(rose()) << "a frame's end";
+    EXPECT_TRUE(frame.down(KeyCode::Space));
+    EXPECT_FALSE(frame.held(KeyCode::A));
+    EXPECT_EQ(frame.touches().size(), 0u);
+    EXPECT_FALSE(rose()) << "reads change nothing";
+    frame = InputFrame();
+    EXPECT_TRUE(rose()) << "a frame made and assigned over";
+    EXPECT_FALSE(frame.down(KeyCode::Space));
+    const InputFrame copy = frame;
+    EXPECT_TRUE(rose()) << "a copy";
+    // A new run starts from fresh frames, at a count never seen before.
+    ResetStaticState();
+    (void)Input::GetKey(KeyCode::Space);
+    EXPECT_TRUE(rose());
 }
 
 }  // namespace

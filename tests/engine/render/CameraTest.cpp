@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -216,6 +218,56 @@ TEST_F(CameraTest, RaysStartOnTheNearPlane) {
     ExpectNear(side.origin(), camera->ScreenToWorldPoint({0, 0, 0.3f}), 1e-5f);
 }
 
+// A screen ray asked again is the one made from scratch, whatever changed in between: scripts ask for
+// the same point many times a frame, and the camera keeps its last answer.
+TEST_F(CameraTest, AScreenRayFollowsEveryChangeOfWhatItIsMadeFrom) {
+    const Ref<GameObject> rig = world.Spawn("Rig");
+    const Ref<Camera> camera = AddCamera("Camera", [&](GameObject& go, Camera&) {
+        go.transform()->SetParent(rig->transform(), false);
+        go.transform()->SetLocalPosition({0, 1, -10});
+    });
+    Vector3 point(100, 50, 0);
+    const auto same = [](const Ray& a, const Ray& b) {
+        return std::memcmp(&a, &b, sizeof(Ray)) == 0;  // bit for bit
+    };
+    Ray last = camera->ScreenPointToRay(point);
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"the parent moves",
+         [&] {
+             rig->transform()->SetPosition({3, 0, 0});
+         }},
+        {"the camera turns", [&] { camera->transform()->SetLocalRotation(Quaternion::Euler(0, 20, 0)); }},
+        {"another point",
+         [&] {
+             point = {600, 300, 0};
+         }},
+        {"field of view", [&] { camera->SetFieldOfView(40); }},
+        {"near plane", [&] { camera->SetNearClipPlane(1); }},
+        {"viewport rect",
+         [&] {
+             camera->SetRect({0.5f, 0, 0.5f, 1});
+         }},
+        {"aspect", [&] { camera->SetAspect(2); }},
+        {"orthographic", [&] { camera->SetOrthographic(true); }},
+        {"orthographic size", [&] { camera->SetOrthographicSize(2); }},
+        {"screen size",
+         [&] {
+             world.SetScreen(800, 600);
+             world.Step();
+         }},
+        {"projection override",
+         [&] { camera->SetProjectionMatrix(Matrix4x4::Ortho(0, 2, -1, 1, 0.5f, 50)); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const Ray ray = camera->ScreenPointToRay(point);
+        EXPECT_TRUE(same(ray, camera->ViewportPointToRay(camera->ScreenToViewportPoint(point)))) << what;
+        EXPECT_FALSE(same(ray, last)) << what << " changes the ray";
+        EXPECT_TRUE(same(camera->ScreenPointToRay(point), ray)) << what;
+        last = ray;
+    }
+}
+
 TEST_F(CameraTest, MatricesIgnoreScaleAndFlipZIntoCameraSpace) {
     const Vector3 position(1, 2, 3);
     const Quaternion rotation = Quaternion::Euler(10, 40, 0);
@@ -333,6 +385,11 @@ TEST_F(CameraListTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
     const Ref<Camera> copy = Instantiate(second);
     EXPECT_EQ(Camera::allCameras(), (List{untagged, disabled, second, copy}));
     second->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), copy);
+    // An earlier camera tagged after the answer was given takes over, and gives it back untagged.
+    untagged->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), untagged);
+    untagged->gameObject()->SetTag("Untagged");
     EXPECT_EQ(Camera::main(), copy);
 }
 

@@ -407,4 +407,95 @@ TEST(KillableDespawn, AKillableWhoseRegisteredChildLeftIsOnlyDeactivated) {
     EXPECT_EQ(Heard(boss), (std::vector<std::string>{"started", "despawn starting Invisible"}));
 }
 
+// Three lives of one pooled killable, scripted so that its listener hears each of the seventeen hooks
+// from the operation that owns it, in order and with its arguments.
+TEST(KillableListenerLives, EveryHookIsHeardFromItsOperationInOrder) {
+    using Heard = std::vector<std::string>;
+    TestWorld world;
+    const auto gold = (waves::test::BuildTracker(world, {waves::test::IntVariable("Gold", 0)}),
+                       waves::WorldVariableTracker::FindWorldVariable("Gold"));
+    const Ref<Transform> ghost = eng::CreatePrefabAsset("Ghost")->transform();  // in no pool
+    const Pools pools(world, [](Killable& k, const Pools& p) {
+        k.hitPoints.literalValue = 3;
+        k.damagePrefabSource = waves::KillablePrefabSource::Specific;
+        k.damagePrefab = p.spark;
+        k.damagePrefabSpawnMode = waves::DamagePrefabSpawnMode::PerHit;
+        k.damageModifiers.modifiers.emplace_back("Gold", waves::WorldVariableKind::Integer);
+        k.damageModifiers.modifiers.back().intAmount.literalValue = 1;
+        k.deathDelay.literalValue = 0.5f;
+        k.deathPrefab = p.puff;
+        waves::WorldVariableModifierCollection burned;
+        burned.scenarioName = "Burned";
+        burned.modifiers.emplace_back("Gold", waves::WorldVariableKind::Integer);
+        burned.modifiers.back().intAmount.literalValue = 100;
+        k.deathScenarios.push_back(burned);
+        k.spawnerDestroyedAction = KillableOutcome::Despawn;
+    });
+    Ref<Killable> attacker;
+    world.Spawn("Attacker", [&](GameObject& go) { attacker = go.AddComponent<Killable>(); });
+
+    // First life: a hit on the invincible killable, two real hits (the second one's prefab fails)
+    // and a delayed death, which the listener moves to its own scenario.
+    const Ref<Killable> grunt = pools.Spawn(Vector3::zero());
+    world.Step();
+    const Ref<LoggingKillableListener> listener =
+        grunt->gameObject()->GetComponent<LoggingKillableListener>();
+    listener->scenario = "Burned";
+    EXPECT_EQ(listener->heard, (Heard{"spawned", "started"})) << "a first pooled spawn starts twice";
+    listener->heard.clear();
+    grunt->isInvincible = true;
+    grunt->TakeDamage(2, attacker);
+    grunt->isInvincible = false;
+    grunt->TakeDamage(1, attacker);
+    grunt->damagePrefab = ghost;
+    grunt->TakeDamage(1);
+    world.log().Expect(LogType::Error, "Ghost");
+    grunt->damagePrefab = pools.spark;
+    grunt->TakeDamage(1);
+    // Invincibility keeps the hit points, not the modifiers or the per-hit prefab; the death hit
+    // leaves no damage prefab.
+    const Heard hits{"prevented 2 Attacker", "damage modifiers", "damage prefab",   "incoming 1 Attacker",
+                     "damage modifiers",     "damage prefab",    "incoming 1",      "damage modifiers",
+                     "damage prefab failed", "incoming 1",       "damage modifiers"};
+    EXPECT_EQ(listener->heard, hits);
+    listener->heard.clear();
+    world.Step();
+    EXPECT_EQ(listener->heard, (Heard{"death delay 0.5", "waiting"}));
+    listener->heard.clear();
+    world.Step(29);  // 30 frames: 0.47 s
+    EXPECT_EQ(listener->heard, Heard{});
+    world.Step(4);
+    EXPECT_EQ(listener->heard,
+              (Heard{"killed", std::string("scenario ") + waves::texts::kDefaultScenario, "death prefab",
+                     "death modifiers", "despawn starting Died", "despawned"}));
+    EXPECT_EQ(gold->StoredInt(), 4 + 100) << "every hit's modifiers and the listener's scenario";
+    EXPECT_FALSE(grunt->gameObject()->activeSelf());
+
+    // Second life: its spawner goes away.
+    const Ref<GameObject> spawner = world.Spawn("Spawner");
+    const Ref<Killable> second = pools.Spawn(Vector3::zero());
+    world.Step();
+    const Ref<LoggingKillableListener> secondListener =
+        second->gameObject()->GetComponent<LoggingKillableListener>();
+    secondListener->heard.clear();
+    second->SetSpawnedFrom(spawner);
+    spawner->SetActive(false);
+    world.Step(3);
+    EXPECT_EQ(secondListener->heard,
+              (Heard{"spawner destroyed", "despawn starting SpawnerDestroyed", "despawned"}));
+
+    // Third life: a death without delay whose prefab fails.
+    const Ref<Killable> third = pools.Spawn(Vector3::zero());
+    world.Step();
+    const Ref<LoggingKillableListener> thirdListener =
+        third->gameObject()->GetComponent<LoggingKillableListener>();
+    thirdListener->heard.clear();
+    third->deathPrefab = ghost;
+    third->DestroyKillable("Burned");
+    world.Step();
+    world.log().Expect(LogType::Error, "Ghost");
+    EXPECT_EQ(thirdListener->heard, (Heard{"killed", "scenario Burned", "death prefab failed",
+                                           "death modifiers", "despawn starting Died", "despawned"}));
+}
+
 }  // namespace
