@@ -6,6 +6,7 @@
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Player.h"
+#include "demo/scenes/ArenaScene.h"
 #include "demo/scenes/Level1Scene.h"
 #include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/LoadingScreenScene.h"
@@ -49,6 +50,7 @@ void RegisterLevelScenes() {
     RegisterLevelObjectPrefabs();
     RegisterLevel1Scene();
     RegisterLevel2Scene();
+    RegisterArenaScene();
 }
 
 void RegisterAll() {

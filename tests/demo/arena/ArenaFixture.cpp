@@ -1,0 +1,329 @@
+#include "tests/demo/arena/ArenaFixture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "audio/SoundPlayed.h"
+#include "camera/effects/RetroCamera.h"
+#include "camera/extensions/Parallax.h"
+#include "camera/extensions/Shake.h"
+#include "character/Character.h"
+#include "character/EngineEvent.h"
+#include "character/Health.h"
+#include "character/PointsEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "character/TalonfieldController.h"
+#include "character/abilities/CharacterJump.h"
+#include "character/services/UpgradeValues.h"
+#include "combat/inventory/InventoryEvent.h"
+#include "combat/inventory/InventoryItem.h"
+#include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Weapon.h"
+#include "combat/weapons/WeaponAmmo.h"
+#include "demo/GameOptions.h"
+#include "demo/RunRecorder.h"
+#include "demo/prefabs/ArenaObjects.h"
+#include "demo/scenes/ArenaScene.h"
+#include "demo/standins/ArenaStandIns.h"
+#include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneRegistry.h"
+#include "flow/GameManager.h"
+#include "flow/level/LevelManager.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
+#include "foundation/LoadingSceneManager.h"
+#include "tests/demo/DemoFixture.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/RuntimeWorldVariable.h"
+#include "waves/core/WorldVariableTracker.h"
+
+namespace demo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using character::EngineEventTypes;
+using Kind = ArenaEvent::Kind;
+
+constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills,
+                                      ArenaSceneLayout::kStage, ArenaSceneLayout::kTotalKills};
+constexpr const char* kPools[] = {ArenaStandInLayout::kCrawler, ArenaStandInLayout::kFlyer,
+                                  ArenaLayout::kPoof, ArenaLayout::kMortar, ArenaLayout::kExit};
+
+struct Watcher : foundation::IEventListener<character::EngineEvent>,
+                 foundation::IEventListener<character::SWDamageTakenEvent>,
+                 foundation::IEventListener<character::PointsEvent>,
+                 foundation::IEventListener<combat::SWInventoryEvent> {
+    Watcher(ArenaTrace& t, eng::Engine& engine)
+        : trace(t), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+
+    ArenaTrace& trace;
+    int startFrame;
+    double startTime;
+    std::vector<ArenaEvent> pending;
+    std::vector<std::string> pendingSounds;
+    bool arenaSeen = false;
+    bool done = false;
+
+    std::string scene;
+    eng::Ref<flow::LevelManager> levelManager;
+    eng::Ref<character::Character> hero;
+
+    void OnEvent(character::EngineEvent record) override {
+        ArenaEvent event;
+        switch (record.EventType) {
+            case EngineEventTypes::LevelStart:
+                event.kind = Kind::LevelStart;
+                break;
+            case EngineEventTypes::LevelComplete:
+                event.kind = Kind::LevelComplete;
+                break;
+            case EngineEventTypes::PlayerDeath:
+                event.kind = Kind::PlayerDeath;
+                break;
+            default:
+                event.kind = Kind::OtherEngineEvent;
+                event.points = static_cast<int>(record.EventType);
+                break;
+        }
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::SWDamageTakenEvent record) override {
+        ArenaEvent event;
+        event.kind = Kind::Damage;
+        if (const character::Character* affected = record.AffectedCharacter.Get()) {
+            event.subject = affected->gameObject()->name();
+            event.onHero = affected->CharacterType == character::CharacterTypes::Player;
+        }
+        event.damage = record.DamageCaused;
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::PointsEvent record) override {
+        ArenaEvent event;
+        event.kind = Kind::Points;
+        event.points = record.Points;
+        pending.push_back(event);
+    }
+
+    void OnEvent(combat::SWInventoryEvent record) override {
+        if (record.InventoryEventType != combat::InventoryEventType::Pick) return;
+        ArenaEvent event;
+        event.kind = Kind::Pick;
+        if (const combat::InventoryItem* item = record.EventItem.Get()) event.subject = item->ItemID;
+        event.points = record.Quantity;
+        pending.push_back(event);
+    }
+
+    void ReadHero(ArenaFrame& frame) {
+        if (levelManager == nullptr) levelManager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (hero == nullptr && levelManager != nullptr && !levelManager->Players().empty())
+            hero = levelManager->Players().front();
+        const character::Character* character = hero.Get();
+        if (character == nullptr) return;
+        frame.hasHero = true;
+        frame.hero = character->transform()->position();
+        if (const eng::Ref<character::Health> health = character->GetComponent<character::Health>())
+            frame.health = health->CurrentHealth;
+        frame.movement = character->MovementState->CurrentState();
+        if (const eng::Ref<character::TalonfieldController> controller =
+                character->GetComponent<character::TalonfieldController>()) {
+            frame.grounded = controller->State().IsCollidingBelow;
+            frame.verticalSpeed = controller->Speed().y;
+        }
+        if (const eng::Ref<character::CharacterJump> jump =
+                character->GetComponent<character::CharacterJump>())
+            frame.jumpsLeft = jump->NumberOfJumpsLeft();
+        frame.glideUnlocked = character::UpgradeValues::GlideUnlocked();
+        if (const eng::Ref<combat::CharacterHandleWeapon> handle =
+                character->GetComponent<combat::CharacterHandleWeapon>()) {
+            if (const combat::Weapon* weapon = handle->CurrentWeapon.Get()) {
+                frame.hasWeapon = true;
+                frame.loaded = weapon->CurrentAmmoLoaded;
+                if (const eng::Ref<combat::WeaponAmmo> ammo = weapon->GetComponent<combat::WeaponAmmo>())
+                    frame.counted = ammo->CurrentAmmoAvailable;
+            }
+        }
+    }
+
+    static void ReadCamera(ArenaFrame& frame) {
+        const eng::Ref<eng::Camera> camera = eng::Camera::main();
+        if (camera == nullptr) return;
+        frame.hasCamera = true;
+        frame.camera = camera->transform()->position();
+        frame.cameraSize = camera->orthographicSize();
+        if (const eng::Ref<camera::RetroCamera> retro = camera->GetComponent<camera::RetroCamera>())
+            frame.retroEnabled = retro->enabled();
+        if (const eng::Ref<camera::Shake> shake = camera->GetComponent<camera::Shake>()) {
+            if (const eng::Ref<eng::Transform> container = shake->Container())
+                frame.shakeOffset = container->localPosition();
+        }
+        if (const eng::Ref<camera::Parallax> parallax = camera->GetComponent<camera::Parallax>()) {
+            for (const camera::ParallaxLayerSettings& layer : parallax->parallaxLayers) {
+                if (layer.parallaxCamera != nullptr)
+                    frame.layerCameraX.push_back(layer.parallaxCamera->transform()->position().x);
+            }
+        }
+    }
+
+    static void ReadWaves(ArenaFrame& frame) {
+        for (const char* name : kVariables) {
+            if (waves::RuntimeWorldVariable* variable =
+                    waves::WorldVariableTracker::FindWorldVariableUnshared(name))
+                frame.variables[name] = variable->StoredInt();
+        }
+        if (const eng::Ref<waves::LevelSettings> settings = waves::LevelSettings::Instance()) {
+            frame.waveIndex = waves::LevelSettings::CurrentWaveIndex();
+            frame.waveStarted = settings->waveStarted;
+            frame.liveWaveSpawns = waves::LevelSettings::LiveWaveSpawnCount();
+        }
+        frame.gameOver = waves::LevelSettings::GameHasEnded();
+        frame.gameWon = waves::LevelSettings::GameWon();
+        for (const char* name : kPools) {
+            if (const std::shared_ptr<waves::PoolItemState> state = waves::PoolManager::GetItemState(name))
+                frame.spawned[name] = static_cast<int>(state->spawned.size());
+        }
+    }
+
+    void EndFrame(eng::Engine& engine) {
+        if (done) return;
+        ArenaFrame frame;
+        frame.frame = engine.frameCount() - startFrame;
+        frame.time = engine.clocks().unscaledTime - startTime;
+        const eng::Scene active = eng::SceneManager::GetActiveScene();
+        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
+        if (frame.scene != scene) {
+            scene = frame.scene;
+            levelManager = {};
+            hero = {};
+        }
+        const bool inArena = scene == ArenaSceneLayout::kSceneName;
+        arenaSeen = arenaSeen || inArena;
+        if (inArena) {
+            ReadHero(frame);
+            ReadCamera(frame);
+            ReadWaves(frame);
+        }
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
+            frame.points = manager->Points;
+        frame.sounds = std::move(pendingSounds);
+        pendingSounds.clear();
+        frame.events = std::move(pending);
+        pending.clear();
+        trace.frames.push_back(std::move(frame));
+        done = arenaSeen && !inArena;
+    }
+};
+
+template <class Event>
+void Listen(const std::shared_ptr<Watcher>& watcher) {
+    foundation::EventManager::AddListener<Event>(std::weak_ptr<foundation::IEventListener<Event>>(watcher));
+}
+
+ArenaTrace Run(const std::string& root) {
+    ArenaTrace trace;
+    trace.dataDir = root + "/data";
+    trace.shotDir = root + "/shots";
+    fs::create_directories(trace.dataDir);
+    fs::create_directories(trace.shotDir);
+
+    GameOptions options;
+    options.mode = GameOptions::Mode::Headless;
+    options.dt = 1.0 / 64.0;
+    options.seed = 1;
+    options.dataDir = trace.dataDir;
+    options.screenshot = trace.shotDir + "/shot.png";
+    options.scene = ArenaSceneLayout::kSceneName;
+
+    int logSink = 0;
+    RunHooks hooks;
+    hooks.stopAtScene = foundation::LoadingSceneManager::kDefaultLoadingSceneName;
+    hooks.attached = [&](eng::Engine& engine, const RunRecorder&) {
+        const auto watcher = std::make_shared<Watcher>(trace, engine);
+        Listen<character::EngineEvent>(watcher);
+        Listen<character::SWDamageTakenEvent>(watcher);
+        Listen<character::PointsEvent>(watcher);
+        Listen<combat::SWInventoryEvent>(watcher);
+        const std::weak_ptr<Watcher> weak = watcher;
+        audio::SoundPlayed() += [weak](std::string_view group) {
+            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
+        };
+        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
+            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
+        });
+        engine.AddSystem(
+            eng::Phase::EndOfFrame, "test.arena.trace", [watcher, &engine] { watcher->EndFrame(engine); },
+            eng::Engine::SystemOrder::After);
+    };
+    trace.status = RunGame(options, &trace.summary, hooks);
+    eng::Debug::RemoveSink(logSink);
+    for (const auto& shot : trace.summary.screenshots) trace.shots.push_back(shot.path);
+    return trace;
+}
+
+struct Replay {
+    std::string root = demo::test::MakeTemporaryFolder("demo-arena");
+    ArenaTrace trace = Run(root);
+
+    ~Replay() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+}  // namespace
+
+std::optional<std::size_t> ArenaTrace::FrameOf(ArenaEvent::Kind kind, int nth) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const ArenaEvent& event : frames[i].events) {
+            if (event.kind == kind && seen++ == nth) return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ArenaEvent> ArenaTrace::EventsOf(ArenaEvent::Kind kind) const {
+    std::vector<ArenaEvent> found;
+    for (const ArenaFrame& frame : frames) {
+        for (const ArenaEvent& event : frame.events) {
+            if (event.kind == kind) found.push_back(event);
+        }
+    }
+    return found;
+}
+
+int ArenaTrace::SoundCount(const std::string& group) const {
+    int count = 0;
+    for (const ArenaFrame& frame : frames) {
+        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t ArenaTrace::LastArenaFrame() const {
+    for (std::size_t i = frames.size(); i > 0; --i) {
+        if (frames[i - 1].scene == ArenaSceneLayout::kSceneName) return i - 1;
+    }
+    return 0;
+}
+
+const ArenaTrace& ArenaReplay() {
+    static const Replay replay;
+    return replay.trace;
+}
+
+}  // namespace demo::test

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/CharacterStates.h"
+#include "demo/RunSummary.h"
+#include "engine/core/LogSink.h"
+#include "engine/math/Vector3.h"
+
+namespace demo::test {
+
+/// Something the arena raised through the game's event bus.
+struct ArenaEvent {
+    enum class Kind { LevelStart, LevelComplete, PlayerDeath, OtherEngineEvent, Damage, Points, Pick };
+    Kind kind = Kind::OtherEngineEvent;
+    /// Damage: the damaged object's name; picks: the item's id.
+    std::string subject;
+    bool onHero = false;
+    float damage = 0.0f;
+    /// Points: the amount; picks: the quantity; other engine events: the event type's number.
+    int points = 0;
+};
+
+/// The arena's state at the end of one frame.
+struct ArenaFrame {
+    /// Counted from the run's first frame, from 1.
+    int frame = 0;
+    /// Unscaled seconds since the run began.
+    double time = 0.0;
+    std::string scene;
+
+    bool hasHero = false;
+    eng::Vector3 hero;
+    float health = 0.0f;
+    character::CharacterStates::MovementStates movement{};
+    bool grounded = false;
+    /// The controller's vertical speed.
+    float verticalSpeed = 0.0f;
+    int jumpsLeft = 0;
+    /// The level's upgrade values unlock the glide.
+    bool glideUnlocked = false;
+
+    bool hasCamera = false;
+    eng::Vector3 camera;
+    float cameraSize = 0.0f;
+    /// The shake extension's current offset.
+    eng::Vector3 shakeOffset;
+    /// The parallax layer cameras' x, far first.
+    std::vector<float> layerCameraX;
+    bool retroEnabled = false;
+
+    int points = 0;
+    /// The world variables Score, Kills, Stage and TotalKills (absent before they exist).
+    std::map<std::string, int> variables;
+    /// The level settings' wave (from 0) and whether it was begun; the game's end and win.
+    int waveIndex = -1;
+    bool waveStarted = false;
+    bool gameOver = false;
+    bool gameWon = false;
+    int liveWaveSpawns = 0;
+    /// Instances of each waves pool out in the level, by prefab name.
+    std::map<std::string, int> spawned;
+
+    bool hasWeapon = false;
+    int loaded = 0;
+    std::optional<int> counted;
+
+    /// Sound groups started in the frame, in order.
+    std::vector<std::string> sounds;
+    std::vector<ArenaEvent> events;
+};
+
+/// The arena played alone (`--scene Arena`, its embedded replay) through the entry point the executable
+/// uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own. The run
+/// stops at the first frame of the scene after the arena (the loading scene); that frame is the
+/// trace's last.
+struct ArenaTrace {
+    int status = -1;
+    RunSummary summary;
+    std::string dataDir;
+    std::string shotDir;
+    std::vector<ArenaFrame> frames;
+    std::vector<eng::LogEntry> log;
+    std::vector<std::string> shots;
+
+    /// Index of the n-th frame holding an event of that kind (from 0).
+    std::optional<std::size_t> FrameOf(ArenaEvent::Kind kind, int nth = 0) const;
+    std::vector<ArenaEvent> EventsOf(ArenaEvent::Kind kind) const;
+    int SoundCount(const std::string& group) const;
+    /// Index of the last frame of the arena.
+    std::size_t LastArenaFrame() const;
+};
+
+/// The run, made on first use and kept for the whole test program.
+const ArenaTrace& ArenaReplay();
+
+/// A suite reading the arena's trace; the run happens once, in the first suite's set-up.
+class ArenaReplayTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { ArenaReplay(); }
+
+protected:
+    const ArenaTrace& trace = ArenaReplay();
+};
+
+}  // namespace demo::test

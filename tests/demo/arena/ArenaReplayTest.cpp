@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "demo/prefabs/ArenaObjects.h"
+#include "demo/scenes/ArenaScene.h"
+#include "demo/standins/ArenaStandIns.h"
+#include "foundation/LoadingSceneManager.h"
+#include "tests/demo/arena/ArenaFixture.h"
+
+namespace demo::test {
+
+namespace {
+
+using Kind = ArenaEvent::Kind;
+using Layout = ArenaSceneLayout;
+
+bool OnGrid(float value, float step) {
+    const float steps = value / step;
+    return std::fabs(steps - std::round(steps)) < 1e-3f;
+}
+
+// The frames in which a world variable changed, with its value before and after.
+struct Change {
+    std::size_t frame;
+    int before;
+    int after;
+};
+
+std::vector<Change> ChangesOf(const ArenaTrace& trace, const std::string& name) {
+    std::vector<Change> changes;
+    std::optional<int> last;
+    for (std::size_t i = 0; i < trace.frames.size(); ++i) {
+        const auto found = trace.frames[i].variables.find(name);
+        if (found == trace.frames[i].variables.end()) continue;
+        if (last && *last != found->second) changes.push_back({i, *last, found->second});
+        last = found->second;
+    }
+    return changes;
+}
+
+}  // namespace
+
+TEST_F(ArenaReplayTest, PlaysToTheExitWithoutAnErrorAndStopsAtTheLoadingScene) {
+    EXPECT_EQ(trace.status, 0);
+    for (const eng::LogEntry& entry : trace.log) ADD_FAILURE() << "logged: " << entry.text;
+    ASSERT_FALSE(trace.frames.empty());
+    EXPECT_EQ(trace.frames.front().scene, Layout::kSceneName);
+    EXPECT_EQ(trace.frames.back().scene, foundation::LoadingSceneManager::kDefaultLoadingSceneName);
+
+    ASSERT_EQ(trace.summary.levels.size(), 1u);
+    const RunSummary::Level& arena = trace.summary.levels.front();
+    EXPECT_EQ(arena.scene, Layout::kSceneName);
+    EXPECT_EQ(arena.points, 170) << "the three coins";
+    EXPECT_EQ(arena.coins, 3);
+    EXPECT_EQ(arena.deaths, 0);
+    EXPECT_EQ(arena.items, 2) << "the blaster and the rounds";
+    EXPECT_TRUE(trace.summary.exitReached);
+    EXPECT_TRUE(trace.EventsOf(Kind::PlayerDeath).empty());
+}
+
+TEST_F(ArenaReplayTest, RunsItsThreeWavesInOrderAndWinsTheGameOnceTheAmbushIsCleared) {
+    // The wave the sequence names while each wave runs: the next one's index (0 once the game is won).
+    std::vector<int> named;
+    std::optional<std::size_t> secondStart;
+    std::optional<std::size_t> secondEnd;
+    std::optional<std::size_t> won;
+    for (std::size_t i = 0; i < trace.frames.size(); ++i) {
+        const ArenaFrame& frame = trace.frames[i];
+        if (frame.scene != Layout::kSceneName || !frame.waveStarted) continue;
+        if (named.empty() || named.back() != frame.waveIndex) named.push_back(frame.waveIndex);
+        if (frame.waveIndex == 2 && !secondStart) secondStart = i;
+        if (frame.waveIndex == 3 && secondStart && !secondEnd) secondEnd = i;
+        if (frame.gameWon && !won) won = i;
+    }
+    EXPECT_EQ(named, (std::vector<int>{1, 2, 3, 0}));
+    ASSERT_TRUE(secondStart && secondEnd && won);
+    const double secondLasted = trace.frames[*secondEnd].time - trace.frames[*secondStart].time;
+    EXPECT_GE(secondLasted, 24.0) << "the timed wave runs its 24 s";
+    EXPECT_LT(secondLasted, 24.0 + 0.2) << "and ends at the next poll";
+
+    // Stage counts the completed waves; the ambush only fires in the third wave's stage.
+    const std::vector<Change> stage = ChangesOf(trace, Layout::kStage);
+    ASSERT_EQ(stage.size(), 2u);
+    EXPECT_EQ(stage[0].after, 2);
+    EXPECT_EQ(stage[1].after, 3);
+    bool crossedZoneEarly = false;
+    for (std::size_t i = 0; i < stage[1].frame; ++i) {
+        const ArenaFrame& frame = trace.frames[i];
+        crossedZoneEarly =
+            crossedZoneEarly ||
+            (frame.hasHero && std::fabs(frame.hero.x - Layout::kAmbushX) < Layout::kAmbushWidth / 2 &&
+             frame.hero.y > Layout::kAmbushY);
+    }
+    EXPECT_TRUE(crossedZoneEarly) << "the hero takes the coins in the ambush's zone before it is armed";
+    int crawlersOutInSecondWave = 0;
+    for (std::size_t i = stage[0].frame; i < stage[1].frame; ++i)
+        crawlersOutInSecondWave =
+            std::max(crawlersOutInSecondWave, trace.frames[i].spawned.at(ArenaStandInLayout::kCrawler));
+    EXPECT_EQ(crawlersOutInSecondWave, 0);
+
+    // The exit appears once, at the exit spawner's point beyond the pit, after the win.
+    int exitsOut = 0;
+    for (const ArenaFrame& frame : trace.frames) {
+        if (const auto found = frame.spawned.find(ArenaLayout::kExit); found != frame.spawned.end())
+            exitsOut = std::max(exitsOut, found->second);
+    }
+    EXPECT_EQ(exitsOut, 1);
+    EXPECT_EQ(trace.frames[*won].spawned.at(ArenaStandInLayout::kCrawler), 0)
+        << "every crawler is back in its pool";
+}
+
+TEST_F(ArenaReplayTest, EveryDeathAddsToScoreKillsAndTotalKillsAndEveryWaveItsBonus) {
+    // Frame by frame: each kill adds 1 to Kills and TotalKills and 10 to Score, a completed wave 50.
+    int bonuses = 0;
+    int killed = 0;
+    const ArenaFrame* before = nullptr;
+    for (const ArenaFrame& frame : trace.frames) {
+        if (frame.variables.size() != 4) continue;
+        if (before != nullptr) {
+            SCOPED_TRACE("frame " + std::to_string(frame.frame));
+            const int kills = frame.variables.at(Layout::kKills) - before->variables.at(Layout::kKills);
+            const int total =
+                frame.variables.at(Layout::kTotalKills) - before->variables.at(Layout::kTotalKills);
+            const int score = frame.variables.at(Layout::kScore) - before->variables.at(Layout::kScore);
+            EXPECT_GE(kills, 0);
+            EXPECT_EQ(total, kills);
+            const int bonus = score - 10 * kills;
+            EXPECT_TRUE(bonus == 0 || bonus == Layout::kWaveBonus) << score << " for " << kills << " kills";
+            bonuses += bonus == Layout::kWaveBonus ? 1 : 0;
+            killed += kills;
+        }
+        before = &frame;
+    }
+    EXPECT_EQ(bonuses, 3);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->variables.at(Layout::kKills), killed);
+    EXPECT_EQ(before->variables.at(Layout::kScore), 10 * killed + 3 * Layout::kWaveBonus);
+    EXPECT_EQ(before->variables.at(Layout::kTotalKills), killed)
+        << "a fresh data folder keeps no earlier kills";
+}
+
+TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFollowAtTheirSpeeds) {
+    const float step = 1.0f / (2.0f * Layout::kPixelsPerUnit);
+    float largest = 0.0f;
+    float size = Layout::kOrthographicSize;
+    int checked = 0;
+    int onRail = 0;
+    for (const ArenaFrame& frame : trace.frames) {
+        if (frame.scene != Layout::kSceneName || !frame.hasCamera) continue;
+        SCOPED_TRACE("frame " + std::to_string(frame.frame));
+        largest = std::max(largest, frame.cameraSize);
+        // The limits hold the view of the size the rig moved with (the zoom changes it after the move),
+        // and the pixel grid then snaps to the nearest step, up to half a step beyond them.
+        const float slack = 1e-4f + step / 2.0f + std::fabs(frame.cameraSize - size) * 16.0f / 9.0f;
+        size = frame.cameraSize;
+        const float halfHeight = frame.cameraSize;
+        const float halfWidth = frame.cameraSize * 16.0f / 9.0f;
+        EXPECT_GE(frame.camera.x - halfWidth, -slack);
+        EXPECT_LE(frame.camera.x + halfWidth, 48.0f + slack);
+        EXPECT_GE(frame.camera.y - halfHeight, -slack);
+        EXPECT_LE(frame.camera.y + halfHeight, 16.0f + slack);
+        ASSERT_EQ(frame.layerCameraX.size(), 2u);
+        EXPECT_NEAR(frame.layerCameraX[0], Layout::kFarSpeed * frame.camera.x, 1e-3f);
+        EXPECT_NEAR(frame.layerCameraX[1], Layout::kNearSpeed * frame.camera.x, 1e-3f);
+        EXPECT_TRUE(frame.retroEnabled) << "a fresh save keeps the camera effect on";
+        if (frame.shakeOffset.x != 0.0f || frame.shakeOffset.y != 0.0f) continue;
+        // Outside the zoom zone the rig follows the hero's point on the rail.
+        if (std::fabs(frame.cameraSize - Layout::kOrthographicSize) < 1e-4f) {
+            EXPECT_NEAR(frame.camera.y, Layout::kRailY, 1e-4f);
+            ++onRail;
+        }
+        ++checked;
+        EXPECT_TRUE(OnGrid(frame.camera.x, step) && OnGrid(frame.camera.y, step))
+            << frame.camera.x << ", " << frame.camera.y;
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(onRail, 300);
+    EXPECT_NEAR(largest, Layout::kOrthographicSize / Layout::kZoom, 1e-3f) << "the zoom zone's size";
+}
+
+}  // namespace demo::test
+
+namespace demo::test {
+
+// The Glide card unlocked the glide: over the pit the hero glides (after its three jumps) and lands on
+// the exit's ledge untouched by the spikes.
+TEST_F(ArenaReplayTest, TheHeroGlidesOverThePitAfterChoosingTheGlideCard) {
+    int glidingOverPit = 0;
+    for (const ArenaFrame& frame : trace.frames) {
+        if (!frame.hasHero) continue;
+        if (frame.hero.x > 30.0f && frame.hero.x < 42.0f &&
+            frame.movement == character::CharacterStates::MovementStates::Gliding)
+            ++glidingOverPit;
+        EXPECT_GE(frame.hero.y, 2.0f) << "frame " << frame.frame << ": the hero fell below the floor";
+    }
+    EXPECT_GT(glidingOverPit, 64);
+    for (const ArenaEvent& damage : trace.EventsOf(Kind::Damage))
+        EXPECT_FALSE(damage.onHero) << damage.subject << " hurt the hero";
+}
+
+}  // namespace demo::test
