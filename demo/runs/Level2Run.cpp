@@ -8,8 +8,26 @@ namespace {
 constexpr std::string_view kLevel2Run = R"run(
 # The replay of the second level: one line per input, FRAME COMMAND ARGS, at 64 frames a second;
 # frame 1 is the level's first frame.
-# Walk right past the coin to the exit.
-1 hold right 480
+# Walk right the whole way: jump onto the bridge over the pit and off it again.
+1 hold right 3100
+54 hold space 20
+139 hold space 20
+# Up the steps beside the upper floor's wall.
+910 hold space 20
+970 hold space 20
+1030 hold space 20
+# Up the steps in the shaft, then beside the ledge.
+1210 hold space 20
+1270 hold space 20
+1330 hold space 20
+1390 hold space 20
+1450 hold space 20
+1590 hold space 20
+1650 hold space 20
+1710 hold space 20
+# Over the gap and along the corridor, down onto the pool's cover, out over its far wall, through the
+# cave and on to the exit.
+2280 hold space 20
 )run";
 
 }  // namespace

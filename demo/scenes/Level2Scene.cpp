@@ -1,20 +1,20 @@
 #include "demo/scenes/Level2Scene.h"
 
 #include <optional>
+#include <vector>
 
-#include "camera/Lensrig2D.h"
 #include "character/Character.h"
-#include "demo/assets/GameAssets.h"
 #include "demo/levels/Level2Map.h"
 #include "demo/levels/LevelBuilder.h"
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/Player.h"
-#include "engine/audio/AudioListener.h"
+#include "demo/scenes/Level2Setup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/SceneRegistry.h"
 #include "flow/input/InputManager.h"
@@ -25,26 +25,21 @@ namespace demo {
 
 namespace {
 
-void AddCamera(const assets::GameAssets& assets, const eng::Vector3& spawn) {
-    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Main Camera");
-    object->SetActive(false);
-    object->SetTag("MainCamera");
-    object->transform()->SetPosition(eng::Vector3(spawn.x, spawn.y, Level2Layout::kCameraDepth));
-    const eng::Ref<eng::Camera> camera = object->AddComponent<eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(Level2Layout::kOrthographicSize);
-    camera->SetClearFlags(eng::CameraClearFlags::SolidColor);
-    camera->SetBackgroundColor(assets.sky);
-    object->AddComponent<eng::AudioListener>();
-    object->AddComponent<camera::Lensrig2D>();
-    object->SetActive(true);
+std::vector<eng::Rect> CaveRooms() {
+    std::vector<eng::Rect> rooms;
+    for (int i = 0; i < 2; ++i) {
+        rooms.emplace_back(Level2Layout::kCaveLeft + static_cast<float>(i) * Level2Layout::kRoomWidth,
+                           Level2Layout::kCaveFloor, Level2Layout::kRoomWidth, Level2Layout::kRoomHeight);
+    }
+    return rooms;
 }
 
 }  // namespace
 
 void BuildLevel2Scene(eng::Scene /*scene*/) {
     AddSceneManagers();
-    const assets::GameAssets& assets = assets::RegisterAssets();
+    // Before anything starts: the level's voices exist from its first frame.
+    AddLevel2Sounds({}, {});
     RegisterPlayerPrefab();
 
     eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
@@ -53,7 +48,10 @@ void BuildLevel2Scene(eng::Scene /*scene*/) {
 
     const std::optional<levels::BuiltLevel> level =
         levels::BuildLevelFromText(levels::Level2MapText(), levels::kLevel2MapSource);
-    AddCamera(assets, level ? level->spawn : eng::Vector3::zero());
+    AddLevel2Camera(level ? level->spawn : eng::Vector3::zero(),
+                    level ? level->bounds : eng::Bounds(eng::Vector3::zero(), eng::Vector3::zero()),
+                    CaveRooms());
+    AddLevel2TransitionStarter();
     if (!level) return;
     for (const eng::Ref<eng::GameObject>& object : level->objects) {
         if (const eng::Ref<flow::FinishLevel> exit = object->GetComponent<flow::FinishLevel>())

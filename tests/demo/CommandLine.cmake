@@ -55,7 +55,7 @@ run_game(rc text --data-dir "${WORK}/default" --screenshot "${WORK}/default.png"
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the game without options exited with ${rc}:\n${text}")
 endif()
-foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "deaths: 1" "coins: 4"
+foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "deaths: 1" "coins: 5"
              "lives: not counted" "save written: yes"
              "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
     expect_text("${text}" "${line}" "the default run")
