@@ -80,12 +80,15 @@ inline constexpr PaletteEntry kHeartColors[] = {
 };
 inline constexpr Palette kHeartPalette{"Heart", kHeartColors};
 
-// Ground, slopes, one-way slabs and the background share the tile atlas, so they share a palette.
+// Ground, slopes, one-way slabs, water and the background share the tile atlas, so they share a palette.
+// The water is dithered (every other texel clear), so what swims in it shows through.
 inline constexpr PaletteEntry kTileColors[] = {
     {'G', {106, 190, 48, 255}},  {'g', {55, 148, 54, 255}},   {'D', {143, 86, 59, 255}},
     {'d', {102, 57, 49, 255}},   {'l', {180, 120, 80, 255}},  {'W', {217, 160, 102, 255}},
     {'w', {143, 96, 52, 255}},   {'n', {69, 40, 30, 255}},    {'c', {255, 255, 255, 255}},
     {'b', {203, 219, 252, 255}}, {'H', {120, 180, 200, 255}}, {'h', {160, 205, 220, 255}},
+    {'A', {52, 116, 206, 255}},  {'a', {140, 196, 246, 255}}, {'r', {84, 80, 100, 255}},
+    {'R', {62, 58, 76, 255}},    {'x', {104, 100, 124, 255}},
 };
 inline constexpr Palette kTilePalette{"Tiles", kTileColors};
 

@@ -375,6 +375,253 @@ constexpr std::string_view kHillRight[] = {
     "HHHHHHHHHHHHHh..",
 };
 
+constexpr std::string_view kGroundSingle[] = {
+    "..GGGGGGGGGGGG..",
+    ".GGGGGGGGGGGGGG.",
+    "GGGGGGGGGGGGGGGG",
+    "gGggGggGggGggGgg",
+    "gDDgDDgDDgDDgDDg",
+    "dDDDDDDDDDDdDDDd",
+    "dDDlDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dlDDDDDDDDDDDDDd",
+    "dDDDDDDlDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDlDd",
+    "dDdDDDDDDDDDDDDd",
+    "dDDDDDDDDdDDDDDd",
+    "dDDDDDlDDDDDDDDd",
+    ".dddddddddddddd.",
+};
+
+constexpr std::string_view kGroundRunLeft[] = {
+    "..GGGGGGGGGGGGGG",
+    ".GGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGG",
+    "gGggGggGggGggGgg",
+    "gDDgDDgDDgDDgDDg",
+    "dDDDDDDDDDDdDDDD",
+    "dDDlDDDDDDDDDDDD",
+    "dDDDDDDDDDDDDDDD",
+    "dlDDDDDDDDDDDDDD",
+    "dDDDDDDlDDDDDDDD",
+    "dDDDDDDDDDDDDDDD",
+    "dDDDDDDDDDDDDlDD",
+    "dDdDDDDDDDDDDDDD",
+    "dDDDDDDDDdDDDDDD",
+    "dDDDDDlDDDDDDDDD",
+    ".ddddddddddddddd",
+};
+
+constexpr std::string_view kGroundRunMiddle[] = {
+    "GGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGG",
+    "gGggGggGggGggGgg",
+    "gDDgDDgDDgDDgDDg",
+    "DDDDDDDDDDDdDDDD",
+    "DDDlDDDDDDDDDDDD",
+    "DDDDDDDDDDDDDDDD",
+    "DlDDDDDDDDDDDDDD",
+    "DDDDDDDlDDDDDDDD",
+    "DDDDDDDDDDDDDDDD",
+    "DDDDDDDDDDDDDlDD",
+    "DDdDDDDDDDDDDDDD",
+    "DDDDDDDDDdDDDDDD",
+    "DDDDDDlDDDDDDDDD",
+    "dddddddddddddddd",
+};
+
+constexpr std::string_view kGroundRunRight[] = {
+    "GGGGGGGGGGGGGG..",
+    "GGGGGGGGGGGGGGG.",
+    "GGGGGGGGGGGGGGGG",
+    "gGggGggGggGggGgg",
+    "gDDgDDgDDgDDgDDg",
+    "DDDDDDDDDDDdDDDd",
+    "DDDlDDDDDDDDDDDd",
+    "DDDDDDDDDDDDDDDd",
+    "DlDDDDDDDDDDDDDd",
+    "DDDDDDDlDDDDDDDd",
+    "DDDDDDDDDDDDDDDd",
+    "DDDDDDDDDDDDDlDd",
+    "DDdDDDDDDDDDDDDd",
+    "DDDDDDDDDdDDDDDd",
+    "DDDDDDlDDDDDDDDd",
+    "ddddddddddddddd.",
+};
+
+constexpr std::string_view kGroundColumnTop[] = {
+    "..GGGGGGGGGGGG..",
+    ".GGGGGGGGGGGGGG.",
+    "GGGGGGGGGGGGGGGG",
+    "gGggGggGggGggGgg",
+    "gDDgDDgDDgDDgDDg",
+    "dDDDDDDDDDDdDDDd",
+    "dDDlDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dlDDDDDDDDDDDDDd",
+    "dDDDDDDlDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDlDd",
+    "dDdDDDDDDDDDDDDd",
+    "dDDDDDDDDdDDDDDd",
+    "dDDDDDlDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+};
+
+constexpr std::string_view kGroundColumn[] = {
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDlDDDDd",
+    "dDDDDDDDDDDDDDdd",
+    "dDDDDlDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDdDDDd",
+    "dDDlDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dlDDDDDDDDDDDDDd",
+    "dDDDDDDlDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDlDd",
+    "dDdDDDDDDDDDDDDd",
+    "dDDDDDDDDdDDDDDd",
+    "dDDDDDlDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+};
+
+constexpr std::string_view kGroundColumnBottom[] = {
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDlDDDDd",
+    "dDDDDDDDDDDDDDdd",
+    "dDDDDlDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDdDDDd",
+    "dDDlDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dlDDDDDDDDDDDDDd",
+    "dDDDDDDlDDDDDDDd",
+    "dDDDDDDDDDDDDDDd",
+    "dDDDDDDDDDDDDlDd",
+    "dDdDDDDDDDDDDDDd",
+    "dDDDDDDDDdDDDDDd",
+    "dDDDDDlDDDDDDDDd",
+    ".dddddddddddddd.",
+};
+
+constexpr std::string_view kWater0[] = {
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.aaaaA.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.aaaaA.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".aaaaA.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+};
+
+constexpr std::string_view kWater1[] = {
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "aaa.A.A.A.A.A.Aa",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "a.A.A.A.A.A.Aaaa",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.Aaaaa.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+};
+
+constexpr std::string_view kWater2[] = {
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.aaaaA.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.aaaaA.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.aaaaA",
+    "A.A.A.A.A.A.A.A.",
+    ".A.A.A.A.A.A.A.A",
+};
+
+constexpr std::string_view kBackdrop0[] = {
+    "rrrrrrrrrrrrrrrr",
+    "rrrrrrrrrRrrrrrr",
+    "rrrxrrrrrrrrrrrr",
+    "rrrrrrrrrrrrrrRr",
+    "rrrrrrRrrrrrrrrr",
+    "rrrrrrrrrrrrrrrr",
+    "rRrrrrrrrrrxrrrr",
+    "rrrrrrrrrrrrrrrr",
+    "rrrrrrrrrRrrrrrr",
+    "rrrrxrrrrrrrrrrr",
+    "rrrrrrrrrrrrrRrr",
+    "rrrrrrrrrrrrrrrr",
+    "rrRrrrrrrrrrrrrr",
+    "rrrrrrrrxrrrrrrr",
+    "rrrrrrrrrrrrrrrr",
+    "rrrrrrrrrrrRrrrr",
+};
+
+constexpr std::string_view kBackdrop1[] = {
+    "rrrrrrrrrrrrrrrr",
+    "rrrrrrrrrRrrrrrr",
+    "rrrxrrrrrrrrrrrr",
+    "rrrrRrrrrrrrrrRr",
+    "rrrrrRRrrrrrrrrr",
+    "rrrrrRrrrrrrrrrr",
+    "rRrrrrRrrrrxrrrr",
+    "rrrrrrrRrrrrrrrr",
+    "rrrrrrrRrRrrrrrr",
+    "rrrrxrrrRrrrrrrr",
+    "rrrrrrrrrRrrrRrr",
+    "rrrrrrrrrRrrrrrr",
+    "rrRrrrrrrrRrrrrr",
+    "rrrrrrrrxrrrrrrr",
+    "rrrrrrrrrrrrrrrr",
+    "rrrrrrrrrrrRrrrr",
+};
+
+constexpr std::string_view kBackdrop2[] = {
+    "rrrrrRrrrrrrrrrr",
+    "rrrrrRrrrRrrrrrr",
+    "rrxxrRrrrrrrrrrr",
+    "rrrrrRrrrrrrrrRr",
+    "rrrrrRRrrrrrrxrr",
+    "rrrrrRrrrrrrrrrr",
+    "rRrrrRrrrrrxrrrr",
+    "RRRRRRRRRRRRRRRR",
+    "rrrrrrrrrRrRrrrr",
+    "rrrrxrrrrrrRrrrr",
+    "rrrrrrrrrrrRrRrr",
+    "rrrrrrrrxrrRrrrr",
+    "rrRrrrrrrrrRrrrr",
+    "rxrrrrrrxrrRrrrr",
+    "rrrrrrrrrrrRrrrr",
+    "rrrrrrrrrrrRrrrr",
+};
+
 constexpr PixelGrid kTiles[] = {
     {"GroundTopLeft", &kTilePalette, kGroundTopLeft},
     {"GroundTop", &kTilePalette, kGroundTop},
@@ -395,6 +642,19 @@ constexpr PixelGrid kTiles[] = {
     {"CloudRight", &kTilePalette, kCloudRight},
     {"HillLeft", &kTilePalette, kHillLeft},
     {"HillRight", &kTilePalette, kHillRight},
+    {"GroundSingle", &kTilePalette, kGroundSingle},
+    {"GroundRunLeft", &kTilePalette, kGroundRunLeft},
+    {"GroundRunMiddle", &kTilePalette, kGroundRunMiddle},
+    {"GroundRunRight", &kTilePalette, kGroundRunRight},
+    {"GroundColumnTop", &kTilePalette, kGroundColumnTop},
+    {"GroundColumn", &kTilePalette, kGroundColumn},
+    {"GroundColumnBottom", &kTilePalette, kGroundColumnBottom},
+    {"Water0", &kTilePalette, kWater0},
+    {"Water1", &kTilePalette, kWater1},
+    {"Water2", &kTilePalette, kWater2},
+    {"Backdrop0", &kTilePalette, kBackdrop0},
+    {"Backdrop1", &kTilePalette, kBackdrop1},
+    {"Backdrop2", &kTilePalette, kBackdrop2},
 };
 // clang-format on
 
@@ -418,7 +678,7 @@ std::optional<TileId> FindTile(std::string_view name) {
     return std::nullopt;
 }
 
-bool IsBackgroundTile(TileId id) { return id >= TileId::CloudLeft && id < TileId::Count; }
+bool IsBackgroundTile(TileId id) { return id >= TileId::CloudLeft && id <= TileId::HillRight; }
 
 eng::Rect TileAtlas::PixelRect(TileId id) {
     const int index = static_cast<int>(id);

@@ -38,6 +38,22 @@ enum class TileId {
     CloudRight,
     HillLeft,
     HillRight,
+    // The ground brush's pieces beyond the nine above: a lone cell, the ends and middle of a run one
+    // cell high, and the top, middle and bottom of a column one cell wide.
+    GroundSingle,
+    GroundRunLeft,
+    GroundRunMiddle,
+    GroundRunRight,
+    GroundColumnTop,
+    GroundColumn,
+    GroundColumnBottom,
+    // The water brush's frames, then the backdrop brush's variants.
+    Water0,
+    Water1,
+    Water2,
+    Backdrop0,
+    Backdrop1,
+    Backdrop2,
     Count
 };
 
@@ -54,7 +70,8 @@ std::span<const PixelGrid> AllTileArt();
 /// The tile's name ("GroundTop"), and the tile of a name (ordinal; none when unknown).
 std::string_view TileName(TileId id);
 std::optional<TileId> FindTile(std::string_view name);
-/// Clouds and hills: drawn behind the level, without colliders.
+/// Clouds and hills, the tiles a `background` legend entry names: drawn behind the level, without
+/// colliders.
 bool IsBackgroundTile(TileId id);
 
 /// One texture holding every tile, cut into equal 16 x 16 tiles in rows of kAtlasColumns: tile i sits

@@ -9,6 +9,8 @@
 #include "combat/pickups/PickableItem.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameAssets.h"
+#include "demo/levels/LevelAreas.h"
+#include "demo/levels/LevelBrushes.h"
 #include "demo/levels/LevelParser.h"
 #include "demo/levels/LevelTiles.h"
 #include "demo/prefabs/LevelObjects.h"
@@ -16,13 +18,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color32.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "tilemap/GridweaveTilemap.h"
 #include "tilemap/TileFlags.h"
+#include "tilemap/TilemapGroup.h"
+#include "tilemap/brushes/AnimatedBrush.h"
+#include "tilemap/brushes/FourNeighbourBrush.h"
+#include "tilemap/brushes/RandomBrush.h"
 #include "tilemap/tileset/Tileset.h"
+#include "tilemap/tools/TilemapVertexPaint.h"
 
 namespace demo::levels {
 
@@ -82,22 +90,137 @@ eng::Ref<tilemap::GridweaveTilemap> MakeTilemap(const eng::Ref<eng::GameObject>&
     map->collider2DType = tilemap::Collider2DType::EdgeCollider2D;
     map->SetPixelSnap(true);
     map->SetSortingLayerID(eng::SortingLayer::NameToID(settings.sortingLayer));
+    // A tilemap added under its parent hears of no parent change.
+    map->parentTilemapGroup = root->GetComponent<tilemap::TilemapGroup>();
     object->SetActive(true);
     return map;
 }
 
-void Fill(const ParsedLevel& level, tilemap::GridweaveTilemap& map,
-          const std::function<std::optional<TileChoice>(const ParsedLevel&, int, int)>& tileAt) {
+using TileAt = std::function<std::optional<TileChoice>(const ParsedLevel&, int, int)>;
+
+// The word a legend entry paints on a layer: a brush cell's brush id with its preview tile, or the tile
+// of a tile prefab entry; none for other entries or another layer.
+std::optional<std::uint32_t> PaintedWord(const LegendEntry& entry, std::string_view layer,
+                                         const tilemap::Tileset& tileset, const std::vector<int>& prefabTiles,
+                                         std::size_t entryIndex) {
+    if (entry.layer != layer) return std::nullopt;
+    if (entry.kind == CellKind::TilePrefab) {
+        return tilemap::TileData::Compose(prefabTiles[entryIndex], 0, tilemap::TileFlags::None);
+    }
+    const std::string& brushName = entry.kind == CellKind::Brush  ? entry.name
+                                   : entry.kind == CellKind::Area ? entry.areaBrush
+                                                                  : std::string();
+    if (brushName.empty()) return std::nullopt;
+    const int id = LevelBrushId(tileset, brushName);
+    const eng::Ref<tilemap::TilesetBrush> brush = tileset.FindBrush(id);
+    if (brush == nullptr) return std::nullopt;
+    const int tile = tilemap::Tileset::TileIdOf(brush->PreviewTileData());
+    return tilemap::TileData::Compose(tile, id, tilemap::TileFlags::None);
+}
+
+bool IsShaded(const LegendEntry& entry) {
+    const std::string& brushName = entry.kind == CellKind::Area ? entry.areaBrush : entry.name;
+    if (entry.kind != CellKind::Brush && entry.kind != CellKind::Area) return false;
+    const LevelBrush* brush = FindLevelBrush(brushName);
+    return brush != nullptr && brush->shaded;
+}
+
+// Writes the layer's cells, then makes its meshes and colliders. A layer with brush cells takes the
+// map's rectangle as its bounds first, so brushes see the same bounds from the first fill on.
+void Fill(const ParsedLevel& level, const eng::Ref<tilemap::GridweaveTilemap>& map, std::string_view layer,
+          const TileAt& tileAt, const std::vector<int>& prefabTiles) {
+    tilemap::GridweaveTilemap& tiles = *map;
+    const tilemap::Tileset& tileset = *tiles.Tileset();
+    bool painted = false;
+    for (const LegendEntry& entry : level.legend) painted = painted || entry.layer == layer;
+    if (painted) tiles.SetMapBounds(0, 0, level.width - 1, level.height - 1);
+    const auto cellIndex = [&level](int x, int y) {
+        return level.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width) +
+                           static_cast<std::size_t>(x)];
+    };
     for (int y = 0; y < level.height; ++y) {
         for (int x = 0; x < level.width; ++x) {
-            const std::optional<TileChoice> choice = tileAt(level, x, y);
+            if (painted) {
+                const std::size_t entry = cellIndex(x, y);
+                if (const std::optional<std::uint32_t> word =
+                        PaintedWord(level.legend[entry], layer, tileset, prefabTiles, entry)) {
+                    tiles.SetTileData(x, y, *word);
+                    continue;
+                }
+            }
+            const std::optional<TileChoice> choice = tileAt ? tileAt(level, x, y) : std::nullopt;
             if (!choice) continue;
             const tilemap::TileFlags flags =
                 choice->flipHorizontal ? tilemap::TileFlags::FlipHorizontal : tilemap::TileFlags::None;
-            map.SetTileData(x, y, tilemap::TileData::Compose(static_cast<int>(choice->tile), 0, flags));
+            tiles.SetTileData(x, y, tilemap::TileData::Compose(static_cast<int>(choice->tile), 0, flags));
         }
     }
-    map.UpdateMesh();
+    if (painted) {
+        const eng::Color& shade = LevelLayerLayout::kShadeColor;
+        for (int y = 0; y < level.height; ++y) {
+            for (int x = 0; x < level.width; ++x) {
+                const LegendEntry& entry = level.legend[cellIndex(x, y)];
+                if (entry.layer != layer || !IsShaded(entry)) continue;
+                tilemap::TilemapVertexPaint::VertexPaint(
+                    map, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f},
+                    LevelLayerLayout::kShadeRadius, shade, tilemap::TileColorBlendMode::Multiply, true,
+                    nullptr);
+            }
+        }
+    }
+    tiles.UpdateMesh();
+}
+
+// One tile per tile prefab entry, after the atlas's: not drawn, its prefab placed by the chunk. Indexed
+// by legend entry (0 for other entries).
+std::vector<int> AddTilePrefabTiles(const ParsedLevel& level, tilemap::Tileset& tileset) {
+    std::vector<int> tiles(level.legend.size(), 0);
+    for (std::size_t i = 0; i < level.legend.size(); ++i) {
+        const LegendEntry& entry = level.legend[i];
+        if (entry.kind != CellKind::TilePrefab) continue;
+        tilemap::Tile tile;
+        tile.prefabData.prefab = eng::PrefabRegistry::Get(entry.name);
+        tile.prefabData.showTileWithPrefab = false;
+        tiles[i] = static_cast<int>(tileset.tiles.size());
+        tileset.tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+void AddBrushes(const eng::Ref<tilemap::Tileset>& owner) {
+    tilemap::Tileset& tileset = *owner;
+    using tilemap::TileData::Compose;
+    const auto word = [](assets::TileId id) {
+        return Compose(static_cast<int>(id), 0, tilemap::TileFlags::None);
+    };
+
+    const auto ground = eng::ScriptableObject::CreateInstance<tilemap::FourNeighbourBrush>();
+    ground->SetName("Ground");
+    ground->tileset = owner;
+    // The ground runs on past the map's edges.
+    ground->autotilingMode = static_cast<int>(tilemap::AutotilingMode::Self) |
+                             static_cast<int>(tilemap::AutotilingMode::TilemapBounds);
+    for (std::size_t mask = 0; mask < kGroundBrushTiles.size(); ++mask)
+        ground->neighbourTiles[mask] = word(kGroundBrushTiles[mask]);
+    tileset.AddBrush(ground);
+
+    const auto water = eng::ScriptableObject::CreateInstance<tilemap::AnimatedBrush>();
+    water->SetName("Water");
+    water->tileset = owner;
+    water->animFPS = LevelLayerLayout::kWaterFramesPerSecond;
+    for (const TileId id : {TileId::Water0, TileId::Water1, TileId::Water2})
+        water->animFrames.push_back({word(id), {}});
+    tileset.AddBrush(water);
+
+    const auto backdrop = eng::ScriptableObject::CreateInstance<tilemap::RandomBrush>();
+    backdrop->SetName("Backdrop");
+    backdrop->tileset = owner;
+    for (std::size_t i = 0; i < LevelLayerLayout::kBackdropTiles.size(); ++i) {
+        backdrop->RandomTileList.push_back(
+            {word(LevelLayerLayout::kBackdropTiles[i]), LevelLayerLayout::kBackdropWeights[i]});
+    }
+    backdrop->InvalidateSortedList();
+    tileset.AddBrush(backdrop);
 }
 
 }  // namespace
@@ -129,13 +252,32 @@ eng::Ref<tilemap::Tileset> MakeLevelTileset() {
     for (const TileId id : {TileId::SlabLeft, TileId::SlabMiddle, TileId::SlabRight}) {
         SetPolygon(*tileset, id, {{0.0f, slabBottom}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, slabBottom}});
     }
+    for (const TileId id : kGroundBrushTiles) {
+        tileset->tiles[static_cast<std::size_t>(id)].collisionShape.shapeType =
+            TileCollisionShapeType::FullCell;
+    }
+    AddBrushes(tileset);
     return tileset;
+}
+
+int LevelBrushId(const tilemap::Tileset& tileset, std::string_view levelBrushName) {
+    const LevelBrush* brush = FindLevelBrush(levelBrushName);
+    if (brush == nullptr) return 0;
+    const char* name = brush->kind == BrushKind::Autotile   ? "Ground"
+                       : brush->kind == BrushKind::Animated ? "Water"
+                                                            : "Backdrop";
+    const int id = tileset.FindBrushIdByName(name);
+    return id < 0 ? 0 : id;
 }
 
 std::string CheckLevel(const ParsedLevel& level, std::string_view source) {
     for (const LegendEntry& entry : level.legend) {
-        if (entry.kind == CellKind::Prefab && !IsLevelObjectPrefab(entry.name)) {
+        const bool prefab = entry.kind == CellKind::Prefab || entry.kind == CellKind::TilePrefab;
+        if (prefab && !IsLevelObjectPrefab(entry.name) && !eng::PrefabRegistry::Contains(entry.name)) {
             return Fault(source, entry.line, "unknown prefab '" + entry.name + "'");
+        }
+        if (entry.kind == CellKind::Area && !HasAreaBuilder(entry.name)) {
+            return Fault(source, entry.line, "no area builder for '" + entry.name + "'");
         }
     }
     const std::optional<Placement> spawn = level.Spawn();
@@ -179,19 +321,40 @@ std::optional<BuiltLevel> BuildLevel(const ParsedLevel& level, std::string_view 
     built.bounds = eng::Bounds({width * 0.5f, height * 0.5f, 0.0f}, {width, height, 0.0f});
 
     const eng::Ref<tilemap::Tileset> tileset = MakeLevelTileset();
+    const std::vector<int> prefabTiles = AddTilePrefabTiles(level, *tileset);
+    const eng::Ref<eng::GameObject> group = eng::GameObject::Create(LevelLayerLayout::kGroupName);
+    group->transform()->SetParent(built.root->transform(), false);
+    built.tilemaps = group->AddComponent<tilemap::TilemapGroup>();
     using character::PlatformLayers;
     built.background = MakeTilemap(
-        built.root, tileset, {LevelLayerLayout::kBackgroundName, 0, false, SortingLayerNames::kBackground});
+        group, tileset, {LevelLayerLayout::kBackgroundName, 0, false, SortingLayerNames::kBackground});
     built.background->SetParallaxFactor(LevelLayerLayout::kBackgroundParallax);
     built.ground = MakeTilemap(
-        built.root, tileset,
+        group, tileset,
         {LevelLayerLayout::kGroundName, PlatformLayers::Platforms, true, SortingLayerNames::kGround});
     built.oneWay = MakeTilemap(
-        built.root, tileset,
+        group, tileset,
         {LevelLayerLayout::kOneWayName, PlatformLayers::OneWayPlatforms, true, SortingLayerNames::kGround});
-    Fill(level, *built.background, BackgroundTileAt);
-    Fill(level, *built.ground, GroundTileAt);
-    Fill(level, *built.oneWay, OneWayTileAt);
+    built.water =
+        MakeTilemap(group, tileset, {LevelLayerLayout::kWaterName, 0, false, SortingLayerNames::kForeground});
+    built.tilemaps->RefreshTilemapList();
+    Fill(level, built.background, kBackgroundLayer, BackgroundTileAt, prefabTiles);
+    Fill(level, built.ground, kGroundLayer, GroundTileAt, prefabTiles);
+    Fill(level, built.oneWay, kOneWayLayer, OneWayTileAt, prefabTiles);
+    Fill(level, built.water, kWaterLayer, nullptr, prefabTiles);
+
+    for (const ParsedArea& area : level.areas) {
+        const eng::Rect rect(static_cast<float>(area.x), static_cast<float>(area.y),
+                             static_cast<float>(area.width), static_cast<float>(area.height));
+        // Built inactive, so it wakes with what its builder added.
+        const eng::Ref<eng::GameObject> object = eng::GameObject::Create(area.name);
+        object->SetActive(false);
+        object->transform()->SetParent(built.root->transform(), false);
+        object->transform()->SetPosition({rect.center().x, rect.center().y, 0.0f});
+        (*FindAreaBuilder(area.name))(*object, rect);
+        object->SetActive(true);
+        built.areas.push_back({area.name, area, rect, object});
+    }
 
     for (const Placement& placement : level.prefabs) {
         const eng::Ref<eng::GameObject> prefab = eng::PrefabRegistry::Get(placement.name);

@@ -1,11 +1,14 @@
 #include "demo/levels/LevelParser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "demo/levels/LevelBrushes.h"
 
 namespace demo::levels {
 
@@ -82,6 +85,25 @@ bool IsName(std::string_view text) {
     return true;
 }
 
+// "A, B, C": the names a fault message offers.
+template <class Names, class Name>
+std::string NameList(const Names& names, Name nameOf) {
+    std::string text;
+    for (const auto& entry : names) {
+        if (!text.empty()) text += ", ";
+        text += std::string(nameOf(entry));
+    }
+    return text;
+}
+
+std::string LayerList() {
+    return NameList(kLevelLayerNames, [](std::string_view name) { return name; });
+}
+
+std::string BrushList() {
+    return NameList(kLevelBrushes, [](const LevelBrush& brush) { return brush.name; });
+}
+
 std::string Quoted(char c) {
     const auto code = static_cast<unsigned char>(c);
     if (code > 0x20 && code < 0x7F) return std::string("'") + c + "'";
@@ -99,7 +121,8 @@ public:
             Fail(1, "the map text is larger than " + std::to_string(kMaxLevelBytes) + " bytes");
         } else {
             _lines = SplitLines(_text);
-            if (ReadHeader() && ReadRows() && CheckPlacements()) result.level = std::move(_level);
+            if (ReadHeader() && ReadRows() && ReadAreas() && CheckPlacements())
+                result.level = std::move(_level);
         }
         if (!result.level) {
             result.errorLine = _errorLine;
@@ -133,7 +156,7 @@ private:
     bool ReadHeaderLine(const Line& line) {
         const std::vector<std::string_view> tokens = Tokens(line.text);
         const std::string_view key = tokens.front();
-        if (key == "legend") return ReadLegend(line, tokens);
+        if (key == "legend" || key == "area") return ReadLegend(line, tokens);
         if (key != "name" && key != "size" && key != "tileSize" && key != "music")
             return Fail(line.number, "unknown header \"" + std::string(key) + "\"");
         if (tokens.size() != 2) return Fail(line.number, "\"" + std::string(key) + "\" takes one value");
@@ -172,8 +195,13 @@ private:
         return true;
     }
 
+    // "legend CHARACTER KIND ..." and "area CHARACTER NAME [BRUSH LAYER]": both define a character.
     bool ReadLegend(const Line& line, const std::vector<std::string_view>& tokens) {
-        if (tokens.size() < 3) return Fail(line.number, "a legend line is \"legend CHARACTER KIND ...\"");
+        const bool area = tokens[0] == "area";
+        if (tokens.size() < 3) {
+            return Fail(line.number, area ? "an area line is \"area CHARACTER NAME [BRUSH LAYER]\""
+                                          : "a legend line is \"legend CHARACTER KIND ...\"");
+        }
         if (tokens[1].size() != 1) return Fail(line.number, "a legend character is a single character");
         const char symbol = tokens[1].front();
         if (symbol == kEmptySymbol) return Fail(line.number, "'.' is the empty cell and cannot be redefined");
@@ -191,6 +219,11 @@ private:
         LegendEntry entry;
         entry.symbol = symbol;
         entry.line = line.number;
+        if (area) {
+            if (!ReadArea(line, tokens, entry)) return false;
+            _level.legend.push_back(std::move(entry));
+            return true;
+        }
         const std::string_view kind = tokens[2];
         const std::size_t arguments = tokens.size() - 3;
         if (kind == "ground" || kind == "slopeUp" || kind == "slopeDown" || kind == "oneway") {
@@ -225,10 +258,49 @@ private:
                     return Fail(line.number, "unknown role \"" + std::string(tokens[4]) + "\" (spawn, exit)");
                 }
             }
+        } else if (kind == "brush") {
+            if (arguments != 2) return Fail(line.number, "\"brush\" takes a brush name and a layer name");
+            if (!CheckBrushAndLayer(line, tokens[3], tokens[4])) return false;
+            entry.kind = CellKind::Brush;
+            entry.name = std::string(tokens[3]);
+            entry.layer = std::string(tokens[4]);
+        } else if (kind == "tileprefab") {
+            if (arguments != 2)
+                return Fail(line.number, "\"tileprefab\" takes a prefab name and a layer name");
+            if (!IsName(tokens[3])) return Fail(line.number, "bad name \"" + std::string(tokens[3]) + "\"");
+            if (!CheckLayer(line, tokens[4])) return false;
+            entry.kind = CellKind::TilePrefab;
+            entry.name = std::string(tokens[3]);
+            entry.layer = std::string(tokens[4]);
         } else {
             return Fail(line.number, "unknown legend kind \"" + std::string(kind) + "\"");
         }
         _level.legend.push_back(std::move(entry));
+        return true;
+    }
+
+    bool CheckLayer(const Line& line, std::string_view layer) {
+        if (IsLevelLayer(layer)) return true;
+        return Fail(line.number, "unknown layer \"" + std::string(layer) + "\" (" + LayerList() + ")");
+    }
+
+    bool CheckBrushAndLayer(const Line& line, std::string_view brush, std::string_view layer) {
+        if (FindLevelBrush(brush) == nullptr)
+            return Fail(line.number, "unknown brush \"" + std::string(brush) + "\" (" + BrushList() + ")");
+        return CheckLayer(line, layer);
+    }
+
+    bool ReadArea(const Line& line, const std::vector<std::string_view>& tokens, LegendEntry& entry) {
+        if (tokens.size() != 3 && tokens.size() != 5)
+            return Fail(line.number, "\"area\" takes a name and an optional brush and layer");
+        if (!IsName(tokens[2])) return Fail(line.number, "bad name \"" + std::string(tokens[2]) + "\"");
+        entry.kind = CellKind::Area;
+        entry.name = std::string(tokens[2]);
+        if (tokens.size() == 5) {
+            if (!CheckBrushAndLayer(line, tokens[3], tokens[4])) return false;
+            entry.areaBrush = std::string(tokens[3]);
+            entry.layer = std::string(tokens[4]);
+        }
         return true;
     }
 
@@ -255,6 +327,7 @@ private:
                                           " rows, size says " + std::to_string(_level.height));
             }
             const Line& line = _lines[_next];
+            _rowLines.push_back(line.number);
             if (line.text.size() != width) {
                 if (row == 0) {
                     return Fail(line.number, "size mismatch: the row has " +
@@ -288,6 +361,78 @@ private:
         return true;
     }
 
+    // Each 4-connected group of an area character becomes one area, which must fill the rectangle
+    // around it. Groups are numbered in map order of their first cell (top row first, left to right).
+    bool ReadAreas() {
+        const bool anyArea =
+            std::any_of(_level.legend.begin(), _level.legend.end(),
+                        [](const LegendEntry& entry) { return entry.kind == CellKind::Area; });
+        if (!anyArea) return true;
+        const int width = _level.width;
+        const int height = _level.height;
+        const auto index = [width](int x, int y) {
+            return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x);
+        };
+        // The group of each cell, -1 for none; an explicit stack keeps the walk off the call stack.
+        std::vector<int> group(_level.cells.size(), -1);
+        std::vector<std::size_t> stack;
+        for (int y = height - 1; y >= 0; --y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t symbol = _level.cells[index(x, y)];
+                const LegendEntry& entry = _level.legend[symbol];
+                if (entry.kind != CellKind::Area || group[index(x, y)] >= 0) continue;
+                if (_level.areas.size() == kMaxAreas) {
+                    return Fail(_rowLines[static_cast<std::size_t>(height - 1 - y)],
+                                "more than " + std::to_string(kMaxAreas) + " areas");
+                }
+                const int id = static_cast<int>(_level.areas.size());
+                int minX = x, maxX = x, minY = y, maxY = y;
+                std::size_t count = 0;
+                group[index(x, y)] = id;
+                stack.assign(1, index(x, y));
+                while (!stack.empty()) {
+                    const std::size_t cell = stack.back();
+                    stack.pop_back();
+                    ++count;
+                    const int cx = static_cast<int>(cell % static_cast<std::size_t>(width));
+                    const int cy = static_cast<int>(cell / static_cast<std::size_t>(width));
+                    minX = std::min(minX, cx);
+                    maxX = std::max(maxX, cx);
+                    minY = std::min(minY, cy);
+                    maxY = std::max(maxY, cy);
+                    const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+                    for (const auto& [nx, ny] : next) {
+                        if (!_level.Contains(nx, ny)) continue;
+                        const std::size_t neighbour = index(nx, ny);
+                        if (group[neighbour] >= 0 || _level.cells[neighbour] != symbol) continue;
+                        group[neighbour] = id;
+                        stack.push_back(neighbour);
+                    }
+                }
+                const int areaWidth = maxX - minX + 1;
+                const int areaHeight = maxY - minY + 1;
+                if (count != static_cast<std::size_t>(areaWidth) * static_cast<std::size_t>(areaHeight)) {
+                    // The first row (top first) of the rectangle with a cell outside the group.
+                    for (int ry = maxY; ry >= minY; --ry) {
+                        for (int rx = minX; rx <= maxX; ++rx) {
+                            if (group[index(rx, ry)] == id) continue;
+                            return Fail(_rowLines[static_cast<std::size_t>(height - 1 - ry)],
+                                        "the area " + Quoted(entry.symbol) + " (line " +
+                                            std::to_string(entry.line) + ") in columns " +
+                                            std::to_string(minX + 1) + ".." + std::to_string(maxX + 1) +
+                                            " does not fill its rectangle: column " + std::to_string(rx + 1) +
+                                            " is not part of it");
+                        }
+                    }
+                }
+                _level.areas.push_back(
+                    {entry.name, entry.symbol, entry.line, minX, minY, areaWidth, areaHeight});
+            }
+        }
+        return true;
+    }
+
     bool Place(const LegendEntry& legend, int x, int y, int line) {
         if (legend.role == PlacementRole::Spawn) {
             if (_spawnLine != 0)
@@ -314,6 +459,8 @@ private:
     bool _hasName = false;
     bool _hasMusic = false;
     int _mapLine = 0;
+    /// The text line of each map row, top first.
+    std::vector<int> _rowLines;
     int _spawnLine = 0;
     bool _hasExit = false;
     int _errorLine = 0;
@@ -332,6 +479,12 @@ std::string PrintLevel(const ParsedLevel& level) {
                        "\nmusic " + level.music + "\n";
     for (std::size_t i = 1; i < level.legend.size(); ++i) {
         const LegendEntry& entry = level.legend[i];
+        if (entry.kind == CellKind::Area) {
+            text += std::string("area ") + entry.symbol + " " + entry.name;
+            if (!entry.areaBrush.empty()) text += " " + entry.areaBrush + " " + entry.layer;
+            text += "\n";
+            continue;
+        }
         text += std::string("legend ") + entry.symbol + " ";
         switch (entry.kind) {
             case CellKind::Ground:
@@ -357,6 +510,13 @@ std::string PrintLevel(const ParsedLevel& level) {
             case CellKind::Marker:
                 text += "marker " + entry.name;
                 break;
+            case CellKind::Brush:
+                text += "brush " + entry.name + " " + entry.layer;
+                break;
+            case CellKind::TilePrefab:
+                text += "tileprefab " + entry.name + " " + entry.layer;
+                break;
+            case CellKind::Area:
             case CellKind::Empty:
                 break;
         }

@@ -1,5 +1,7 @@
 #include "demo/levels/LevelTiles.h"
 
+#include "demo/levels/LevelBrushes.h"
+
 namespace demo::levels {
 
 namespace {
@@ -20,8 +22,15 @@ int RunLength(const ParsedLevel& level, int x, int y, int dx, CellKind kind) {
 bool IsSolid(const ParsedLevel& level, int x, int y) {
     if (y >= level.height) return false;
     if (!level.Contains(x, y)) return true;
-    const CellKind kind = level.KindAt(x, y);
-    return kind == CellKind::Ground || IsRamp(kind);
+    const LegendEntry& entry = level.At(x, y);
+    if (entry.kind == CellKind::Brush) return IsGroundBrushCell(entry);
+    return entry.kind == CellKind::Ground || IsRamp(entry.kind);
+}
+
+bool IsGroundBrushCell(const LegendEntry& entry) {
+    if (entry.kind != CellKind::Brush || entry.layer != kGroundLayer) return false;
+    const LevelBrush* brush = FindLevelBrush(entry.name);
+    return brush != nullptr && brush->kind == BrushKind::Autotile;
 }
 
 std::optional<TileChoice> GroundTileAt(const ParsedLevel& level, int x, int y) {

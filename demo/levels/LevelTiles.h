@@ -15,9 +15,12 @@ struct TileChoice {
     bool operator==(const TileChoice&) const = default;
 };
 
-/// Whether the cell holds ground or a ramp. Cells below the map and to its sides count as solid (the
-/// ground runs on past the edges); cells above it do not.
+/// Whether the cell holds ground or a ramp, or an autotile brush on the ground layer. Cells below the
+/// map and to its sides count as solid (the ground runs on past the edges); cells above it do not.
 bool IsSolid(const ParsedLevel& level, int x, int y);
+
+/// Whether a legend entry paints an autotile (ground) brush on the ground layer.
+bool IsGroundBrushCell(const LegendEntry& entry);
 
 /// The ground layer's tile of a cell (none unless it holds ground or a ramp).
 ///

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo/assets/TileAtlas.h"
@@ -27,6 +28,14 @@ enum class CellKind : std::uint8_t {
     Prefab,
     /// A named cell that places nothing (such as where a moving platform turns back).
     Marker,
+    /// A cell a named brush paints on a named tile layer (LevelBrushes.h).
+    Brush,
+    /// A cell whose tile on a named layer carries a prefab: the layer's chunk makes one copy per cell.
+    TilePrefab,
+    /// A cell of an area: each 4-connected group of the area's character becomes one object, built by
+    /// the area builder of its name (LevelAreas.h). Empty for the tile layers unless the entry also
+    /// names a brush.
+    Area,
 };
 
 /// What a prefab's cell also stands for.
@@ -35,8 +44,12 @@ enum class PlacementRole : std::uint8_t { None, Spawn, Exit };
 struct LegendEntry {
     char symbol = '.';
     CellKind kind = CellKind::Empty;
-    /// The prefab or marker name, or the background tile's name.
+    /// The prefab, marker, brush or area name, or the background tile's name.
     std::string name;
+    /// The tile layer a brush or tile prefab entry paints (an area's brush too).
+    std::string layer;
+    /// The brush an area's cells are also painted with (empty for none).
+    std::string areaBrush;
     /// The background tile.
     assets::TileId tile = assets::TileId::Count;
     PlacementRole role = PlacementRole::None;
@@ -51,6 +64,19 @@ struct Placement {
     /// Cell coordinates: x from the left, y from the bottom row (0) up.
     int x = 0;
     int y = 0;
+};
+
+/// An area: one 4-connected group of an area character, a filled rectangle of cells.
+struct ParsedArea {
+    std::string name;
+    char symbol = '.';
+    /// The area entry's line.
+    int line = 0;
+    /// The rectangle's bottom-left cell (y from the bottom row up) and its size in cells.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 /// A level map as read: its header, its legend and its cells.
@@ -69,6 +95,8 @@ struct ParsedLevel {
     /// In map order: top row first, each left to right.
     std::vector<Placement> prefabs;
     std::vector<Placement> markers;
+    /// In map order of each group's top-left cell (top row first, each left to right).
+    std::vector<ParsedArea> areas;
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     /// The cell's entry; the empty entry outside the map.
@@ -85,6 +113,14 @@ struct ParsedLevel {
             if (placement.role == PlacementRole::Spawn) return placement;
         }
         return std::nullopt;
+    }
+    /// The areas of an area name, in map order.
+    std::vector<ParsedArea> AreasOf(std::string_view areaName) const {
+        std::vector<ParsedArea> found;
+        for (const ParsedArea& area : areas) {
+            if (area.name == areaName) found.push_back(area);
+        }
+        return found;
     }
     /// The placements of a prefab or marker name, in map order.
     std::vector<Placement> PlacementsOf(const std::string& placementName) const {

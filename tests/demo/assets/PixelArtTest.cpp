@@ -214,6 +214,9 @@ TEST(TileAtlas, FindsTilesByNameAndTellsTheBackgroundApart) {
     EXPECT_TRUE(demo::assets::IsBackgroundTile(demo::assets::TileId::HillRight));
     EXPECT_FALSE(demo::assets::IsBackgroundTile(demo::assets::TileId::SlabRight));
     EXPECT_FALSE(demo::assets::IsBackgroundTile(demo::assets::TileId::GroundFill));
+    // The brushes' water and backdrop tiles are not the `background` entry's.
+    EXPECT_FALSE(demo::assets::IsBackgroundTile(demo::assets::TileId::Water0));
+    EXPECT_FALSE(demo::assets::IsBackgroundTile(demo::assets::TileId::Backdrop2));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "demo/levels/LevelParser.h"
+#include "demo/levels/LevelTiles.h"
+#include "engine/testing/SourceTree.h"
 
 namespace {
 
@@ -157,6 +162,186 @@ TEST(LevelParser, RefusesTextOverItsBound) {
     EXPECT_FALSE(result.level.has_value());
     EXPECT_EQ(result.errorLine, 1);
     EXPECT_NE(result.error.find("larger than"), std::string::npos) << result.error;
+}
+
+// Lines: 1..4 header, 5..11 legend and areas, 12 "map:", 13..17 rows (top first).
+constexpr std::string_view kAreas = R"(name Areas
+size 8x5
+tileSize 16
+music Song
+legend # brush Ground Ground
+legend ~ brush Water Water
+legend t tileprefab Torch Ground
+area w Pool Water Water
+area L Ladder
+legend S prefab Checkpoint spawn
+legend E prefab LevelExit exit
+map:
+.L...ww.
+.L...ww.
+.L.t.~~L
+S......E
+########
+)";
+
+std::string ReadFixture() {
+    std::ifstream in(eng::test::SourcePath("tests/demo/levels/data/brushes-and-areas.txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LevelParser, ReadsBrushTilePrefabAndAreaEntries) {
+    const LevelParseResult result = ParseLevel(kAreas, "areas.txt");
+    ASSERT_TRUE(result) << result.error;
+    const demo::levels::ParsedLevel& level = *result.level;
+    ASSERT_EQ(level.legend.size(), 8u);
+    struct Entry {
+        CellKind kind;
+        const char* name;
+        const char* layer;
+        const char* areaBrush;
+        int line;
+    };
+    const Entry expected[] = {
+        {CellKind::Brush, "Ground", "Ground", "", 5},
+        {CellKind::Brush, "Water", "Water", "", 6},
+        {CellKind::TilePrefab, "Torch", "Ground", "", 7},
+        {CellKind::Area, "Pool", "Water", "Water", 8},
+        {CellKind::Area, "Ladder", "", "", 9},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const demo::levels::LegendEntry& entry = level.legend[i + 1];
+        SCOPED_TRACE(entry.symbol);
+        EXPECT_EQ(entry.kind, expected[i].kind);
+        EXPECT_EQ(entry.name, expected[i].name);
+        EXPECT_EQ(entry.layer, expected[i].layer);
+        EXPECT_EQ(entry.areaBrush, expected[i].areaBrush);
+        EXPECT_EQ(entry.line, expected[i].line);
+    }
+    EXPECT_EQ(level.KindAt(3, 2), CellKind::TilePrefab);
+    EXPECT_EQ(level.KindAt(5, 4), CellKind::Area);
+    // Brush ground is solid ground for the map's checks; water is not.
+    EXPECT_TRUE(demo::levels::IsSolid(level, 3, 0));
+    EXPECT_FALSE(demo::levels::IsSolid(level, 5, 2));
+
+    // Each 4-connected group is one area, in map order of its top-left cell; the two ladder columns
+    // are two areas.
+    ASSERT_EQ(level.areas.size(), 3u);
+    const demo::levels::ParsedArea areas[] = {
+        {"Ladder", 'L', 9, 1, 2, 1, 3}, {"Pool", 'w', 8, 5, 3, 2, 2}, {"Ladder", 'L', 9, 7, 2, 1, 1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const demo::levels::ParsedArea& area = level.areas[i];
+        EXPECT_EQ(area.name, areas[i].name);
+        EXPECT_EQ(area.symbol, areas[i].symbol);
+        EXPECT_EQ(area.line, areas[i].line);
+        EXPECT_EQ(area.x, areas[i].x);
+        EXPECT_EQ(area.y, areas[i].y);
+        EXPECT_EQ(area.width, areas[i].width);
+        EXPECT_EQ(area.height, areas[i].height);
+    }
+    EXPECT_EQ(level.AreasOf("Ladder").size(), 2u);
+
+    // The new entries print back to the same level.
+    const LevelParseResult again = ParseLevel(demo::levels::PrintLevel(level), "printed");
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(demo::levels::PrintLevel(*again.level), demo::levels::PrintLevel(level));
+    EXPECT_EQ(again.level->areas.size(), 3u);
+    EXPECT_EQ(again.level->legend[4].areaBrush, "Water");
+}
+
+TEST(LevelParser, ReadsTheExampleMapOfTheBrushFormat) {
+    const LevelParseResult result = ParseLevel(ReadFixture(), "brushes-and-areas.txt");
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.level->width, 12);
+    EXPECT_EQ(result.level->areas.size(), 2u);
+}
+
+// A level as wide and high as the second one: brushes and areas over a 240 x 40 map.
+TEST(LevelParser, ReadsAMapOfTwoHundredFortyByForty) {
+    std::string text =
+        "name Wide\nsize 240x40\ntileSize 16\nmusic Song\nlegend # brush Ground Ground\n"
+        "legend : brush Backdrop Background\narea w Pool Water Water\n"
+        "legend S prefab Checkpoint spawn\nlegend E prefab LevelExit exit\nmap:\n";
+    for (int row = 0; row < 40; ++row) {
+        std::string line(240, row < 10 ? ':' : '.');
+        if (row >= 30) line.assign(240, '#');
+        if (row >= 25 && row < 30) line.replace(100, 12, 12, 'w');
+        if (row == 29) {
+            line[1] = 'S';
+            line[238] = 'E';
+        }
+        text += line + "\n";
+    }
+    const LevelParseResult result = ParseLevel(text, "wide.txt");
+    ASSERT_TRUE(result) << result.error;
+    ASSERT_EQ(result.level->areas.size(), 1u);
+    EXPECT_EQ(result.level->areas[0].width, 12);
+    EXPECT_EQ(result.level->areas[0].height, 5);
+    EXPECT_EQ(result.level->areas[0].y, 10);
+}
+
+// The text with one line replaced (counted from 1).
+std::string Replaced(std::string text, int number, std::string_view replacement) {
+    std::size_t start = 0;
+    for (int line = 1; line < number; ++line) start = text.find('\n', start) + 1;
+    const std::size_t end = text.find('\n', start);
+    return text.replace(start, end - start, replacement);
+}
+
+std::string AreasWithLine(int number, std::string_view replacement) {
+    return Replaced(std::string(kAreas), number, replacement);
+}
+
+TEST(LevelParser, RejectsFaultyBrushTilePrefabAndAreaEntriesNamingTheLine) {
+    const BadMap cases[] = {
+        {"unknown brush", AreasWithLine(5, "legend # brush Grass Ground"), 5, "unknown brush \"Grass\""},
+        {"unknown layer", AreasWithLine(6, "legend ~ brush Water Sea"), 6, "unknown layer \"Sea\""},
+        {"brush without a layer", AreasWithLine(5, "legend # brush Ground"), 5,
+         "takes a brush name and a layer"},
+        {"tile prefab on no layer", AreasWithLine(7, "legend t tileprefab Torch Wall"), 7, "unknown layer"},
+        {"bad tile prefab name", AreasWithLine(7, "legend t tileprefab ../Torch Ground"), 7, "bad name"},
+        {"area with an unknown brush", AreasWithLine(8, "area w Pool Lava Water"), 8, "unknown brush"},
+        {"area with a brush and no layer", AreasWithLine(8, "area w Pool Water"), 8,
+         "optional brush and layer"},
+        {"bad area name", AreasWithLine(9, "area L Lad/der"), 9, "bad name"},
+        {"area character repeated", AreasWithLine(9, "area # Ladder"), 9, "already defined on line 5"},
+        // An L-shaped pool: its rectangle's second row has a cell of another kind.
+        {"area not filling its rectangle", AreasWithLine(14, ".L...w.."), 14,
+         "does not fill its rectangle: column 7 is not part of it"},
+        // A ring around another character is one group with a hole.
+        {"area around a hole",
+         Replaced(Replaced(AreasWithLine(13, ".L..www."), 14, ".L..w.w."), 15, ".L.twwwL"), 14,
+         "column 6 is not part of it"},
+    };
+    for (const BadMap& c : cases) {
+        const LevelParseResult result = ParseLevel(c.text, "bad.txt");
+        EXPECT_FALSE(result.level.has_value()) << c.what;
+        EXPECT_EQ(result.errorLine, c.line) << c.what << ": " << result.error;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.what << ": " << result.error;
+    }
+}
+
+TEST(LevelParser, RefusesMoreAreasThanItsBound) {
+    // Single cells of two area characters in a checkerboard: every cell is its own group.
+    std::string text =
+        "name Many\nsize 64x40\ntileSize 16\nmusic Song\narea a A\narea b B\n"
+        "legend S prefab Checkpoint spawn\nlegend E prefab LevelExit exit\nmap:\n";
+    for (int row = 0; row < 40; ++row) {
+        std::string line;
+        for (int x = 0; x < 64; ++x) line += (x + row) % 2 == 0 ? 'a' : 'b';
+        if (row == 39) {
+            line[0] = 'S';
+            line[63] = 'E';
+        }
+        text += line + "\n";
+    }
+    const LevelParseResult result = ParseLevel(text, "many.txt");
+    EXPECT_FALSE(result.level.has_value());
+    // 64 groups a row: the 1025th starts in the seventeenth row (line 26).
+    EXPECT_EQ(result.errorLine, 26) << result.error;
+    EXPECT_NE(result.error.find("more than 1024 areas"), std::string::npos) << result.error;
 }
 
 }  // namespace
