@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "character/Water.h"
+#include "character/abilities/CharacterSwim.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/StaticState.h"
@@ -30,6 +32,11 @@ eng::Ref<eng::AudioMixer> MakeMixer() {
     const int third = master->AddEffect(eng::AudioMixerEffectType::Stored, "InterfaceThird", 0.0f);
     mixer->ExposeParameter(flow::GUIManager::ThirdMixerParameter, master, eng::AudioMixerSetting::Value,
                            third);
+    // The water's muffle: a low-pass filter the swim zone moves between open and underwater.
+    const int water = master->AddEffect(eng::AudioMixerEffectType::LowPass, "WaterFilter",
+                                        character::Water::kUnmuffledMixerValue);
+    mixer->ExposeParameter(std::string(character::Water::kMixerParameterName), master,
+                           eng::AudioMixerSetting::Cutoff, water);
     return mixer;
 }
 

@@ -13,7 +13,8 @@ namespace demo {
 
 /// The game's mixer and what it exposes. The master carries the game manager's volume and a low-pass
 /// filter the interface manager opens and lowers; the interface's other two parameters are stored
-/// values that drive nothing, so setting them neither sounds nor warns.
+/// values that drive nothing, so setting them neither sounds nor warns. The water's low-pass filter,
+/// open at 22000 Hz, is exposed under character::Water::kMixerParameterName for the swim zones.
 struct GameMixerLayout {
     static constexpr const char* kName = "GameMixer";
     /// Groups under the master: the song and every sound effect.
