@@ -9,9 +9,15 @@
 #include <system_error>
 #include <utility>
 
+#include "character/Character.h"
+#include "character/CharacterEnums.h"
 #include "character/EngineEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "combat/inventory/InventoryEvent.h"
+#include "combat/level/KeyOperatedZone.h"
 #include "combat/pickups/Coin.h"
 #include "combat/pickups/PickableItemEvent.h"
+#include "combat/weapons/Weapon.h"
 #include "demo/GameOptions.h"
 #include "demo/RegisterAll.h"
 #include "demo/runs/SceneRuns.h"
@@ -23,6 +29,7 @@
 #include "engine/core/DataPaths.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
@@ -43,6 +50,7 @@
 #include "flow/GameManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
+#include "foundation/SWStateChangeEvent.h"
 #include "foundation/SaveLoadManager.h"
 #include "game/progress/GameSaveManager.h"
 
@@ -72,6 +80,8 @@ FileStamp StampOf(const std::string& path) {
     return stamp;
 }
 
+using WeaponStateEvent = foundation::SWStateChangeEvent<combat::Weapon::WeaponStates>;
+
 // The build list's name of a loaded scene; empty when it is not on the list.
 std::string BuildListName(const eng::Scene& scene) {
     if (!scene.IsValid()) return {};
@@ -81,7 +91,10 @@ std::string BuildListName(const eng::Scene& scene) {
 }  // namespace
 
 struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
-                            foundation::IEventListener<combat::PickableItemEvent> {
+                            foundation::IEventListener<combat::PickableItemEvent>,
+                            foundation::IEventListener<character::SWDamageTakenEvent>,
+                            foundation::IEventListener<WeaponStateEvent>,
+                            foundation::IEventListener<combat::SWInventoryEvent> {
     explicit State(Settings s) : settings(std::move(s)) {}
 
     Settings settings;
@@ -90,7 +103,13 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
     double startTime = 0.0;
     eng::DelegateToken sceneLoadedToken;
 
+    std::weak_ptr<State> self;
     RunSummary summary;
+    // The level of the scene entered last, counted from its load; a level is under way from its start
+    // to its exit.
+    RunSummary::Level level;
+    bool levelUnderWay = false;
+    int completedPoints = 0;
     std::string sceneName;  // the scene entered last (build-list name)
     int sceneFrame = 0;     // frames since it was entered, 1 in its first frame
     std::optional<int> stopFrame;
@@ -109,6 +128,16 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         sceneName = BuildListName(scene);
         sceneFrame = 0;
         saveBefore = StampOf(summary.saveFile);
+        level = RunSummary::Level{};
+        level.scene = sceneName;
+        levelUnderWay = false;
+        // Key zones tell their uses through their own event.
+        for (const eng::Ref<combat::KeyOperatedZone>& zone :
+             eng::Object::FindObjectsOfType<combat::KeyOperatedZone>()) {
+            zone->KeyAction.AddListener([weak = self] {
+                if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.keys;
+            });
+        }
         if (!settings.stopAtScene.empty() && sceneName == settings.stopAtScene && !stopFrame) {
             // This frame, the scene's first, is the last.
             stopFrame = eng::Engine::current().frameCount() - startFrame;
@@ -123,6 +152,10 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         switch (record.EventType) {
             case character::EngineEventTypes::PlayerDeath:
                 ++summary.deaths;
+                ++level.deaths;
+                break;
+            case character::EngineEventTypes::LevelStart:
+                OnLevelStart();
                 break;
             case character::EngineEventTypes::LevelComplete:
                 OnLevelComplete();
@@ -133,14 +166,50 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
     }
 
     void OnEvent(combat::PickableItemEvent record) override {
-        if (dynamic_cast<combat::Coin*>(record.PickedItem.Get()) != nullptr) ++summary.coins;
+        if (dynamic_cast<combat::Coin*>(record.PickedItem.Get()) == nullptr) return;
+        ++summary.coins;
+        ++level.coins;
+    }
+
+    // A character other than a player brought to 0 health.
+    void OnEvent(character::SWDamageTakenEvent record) override {
+        const character::Character* character = record.AffectedCharacter.Get();
+        if (character == nullptr || character->CharacterType == character::CharacterTypes::Player) return;
+        if (record.CurrentHealth <= 0.0f && record.PreviousHealth > 0.0f) ++level.kills;
+    }
+
+    // A player's weapon starting a use or a reload.
+    void OnEvent(WeaponStateEvent record) override {
+        if (record.NewState == record.PreviousState || record.Target == nullptr) return;
+        using States = combat::Weapon::WeaponStates;
+        if (record.NewState != States::Use && record.NewState != States::ReloadStart) return;
+        const eng::Ref<combat::Weapon> weapon = record.Target->GetComponent<combat::Weapon>();
+        const eng::Ref<character::Character> owner = weapon != nullptr ? weapon->Owner() : nullptr;
+        if (owner == nullptr || owner->CharacterType != character::CharacterTypes::Player) return;
+        ++(record.NewState == States::Use ? level.shots : level.reloads);
+    }
+
+    void OnEvent(combat::SWInventoryEvent record) override {
+        if (record.InventoryEventType == combat::InventoryEventType::Pick) ++level.items;
+    }
+
+    void OnLevelStart() {
+        if (levelUnderWay) return;  // once per entry
+        levelUnderWay = true;
+        ++summary.levelsEntered;
+        summary.exitReached = false;
     }
 
     void OnLevelComplete() {
-        summary.exitReached = true;
-        summary.levelTime = eng::Time::timeSinceLevelLoad();
+        // A level without a start of its own still counts as entered.
+        if (!levelUnderWay) OnLevelStart();
+        levelUnderWay = false;
+        level.time = eng::Time::timeSinceLevelLoad();
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance(); manager != nullptr)
-            summary.points = manager->Points;
+            level.points = manager->Points;
+        completedPoints += level.points;
+        summary.levels.push_back(level);
+        summary.exitReached = static_cast<int>(summary.levels.size()) == summary.levelsEntered;
         // The save manager writes while the event is delivered; the file is looked at when the frame ends.
         checkSave = true;
         if (settings.screenshotStem.empty()) return;
@@ -181,16 +250,19 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
     void EndFrame() {
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance();
             manager != nullptr) {
-            if (!summary.exitReached) summary.points = manager->Points;
+            summary.points = completedPoints + (levelUnderWay ? manager->Points : 0);
             summary.lives =
                 manager->MaximumLives > 0 ? std::optional<int>(manager->CurrentLives) : std::nullopt;
         }
         summary.scene = BuildListName(eng::SceneManager::GetActiveScene());
-        if (checkSave) {
+        if (checkSave && !summary.levels.empty()) {
             const FileStamp after = StampOf(summary.saveFile);
-            summary.saveWritten = after.exists && !(after == saveBefore);
+            summary.levels.back().saveWritten = after.exists && !(after == saveBefore);
             saveBefore = after;
             checkSave = false;
+            summary.saveWritten = true;
+            for (const RunSummary::Level& completed : summary.levels)
+                summary.saveWritten = summary.saveWritten && completed.saveWritten;
         }
         for (const std::string& what : shotsThisFrame)
             Capture(ScreenshotName(settings.screenshotStem, ++shotCount, what));
@@ -228,6 +300,13 @@ void RunRecorder::Attach(eng::Engine& engine) {
 
     // The engine and the event bus hold the recorder weakly: a frame after it is gone does nothing.
     const std::weak_ptr<State> weak = _state;
+    state.self = weak;
+    foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
+        std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(_state));
+    foundation::EventManager::AddListener<WeaponStateEvent>(
+        std::weak_ptr<foundation::IEventListener<WeaponStateEvent>>(_state));
+    foundation::EventManager::AddListener<combat::SWInventoryEvent>(
+        std::weak_ptr<foundation::IEventListener<combat::SWInventoryEvent>>(_state));
     foundation::EventManager::AddListener<character::EngineEvent>(
         std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(_state));
     foundation::EventManager::AddListener<combat::PickableItemEvent>(

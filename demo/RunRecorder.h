@@ -18,10 +18,12 @@ namespace demo {
 
 struct GameOptions;
 
-/// Watches a run of the game: counts its frames, the scenes entered, the player's deaths, the coins
-/// picked and the level completions; reads the points and lives from the game manager; tells whether
-/// the progress file was written at a completion; writes the run's pictures and decides when a replay
-/// is over.
+/// Watches a run of the game: counts its frames, the scenes entered, the levels started and completed,
+/// and per level the player's deaths, the coins picked, the characters other than players brought to 0
+/// health, the players' weapons entering their use and their reload's start, the inventory picks and
+/// the uses of key-operated zones (all from the components' own events); reads the points and lives
+/// from the game manager; tells whether the progress file was written at each completion; writes the
+/// run's pictures and decides when a replay is over.
 ///
 /// Pictures: `<stem>-NN-<scene>.png` at the 30th frame of every scene entered and
 /// `<stem>-NN-<scene>-complete.png` on the frame the level's exit is reached (NN counts them from 01;

@@ -22,10 +22,24 @@ std::string FormatRunSummary(const RunSummary& summary) {
     Line(out, "scene", summary.scene.empty() ? "none" : summary.scene);
     Line(out, "frames", eng::FormatInt(summary.frames));
     Line(out, "game time", eng::FormatDouble(summary.gameTime) + " s");
-    Line(out, "level time", summary.levelTime ? eng::FormatFloat(*summary.levelTime) + " s" : "none");
     Line(out, "seed", eng::FormatInt(summary.seed));
     Line(out, "scenes entered", eng::FormatInt(summary.scenesEntered));
     Line(out, "lives", summary.lives ? eng::FormatInt(*summary.lives) : "not counted");
+    std::string completed;
+    for (const RunSummary::Level& level : summary.levels) {
+        if (!completed.empty()) completed += ", ";
+        completed += level.scene;
+    }
+    Line(out, "levels completed", completed.empty() ? "none" : completed);
+    for (const RunSummary::Level& level : summary.levels) {
+        const std::string name = "level " + level.scene;
+        Line(out, name.c_str(),
+             "time " + eng::FormatFloat(level.time) + " s, points " + eng::FormatInt(level.points) +
+                 ", deaths " + eng::FormatInt(level.deaths) + ", coins " + eng::FormatInt(level.coins) +
+                 ", kills " + eng::FormatInt(level.kills) + ", shots " + eng::FormatInt(level.shots) +
+                 ", reloads " + eng::FormatInt(level.reloads) + ", items " + eng::FormatInt(level.items) +
+                 ", keys " + eng::FormatInt(level.keys) + ", save written " + YesNo(level.saveWritten));
+    }
     Line(out, "deaths", eng::FormatInt(summary.deaths));
     Line(out, "points", eng::FormatInt(summary.points));
     Line(out, "coins", eng::FormatInt(summary.coins));
@@ -42,6 +56,9 @@ std::string FormatRunSummary(const RunSummary& summary) {
 int RunExitStatus(const RunSummary& summary) {
     if (summary.errorsLogged > 0) return 1;
     if (summary.exitReached && !summary.saveWritten) return 1;
+    for (const RunSummary::Level& level : summary.levels) {
+        if (!level.saveWritten) return 1;
+    }
     return 0;
 }
 

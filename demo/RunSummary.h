@@ -14,24 +14,51 @@ struct RunSummary {
         int height = 0;
     };
 
+    /// What one completed level saw, from its start to its exit.
+    struct Level {
+        /// Its build-list name.
+        std::string scene;
+        /// The level clock when its exit was reached.
+        float time = 0.0f;
+        /// The points when its exit was reached.
+        int points = 0;
+        int deaths = 0;
+        int coins = 0;
+        /// Characters other than players brought to 0 health.
+        int kills = 0;
+        /// The players' weapons entering their use and their reload's start.
+        int shots = 0;
+        int reloads = 0;
+        /// Items picked into inventories.
+        int items = 0;
+        /// Uses of key-operated zones.
+        int keys = 0;
+        /// Whether the progress file was written at its completion.
+        bool saveWritten = false;
+    };
+
     /// The active scene when the run ended.
     std::string scene;
     int frames = 0;
     /// Unscaled seconds stepped.
     double gameTime = 0.0;
-    /// The level clock when the level's exit was reached; none when no level was completed.
-    std::optional<float> levelTime;
     int seed = 0;
     /// Scene loads seen, the first scene included.
     int scenesEntered = 0;
     /// The lives left; none when lives are not counted.
     std::optional<int> lives;
+    /// The completed levels, in order.
+    std::vector<Level> levels;
+    /// Levels started (a level's start, once per entry).
+    int levelsEntered = 0;
+    /// Run totals: deaths and coins of the whole run; the completed levels' points, and those of a
+    /// level still under way at the last frame.
     int deaths = 0;
-    /// The run's points when the exit was reached, else at the last frame.
     int points = 0;
     int coins = 0;
+    /// Every level entered was completed (and at least one was entered).
     bool exitReached = false;
-    /// The progress file, and whether it was written when the level was completed.
+    /// The progress file, and whether it was written at every level's completion (at least one).
     std::string saveFile;
     bool saveWritten = false;
     /// The pictures written, in order.

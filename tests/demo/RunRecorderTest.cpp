@@ -3,14 +3,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "character/Character.h"
+#include "character/CharacterEnums.h"
 #include "character/EngineEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "combat/inventory/InventoryEvent.h"
+#include "combat/level/KeyOperatedZone.h"
 #include "combat/pickups/Coin.h"
 #include "combat/pickups/PickableItemEvent.h"
 #include "combat/pickups/Stimpack.h"
+#include "combat/weapons/Weapon.h"
 #include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/RunSummary.h"
@@ -99,11 +106,51 @@ protected:
     std::optional<RunRecorder> recorder;
 };
 
-TEST_F(RunRecorderTest, CountsTheGamesEvents) {
+// An inactive character of that type: the events only carry it.
+eng::Ref<character::Character> MakeCharacter(character::CharacterTypes type) {
+    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Character");
+    object->SetActive(false);
+    const eng::Ref<character::Character> made = object->AddComponent<character::Character>();
+    made->CharacterType = type;
+    return made;
+}
+
+void Damage(const eng::Ref<character::Character>& who, float previous, float current) {
+    foundation::EventManager::TriggerEvent(
+        character::SWDamageTakenEvent(who, nullptr, current, previous - current, previous));
+}
+
+using WeaponStates = combat::Weapon::WeaponStates;
+
+// An inactive weapon of `owner` whose state machine raises its changes.
+struct TestWeapon {
+    explicit TestWeapon(const eng::Ref<character::Character>& owner) {
+        const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Weapon");
+        object->SetActive(false);
+        object->AddComponent<combat::Weapon>()->SetOwner(owner);
+        state = std::make_shared<combat::Weapon::WeaponStateMachine>(object, true);
+    }
+    void Enter(WeaponStates next) { state->ChangeState(next); }
+    std::shared_ptr<combat::Weapon::WeaponStateMachine> state;
+};
+
+void RaiseInventory(combat::InventoryEventType type) {
+    foundation::EventManager::TriggerEvent(
+        combat::SWInventoryEvent(type, nullptr, "MainInventory", nullptr, 1, 0));
+}
+
+TEST_F(RunRecorderTest, CountsTheGamesEventsPerLevelAndForTheRun) {
+    eng::SceneRegistry::Add("Vault", [](eng::Scene) {
+        eng::GameObject::Create("Door")->AddComponent<combat::KeyOperatedZone>();
+    });
     const eng::Ref<flow::GameManager> manager = SpawnGameManager(world);
     RunRecorder& run = Attach({});
     world.LoadScene("Menu");
-    world.LoadScene("Arena");
+    world.Step(2);
+    EXPECT_EQ(run.Summary().levelsEntered, 0) << "a scene is a level once it starts one";
+    world.LoadScene("Vault");
+    Raise(EngineEventTypes::LevelStart);
+    Raise(EngineEventTypes::LevelStart);  // one entry
     world.Step(20);
 
     Raise(EngineEventTypes::PlayerDeath);
@@ -112,31 +159,75 @@ TEST_F(RunRecorderTest, CountsTheGamesEvents) {
     Pick<combat::Stimpack>();
     Pick<combat::Coin>();
     Raise(EngineEventTypes::PlayerDeath);
+    // Kills: characters other than players reaching 0 health.
+    const eng::Ref<character::Character> player = MakeCharacter(character::CharacterTypes::Player);
+    const eng::Ref<character::Character> enemy = MakeCharacter(character::CharacterTypes::AI);
+    Damage(enemy, 3.0f, 2.0f);
+    Damage(enemy, 1.0f, 0.0f);
+    Damage(enemy, 0.0f, 0.0f);  // already dead
+    Damage(player, 1.0f, 0.0f);
+    Damage(nullptr, 1.0f, 0.0f);  // a plain object
+    Damage(MakeCharacter(character::CharacterTypes::AI), 2.0f, 0.0f);
+    // Shots and reloads: the players' weapons entering Use and ReloadStart.
+    TestWeapon blaster(player);
+    TestWeapon guardGun(enemy);
+    for (const WeaponStates next : {WeaponStates::Start, WeaponStates::Use, WeaponStates::DelayBetweenUses,
+                                    WeaponStates::Use, WeaponStates::Use, WeaponStates::Idle,
+                                    WeaponStates::ReloadStart, WeaponStates::Reload, WeaponStates::Idle}) {
+        blaster.Enter(next);
+        guardGun.Enter(next);
+    }
+    RaiseInventory(combat::InventoryEventType::Pick);
+    RaiseInventory(combat::InventoryEventType::Select);
+    RaiseInventory(combat::InventoryEventType::Pick);
+    eng::Object::FindObjectOfType<combat::KeyOperatedZone>()->TriggerKeyAction();
     world.Step();
     EXPECT_EQ(run.Summary().points, 0);
     manager->Points = 170;
     world.Step();
     EXPECT_FALSE(run.Summary().exitReached);
     EXPECT_EQ(run.Summary().points, 170) << "before the exit, the points of the last frame";
+    EXPECT_TRUE(run.Summary().levels.empty());
 
     Raise(EngineEventTypes::LevelComplete);
-    manager->Points = 0;  // points of a later run: the summary keeps those at the exit
-    world.Step(3);
-
-    const RunSummary summary = run.Summary();
-    EXPECT_EQ(summary.scene, "Arena");
-    EXPECT_EQ(summary.frames, 27);
-    EXPECT_DOUBLE_EQ(summary.gameTime, 27 / 64.0);
-    EXPECT_EQ(summary.scenesEntered, 2);
-    EXPECT_EQ(summary.deaths, 2) << "a respawn is no death";
-    EXPECT_EQ(summary.coins, 2) << "the health pickup is no coin";
+    world.Step();
+    RunSummary summary = run.Summary();
     EXPECT_TRUE(summary.exitReached);
-    EXPECT_EQ(summary.points, 170);
-    ASSERT_TRUE(summary.levelTime.has_value());
-    EXPECT_NEAR(*summary.levelTime, 22 / 64.0, 1 / 64.0) << "the level clock at the exit";
-    EXPECT_EQ(summary.lives, std::nullopt) << "lives are not counted";
-    EXPECT_FALSE(summary.saveWritten);
+    ASSERT_EQ(summary.levels.size(), 1u);
+    const RunSummary::Level& vault = summary.levels[0];
+    EXPECT_EQ(vault.scene, "Vault");
+    EXPECT_NEAR(vault.time, 22 / 64.0, 1 / 64.0) << "the level clock at the exit";
+    EXPECT_EQ(vault.points, 170);
+    EXPECT_EQ(vault.deaths, 2) << "a respawn is no death";
+    EXPECT_EQ(vault.coins, 2) << "the health pickup is no coin";
+    EXPECT_EQ(vault.kills, 2);
+    EXPECT_EQ(vault.shots, 2) << "Use to Use is no new shot; the guard's gun is not the player's";
+    EXPECT_EQ(vault.reloads, 1);
+    EXPECT_EQ(vault.items, 2);
+    EXPECT_EQ(vault.keys, 1);
+    EXPECT_FALSE(vault.saveWritten);
     EXPECT_EQ(RunExitStatus(summary), 1) << "a completed level whose save was not written";
+
+    // A second level, entered and not completed: its points count in the total; the exit is not reached.
+    world.LoadScene("Arena");
+    manager->Points = 0;
+    Raise(EngineEventTypes::LevelStart);
+    Raise(EngineEventTypes::PlayerDeath);
+    Pick<combat::Coin>();
+    manager->Points = 30;
+    world.Step(3);
+    summary = run.Summary();
+    EXPECT_EQ(summary.scene, "Arena");
+    EXPECT_EQ(summary.frames, 31);
+    EXPECT_DOUBLE_EQ(summary.gameTime, 31 / 64.0);
+    EXPECT_EQ(summary.scenesEntered, 3);
+    EXPECT_EQ(summary.levelsEntered, 2);
+    EXPECT_EQ(summary.levels.size(), 1u);
+    EXPECT_FALSE(summary.exitReached) << "a level entered is not completed";
+    EXPECT_EQ(summary.deaths, 3);
+    EXPECT_EQ(summary.coins, 3);
+    EXPECT_EQ(summary.points, 200);
+    EXPECT_EQ(summary.lives, std::nullopt) << "lives are not counted";
 
     manager->MaximumLives = 3;
     manager->CurrentLives = 2;
@@ -291,9 +382,11 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
     summary.scene = "StartScreen";
     summary.frames = 1500;
     summary.gameTime = 23.4375;
-    summary.levelTime = 12.5f;
     summary.seed = 1;
     summary.scenesEntered = 5;
+    summary.levels = {{"Level1", 12.5f, 170, 1, 3, 0, 0, 0, 0, 0, true},
+                      {"Level2", 40.25f, 190, 1, 2, 4, 5, 1, 4, 1, true}};
+    summary.levelsEntered = 2;
     summary.deaths = 1;
     summary.points = 170;
     summary.coins = 3;
@@ -301,27 +394,32 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
     summary.saveFile = "/data/persistent/GameProgress.dat";
     summary.saveWritten = true;
     summary.screenshots = {{"shot-01-StartScreen.png", 640, 360}, {"shot.png", 640, 360}};
-    EXPECT_EQ(FormatRunSummary(summary),
-              "scene: StartScreen\n"
-              "frames: 1500\n"
-              "game time: 23.4375 s\n"
-              "level time: 12.5 s\n"
-              "seed: 1\n"
-              "scenes entered: 5\n"
-              "lives: not counted\n"
-              "deaths: 1\n"
-              "points: 170\n"
-              "coins: 3\n"
-              "exit reached: yes\n"
-              "save file: /data/persistent/GameProgress.dat\n"
-              "save written: yes\n"
-              "screenshot: shot-01-StartScreen.png (640x360)\n"
-              "screenshot: shot.png (640x360)\n");
+    EXPECT_EQ(
+        FormatRunSummary(summary),
+        "scene: StartScreen\n"
+        "frames: 1500\n"
+        "game time: 23.4375 s\n"
+        "seed: 1\n"
+        "scenes entered: 5\n"
+        "lives: not counted\n"
+        "levels completed: Level1, Level2\n"
+        "level Level1: time 12.5 s, points 170, deaths 1, coins 3, kills 0, shots 0, reloads 0, items 0, "
+        "keys 0, save written yes\n"
+        "level Level2: time 40.25 s, points 190, deaths 1, coins 2, kills 4, shots 5, reloads 1, items 4, "
+        "keys 1, save written yes\n"
+        "deaths: 1\n"
+        "points: 170\n"
+        "coins: 3\n"
+        "exit reached: yes\n"
+        "save file: /data/persistent/GameProgress.dat\n"
+        "save written: yes\n"
+        "screenshot: shot-01-StartScreen.png (640x360)\n"
+        "screenshot: shot.png (640x360)\n");
 
     RunSummary empty;
     empty.lives = 2;
     const std::string text = FormatRunSummary(empty);
-    for (const char* line : {"scene: none\n", "level time: none\n", "lives: 2\n", "exit reached: no\n",
+    for (const char* line : {"scene: none\n", "levels completed: none\n", "lives: 2\n", "exit reached: no\n",
                              "save file: none\n", "save written: no\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
@@ -345,6 +443,13 @@ TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
         summary.saveWritten = row.saveWritten;
         EXPECT_EQ(RunExitStatus(summary), row.status) << row.errors << row.exitReached << row.saveWritten;
     }
+    // A level whose save failed, in a run that went on into a level it did not complete.
+    RunSummary summary;
+    summary.levels = {{"Level1", 30.0f, 170, 1, 3, 0, 0, 0, 0, 0, false}};
+    summary.levelsEntered = 2;
+    EXPECT_EQ(RunExitStatus(summary), 1);
+    summary.levels[0].saveWritten = true;
+    EXPECT_EQ(RunExitStatus(summary), 0);
 }
 
 TEST(SceneRuns, AreTheFilesBesideThemAndReadStrictly) {

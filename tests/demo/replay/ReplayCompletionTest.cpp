@@ -50,7 +50,8 @@ TEST_F(ReplayCompletion, SummaryTellsWhatTheRunDid) {
     const RunSummary& summary = trace.summary;
     EXPECT_EQ(summary.scene, "Level2");
     EXPECT_EQ(summary.scenesEntered, 5);
-    EXPECT_TRUE(summary.exitReached);
+    EXPECT_EQ(summary.levelsEntered, 2);
+    EXPECT_FALSE(summary.exitReached) << "the second level has started";
     EXPECT_EQ(summary.deaths, 1);
     EXPECT_EQ(summary.coins, 3);
     EXPECT_EQ(summary.points, 170);
@@ -66,8 +67,13 @@ TEST_F(ReplayCompletion, SummaryTellsWhatTheRunDid) {
     const std::optional<std::size_t> level = trace.SceneStart("Level1");
     const std::optional<std::size_t> completed = trace.FrameOf(TraceEvent::Kind::LevelComplete);
     ASSERT_TRUE(level && completed);
-    ASSERT_TRUE(summary.levelTime.has_value());
-    EXPECT_NEAR(*summary.levelTime, trace.frames[*completed].time - trace.frames[*level].time,
+    ASSERT_EQ(summary.levels.size(), 1u);
+    EXPECT_EQ(summary.levels[0].scene, "Level1");
+    EXPECT_EQ(summary.levels[0].points, 170);
+    EXPECT_EQ(summary.levels[0].deaths, 1);
+    EXPECT_EQ(summary.levels[0].coins, 3);
+    EXPECT_TRUE(summary.levels[0].saveWritten);
+    EXPECT_NEAR(summary.levels[0].time, trace.frames[*completed].time - trace.frames[*level].time,
                 1.5 * kDeltaTime);
 
     const std::string stem = trace.shotDir + "/shot";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@
 #include "demo/RegisterAll.h"
 #include "demo/RunRecorder.h"
 #include "demo/RunSummary.h"
+#include "demo/runs/Level1Run.h"
+#include "demo/runs/SceneRuns.h"
 #include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/StartScreenScene.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
@@ -24,9 +27,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/math/Random.h"
 #include "engine/persist/File.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/ScopedEnvironment.h"
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/TestWorld.h"
@@ -149,11 +156,12 @@ std::string Relative(const std::string& path, const std::string& folder) {
     return path.starts_with(folder) ? path.substr(folder.size()) : path;
 }
 
-// The replay's outcome, which every run here must reach before its files say anything.
+// The first level's replay's outcome, which every run here must reach before its files say anything.
 void ExpectCompletedReplay(const GameRun& run) {
     EXPECT_EQ(run.status, 0);
     for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
-    EXPECT_TRUE(run.summary.exitReached);
+    ASSERT_EQ(run.summary.levels.size(), 1u);
+    EXPECT_EQ(run.summary.levels[0].scene, "Level1");
     EXPECT_TRUE(run.summary.saveWritten);
     EXPECT_EQ(run.summary.points, 170);
     EXPECT_EQ(run.summary.scene, demo::Level2Layout::kSceneName);
@@ -305,7 +313,9 @@ TEST(GameRuns, TheReplayFilePlaysInAWindowAsItDoesHeadless) {
     EXPECT_EQ(windowed.summary.gameTime, headless.summary.gameTime);
     EXPECT_EQ(windowed.summary.deaths, 1);
     EXPECT_EQ(windowed.summary.coins, 3);
-    EXPECT_EQ(windowed.summary.levelTime, headless.summary.levelTime);
+    ASSERT_EQ(windowed.summary.levels.size(), 1u);
+    ASSERT_EQ(headless.summary.levels.size(), 1u);
+    EXPECT_EQ(windowed.summary.levels[0].time, headless.summary.levels[0].time);
     EXPECT_EQ(windowed.summary.seed, 1) << "a replay in a window is seeded as the headless one";
 }
 
@@ -331,7 +341,7 @@ TEST(GameRuns, KeepASaveTheyCannotReadAsideUnreadAndNeverWriteOverOneTheyCannotM
         EXPECT_NE(run.warnings[0].text.find("'" + saveFile + "' cannot be read"), std::string::npos)
             << run.warnings[0].text;
         EXPECT_NE(run.warnings[0].text.find("Permission denied"), std::string::npos) << run.warnings[0].text;
-        EXPECT_TRUE(run.summary.exitReached);
+        EXPECT_EQ(run.summary.levels.size(), 1u);
         if (!movable) {
             // Nothing is lost: the run's banking is not saved, and the run says so in its status.
             EXPECT_EQ(run.status, 1);
@@ -359,6 +369,78 @@ TEST(GameRuns, AFailureOutOfTheRunIsLoggedAndStillEndsWithASummaryAndStatusOne) 
     EXPECT_NE(run.errors[0].text.find("host lost"), std::string::npos) << run.errors[0].text;
     EXPECT_EQ(run.summary.errorsLogged, 1);
     EXPECT_FALSE(run.summary.exitReached);
+}
+
+// Which replay drives the second level's first frame: its own (the first level's last hold let go),
+// none but the input file, or its own alone when the run starts there.
+TEST(GameRuns, AttachEachLevelsReplayAsTheLevelIsFirstEnteredUnlessAFileIsGiven) {
+    const struct {
+        const char* what;
+        const char* scene;
+        bool inputFile;
+        bool levelReplayPlays;
+        bool rightLetGo;
+        bool rightHeld;
+    } rows[] = {
+        {"the embedded replays", "", false, true, true, false},
+        {"--input level1.run", "", true, false, false, true},
+        {"--scene Level2", "Level2", false, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TempFolder data;
+        demo::GameOptions options =
+            OptionsIn(data.path(), row.scene[0] != '\0' ? std::optional<int>(2) : std::nullopt);
+        options.scene = row.scene;
+        if (row.inputFile) options.input = eng::test::SourcePath("demo/runs/level1.run");
+        demo::RunHooks hooks;
+        hooks.stopAtScene = demo::Level2Layout::kSceneName;
+        // The first level's replay, starting with a press of "left" in a run that starts at the second
+        // level; the second's presses "b" in its frame 1.
+        const std::string first =
+            row.scene[0] != '\0' ? "1 down left\n" : std::string(demo::runs::Level1RunText());
+        hooks.sceneRuns = std::vector<demo::runs::SceneRun>{{"StartScreen", "first.run", first},
+                                                            {"Level2", "second.run", "1 down b\n"}};
+        struct Seen {
+            int level2Frames = 0;
+            bool bDown = false;
+            bool rightUp = false;
+            bool rightHeld = false;
+            bool leftEver = false;
+        };
+        const auto seen = std::make_shared<Seen>();
+        hooks.attached = [seen](eng::Engine& engine, const demo::RunRecorder&) {
+            engine.AddSystem(eng::Phase::Update, "test.level2-input", [seen] {
+                if (eng::Input::GetKey(eng::KeyCode::LeftArrow)) seen->leftEver = true;
+                if (eng::SceneManager::GetActiveScene().name() != demo::Level2Layout::kSceneName) return;
+                if (++seen->level2Frames != 1) return;
+                seen->bDown = eng::Input::GetKeyDown(eng::KeyCode::B);
+                seen->rightUp = eng::Input::GetKeyUp(eng::KeyCode::RightArrow);
+                seen->rightHeld = eng::Input::GetKey(eng::KeyCode::RightArrow);
+            });
+        };
+        const GameRun run = RunGameWith(options, hooks);
+        EXPECT_EQ(run.status, 0);
+        for (const eng::LogEntry& entry : run.errors) ADD_FAILURE() << entry.text;
+        EXPECT_GE(seen->level2Frames, 1);
+        EXPECT_EQ(seen->bDown, row.levelReplayPlays);
+        EXPECT_EQ(seen->rightUp, row.rightLetGo);
+        EXPECT_EQ(seen->rightHeld, row.rightHeld);
+        EXPECT_FALSE(seen->leftEver) << "the first replay plays only before the second level";
+    }
+}
+
+TEST(GameRuns, RefuseABadEmbeddedReplayBeforePlayingNamingItAndItsLine) {
+    const TempFolder data;
+    demo::RunHooks hooks;
+    hooks.sceneRuns = std::vector<demo::runs::SceneRun>{
+        {"StartScreen", "first.run", demo::runs::Level1RunText()},
+        {"Level2", "second.run", "# a run\n1 hold right 10\n5 jump space\n"}};
+    const GameRun run = RunGameWith(OptionsIn(data.path()), hooks);
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_NE(run.errors[0].text.find("second.run' line 3: "), std::string::npos) << run.errors[0].text;
+    EXPECT_EQ(run.summary.frames, 0) << "nothing is played";
 }
 
 }  // namespace

@@ -145,5 +145,54 @@ TEST_F(InputFileTest, GoodFileDrivesTheGame) {
     EXPECT_TRUE(Input::GetButtonUp("Player1_Jump"));
 }
 
+using ScriptReplacementTest = InputTest;
+
+// A script replaced while it holds controls lets them go, as a lost focus would: their up comes in the
+// next poll, and the new script's frame 1 (in the same poll) may press them again.
+TEST_F(ScriptReplacementTest, ReleasesWhatTheRunningScriptHoldsInTheNextPoll) {
+    Input::AddAxis(InputAxis::Button("Fire", "joystick 2 button 3"));
+    Input::AddAxis(InputAxis::Controller("Steer", 0, 2));
+    Attach(InputScript()
+               .At(1)
+               .Down("right")
+               .Down("a")
+               .Button(1, true)
+               .Pad(2, true)
+               .PadButton(2, 3, true)
+               .PadAxis(2, 0, 0.75f)
+               .Axis("Player1_Horizontal", -0.5f)
+               .Down("b")
+               .At(2)
+               .Up("b"));
+    StepTo(3);
+    ASSERT_TRUE(Input::GetKey(KeyCode::RightArrow));
+    ASSERT_TRUE(Input::GetMouseButton(1));
+    ASSERT_TRUE(Input::GetButton("Fire"));
+    ASSERT_FLOAT_EQ(Input::GetAxisRaw("Player1_Horizontal"), -0.5f) << "the named axis is held";
+    ASSERT_FLOAT_EQ(Input::GetAxisRaw("Steer"), 0.75f);
+    ASSERT_FALSE(Input::GetKey(KeyCode::B));
+
+    // The new script presses "a" again in its first frame.
+    Attach(InputScript().At(1).Down("a").Down("space"));
+    EXPECT_TRUE(Input::GetKey(KeyCode::RightArrow)) << "held until the next poll";
+    StepTo(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::RightArrow));
+    EXPECT_FALSE(Input::GetKey(KeyCode::RightArrow));
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_FALSE(Input::GetMouseButton(1));
+    EXPECT_TRUE(Input::GetButtonUp("Fire"));
+    EXPECT_FALSE(Input::GetButton("Fire"));
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Player1_Horizontal"), 0.0f) << "back to its keys, none held";
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Steer"), 0.0f);
+    EXPECT_TRUE(Input::GetKey(KeyCode::A)) << "let go and pressed again in one frame";
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::B)) << "released long ago: nothing to let go";
+    EXPECT_TRUE(Input::IsControllerConnected(2)) << "a connection is not a held control";
+    StepTo(2);
+    EXPECT_FALSE(Input::GetKey(KeyCode::RightArrow));
+    EXPECT_TRUE(Input::GetKey(KeyCode::A));
+    EXPECT_TRUE(Input::GetButton("Player1_Jump"));
+}
+
 }  // namespace
 }  // namespace eng::test
