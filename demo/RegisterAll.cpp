@@ -3,6 +3,7 @@
 #include "camera/effects/CameraShaders.h"
 #include "character/PlatformLayers.h"
 #include "demo/assets/GameAssets.h"
+#include "demo/prefabs/Hero.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Player.h"
 #include "demo/scenes/Level1Scene.h"
@@ -26,6 +27,10 @@ namespace demo {
 
 namespace {
 
+// The players' defaults serve the hero as they are: shoot (left ctrl, mouse 0, X), aim and climb (the
+// primary movement), crouch (down), reload (r), dash (c), jetpack (x), interact (e), swim (space, as
+// the jump), glide (g). Escape is the pause button and quits the windowed game, so the hero has no
+// pause ability. The inventory input reads its own keys: I (or Back) opens and closes the panel.
 void RegisterInput() {
     eng::InputAxisTable& axes = eng::Input::axes();
     flow::InputBindings::RegisterDefaults(axes);
@@ -38,6 +43,7 @@ void RegisterInput() {
 
 void RegisterLevelScenes() {
     RegisterPlayerPrefab();
+    RegisterHeroPrefab();
     RegisterLevelObjectPrefabs();
     RegisterLevel1Scene();
     RegisterLevel2Scene();

@@ -1,5 +1,7 @@
 #include "demo/assets/GameAssets.h"
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ eng::Ref<eng::AudioClip> MakeClip(std::string_view name, const std::vector<float
 
 // Every grid is checked before anything is made, so a fault leaves no half-made set behind.
 void CheckAllArt() {
-    for (std::span<const PixelGrid> table : {AllSpriteArt(), AllTileArt()}) {
+    for (std::span<const PixelGrid> table : {AllSpriteArt(), AllTileArt(), AllHeroArt()}) {
         for (const PixelGrid& grid : table) {
             if (std::string fault = CheckGrid(grid); !fault.empty()) throw eng::ArgumentError(fault);
         }
@@ -37,6 +39,17 @@ void CheckAllArt() {
 template <class T>
 void Register(const std::string& path, eng::Ref<T> asset) {
     eng::Resources::Register(path, [asset] { return eng::Ref<eng::Object>(asset); });
+}
+
+// "Audio/<name>": a copy of the clip each time the resources have none cached. The audio manager
+// unloads a resource clip (destroying it) whenever its voice stops, so handing out the game's own clip
+// would leave the next load a dead one, and every direct user of the clip without sound.
+void RegisterClip(std::string_view name, const eng::Ref<eng::AudioClip>& clip) {
+    auto samples = std::make_shared<std::vector<float>>(static_cast<std::size_t>(clip->samples()));
+    clip->GetData(*samples, 0);
+    eng::Resources::Register("Audio/" + std::string(name), [name = std::string(name), samples] {
+        return eng::Ref<eng::Object>(MakeClip(name, *samples));
+    });
 }
 
 void RegisterPaths(const GameAssets& assets) {
@@ -62,8 +75,10 @@ void RegisterPaths(const GameAssets& assets) {
     for (int i = 0; i < kTileCount; ++i)
         Register("Tiles/" + std::string(TileName(static_cast<TileId>(i))), assets.tiles.sprites[i]);
     for (int i = 0; i < kSoundCount; ++i)
-        Register("Audio/" + std::string(SoundName(static_cast<SoundId>(i))), assets.sounds.effects[i]);
-    Register("Audio/" + std::string(kMusicName), assets.sounds.music);
+        RegisterClip(SoundName(static_cast<SoundId>(i)), assets.sounds.effects[i]);
+    RegisterClip(kMusicName, assets.sounds.music);
+    for (int i = 0; i < kLoopCount; ++i)
+        RegisterClip(LoopName(static_cast<LoopId>(i)), assets.sounds.loops[i]);
 }
 
 struct Registered {
@@ -103,7 +118,12 @@ GameAssets MakeGameAssets() {
         assets.sounds.effects[i] = MakeClip(SoundName(id), SynthesiseSound(id));
     }
     assets.sounds.music = MakeClip(kMusicName, SynthesiseMusic());
+    for (int i = 0; i < kLoopCount; ++i) {
+        const auto id = static_cast<LoopId>(i);
+        assets.sounds.loops[i] = MakeClip(LoopName(id), SynthesiseLoop(id));
+    }
     assets.font = eng::Font::builtin();
+    assets.inventory = MakeInventorySprites();
     return assets;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "demo/assets/GameSounds.h"
+#include "demo/assets/HeroArt.h"
 #include "demo/assets/TileAtlas.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -31,6 +32,12 @@ struct HudColors {
     eng::Color healthBackground{40 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1.0f};
     eng::Color text{1.0f, 1.0f, 1.0f, 1.0f};
     eng::Color comboText{1.0f, 205 / 255.0f, 64 / 255.0f, 1.0f};
+    eng::Color fuelFill{80 / 255.0f, 200 / 255.0f, 240 / 255.0f, 1.0f};
+    eng::Color ammoFill{1.0f, 160 / 255.0f, 40 / 255.0f, 1.0f};
+    eng::Color barBackground{40 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1.0f};
+    eng::Color inventoryPanel{24 / 255.0f, 20 / 255.0f, 36 / 255.0f, 0.9f};
+    /// The dimming layer under the open inventory.
+    eng::Color inventoryOverlay{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 struct GameSoundClips {
@@ -38,6 +45,8 @@ struct GameSoundClips {
     std::array<eng::Ref<eng::AudioClip>, kSoundCount> effects;
     /// One loop of the song (the source loops it).
     eng::Ref<eng::AudioClip> music;
+    /// Index = LoopId: the waterfall and the second level's songs.
+    std::array<eng::Ref<eng::AudioClip>, kLoopCount> loops;
 
     eng::Ref<eng::AudioClip> operator[](SoundId id) const { return effects[static_cast<int>(id)]; }
 };
@@ -65,6 +74,8 @@ struct GameAssets {
     GameSoundClips sounds;
     /// Texts use the engine's bitmap font.
     eng::Ref<eng::Font> font;
+    /// The inventory panel's slots.
+    InventorySprites inventory;
 };
 
 /// Makes every asset in the current engine. The art is checked first: a faulty grid raises
@@ -77,8 +88,8 @@ GameAssets MakeGameAssets();
 /// "Sprites/Walker0" .. "1", "Sprites/Coin0" .. "3", "Sprites/Stimpack", "Sprites/Spikes",
 /// "Sprites/CheckpointInactive", "Sprites/CheckpointActive", "Sprites/LevelExit",
 /// "Sprites/PlatformBlock", "Sprites/HeartFull", "Sprites/HeartEmpty", "Tiles/Atlas" (the texture),
-/// "Tiles/<TileName>" (its sprites), "Audio/<SoundName>" and "Audio/Music". Later calls return the
-/// same assets.
+/// "Tiles/<TileName>" (its sprites), "Audio/<SoundName>", "Audio/Music" and "Audio/<LoopName>". Later
+/// calls return the same assets.
 const GameAssets& RegisterAssets();
 
 }  // namespace demo::assets

@@ -74,13 +74,46 @@ constexpr ToneEvent kCombo8x[] = {
     {0.28f, Triangle(523.25f, 523.25f, 0.2f, 0.5f, kPluck)},
 };
 
+// A crack of noise over a falling square.
+constexpr ToneEvent kShot[] = {
+    {0.0f, Noise(6000.0f, 0.05f, 0.55f, kThud)},
+    {0.0f, Square(900.0f, 180.0f, 0.09f, 0.35f, 0.25f, kBlip)},
+};
+// Two clicks: the magazine out, the new one in with a rising slide.
+constexpr ToneEvent kReload[] = {
+    {0.0f, Noise(3000.0f, 0.03f, 0.5f, kThud)},
+    {0.0f, Square(300.0f, 260.0f, 0.03f, 0.3f, 0.5f, kThud)},
+    {0.22f, Square(220.0f, 440.0f, 0.1f, 0.3f, 0.25f, kBlip)},
+    {0.34f, Noise(4000.0f, 0.03f, 0.55f, kThud)},
+    {0.34f, Square(520.0f, 480.0f, 0.03f, 0.3f, 0.5f, kThud)},
+};
+// A low grinding rumble rising as the door slides up.
+constexpr ToneEvent kDoor[] = {
+    {0.0f, Triangle(55.0f, 82.0f, 0.6f, 0.6f, {0.02f, 0.1f, 0.8f, 0.15f})},
+    {0.0f, Noise(400.0f, 0.6f, 0.25f, {0.02f, 0.1f, 0.7f, 0.15f})},
+    {0.0f, Square(110.0f, 165.0f, 0.6f, 0.12f, 0.125f, {0.02f, 0.1f, 0.6f, 0.15f})},
+};
+// A bell: three triangle partials ringing out (E6 G#6 B6).
+constexpr Envelope kBell{0.002f, 0.3f, 0.2f, 0.3f};
+constexpr ToneEvent kChime[] = {
+    {0.0f, Triangle(1318.51f, 1318.51f, 0.35f, 0.5f, kBell)},
+    {0.08f, Triangle(1661.22f, 1661.22f, 0.3f, 0.4f, kBell)},
+    {0.16f, Triangle(1975.53f, 1975.53f, 0.25f, 0.4f, kBell)},
+};
+// A soft scuff.
+constexpr ToneEvent kStep[] = {
+    {0.0f, Noise(1500.0f, 0.03f, 0.5f, {0.001f, 0.02f, 0.3f, 0.03f})},
+    {0.0f, Triangle(120.0f, 80.0f, 0.03f, 0.4f, kThud)},
+};
+
 struct SoundEntry {
     std::string_view name;
     std::span<const ToneEvent> tones;
 };
 constexpr SoundEntry kSounds[] = {
-    {"Jump", kJump}, {"Coin", kCoin},       {"Heal", kHeal},       {"Landing", kLanding},
-    {"Hurt", kHurt}, {"Combo4x", kCombo4x}, {"Combo8x", kCombo8x},
+    {"Jump", kJump},     {"Coin", kCoin},       {"Heal", kHeal},       {"Landing", kLanding},
+    {"Hurt", kHurt},     {"Combo4x", kCombo4x}, {"Combo8x", kCombo8x}, {"Shot", kShot},
+    {"Reload", kReload}, {"Door", kDoor},       {"Chime", kChime},     {"Step", kStep},
 };
 static_assert(std::size(kSounds) == static_cast<std::size_t>(SoundId::Count));
 
@@ -116,6 +149,58 @@ constexpr SequenceTrack kTracks[] = {
 };
 constexpr Sequence kMusic{0.125f, 64, kTracks};
 
+// The waterfall: broad noise held over the whole loop and a lower rush swelling every half second.
+constexpr SequenceNote kRush[] = {{0, 118, 16}};
+constexpr SequenceNote kSwell[] = {{0, 96, 4}, {4, 92, 4}, {8, 96, 4}, {12, 90, 4}};
+constexpr SequenceTrack kWaterfallTracks[] = {
+    {Waveform::Noise, 0.3f, 0.5f, 1.0f, {0.2f, 0.1f, 1.0f, 0.2f}, kRush},
+    {Waveform::Noise, 0.25f, 0.5f, 1.0f, {0.15f, 0.2f, 0.7f, 0.3f}, kSwell},
+};
+constexpr Sequence kWaterfall{0.125f, 16, kWaterfallTracks};
+
+// The second level's songs: the first level's bars, sparse at first and fuller at each loop.
+constexpr SequenceNote kKick[] = {
+    {0, 36, 1}, {8, 36, 1}, {16, 36, 1}, {24, 36, 1}, {32, 36, 1}, {40, 36, 1}, {48, 36, 1}, {56, 36, 1},
+};
+// The chords' notes in sixteenths, an octave over the lead.
+constexpr SequenceNote kArpeggio[] = {
+    {0, 84, 1},  {2, 88, 1},  {4, 91, 1},  {6, 88, 1},  {8, 84, 1},  {10, 88, 1}, {12, 91, 1}, {14, 96, 1},
+    {16, 81, 1}, {18, 84, 1}, {20, 88, 1}, {22, 84, 1}, {24, 81, 1}, {26, 84, 1}, {28, 88, 1}, {30, 93, 1},
+    {32, 77, 1}, {34, 81, 1}, {36, 84, 1}, {38, 81, 1}, {40, 77, 1}, {42, 81, 1}, {44, 84, 1}, {46, 89, 1},
+    {48, 79, 1}, {50, 83, 1}, {52, 86, 1}, {54, 83, 1}, {56, 79, 1}, {58, 83, 1}, {60, 86, 1}, {62, 91, 1},
+};
+constexpr SequenceTrack kLeadTrack{Waveform::Square, 0.2f, 0.25f, 0.8f, {0.003f, 0.08f, 0.6f, 0.06f}, kLead};
+constexpr SequenceTrack kBassTrack{Waveform::Triangle,           0.35f, 0.5f, 0.9f,
+                                   {0.003f, 0.05f, 0.8f, 0.05f}, kBass};
+constexpr SequenceTrack kHatTrack{Waveform::Noise, 0.1f, 0.5f, 0.3f, {0.001f, 0.02f, 0.3f, 0.02f}, kHats};
+constexpr SequenceTrack kSnareTrack{Waveform::Noise, 0.18f, 0.5f, 0.4f, {0.001f, 0.04f, 0.4f, 0.06f}, kSnare};
+constexpr SequenceTrack kKickTrack{Waveform::Triangle,           0.45f, 0.5f, 0.5f,
+                                   {0.001f, 0.03f, 0.5f, 0.04f}, kKick};
+constexpr SequenceTrack kArpeggioTrack{Waveform::Square, 0.12f, 0.125f, 0.6f, {0.002f, 0.04f, 0.5f, 0.03f},
+                                       kArpeggio};
+constexpr SequenceTrack kSong1Tracks[] = {kBassTrack, kHatTrack};
+constexpr SequenceTrack kSong2Tracks[] = {kBassTrack, kHatTrack, kLeadTrack};
+constexpr SequenceTrack kSong3Tracks[] = {kBassTrack, kHatTrack, kLeadTrack, kSnareTrack, kKickTrack};
+constexpr SequenceTrack kSong4Tracks[] = {kBassTrack,  kHatTrack,  kLeadTrack,
+                                          kSnareTrack, kKickTrack, kArpeggioTrack};
+
+struct LoopEntry {
+    std::string_view name;
+    Sequence sequence;
+};
+constexpr LoopEntry kLoops[] = {
+    {"Waterfall", kWaterfall},
+    {"Song1", {0.125f, 64, kSong1Tracks}},
+    {"Song2", {0.125f, 64, kSong2Tracks}},
+    {"Song3", {0.125f, 64, kSong3Tracks}},
+    {"Song4", {0.125f, 64, kSong4Tracks}},
+};
+static_assert(std::size(kLoops) == static_cast<std::size_t>(LoopId::Count));
+constexpr int kLoopSeedBase = 0x100F;
+
+constexpr std::string_view kLevel2Clips[] = {"Shot",      "Reload", "Door",  "Chime", "Step",
+                                             "Waterfall", "Song1",  "Song2", "Song3", "Song4"};
+
 }  // namespace
 
 std::string_view SoundName(SoundId id) { return kSounds[static_cast<int>(id)].name; }
@@ -135,5 +220,27 @@ std::vector<float> SynthesiseMusic() {
     eng::RandomGenerator random(kMusicSeed);
     return RenderSequence(kMusic, kSampleRate, random);
 }
+
+std::string_view LoopName(LoopId id) { return kLoops[static_cast<int>(id)].name; }
+
+const Sequence& LoopSequence(LoopId id) { return kLoops[static_cast<int>(id)].sequence; }
+
+std::vector<float> SynthesiseLoop(LoopId id) {
+    // Pure data made from constants: every world of a program may share it.
+    static std::array<std::vector<float>, kLoopCount> made;
+    std::vector<float>& samples = made[static_cast<std::size_t>(id)];
+    if (samples.empty()) {
+        eng::RandomGenerator random(kLoopSeedBase + static_cast<int>(id));
+        samples = RenderSequence(LoopSequence(id), kSampleRate, random);
+    }
+    return samples;
+}
+
+LoopId SongLoopFor(int step) {
+    const int limited = step < 0 ? 0 : (step > 2 * kSongLoopCount - 1 ? 2 * kSongLoopCount - 1 : step);
+    return static_cast<LoopId>(static_cast<int>(LoopId::Song1) + limited / 2);
+}
+
+std::span<const std::string_view> Level2ClipNames() { return kLevel2Clips; }
 
 }  // namespace demo::assets

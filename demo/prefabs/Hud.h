@@ -3,9 +3,17 @@
 #include "engine/core/Ref.h"
 
 namespace eng {
+class CanvasGroup;
 class GameObject;
 class Text;
 }  // namespace eng
+
+namespace combat {
+class AmmoDisplay;
+class InventoryDisplay;
+class InventoryHotbar;
+class InventoryInputManager;
+}  // namespace combat
 
 namespace flow {
 class GUIManager;
@@ -42,11 +50,55 @@ struct Hud {
     eng::Ref<game::ComboTimerBar> comboTimerBar;
 };
 
+/// The second level's additions to the display: the ammunition display and the jetpack's fuel bar
+/// (bottom left, hidden until the weapon handling and the jetpack show them), and the inventory panel
+/// over a dimming overlay (hidden until I opens it).
+struct Level2HudLayout {
+    static constexpr const char* kAmmoDisplayName = "AmmoDisplay";
+    static constexpr const char* kAmmoTextName = "AmmoText";
+    static constexpr const char* kFuelBarName = "FuelBar";
+    static constexpr const char* kInventoryPanelName = "InventoryPanel";
+    static constexpr const char* kInventoryOverlayName = "InventoryOverlay";
+    static constexpr const char* kInventoryInputName = "InventoryInput";
+    static constexpr const char* kMainDisplayName = "MainInventoryDisplay";
+    static constexpr const char* kWeaponDisplayName = "WeaponInventoryDisplay";
+    static constexpr const char* kHotbarDisplayName = "HotbarDisplay";
+    static constexpr const char* kInventoryKey = "i";
+    static constexpr int kMainRows = 2;
+    static constexpr int kMainColumns = 4;
+    static constexpr int kHotbarColumns = 4;
+    static constexpr float kSlotSize = 24.0f;
+    static constexpr float kIconSize = 16.0f;
+};
+
+/// The first level's display and the second level's pieces.
+struct Level2Hud {
+    Hud hud;
+    eng::Ref<combat::AmmoDisplay> ammoDisplay;
+    eng::Ref<flow::ProgressBar> fuelBar;
+    /// What the inventory input fades in and out.
+    eng::Ref<eng::CanvasGroup> inventoryPanel;
+    eng::Ref<eng::CanvasGroup> inventoryOverlay;
+    eng::Ref<combat::InventoryDisplay> mainDisplay;
+    eng::Ref<combat::InventoryDisplay> weaponDisplay;
+    eng::Ref<combat::InventoryHotbar> hotbarDisplay;
+    eng::Ref<combat::InventoryInputManager> inventoryInput;
+};
+
 /// Builds the level's heads-up display in the active scene: an overlay canvas with the points text, the
 /// level name, the player's health bar (a progress bar for player id "Player1"), the combo popup (a text
 /// and an animator with the popup's show trigger), the combo timer bar and a black fader over all; the
 /// interface manager wired to them; and the combo manager (the popup, the bar, the audio manager's 4x
 /// and 8x groups, a playlist player and its one playlist name).
 Hud BuildHud();
+
+/// Builds the second level's display: BuildHud's, and in the same canvas (under the fader) the
+/// ammunition display and the fuel bar of player "Player1" (the interface manager's AmmoDisplays and
+/// JetpackBars) and the inventory panel: the main inventory's display (2 x 4), the weapon inventory's
+/// (1 slot, choosing from the main display) and the hotbar's (1 x 4), over a dimming overlay, both
+/// faded by an inventory input manager toggled with I (an event system is added when the scene has
+/// none). The displays draw the hero's inventories, which must exist first: the inventories are added
+/// (AddHeroInventories) when "MainInventory" is not found.
+Level2Hud BuildLevel2Hud();
 
 }  // namespace demo

@@ -53,7 +53,8 @@ TEST(GameAssets, RegistersEveryAssetUnderItsPathOncePerRun) {
         const std::string name(demo::assets::SoundName(id));
         const Ref<eng::AudioClip> clip = Resources::Load<eng::AudioClip>("Audio/" + name);
         ASSERT_NE(clip, nullptr) << name;
-        EXPECT_EQ(clip, assets.sounds[id]);
+        // A copy of the game's clip: the audio manager destroys the resource clips it unloads.
+        EXPECT_NE(clip, assets.sounds[id]);
         EXPECT_EQ(clip->name(), name);
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_EQ(clip->frequency(), demo::assets::kSampleRate);
@@ -63,7 +64,8 @@ TEST(GameAssets, RegistersEveryAssetUnderItsPathOncePerRun) {
         EXPECT_EQ(clip->data(), expected) << name;
     }
     const Ref<eng::AudioClip> music = Resources::Load<eng::AudioClip>("Audio/Music");
-    ASSERT_EQ(music, assets.sounds.music);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->data(), assets.sounds.music->data());
     EXPECT_EQ(music->name(), "Music");
     EXPECT_FLOAT_EQ(music->length(), 8.0f);
     ASSERT_NE(assets.font, nullptr);

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/SoundPlayed.h"
+#include "character/CharacterLevelBounds.h"
+#include "character/Ladder.h"
+#include "character/TalonfieldController.h"
+#include "character/Water.h"
+#include "character/abilities/CharacterButtonActivation.h"
+#include "character/abilities/CharacterCrouch.h"
+#include "character/abilities/CharacterDash.h"
+#include "character/abilities/CharacterGlide.h"
+#include "character/abilities/CharacterGravity.h"
+#include "character/abilities/CharacterHorizontalMovement.h"
+#include "character/abilities/CharacterJetpack.h"
+#include "character/abilities/CharacterJump.h"
+#include "character/abilities/CharacterLadder.h"
+#include "character/abilities/CharacterPause.h"
+#include "character/abilities/CharacterSwim.h"
+#include "combat/inventory/CharacterInventory.h"
+#include "combat/inventory/Inventory.h"
+#include "combat/weapons/CharacterHandleWeapon.h"
+#include "demo/assets/GameSounds.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Transform.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/testing/InputDriver.h"
+#include "game/components/GameWallAbilities.h"
+#include "game/health/GameHealth.h"
+#include "tests/demo/level2/HeroScene.h"
+#include "tests/demo/level2/Level2SoundGroups.h"
+
+namespace {
+
+using demo::HeroLayout;
+using eng::Ref;
+
+class HeroTest : public demo::test::HeroScene {
+protected:
+    float BoxHeight() const { return hero->GetComponent<eng::BoxCollider2D>()->size().y; }
+
+    // A static trigger covering [left, right] x [bottom, top] with a component of kind T.
+    template <class T>
+    static Ref<T> AddTrigger(const char* name, float left, float bottom, float right, float top) {
+        const Ref<eng::GameObject> object = eng::GameObject::Create(name);
+        object->transform()->SetPosition(eng::Vector3(0.5f * (left + right), 0.5f * (bottom + top), 0.0f));
+        const Ref<eng::BoxCollider2D> box = object->AddComponent<eng::BoxCollider2D>();
+        box->SetSize({right - left, top - bottom});
+        box->SetIsTrigger(true);
+        return object->AddComponent<T>();
+    }
+
+    // Steps `frames` frames, noting whether the hero was ever in `state`.
+    bool StepSeeing(int frames, Movements state) {
+        bool seen = false;
+        for (int i = 0; i < frames; ++i) {
+            world().Step();
+            seen = seen || State() == state;
+        }
+        return seen;
+    }
+
+    void ReleaseAll(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) world().input().Release(key);
+        world().Step(2);
+    }
+};
+
+TEST_F(HeroTest, IsTheSecondLevelsPlayerWithItsHealthTagAndEveryAbility) {
+    Load();
+    EXPECT_EQ(hero->gameObject()->tag(), "Player");
+    EXPECT_EQ(hero->PlayerID, "Player1");
+    EXPECT_EQ(hero->gameObject()->layer(), demo::PlayerLayout::kLayer);
+    const Ref<game::GameHealth> health = hero->GetComponent<game::GameHealth>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->CurrentHealth, 5);
+    EXPECT_EQ(health->MaximumHealth, 5);
+    EXPECT_EQ(health->damageShakePreset, "Hit");
+    // The first level's plain health is replaced, not doubled.
+    EXPECT_EQ(hero->gameObject()->GetComponents<character::Health>().size(), 1u);
+    EXPECT_NEAR(BoxHeight(), HeroLayout::kHeight, 1e-6f);
+
+    struct Part {
+        const char* name;
+        bool present;
+    };
+    const Part parts[] = {
+        {"horizontal movement", hero->GetComponent<character::CharacterHorizontalMovement>() != nullptr},
+        {"jump", hero->GetComponent<character::CharacterJump>() != nullptr},
+        {"crouch", hero->GetComponent<character::CharacterCrouch>() != nullptr},
+        {"ladder", hero->GetComponent<character::CharacterLadder>() != nullptr},
+        {"button activation", hero->GetComponent<character::CharacterButtonActivation>() != nullptr},
+        {"game wall clinging", hero->GetComponent<game::GameWallClinging>() != nullptr},
+        {"game wall jump", hero->GetComponent<game::GameWallJump>() != nullptr},
+        {"dash", hero->GetComponent<character::CharacterDash>() != nullptr},
+        {"jetpack", hero->GetComponent<character::CharacterJetpack>() != nullptr},
+        {"gravity", hero->GetComponent<character::CharacterGravity>() != nullptr},
+        {"swim", hero->GetComponent<character::CharacterSwim>() != nullptr},
+        {"glide", hero->GetComponent<character::CharacterGlide>() != nullptr},
+        {"level bounds", hero->GetComponent<character::CharacterLevelBounds>() != nullptr},
+        {"weapon handling", hero->GetComponent<combat::CharacterHandleWeapon>() != nullptr},
+        {"inventory link", hero->GetComponent<combat::CharacterInventory>() != nullptr},
+        {"animator", hero->CharacterAnimator != nullptr},
+        // Escape pauses and quits the game, so the hero has no pause of its own.
+        {"no pause", hero->GetComponent<character::CharacterPause>() == nullptr},
+    };
+    for (const Part& part : parts) EXPECT_TRUE(part.present) << part.name;
+    EXPECT_EQ(hero->GetComponent<character::CharacterLevelBounds>()->Bottom,
+              character::CharacterLevelBounds::BoundsBehavior::Kill);
+    for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+// Each ability answers its control on open ground: the keys are held for the frames given (the axes
+// ease in over some ten frames) and the state must show up among them.
+TEST_F(HeroTest, EachAbilityReactsToItsControl) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        int frames;
+        Movements expected;
+    };
+    const Case cases[] = {
+        {"walk", {"right"}, 16, Movements::Walking},
+        {"crouch", {"down"}, 24, Movements::Crouching},
+        {"crawl", {"down", "right"}, 24, Movements::Crawling},
+        {"jump", {"space"}, 8, Movements::Jumping},
+        {"dash", {"c"}, 8, Movements::Dashing},
+        {"jetpack", {"x"}, 16, Movements::Jetpacking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        world().Step(16);
+        ASSERT_EQ(State(), Movements::Idle);
+        for (const std::string& key : c.keys) world().input().Press(key);
+        EXPECT_TRUE(StepSeeing(c.frames, c.expected));
+        ReleaseAll(c.keys);
+    }
+}
+
+TEST_F(HeroTest, CrawlsThroughAOneCellTunnelAtOneCellHighAndStandsUpAfterIt) {
+    Load();
+    PlaceAt(7.5f, 1.75f);
+    world().Step(16);
+    world().input().Press("down");
+    world().input().Press("right");
+    // The axis takes a few frames to pass the threshold.
+    world().Step(16);
+    EXPECT_EQ(State(), Movements::Crawling);
+    EXPECT_NEAR(BoxHeight(), HeroLayout::kCrouchedHeight, 1e-6f);
+    // Inside, letting go of down keeps the hero crouched under the ceiling.
+    ASSERT_TRUE(world().StepUntil([&] { return Position().x > 11.0f; }, 256)) << Position().x;
+    world().input().Release("down");
+    world().Step(16);
+    ASSERT_LT(Position().x, 14.5f);
+    EXPECT_TRUE(hero->GetComponent<character::CharacterCrouch>()->InATunnel());
+    EXPECT_NEAR(BoxHeight(), HeroLayout::kCrouchedHeight, 1e-6f);
+    // Out the other side it stands up again.
+    ASSERT_TRUE(world().StepUntil([&] { return Position().x > 17.0f; }, 256)) << Position().x;
+    world().input().Release("right");
+    world().Step(16);
+    EXPECT_NEAR(BoxHeight(), HeroLayout::kHeight, 1e-6f);
+    EXPECT_NE(State(), Movements::Crawling);
+    EXPECT_NE(State(), Movements::Crouching);
+}
+
+TEST_F(HeroTest, ClingsToAWallAndJumpsOffIt) {
+    Load();
+    PlaceAt(22.0f, 1.75f);
+    world().Step(16);
+    world().input().Press("right");
+    world().input().Press("space");
+    world().Step(2);
+    world().input().Release("space");
+    ASSERT_TRUE(world().StepUntil([&] { return State() == Movements::WallClinging; }, 128))
+        << static_cast<int>(State());
+    world().input().Press("space");
+    EXPECT_TRUE(StepSeeing(8, Movements::WallJumping));
+    ReleaseAll({"space", "right"});
+}
+
+TEST_F(HeroTest, ClimbsALadderAndSwimsInWater) {
+    Load();
+    AddTrigger<character::Ladder>("Ladder", 5.0f, 1.0f, 6.0f, 7.0f);
+    AddTrigger<character::Water>("Water", 16.0f, 1.0f, 22.0f, 4.0f);
+    PlaceAt(5.5f, 1.75f);
+    world().Step(8);
+    world().input().Press("up");
+    EXPECT_TRUE(StepSeeing(16, Movements::LadderClimbing));
+    const float climbed = Position().y;
+    EXPECT_GT(climbed, 1.8f);
+    world().input().Release("up");
+
+    PlaceAt(19.0f, 2.5f);
+    EXPECT_TRUE(StepSeeing(8, Movements::SwimmingIdle));
+}
+
+TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
+    Load();
+    world().Step(16);
+    world().input().Press("space");
+    world().Step(4);
+    world().input().Release("space");
+    world().input().Press("g");
+    EXPECT_FALSE(StepSeeing(64, Movements::Gliding));
+}
+
+TEST_F(HeroTest, FallingBelowTheLevelKillsTheHero) {
+    Load();
+    PlaceAt(32.0f, 3.0f);
+    ASSERT_TRUE(world().StepUntil(
+        [&] {
+            return hero->ConditionState->CurrentState() ==
+                   character::CharacterStates::CharacterConditions::Dead;
+        },
+        256));
+    EXPECT_LT(Position().y, 1.0f);
+}
+
+TEST_F(HeroTest, TheInventoryLinkFindsTheThreeSceneInventoriesAndOwnsThem) {
+    Load();
+    const Ref<combat::CharacterInventory> link = hero->GetComponent<combat::CharacterInventory>();
+    struct Expected {
+        Ref<combat::Inventory> found;
+        const char* name;
+        combat::InventoryType type;
+    };
+    const Expected inventories[] = {
+        {link->MainInventory(), HeroLayout::kMainInventoryName, combat::InventoryType::Main},
+        {link->WeaponInventory(), HeroLayout::kWeaponInventoryName, combat::InventoryType::Equipment},
+        {link->HotbarInventory(), HeroLayout::kHotbarInventoryName, combat::InventoryType::Main},
+    };
+    for (const Expected& expected : inventories) {
+        SCOPED_TRACE(expected.name);
+        ASSERT_NE(expected.found, nullptr);
+        EXPECT_EQ(expected.found->gameObject()->name(), expected.name);
+        EXPECT_EQ(expected.found->InventoryType, expected.type);
+        EXPECT_FALSE(expected.found->Persistent);
+        EXPECT_EQ(expected.found->Owner(), hero->gameObject());
+        // Not the hero's children: a respawn or a swap of the hero keeps them.
+        EXPECT_EQ(expected.found->transform()->parent(), nullptr);
+    }
+}
+
+// "Step" is heard while the hero walks, and neither while it stands nor while it is in the air.
+TEST_F(HeroTest, TheWalkStatePlaysStepOnlyWhileWalking) {
+    Load();
+    const std::string_view step = HeroLayout::kStepGroup;
+    ASSERT_NE(eng::Resources::Load("Audio/Step"), nullptr);
+    ASSERT_NE(eng::RefTryCast<eng::AudioClip>(eng::Resources::Load("Audio/Step")), nullptr);
+    demo::test::AddClipGroups(std::span<const std::string_view>(&step, 1));
+    auto steps = std::make_shared<int>(0);
+    audio::SoundPlayed() += [steps](std::string_view group) {
+        if (group == HeroLayout::kStepGroup) ++*steps;
+    };
+    world().Step(32);
+    EXPECT_EQ(*steps, 0) << "standing";
+
+    world().input().Press("right");
+    world().Step(64);
+    // A stride of four frames at 8 a second and two footfalls a stride: four a second.
+    EXPECT_GE(*steps, 3);
+    EXPECT_LE(*steps, 5);
+    world().input().Release("right");
+    world().Step(8);
+
+    const int afterWalking = *steps;
+    world().Step(64);
+    EXPECT_EQ(*steps, afterWalking) << "standing again";
+    world().input().Press("space");
+    world().Step(12);
+    world().input().Release("space");
+    EXPECT_EQ(*steps, afterWalking) << "in the air";
+    for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+}  // namespace
