@@ -98,7 +98,7 @@ void BuildGuard(eng::GameObject& go) {
 
     const eng::Ref<game::GamePatrolAction> patrol = go.AddComponent<game::GamePatrolAction>();
     patrol->holeTurning = true;
-    patrol->holeRayOffset = eng::Vector3(0.1f, 0.0f, 0.0f);
+    patrol->holeRayOffset = eng::Vector3(0.1f, 0.1f, 0.0f);
     const eng::Ref<combat::AiDecisionDetectTargetLine> sight =
         go.AddComponent<combat::AiDecisionDetectTargetLine>();
     sight->TargetCheckDistance = Layout::kGuardSight;
@@ -134,7 +134,7 @@ void BuildHopper(eng::GameObject& go) {
     const eng::Ref<combat::AIWalk> walk = go.AddComponent<combat::AIWalk>();
     walk->WalkBehaviour = combat::AIWalk::WalkBehaviours::Patrol;
     walk->AvoidFalling = true;
-    walk->HoleDetectionOffset = eng::Vector3(0.1f, 0.0f, 0.0f);
+    walk->HoleDetectionOffset = eng::Vector3(0.1f, 0.1f, 0.0f);
     const eng::Ref<combat::Stompable> stompable = go.AddComponent<combat::Stompable>();
     stompable->PlayerMask = kPlayerMask;
     stompable->DamagePerStomp = Layout::kHopperHealth;

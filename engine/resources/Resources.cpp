@@ -41,18 +41,27 @@ std::string_view LastSegment(std::string_view path) {
 }
 
 Ref<Object> LoadFrom(OrderedMap<std::string, Entry, Ordinal>& table, std::string_view path) {
-    Entry* entry = table.Find(std::string(path));
+    const std::string key(path);
+    Entry* entry = table.Find(key);
     if (entry == nullptr) return {};
     if (!entry->cached) {
+        Ref<Object> made;
         try {
-            entry->cached = entry->factory();
+            // A copy: a factory may register (or load) other resources, which can move the table's
+            // entries while it runs.
+            const Resources::Factory factory = entry->factory;
+            made = factory();
         } catch (const ScriptError& error) {
             Debug::LogException(error);
             return {};
         }
-        if (auto* asset = dynamic_cast<ScriptableObject*>(entry->cached.Get())) {
+        if (auto* asset = dynamic_cast<ScriptableObject*>(made.Get())) {
             asset->SetName(std::string(LastSegment(path)));
         }
+        entry = table.Find(key);
+        if (entry == nullptr) return made;
+        // A nested load of this path while the factory ran cached its own copy: keep the first.
+        if (!entry->cached) entry->cached = made;
     }
     return entry->cached;
 }

@@ -75,6 +75,27 @@ TEST_F(ResourcesTest, LoadsMakeOnceAndCache) {
     EXPECT_EQ(made, 2);
 }
 
+// A factory that registers and loads other resources (enough of them to grow the table) still caches
+// its own asset under its path.
+TEST_F(ResourcesTest, AFactoryMayRegisterAndLoadOtherResources) {
+    int made = 0;
+    Resources::Register("Items/Shop", [&made] {
+        for (int i = 0; i < 64; ++i) Resources::Register("Items/Gem" + std::to_string(i), Item(i));
+        EXPECT_EQ(Resources::Load<ItemAsset>("Items/Gem7")->price, 7);
+        ++made;
+        auto shop = ScriptableObject::CreateInstance<ItemAsset>();
+        shop->price = 99;
+        return Ref<Object>(shop);
+    });
+    const auto shop = Resources::Load<ItemAsset>("Items/Shop");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->price, 99);
+    EXPECT_EQ(shop->name(), "Shop");
+    EXPECT_EQ(Resources::Load("Items/Shop"), Ref<Object>(shop));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(Resources::Load<ItemAsset>("Items/Gem63")->price, 63);
+}
+
 TEST_F(ResourcesTest, LoadAllTakesTheAssetsOfTheFolderInPathOrder) {
     Resources::Register("Items/c", Item(3));
     Resources::Register("Items/a", Item(1));
