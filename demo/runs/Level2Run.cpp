@@ -9,7 +9,7 @@ constexpr std::string_view kLevel2Run = R"run(
 # The replay of the second level: one line per input, FRAME COMMAND ARGS, at 64 frames a second;
 # frame 1 is the level's first frame.
 # Walk right the whole way: jump onto the bridge over the pit and off it again.
-1 hold right 3100
+1 hold right 3300
 54 hold space 20
 139 hold space 20
 # Up the steps beside the upper floor's wall.
