@@ -181,6 +181,8 @@ void RegisterItems() {
     RegisterItem<combat::StockholdKey>(Layout::kKeyItem, [](combat::StockholdKey& item) {
         item.ShortDescription = "Opens the cave's door.";
         item.Icon = assets::RegisterLevel2Art().key;
+        // The key zone uses one up: only a usable item leaves the inventory.
+        item.Usable = true;
     });
     RegisterItem<combat::StockholdPoints>(Layout::kGemItem, [](combat::StockholdPoints& item) {
         item.ShortDescription = "Worth 10 points.";

@@ -132,7 +132,9 @@ void BuildFallingPlatform(eng::GameObject& go) {
     const float middle = (cells - 1.0f) * 0.5f;
     // The solid box comes first: its top is where a rider counts.
     AddBox(go, {cells, 0.5f}, {middle, 0.25f}, false);
-    AddBox(go, {cells, 0.7f}, {middle, 0.45f}, true);
+    // The controller's casts hit triggers too: the rider stands on this one, so it tops the solid box by
+    // less than a texel, and touching it counts as standing on the platform.
+    AddBox(go, {cells - 0.1f, 0.52f}, {middle, 0.26f}, true);
     eng::AddKinematicBody2D(go);
     const eng::Ref<flow::AutoRespawn> respawn = go.AddComponent<flow::AutoRespawn>();
     respawn->RespawnOnPlayerRespawn = true;
@@ -165,6 +167,8 @@ void BuildKeyDoor(eng::GameObject& go) {
     door->MovementSpeed = Layout::kDoorSpeed;
     door->PathElements = {{eng::Vector3::zero(), 0.0f}, {eng::Vector3(0.0f, cells, 0.0f), 0.0f}};
     door->ScriptActivated = true;
+    // It stops on the cell, not short of it.
+    door->MinDistanceToGoal = 0.001f;
     AddSprite(*panel, assets::RegisterLevel2Art().keyDoor, SortingLayerNames::kGround, {0.0f, middle, 0.0f});
 
     // The zone's sound: its Submit event plays the group at the zone, called by the key action.

@@ -8,6 +8,8 @@
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/prefabs/Enemies.h"
 #include "demo/prefabs/Level2Items.h"
+#include "engine/services/pathfinding/GridGraph.h"
+#include "engine/services/pathfinding/Pathfinder.h"
 #include "engine/services/pathfinding/Seeker.h"
 #include "game/components/ChasingEnemy.h"
 #include "game/progress/ComboManager.h"
@@ -163,6 +165,35 @@ TEST_F(EnemiesTest, TheBatRequestsItsPathEveryHalfSecondAndTwoHitsKillIt) {
     world().Step();
     EXPECT_FALSE(bat->activeSelf());
     EXPECT_EQ(events.pointsAdded, (std::vector<int>{20}));
+}
+
+// On the pathfinder's grid the bat flies round a wall to the player and touches it, taking 1.
+TEST_F(EnemiesTest, TheBatFliesRoundAWallToThePlayerAndHurtsItOnTouch) {
+    Block("Wall", {-1.0f, 0.0f}, {0.0f, 5.0f});
+    world().Spawn("Pathfinder", [](eng::GameObject& go) {
+        eng::GridGraph graph;
+        graph.center = {0.0f, 4.5f};
+        graph.width = 21;
+        graph.depth = 9;
+        graph.obstacleMask = 1 << character::PlatformLayers::Platforms;
+        go.AddComponent<eng::Pathfinder>()->graphs.push_back(graph);
+    });
+    SpawnPlayer({6.0f, 0.5f, 0.0f});
+    const Ref<eng::GameObject> bat = Place(EnemyLayout::kBat, {-6.0f, 2.0f, 0.0f});
+    const Ref<game::ChasingEnemy> chase = bat->GetComponent<game::ChasingEnemy>();
+    float highest = 0.0f;
+    int frames = 0;
+    while (events.damage.empty() && frames < 12 * 64) {
+        world().Step();
+        ++frames;
+        highest = std::max(highest, bat->transform()->position().y);
+    }
+    ASSERT_FALSE(events.damage.empty());
+    EXPECT_GT(highest, 5.0f) << "went over the wall";
+    EXPECT_TRUE(events.damage[0].AffectedCharacter == player);
+    EXPECT_EQ(events.damage[0].DamageCaused, 1.0f);
+    ASSERT_NE(chase->path, nullptr);
+    EXPECT_FALSE(chase->path->error);
 }
 
 }  // namespace

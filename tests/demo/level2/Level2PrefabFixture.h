@@ -1,10 +1,10 @@
 #pragma once
 
 // A small level for the second level's prefabs: the game registered (dt 1/64, seed 1, physics locked to
-// frames), the scene managers and the HUD (its combo manager), a camera rig with the shake extension, a
-// level manager holding its bounds and the stand-in player, a floor whose top is y = 0 from x = -20 to
-// 40, recording weapon sounds, and recorders of the weapon states, inventory, points and damage events.
-// The stand-in player is the Hero's body and abilities as far as the prefabs need them: tag "Player",
+// frames), the scene managers and the HUD (its combo manager), a camera rig with the shake extension and the
+// audio listener, a level manager holding its bounds and the stand-in player, a floor whose top is y = 0 from
+// x = -20 to 40, recording weapon sounds, and recorders of the weapon states, inventory, points and damage
+// events. The stand-in player is the Hero's body and abilities as far as the prefabs need them: tag "Player",
 // the player's layer, a 0.75 x 1 box on a kinematic body, the controller on the platform layers,
 // walking, gravity, swimming, button activation, weapon handling, GameHealth 5 and the inventory link to
 // "MainInventory" (12 slots), "WeaponInventory" (1) and "Hotbar" (4), none persistent; its input is a
@@ -39,6 +39,7 @@
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/Player.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -139,6 +140,7 @@ protected:
             go.AddComponent<eng::Camera>()->SetOrthographicSize(5.625f);
             go.AddComponent<camera::Lensrig2D>();
             go.AddComponent<camera::Shake>();
+            go.AddComponent<eng::AudioListener>();
         });
         level = world()
                     .Spawn("LevelManager",
