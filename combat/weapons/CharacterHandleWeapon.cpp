@@ -157,6 +157,33 @@ void CharacterHandleWeapon::UpdateAmmoDisplay() {
     }
 }
 
+CharacterHandleWeapon::ShownAmmo CharacterHandleWeapon::CurrentAmmo() const {
+    ShownAmmo shown;
+    const Weapon* weapon = CurrentWeapon.Get();
+    if (weapon == nullptr) return shown;
+    shown.weaponID = weapon->GetInstanceID();
+    shown.magazineBased = weapon->MagazineBased;
+    shown.loaded = weapon->CurrentAmmoLoaded;
+    shown.magazineSize = weapon->MagazineSize;
+    if (const WeaponAmmo* ammo = weapon->WeaponAmmo().Get()) {
+        shown.counted = true;
+        shown.available = ammo->CurrentAmmoAvailable;
+        shown.maximum = ammo->MaxAmmo;
+    }
+    return shown;
+}
+
+void CharacterHandleWeapon::ProcessAbility() {
+    CharacterAbility::ProcessAbility();
+    const character::Character* character = _character.Get();
+    if (character == nullptr || character->CharacterType != character::CharacterTypes::Player) return;
+    if (!flow::GUIManager::HasInstance()) return;
+    const ShownAmmo current = CurrentAmmo();
+    if (_shownAmmo == current) return;
+    _shownAmmo = current;
+    UpdateAmmoDisplay();
+}
+
 void CharacterHandleWeapon::InitializeAnimatorParameters() {
     const Weapon* weapon = CurrentWeapon.Get();
     if (weapon == nullptr) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "character/ButtonStates.h"
@@ -59,6 +60,10 @@ public:
     /// For a player character, when an interface manager exists (none is created): shows or hides the
     /// ammunition displays of the player and fills them.
     virtual void UpdateAmmoDisplay();
+    /// Refreshes the ammunition displays (UpdateAmmoDisplay) in the first frame and whenever what they
+    /// show changed since: the held weapon, its magazine, its inventory ammunition. Nothing else refreshes
+    /// them, and a steady frame changes nothing.
+    void ProcessAbility() override;
     /// The held weapon's aim; null without a weapon or an aim.
     eng::Ref<character::IAdditionalAimAngle> CurrentWeaponAim() const override;
     void InitializeAnimatorParameters() override;
@@ -70,7 +75,21 @@ protected:
     /// The shoot input of one button and its axis, then reload and release.
     void HandleShootInput(character::ButtonStates button, character::ButtonStates axis);
 
+    /// What the ammunition displays were last refreshed with.
+    struct ShownAmmo {
+        int weaponID = 0;
+        bool magazineBased = false;
+        int loaded = 0;
+        int magazineSize = 0;
+        bool counted = false;
+        int available = 0;
+        int maximum = 0;
+        bool operator==(const ShownAmmo&) const = default;
+    };
+    ShownAmmo CurrentAmmo() const;
+
     eng::Ref<eng::Animator> _characterAnimator;
+    std::optional<ShownAmmo> _shownAmmo;
     eng::Ref<WeaponAim> _weaponAim;
     eng::Ref<WeaponIK> _weaponIK;
 };

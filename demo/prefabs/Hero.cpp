@@ -30,7 +30,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Sprite.h"
@@ -47,7 +51,7 @@ namespace {
 using character::PlatformLayers;
 using eng::AnimatorConditionMode;
 
-constexpr const char* kWalkingParameter = "Walking";
+constexpr std::string_view kWalkingParameter = character::CharacterHorizontalMovement::kWalkingParameter;
 
 // Footfalls at these fractions of the walk's stride.
 constexpr float kFirstStep = 0.05f;
@@ -99,6 +103,30 @@ void SetMasks(character::TalonfieldController& controller) {
     controller.MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
 }
 
+// Short-lived orange puffs blown down and out from the hero's back; the jetpack turns the emission on
+// and off.
+eng::Ref<eng::ParticleSystem> AddExhaust(eng::GameObject& go) {
+    const eng::Ref<eng::GameObject> object =
+        AddChild(go, HeroLayout::kExhaustName, eng::Vector3(-0.2f, -0.45f, 0.0f));
+    // Emitting along local +x: turned to blow straight down.
+    object->transform()->SetLocalRotation(eng::Quaternion::Euler(0.0f, 0.0f, -90.0f));
+    const eng::Ref<eng::ParticleSystem> exhaust = object->AddComponent<eng::ParticleSystem>();
+    exhaust->useAutoRandomSeed = false;
+    exhaust->randomSeed = HeroLayout::kExhaustSeed;
+    eng::ParticleSystem::MainModule& main = exhaust->main();
+    main.startLifetime = 0.3f;
+    main.startSpeed = 4.0f;
+    main.startSize = 0.15f;
+    main.startColor = eng::Color(1.0f, 0.63f, 0.16f, 1.0f);
+    main.simulationSpace = eng::ParticleSystemSimulationSpace::World;
+    main.maxParticles = 64;
+    exhaust->emission().rateOverTime = 40.0f;
+    exhaust->shape().angle = 15.0f;
+    exhaust->shape().radius = 0.1f;
+    object->AddComponent<eng::ParticleSystemRenderer>()->SetSortingLayerName(SortingLayerNames::kCharacters);
+    return exhaust;
+}
+
 void BuildHero(eng::GameObject& go) {
     const assets::GameAssets& assets = assets::RegisterAssets();
     go.SetLayer(HeroLayout::kLayer);
@@ -145,7 +173,7 @@ void BuildHero(eng::GameObject& go) {
     go.AddComponent<game::GameWallClinging>();
     go.AddComponent<game::GameWallJump>();
     go.AddComponent<character::CharacterDash>();
-    go.AddComponent<character::CharacterJetpack>();
+    go.AddComponent<character::CharacterJetpack>()->ParticleEmitter = AddExhaust(go);
     go.AddComponent<character::CharacterGravity>();
     go.AddComponent<character::CharacterSwim>();
     // Locked: it reads the level's upgrade values, whose glide flag starts off.
@@ -177,7 +205,7 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
     auto controller = std::make_shared<eng::AnimatorController>("Hero");
     controller->AddParameter(std::string(character::Character::kGroundedParameter),
                              eng::AnimatorControllerParameterType::Bool);
-    controller->AddParameter(kWalkingParameter, eng::AnimatorControllerParameterType::Bool);
+    controller->AddParameter(std::string(kWalkingParameter), eng::AnimatorControllerParameterType::Bool);
     controller->AddParameter(std::string(character::Character::kVerticalSpeedParameter),
                              eng::AnimatorControllerParameterType::Float);
     const int layer = controller->AddLayer("Base");
@@ -194,6 +222,7 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
 
     const std::string grounded(character::Character::kGroundedParameter);
     const std::string ySpeed(character::Character::kVerticalSpeedParameter);
+    const std::string walking(kWalkingParameter);
     controller->AddAnyStateTransition(
         layer, To(HeroLayout::kJumpState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
                                            {AnimatorConditionMode::Greater, ySpeed, 0.0f}}));
@@ -201,11 +230,11 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
         layer, To(HeroLayout::kFallState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
                                            {AnimatorConditionMode::Less, ySpeed, 0.0f}}));
     controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kWalkState, {{AnimatorConditionMode::If, grounded, 0.0f},
-                                           {AnimatorConditionMode::If, kWalkingParameter, 0.0f}}));
+        layer, To(HeroLayout::kWalkState,
+                  {{AnimatorConditionMode::If, grounded, 0.0f}, {AnimatorConditionMode::If, walking, 0.0f}}));
     controller->AddAnyStateTransition(
         layer, To(HeroLayout::kIdleState, {{AnimatorConditionMode::If, grounded, 0.0f},
-                                           {AnimatorConditionMode::IfNot, kWalkingParameter, 0.0f}}));
+                                           {AnimatorConditionMode::IfNot, walking, 0.0f}}));
     return controller;
 }
 

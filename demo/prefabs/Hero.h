@@ -34,6 +34,9 @@ struct HeroLayout {
     static constexpr float kModelScale = 1.5f;
     static constexpr const char* kModelName = "Model";
     static constexpr const char* kWeaponAttachmentName = "WeaponAttachment";
+    /// The jetpack's exhaust: a particle system below the hero's back, blowing down while it flies.
+    static constexpr const char* kExhaustName = "Exhaust";
+    static constexpr unsigned kExhaustSeed = 0x7E7;
     /// Where the weapon is held, from the hero's centre (facing right).
     static constexpr float kWeaponAttachmentX = 0.3f;
     static constexpr float kWeaponAttachmentY = -0.05f;
@@ -67,13 +70,15 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController();
 /// and wall jump, dash, jetpack, gravity, swim, glide (locked until an upgrade unlocks it), level bounds
 /// (killed below the level, held inside elsewhere), weapon handling (its attachment a child of the
 /// hero) and the inventory link to "MainInventory", "WeaponInventory" and "Hotbar". The sprite and the
-/// animator sit on the child "Model". The inventories are not part of the hero: the scene adds them
+/// animator sit on the child "Model", the jetpack's exhaust particles on the child "Exhaust" (its own
+/// fixed seed, so runs repeat). The inventories are not part of the hero: the scene adds them
 /// (AddHeroInventories), so a respawn keeps them.
 void RegisterHeroPrefab();
 
 /// Adds the three inventories the hero links to as scene objects: "MainInventory" (8 slots),
 /// "WeaponInventory" (an equipment inventory of 1 slot) and "Hotbar" (4 slots), none persistent, so a
-/// second run with the same data folder plays the same.
+/// second run with the same data folder plays the same. BuildLevel2Hud adds them when the scene has no
+/// "MainInventory" yet, so a scene calls this only without that display, or before building it.
 void AddHeroInventories();
 
 /// Adds the level's upgrade values (all at their defaults, the glide locked) on a scene object of

@@ -109,15 +109,15 @@ eng::Ref<flow::ProgressBar> AddHealthBar(const eng::Ref<eng::GameObject>& canvas
 // The parts BuildLevel2Hud adds to the canvas before the fader, and to the interface manager.
 using HudExtras = std::function<void(Hud&)>;
 
-Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras);
+Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras, const char* playlistName);
 
 }  // namespace
 
-Hud BuildHud() { return BuildHudWith({}, {}); }
+Hud BuildHud() { return BuildHudWith({}, {}, HudLayout::kPlaylistName); }
 
 namespace {
 
-Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras) {
+Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras, const char* playlistName) {
     const assets::GameAssets& assets = assets::RegisterAssets();
     Hud hud;
     // Built inactive, so every component wakes with its references set.
@@ -179,7 +179,7 @@ Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras) {
     // The player plays through the first two sources of its object.
     for (int i = 0; i < 2; ++i) comboObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
     hud.comboManager->playlistPlayer = comboObject->AddComponent<audio::PlaylistPlayer>();
-    hud.comboManager->playlistNames = {HudLayout::kPlaylistName};
+    hud.comboManager->playlistNames = {playlistName};
     comboObject->SetActive(true);
     return hud;
 }
@@ -237,8 +237,12 @@ eng::Ref<Display> AddInventoryDisplay(const eng::Ref<eng::GameObject>& panel, co
     display->QuantityFontSize = HudLayout::kFontSize;
     display->QuantityColor = assets.hud.text;
     display->QuantityPadding = 1.0f;
-    // What the editor does once: the grid, the title and the slots, the panel sized to them.
-    display->SetupInventoryDisplay();
+    // What the editor does once, but the slots: the grid, the title, the panel sized to them. The
+    // display draws its slots as it wakes (its inventory is not persistent), once.
+    display->InitializeSprites();
+    display->AddGridLayoutGroup();
+    display->DrawInventoryTitle();
+    display->ResizeInventoryDisplay();
     return display;
 }
 
@@ -295,6 +299,23 @@ eng::Ref<combat::InventoryInputManager> AddInventoryInput(const Level2Hud& built
 
 }  // namespace
 
+audio::Playlist Level2Playlist() {
+    const assets::GameAssets& assets = assets::RegisterAssets();
+    audio::Playlist playlist;
+    playlist.playlistName = Level2HudLayout::kPlaylistName;
+    playlist.songTransitionType = static_cast<int>(audio::SongTransitionType::Synchronized);
+    playlist.crossfadeMode = 1;
+    playlist.crossfadeSeconds = Level2HudLayout::kCrossfadeSeconds;
+    int step = 0;
+    for (int multiplier = 1; multiplier <= 128; multiplier *= 2, ++step) {
+        audio::SongSetting& song = playlist.songs.emplace_back();
+        song.alias = game::ComboManager::SongName(multiplier);
+        song.clip = assets.sounds.loops[static_cast<std::size_t>(assets::SongLoopFor(step))];
+        song.isLooped = true;
+    }
+    return playlist;
+}
+
 Level2Hud BuildLevel2Hud() {
     const assets::GameAssets& assets = assets::RegisterAssets();
     if (eng::GameObject::Find(HeroLayout::kMainInventoryName) == nullptr) AddHeroInventories();
@@ -308,7 +329,8 @@ Level2Hud BuildLevel2Hud() {
         [&](Hud& hud) {
             hud.gui->JetpackBars = {built.fuelBar};
             hud.gui->AmmoDisplays = {eng::Ref<flow::IAmmoDisplay>(built.ammoDisplay)};
-        });
+        },
+        Level2HudLayout::kPlaylistName);
     built.inventoryInput = AddInventoryInput(built);
     return built;
 }

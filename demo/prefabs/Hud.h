@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/DirectorSettings.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -64,6 +65,9 @@ struct Level2HudLayout {
     static constexpr const char* kWeaponDisplayName = "WeaponInventoryDisplay";
     static constexpr const char* kHotbarDisplayName = "HotbarDisplay";
     static constexpr const char* kInventoryKey = "i";
+    /// The combo player's playlist in the second level (the scene's creator adds it).
+    static constexpr const char* kPlaylistName = "Level2";
+    static constexpr float kCrossfadeSeconds = 1.0f;
     static constexpr int kMainRows = 2;
     static constexpr int kMainColumns = 4;
     static constexpr int kHotbarColumns = 4;
@@ -92,12 +96,17 @@ struct Level2Hud {
 /// and 8x groups, a playlist player and its one playlist name).
 Hud BuildHud();
 
-/// Builds the second level's display: BuildHud's, and in the same canvas (under the fader) the
-/// ammunition display and the fuel bar of player "Player1" (the interface manager's AmmoDisplays and
-/// JetpackBars) and the inventory panel: the main inventory's display (2 x 4), the weapon inventory's
-/// (1 slot, choosing from the main display) and the hotbar's (1 x 4), over a dimming overlay, both
-/// faded by an inventory input manager toggled with I (an event system is added when the scene has
-/// none). The displays draw the hero's inventories, which must exist first: the inventories are added
+/// The second level's playlist: eight looped songs named for the combo's multipliers (x1 .. x128), two
+/// by two on the four song loops of rising intensity (the game's own clips), each change crossfading
+/// over a second from the same position in the bar.
+audio::Playlist Level2Playlist();
+
+/// Builds the second level's display: BuildHud's (its combo player playing Level2Playlist's name), and in the
+/// same canvas (under the fader) the ammunition display and the fuel bar of player "Player1" (the interface
+/// manager's AmmoDisplays and JetpackBars) and the inventory panel: the main inventory's display (2 x 4), the
+/// weapon inventory's (1 slot, choosing from the main display) and the hotbar's (1 x 4), over a dimming
+/// overlay, both faded by an inventory input manager toggled with I (an event system is added when the scene
+/// has none). The displays draw the hero's inventories, which must exist first: the inventories are added
 /// (AddHeroInventories) when "MainInventory" is not found.
 Level2Hud BuildLevel2Hud();
 

@@ -400,6 +400,8 @@ class CountedAmmo : public WeaponAmmo {
 TEST_F(AmmoDisplay, ThePlayersDisplaysShowTheMagazineAndTheInventoryAmmunition) {
     const Ref<AmmoRecordingGUI> gui = SpawnInterface();
     Arm();
+    // The spawn ran a frame, whose refresh showed the same.
+    gui->calls.clear();
     handle->UpdateAmmoDisplay();
     EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(false, Player1)"}));
 
@@ -429,6 +431,53 @@ TEST_F(AmmoDisplay, ThePlayersDisplaysShowTheMagazineAndTheInventoryAmmunition) 
     EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(false, Player1)"}));
 }
 
+// The ability refreshes the displays itself in its first frame and whenever the weapon, its magazine
+// or its counted ammunition change; a steady frame calls nothing.
+TEST_F(AmmoDisplay, TheAbilityRefreshesTheDisplaysOnlyWhenWhatTheyShowChanges) {
+    const Ref<AmmoRecordingGUI> gui = SpawnInterface();
+    Arm();
+    world.Step();
+    EXPECT_EQ(gui->calls.back(), "SetAmmoDisplays(false, Player1)")
+        << "a weapon without a magazine or ammunition";
+    gui->calls.clear();
+    world.Step(3);
+    EXPECT_TRUE(gui->calls.empty()) << "steady frames";
+
+    gui->calls.clear();
+    const Ref<RecordingWeapon> magazine = Arm([](RecordingWeapon& w) {
+        w.MagazineBased = true;
+        w.MagazineSize = 6;
+    });
+    magazine->CurrentAmmoLoaded = 6;
+    world.Step(3);
+    EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(true, Player1)",
+                               "UpdateAmmoDisplays(true, 0, 0, 6, 6, Player1, false)"}));
+
+    gui->calls.clear();
+    magazine->CurrentAmmoLoaded = 4;
+    world.Step(3);
+    EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(true, Player1)",
+                               "UpdateAmmoDisplays(true, 0, 0, 4, 6, Player1, false)"}));
+
+    gui->calls.clear();
+    prefab->gameObject()->AddComponent<CountedAmmo>()->MaxAmmo = 50;
+    const Ref<RecordingWeapon> drawn = Arm();
+    drawn->SetWeaponAmmo(drawn->GetComponent<CountedAmmo>());
+    drawn->WeaponAmmo()->CurrentAmmoAvailable = 9;
+    world.Step();
+    gui->calls.clear();
+    drawn->CurrentAmmoLoaded = 3;
+    drawn->WeaponAmmo()->CurrentAmmoAvailable = 7;
+    world.Step(3);
+    EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(true, Player1)",
+                               "UpdateAmmoDisplays(true, 7, 50, 3, 6, Player1, true)"}));
+
+    gui->calls.clear();
+    handle->ChangeWeapon(nullptr, "");
+    world.Step(3);
+    EXPECT_EQ(gui->calls, (Log{"SetAmmoDisplays(false, Player1)"}));
+}
+
 TEST_F(AmmoDisplay, NothingIsShownWithoutAnInterfaceOrForAnAICharacter) {
     Arm();
     handle->UpdateAmmoDisplay();
@@ -436,8 +485,11 @@ TEST_F(AmmoDisplay, NothingIsShownWithoutAnInterfaceOrForAnAICharacter) {
 
     const Ref<AmmoRecordingGUI> gui = SpawnInterface();
     const Ref<character::Character> ai = SpawnPlayer({}, character::CharacterTypes::AI);
+    // The spawn's frame refreshed the player's displays; the AI's must add nothing, refreshed or not.
+    gui->calls.clear();
     ai->GetComponent<CharacterHandleWeapon>()->ChangeWeapon(prefab, "gun");
     ai->GetComponent<CharacterHandleWeapon>()->UpdateAmmoDisplay();
+    world.Step(2);
     EXPECT_TRUE(gui->calls.empty());
 }
 

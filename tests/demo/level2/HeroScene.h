@@ -11,9 +11,11 @@
 #include "camera/extensions/ShakePreset.h"
 #include "character/Character.h"
 #include "character/CharacterStates.h"
+#include "demo/assets/GameSounds.h"
 #include "demo/levels/LevelBuilder.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/Managers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -26,6 +28,7 @@
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/level2/Level2SoundGroups.h"
 
 namespace demo::test {
 
@@ -54,7 +57,7 @@ map:
 ##############################....######
 )";
 
-/// The main camera with the rig and its shake, whose one preset is the hero's "Hit".
+/// The main camera with the rig and its shake, with the hero's "Hit" and the blaster's "Recoil".
 inline void AddShakingCamera() {
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Main Camera");
     object->SetActive(false);
@@ -66,16 +69,21 @@ inline void AddShakingCamera() {
     object->AddComponent<camera::Lensrig2D>();
     const eng::Ref<camera::ShakePreset> hit = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
     hit->SetName(HeroLayout::kDamageShakePreset);
-    object->AddComponent<camera::Shake>()->shakePresets = {hit};
+    const eng::Ref<camera::ShakePreset> recoil = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
+    recoil->SetName(Level2ItemLayout::kRecoilPreset);
+    object->AddComponent<camera::Shake>()->shakePresets = {hit, recoil};
     object->SetActive(true);
 }
 
-/// The second level's set-up around the hero, on kHeroMap: the scene managers, the input manager, the
+/// The second level's set-up around the hero, on kHeroMap: the scene managers, a group per clip of the
+/// level and its playlist (through a run-time creator), the input manager, the
 /// upgrade values, the inventories, the second level's display, a camera rig that shakes and a level
 /// manager spawning the hero.
 inline void BuildHeroScene(eng::Scene /*scene*/) {
     AddSceneManagers();
+    AddClipGroups(assets::Level2ClipNames(), {Level2Playlist()});
     RegisterHeroPrefab();
+    RegisterLevel2Items();
     eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
         HeroLayout::kPlayerID;
     AddUpgradeStats();

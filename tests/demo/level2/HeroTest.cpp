@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,18 +24,24 @@
 #include "character/abilities/CharacterSwim.h"
 #include "combat/inventory/CharacterInventory.h"
 #include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/Level2Objects.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/testing/InputDriver.h"
 #include "game/components/GameWallAbilities.h"
 #include "game/health/GameHealth.h"
 #include "tests/demo/level2/HeroScene.h"
-#include "tests/demo/level2/Level2SoundGroups.h"
 
 namespace {
 
@@ -201,6 +208,61 @@ TEST_F(HeroTest, ClimbsALadderAndSwimsInWater) {
     EXPECT_TRUE(StepSeeing(8, Movements::SwimmingIdle));
 }
 
+TEST_F(HeroTest, TheJetpackBlowsItsExhaustOnlyWhileItFlies) {
+    Load();
+    const Ref<eng::ParticleSystem> exhaust =
+        hero->GetComponent<character::CharacterJetpack>()->ParticleEmitter;
+    ASSERT_NE(exhaust, nullptr);
+    world().Step(16);
+    EXPECT_FALSE(exhaust->emission().enabled);
+    world().input().Press("x");
+    world().Step(32);
+    EXPECT_EQ(State(), Movements::Jetpacking);
+    EXPECT_TRUE(exhaust->emission().enabled);
+    EXPECT_GT(exhaust->particleCount(), 0);
+    world().input().Release("x");
+    world().Step(64);
+    EXPECT_FALSE(exhaust->emission().enabled);
+    EXPECT_EQ(exhaust->particleCount(), 0);
+}
+
+// With the second level's objects: the gravity zone turns the hero upside down and back, the
+// interact key uses a teleporter.
+TEST_F(HeroTest, AGravityZoneTurnsTheHeroUpsideDownWhileInside) {
+    Load();
+    const Ref<eng::GameObject> zone = eng::GameObject::Create("GravityZone");
+    demo::BuildGravityZoneArea(*zone, eng::Rect(16.0f, 1.0f, 6.0f, 11.0f));
+    const Ref<character::CharacterGravity> gravity = hero->GetComponent<character::CharacterGravity>();
+    world().Step(4);
+    EXPECT_NEAR(gravity->GravityAngle(), 0.0f, 1e-3f);
+    PlaceAt(19.0f, 3.0f);
+    world().Step(16);
+    EXPECT_NEAR(gravity->GravityAngle(), 180.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(hero->transform()->eulerAngles().z), 180.0f, 1e-3f);
+    PlaceAt(8.0f, 1.75f);
+    world().Step(16);
+    EXPECT_NEAR(gravity->GravityAngle(), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::remainder(hero->transform()->eulerAngles().z, 360.0f), 0.0f, 1e-3f);
+}
+
+TEST_F(HeroTest, TheInteractKeyUsesATeleporterAndLandsTheHeroOnItsDestination) {
+    Load();
+    demo::RegisterLevel2Prefabs();
+    const Ref<eng::GameObject> from =
+        eng::Instantiate(eng::PrefabRegistry::Get(demo::Level2ObjectLayout::kTeleporter),
+                         eng::Vector3(6.5f, 1.5f, 0.0f), eng::Quaternion::identity());
+    const Ref<eng::GameObject> to =
+        eng::Instantiate(eng::PrefabRegistry::Get(demo::Level2ObjectLayout::kTeleporter),
+                         eng::Vector3(20.5f, 1.5f, 0.0f), eng::Quaternion::identity());
+    demo::SetTeleporterDestination(from, to);
+    PlaceAt(6.5f, 1.75f);
+    world().Step(8);
+    world().input().Press("e");
+    ASSERT_TRUE(world().StepUntil([&] { return Position().x > 20.0f; }, 8));
+    EXPECT_NEAR(Position().x, 20.5f, 1e-4f);
+    world().input().Release("e");
+}
+
 TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
     Load();
     world().Step(16);
@@ -211,16 +273,30 @@ TEST_F(HeroTest, GlideStaysLockedWithTheLevelsDefaultUpgrades) {
     EXPECT_FALSE(StepSeeing(64, Movements::Gliding));
 }
 
-TEST_F(HeroTest, FallingBelowTheLevelKillsTheHero) {
+// Below the level the hero dies; the level manager brings the same hero back at the spawn with its
+// full health and its items.
+TEST_F(HeroTest, FallingBelowTheLevelKillsTheHeroWhoRespawnsWholeAtTheSpawn) {
     Load();
+    const eng::Vector3 spawn = Position();
+    const Ref<combat::Inventory> main = hero->GetComponent<combat::CharacterInventory>()->MainInventory();
+    const Ref<combat::InventoryItem> gem = eng::ScriptableObject::CreateInstance<combat::InventoryItem>();
+    gem->ItemID = "TestGem";
+    ASSERT_TRUE(main->AddItem(gem, 1));
     PlaceAt(32.0f, 3.0f);
-    ASSERT_TRUE(world().StepUntil(
-        [&] {
-            return hero->ConditionState->CurrentState() ==
-                   character::CharacterStates::CharacterConditions::Dead;
-        },
-        256));
+    using Conditions = character::CharacterStates::CharacterConditions;
+    ASSERT_TRUE(
+        world().StepUntil([&] { return hero->ConditionState->CurrentState() == Conditions::Dead; }, 256));
     EXPECT_LT(Position().y, 1.0f);
+    ASSERT_TRUE(world().StepUntil([&] { return hero->ConditionState->CurrentState() == Conditions::Normal; },
+                                  64 * 4));
+    world().Step(8);
+    const eng::Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+    ASSERT_EQ(manager->Players().size(), 1u);
+    EXPECT_EQ(manager->Players().front(), hero);
+    EXPECT_NEAR(Position().x, spawn.x, 1e-3f);
+    EXPECT_NEAR(Position().y, spawn.y, 0.06f);
+    EXPECT_EQ(hero->GetComponent<game::GameHealth>()->CurrentHealth, HeroLayout::kHealth);
+    EXPECT_EQ(main->CountItem("TestGem"), 1);
 }
 
 TEST_F(HeroTest, TheInventoryLinkFindsTheThreeSceneInventoriesAndOwnsThem) {
@@ -251,10 +327,6 @@ TEST_F(HeroTest, TheInventoryLinkFindsTheThreeSceneInventoriesAndOwnsThem) {
 // "Step" is heard while the hero walks, and neither while it stands nor while it is in the air.
 TEST_F(HeroTest, TheWalkStatePlaysStepOnlyWhileWalking) {
     Load();
-    const std::string_view step = HeroLayout::kStepGroup;
-    ASSERT_NE(eng::Resources::Load("Audio/Step"), nullptr);
-    ASSERT_NE(eng::RefTryCast<eng::AudioClip>(eng::Resources::Load("Audio/Step")), nullptr);
-    demo::test::AddClipGroups(std::span<const std::string_view>(&step, 1));
     auto steps = std::make_shared<int>(0);
     audio::SoundPlayed() += [steps](std::string_view group) {
         if (group == HeroLayout::kStepGroup) ++*steps;

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "audio/RuntimeSoundGroup.h"
 #include "audio/SoundDirector.h"
@@ -16,8 +18,9 @@ namespace demo::test {
 
 /// Adds, through a run-time creator, a group per clip name whose one voice loads "Audio/<name>" from
 /// the resources (at once, not in the background), as a level's creator would. The audio manager gets
-/// a group template when it has none.
-inline eng::Ref<audio::RuntimeSoundGroupCreator> AddClipGroups(std::span<const std::string_view> names) {
+/// a group template when it has none. The creator adds the playlists given too.
+inline eng::Ref<audio::RuntimeSoundGroupCreator> AddClipGroups(std::span<const std::string_view> names,
+                                                               std::vector<audio::Playlist> playlists = {}) {
     const eng::Ref<audio::SoundDirector> director = audio::SoundDirector::InstanceNoLog();
     if (director != nullptr && director->groupTemplate == nullptr) {
         const eng::Ref<eng::GameObject> groupTemplate = eng::GameObject::Create("GroupTemplate");
@@ -29,6 +32,7 @@ inline eng::Ref<audio::RuntimeSoundGroupCreator> AddClipGroups(std::span<const s
     creatorObject->SetActive(false);
     const eng::Ref<audio::RuntimeSoundGroupCreator> creator =
         creatorObject->AddComponent<audio::RuntimeSoundGroupCreator>();
+    creator->playlistsToCreate = std::move(playlists);
     for (const std::string_view name : names) {
         const eng::Ref<eng::GameObject> groupObject = eng::GameObject::Create(std::string(name));
         groupObject->transform()->SetParent(creatorObject->transform());
