@@ -70,7 +70,7 @@ struct AreaCall {
     bool activeWhileBuilt = true;
 };
 
-// The example map's rows are lines 19..26 (y 7..0); its brushes paint the ground, background and
+// The example map's rows are lines 20..27 (y 7..0); its brushes paint the ground, background and
 // water layers, its areas and torch come from the test's own builders and prefab.
 class LevelBrushBuilderTest : public demo::test::DemoFixture {
 protected:
@@ -180,12 +180,13 @@ TEST_F(LevelBrushBuilderTest, BackdropCellsAreRandomVariantsEqualInTwoBuildsWith
         const BuiltLevel level = Build(ExampleMap());
         const int backdrop = BrushId(level, "Backdrop");
         std::vector<std::uint32_t> words;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                const std::uint32_t word = level.background->GetTileData(x, y);
-                if (word == TileData::kEmpty) continue;
-                EXPECT_EQ(BrushOf(word), backdrop) << x << ", " << y;
-                words.push_back(word);
+        // The band behind, the cave's back wall on the ground layer.
+        for (const Ref<GridweaveTilemap>& map : {level.background, level.ground}) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 12; ++x) {
+                    const std::uint32_t word = map->GetTileData(x, y);
+                    if (word != TileData::kEmpty && BrushOf(word) == backdrop) words.push_back(word);
+                }
             }
         }
         return words;
@@ -222,10 +223,9 @@ TEST_F(LevelBrushBuilderTest, CaveCornersAreDarkerThanOutsideDeepestInside) {
     // Outside the cave: white.
     EXPECT_EQ(darkest(level.ground->GetTileColor(1, 6)), 255);
     EXPECT_EQ(darkest(level.background->GetTileColor(0, 4)), 255);
-    // Every corner of a cave cell is darker than anything outside, on both layers.
-    for (const auto& [map, x, y] :
-         {std::tuple{level.ground, 8, 5}, std::tuple{level.ground, 11, 6}, std::tuple{level.background, 9, 4},
-          std::tuple{level.background, 10, 4}}) {
+    // Every corner of a cave cell (wall and back wall) is darker than anything outside.
+    for (const auto& [map, x, y] : {std::tuple{level.ground, 8, 5}, std::tuple{level.ground, 11, 6},
+                                    std::tuple{level.ground, 9, 4}, std::tuple{level.ground, 10, 4}}) {
         SCOPED_TRACE(map->name() + " " + std::to_string(x) + ", " + std::to_string(y));
         EXPECT_LT(brightest(map->GetTileColor(x, y)), 255);
     }
@@ -306,11 +306,11 @@ TEST_F(LevelBrushBuilderTest, FaultyMapsLogOneErrorNamingTheLineAndBuildNothing)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"unknown brush", 10, WithLine(10, "legend : brush Clouds Background")},
-        {"unknown layer", 12, WithLine(12, "legend ~ brush Water Lava")},
-        {"area not filling its rectangle", 25, WithLine(25, "####w#######")},
-        {"unknown tile prefab", 13, WithLine(13, "legend t tileprefab Lamp Ground")},
-        {"area without a builder", 15, WithLine(15, "area H Rope")},
+        {"unknown brush", 11, WithLine(11, "legend : brush Clouds Background")},
+        {"unknown layer", 13, WithLine(13, "legend ~ brush Water Lava")},
+        {"area not filling its rectangle", 26, WithLine(26, "####w#######")},
+        {"unknown tile prefab", 14, WithLine(14, "legend t tileprefab Lamp Ground")},
+        {"area without a builder", 16, WithLine(16, "area H Rope")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
