@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AmbientSound.h"
 #include "audio/RuntimeSoundGroup.h"
 #include "audio/SoundPrefs.h"
 #include "engine/audio/AudioLowPassFilter.h"
@@ -182,6 +183,27 @@ TEST_F(RuntimeGroups, AScenesGroupsExistBeforeItsOtherSoundComponentsEnable) {
     world.LoadScene("WithGroups");
     ASSERT_TRUE(probe != nullptr);
     EXPECT_TRUE(probe->groupAtEnable);
+}
+
+// As the scene unloads, its creator may take the group away before the scene's ambient sound of it is
+// disabled: the ambient sound then has nothing to stop, and says nothing.
+TEST_F(RuntimeGroups, AnAmbientSoundOfARemovedGroupLeavesQuietly) {
+    SpawnManager({}, [](SoundDirector& d) { d.persistAcrossScenes = true; });
+    director->groupTemplate->transform()->SetParent(director->transform());
+    eng::SceneRegistry::Add("WithGroups", [&](eng::Scene) {
+        const Ref<GameObject> creatorObject = GameObject::Create("Creator");
+        creatorObject->AddComponent<RuntimeSoundGroupCreator>();
+        StepsDefinition(*creatorObject);
+        GameObject::Create("Gravel")->AddComponent<AmbientSound>()->soundGroupName = "Steps";
+    });
+    eng::SceneRegistry::Add("Empty", [](eng::Scene) {});
+    world.LoadScene("WithGroups");
+    world.Step(2);
+    world.LoadScene("Empty");
+    world.Step(2);
+    EXPECT_FALSE(SoundDirector::GroupExists("Steps"));
+    EXPECT_EQ(world.log().Count(LogType::Error), 0);
+    EXPECT_EQ(world.log().Count(LogType::Warning), 0);
 }
 
 TEST_F(RuntimeGroups, ReEnablingCreatesAgainOnlyAfterEachRemoval) {
