@@ -1,5 +1,6 @@
 #include "tests/demo/level2/Level2Fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -29,6 +30,9 @@
 #include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/levels/Level2Map.h"
+#include "demo/levels/LevelParser.h"
+#include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
@@ -82,6 +86,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<flow::LevelManager> levelManager;
     eng::Ref<character::Character> hero;
     eng::Ref<eng::Text> pointsText;
+    eng::Ref<eng::GameObject> doorPanel;
 
     bool IsHero(const character::Character* character) const {
         return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
@@ -161,6 +166,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find("PointsText"); text != nullptr)
                 pointsText = text->GetComponent<eng::Text>();
         }
+        if (doorPanel == nullptr) doorPanel = eng::GameObject::Find(Level2ObjectLayout::kDoorPanel);
     }
 
     void ReadHero(Level2Frame& frame) const {
@@ -239,6 +245,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             levelManager = {};
             hero = {};
             pointsText = {};
+            doorPanel = {};
         }
         const bool inLevel = scene == Level2Layout::kSceneName;
         levelSeen = levelSeen || inLevel;
@@ -246,6 +253,8 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             FindSceneObjects();
             ReadHero(frame);
             ReadCamera(frame);
+            if (const eng::GameObject* panel = doorPanel.Get())
+                frame.doorPanel = panel->transform()->position();
             if (const eng::Ref<flow::InputManager> input =
                     eng::Object::FindObjectOfType<flow::InputManager>())
                 frame.input = input->PrimaryMovement();
@@ -383,6 +392,20 @@ std::size_t Level2Trace::LastLevelFrame() const {
         if (frames[i - 1].scene == Level2Layout::kSceneName) return i - 1;
     }
     return 0;
+}
+
+std::vector<eng::Vector3> Level2CellsOf(const char* prefab) {
+    const levels::LevelParseResult parsed =
+        levels::ParseLevel(levels::Level2MapText(), levels::kLevel2MapSource);
+    std::vector<eng::Vector3> cells;
+    if (!parsed) return cells;
+    for (const levels::Placement& placement : parsed.level->PlacementsOf(prefab)) {
+        cells.emplace_back(static_cast<float>(placement.x) + 0.5f, static_cast<float>(placement.y) + 0.5f,
+                           0.0f);
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
+    return cells;
 }
 
 const Level2Trace& Level2Replay() {

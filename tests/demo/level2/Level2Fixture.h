@@ -76,6 +76,9 @@ struct Level2Frame {
     int room = -1;
     bool roomTransitioning = false;
 
+    /// The key door's moving panel, when the level has one.
+    std::optional<eng::Vector3> doorPanel;
+
     int points = 0;
     std::string pointsText;
 
@@ -126,6 +129,9 @@ struct Level2Trace {
     /// Index of the last frame of the level.
     std::size_t LastLevelFrame() const;
 };
+
+/// The centres of the cells where the second level's map places a prefab, left to right.
+std::vector<eng::Vector3> Level2CellsOf(const char* prefab);
 
 /// The run, made on first use and kept for the whole test program.
 const Level2Trace& Level2Replay();
