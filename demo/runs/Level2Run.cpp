@@ -62,9 +62,13 @@ constexpr std::string_view kLevel2Run = R"run(
 3295 hold space 15
 3320 hold space 15
 3345 hold space 15
-# Through the cave: open the key door, pick the gem, use the teleporter, and walk from its destination
-# to the exit.
-3560 hold right 575
+# Into the cave, to the key door; turn back and shoot the bat chasing the hero twice; open the door,
+# pick the gem, use the teleporter, and walk from its destination to the exit.
+3560 hold right 250
+3840 hold left 3
+3848 hold left ctrl 3
+3905 hold left ctrl 3
+3920 hold right 215
 3930 hold e 3
 4160 hold e 3
 4200 hold right 200

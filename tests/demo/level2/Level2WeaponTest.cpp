@@ -82,9 +82,10 @@ TEST_F(Level2Test, TheGuardTakesThreeShotsAndTheReloadRefillsTheMagazine) {
     EXPECT_EQ(trace.frames[*killed].counted, 9);
 
     EXPECT_EQ(trace.SoundCount("Reload"), 1);
+    // Two more for the bat: 4 loaded of 7 at the completion.
     const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
-    EXPECT_EQ(last.loaded, 6);
-    EXPECT_EQ(last.counted, 9);
+    EXPECT_EQ(last.loaded, 4);
+    EXPECT_EQ(last.counted, 7);
 
     int shots = 0;
     for (std::size_t i = 0; i < trace.frames.size(); ++i) {
@@ -96,7 +97,7 @@ TEST_F(Level2Test, TheGuardTakesThreeShotsAndTheReloadRefillsTheMagazine) {
             idle = idle || trace.frames[j].weaponState == static_cast<int>(WeaponStates::Idle);
         EXPECT_TRUE(idle) << "the shot of frame " << frame.frame;
     }
-    EXPECT_EQ(shots, 3);
+    EXPECT_EQ(shots, 5);
 }
 
 // The guard walks into the hero once: the hero's one hit before the bat's cave.
@@ -112,16 +113,16 @@ TEST_F(Level2Test, TheGuardHitsTheHeroOnce) {
 }
 
 // Kills score 10 times the multiplier after its doubling, and each group starts at x1: the guard 20,
-// the hoppers 20 and 40; the gem 10.
+// the hoppers 20 and 40, the bat 20; the gem 10.
 TEST_F(Level2Test, KillsScoreTheDoubledMultiplierAndEachGroupStartsAtOne) {
     std::vector<int> adds;
     for (const Level2Event& points : trace.EventsOf(Kind::Points)) {
         if (!points.sets && points.points != 0) adds.push_back(points.points);
     }
-    EXPECT_EQ(adds, (std::vector<int>{20, 20, 40, 10}));
+    EXPECT_EQ(adds, (std::vector<int>{20, 20, 40, 20, 10}));
     const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
-    EXPECT_EQ(last.points, 90);
-    EXPECT_EQ(last.pointsText, "000090");
+    EXPECT_EQ(last.points, 110);
+    EXPECT_EQ(last.pointsText, "000110");
 }
 
 }  // namespace
