@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/EventSoundAction.h"
+#include "audio/EventSounds.h"
 #include "character/Character.h"
 #include "character/PlatformLayers.h"
 #include "demo/assets/GameSounds.h"
@@ -99,6 +101,20 @@ std::vector<eng::Ref<eng::GameObject>> ObjectsOf(const levels::BuiltLevel& level
     return found;
 }
 
+// The checkpoint fires "CheckpointReached" as the hero enters it (the level's event sounds chime).
+void AnnounceCheckpoint(eng::GameObject& checkpoint) {
+    const eng::Ref<audio::EventSounds> sounds = checkpoint.AddComponent<audio::EventSounds>();
+    sounds->soundSpawnMode = audio::SoundSpawnMode::NoPosition;
+    sounds->useTriggerEnter2dSound = true;
+    sounds->triggerEnter2dSound.useTagFilter = true;
+    sounds->triggerEnter2dSound.matchingTags = {HeroLayout::kTag};
+    audio::EventSoundAction fire;
+    fire.actionType = audio::EventActionType::CustomEvent;
+    fire.customEventCommand = audio::CustomEventCommand::Fire;
+    fire.customEventName = Level2SetupLayout::kCheckpointEvent;
+    sounds->triggerEnter2dSound.actions = {fire};
+}
+
 void WireObjects(const levels::BuiltLevel& level) {
     for (const eng::Ref<eng::GameObject>& object : level.objects) {
         if (const eng::Ref<flow::FinishLevel> exit = object->GetComponent<flow::FinishLevel>())
@@ -106,6 +122,7 @@ void WireObjects(const levels::BuiltLevel& level) {
     }
     // The falling platforms come back when the hero respawns at the first checkpoint.
     const std::vector<eng::Ref<eng::GameObject>> checkpoints = ObjectsOf(level, "Checkpoint");
+    for (const eng::Ref<eng::GameObject>& checkpoint : checkpoints) AnnounceCheckpoint(*checkpoint);
     if (!checkpoints.empty()) {
         for (const eng::Ref<eng::GameObject>& platform :
              ObjectsOf(level, Level2ObjectLayout::kFallingPlatform))

@@ -67,7 +67,8 @@ eng::Ref<eng::GameObject> AddLevel2Camera(const eng::Vector3& spawn, const eng::
     camera->SetClearFlags(eng::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(assets.sky);
     object->AddComponent<eng::AudioListener>();
-    object->AddComponent<camera::Lensrig2D>();
+    // Close behind the hero, even through a dash.
+    object->AddComponent<camera::Lensrig2D>()->HorizontalSmoothness = Layout::kHorizontalSmoothness;
 
     const eng::Ref<camera::NumericBoundaries> limits = object->AddComponent<camera::NumericBoundaries>();
     limits->useTopBoundary = true;

@@ -23,6 +23,8 @@ struct Level2SetupLayout {
     /// 20 x 11.25 units on screen, as in the first level: a cave room fills the view exactly.
     static constexpr float kOrthographicSize = 5.625f;
     static constexpr float kCameraDepth = -10.0f;
+    /// The rig's horizontal follow time, in seconds.
+    static constexpr float kHorizontalSmoothness = 0.05f;
 
     static constexpr const char* kHitShake = "Hit";
     static constexpr const char* kRecoilShake = "Recoil";
