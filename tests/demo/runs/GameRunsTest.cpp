@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -188,18 +189,52 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
     EXPECT_EQ(tally("BankedPoints"), "000340");
 }
 
-// The whole chain, both levels and back to the start screen, twice.
+// The whole chain, both levels and back to the start screen, twice: the scenes in order, the stop 96
+// frames after the start screen is back, both levels completed and saved.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
-    const GameRun a = RunGameWith(OptionsIn(first.path()));
+    struct Entry {
+        std::string scene;
+        int frame = 0;
+    };
+    const auto entries = std::make_shared<std::vector<Entry>>();
+    demo::RunHooks hooks;
+    hooks.attached = [entries](eng::Engine&, const demo::RunRecorder& recorder) {
+        eng::SceneManager::sceneLoaded() += [entries, &recorder](eng::Scene scene, eng::LoadSceneMode) {
+            // The load runs inside a frame the recorder has not counted yet.
+            entries->push_back({scene.name(), recorder.Summary().frames + 1});
+        };
+    };
+    const GameRun a = RunGameWith(OptionsIn(first.path()), hooks);
     const GameRun b = RunGameWith(OptionsIn(second.path()));
     for (const GameRun* run : {&a, &b}) {
         EXPECT_EQ(run->status, 0);
         for (const eng::LogEntry& entry : run->errors) ADD_FAILURE() << entry.text;
         EXPECT_TRUE(run->summary.exitReached);
+        EXPECT_TRUE(run->summary.saveWritten);
         EXPECT_EQ(run->summary.scene, demo::StartScreenLayout::kSceneName);
+        EXPECT_LE(run->summary.frames, demo::GameOptions::kDefaultFrames);
+        ASSERT_EQ(run->summary.levels.size(), 2u);
+        EXPECT_EQ(run->summary.levels[0].scene, "Level1");
+        EXPECT_EQ(run->summary.levels[1].scene, "Level2");
+        EXPECT_EQ(run->summary.levelsEntered, 2);
+        EXPECT_EQ(run->summary.levels[0].points, 170);
+        EXPECT_EQ(run->summary.levels[0].deaths, 1);
+        EXPECT_EQ(run->summary.levels[0].coins, 3);
+        EXPECT_EQ(run->summary.points, run->summary.levels[0].points + run->summary.levels[1].points);
+        EXPECT_EQ(run->summary.deaths, run->summary.levels[0].deaths + run->summary.levels[1].deaths);
+        EXPECT_EQ(run->summary.coins, run->summary.levels[0].coins + run->summary.levels[1].coins);
+        for (const RunSummary::Level& level : run->summary.levels)
+            EXPECT_TRUE(level.saveWritten) << level.scene;
     }
+    std::vector<std::string> scenes;
+    for (const Entry& entry : *entries) scenes.push_back(entry.scene);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"StartScreen", "LoadingScreen", "Level1", "LoadingScreen",
+                                                "Level2", "LoadingScreen", "StartScreen"}));
+    ASSERT_FALSE(entries->empty());
+    EXPECT_EQ(a.summary.frames - entries->back().frame, demo::GameOptions::kFramesAfterReturn)
+        << "the last frame after the start screen's return";
 
     const std::string textA = demo::FormatRunSummary(a.summary);
     ASSERT_NE(textA.find(first.path()), std::string::npos) << "the save file is named in the summary";
@@ -207,7 +242,18 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
               ReplaceAll(demo::FormatRunSummary(b.summary), second.path(), "<data>"));
 
     // Every scene entered and each completion, then the last frame.
-    ASSERT_EQ(a.summary.screenshots.size(), 10u);
+    std::vector<std::string> names;
+    for (const RunSummary::Screenshot& shot : a.summary.screenshots)
+        names.push_back(fs::path(shot.path).filename().string());
+    for (const char* wanted :
+         {"run-01-StartScreen.png", "run-03-Level1.png", "run-04-Level1-complete.png", "run.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    }
+    for (const char* wanted : {"-Level2.png", "-Level2-complete.png"}) {
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [wanted](const std::string& name) {
+            return name.ends_with(wanted);
+        })) << wanted;
+    }
     ASSERT_EQ(a.summary.screenshots.size(), b.summary.screenshots.size());
     for (std::size_t i = 0; i < a.summary.screenshots.size(); ++i) {
         const std::string& pathA = a.summary.screenshots[i].path;
