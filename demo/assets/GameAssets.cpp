@@ -124,6 +124,7 @@ GameAssets MakeGameAssets() {
     }
     assets.font = eng::Font::builtin();
     assets.inventory = MakeInventorySprites();
+    assets.heroCrouch = MakeHeroCrouchSprite();
     return assets;
 }
 

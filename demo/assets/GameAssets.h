@@ -76,6 +76,8 @@ struct GameAssets {
     eng::Ref<eng::Font> font;
     /// The inventory panel's slots.
     InventorySprites inventory;
+    /// The second level's hero crouching (standing, it wears the player's sprites).
+    eng::Ref<eng::Sprite> heroCrouch;
 };
 
 /// Makes every asset in the current engine. The art is checked first: a faulty grid raises

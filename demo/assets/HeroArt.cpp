@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "demo/assets/Palettes.h"
 #include "engine/render/Sprite.h"
 
 namespace demo::assets {
@@ -63,12 +64,26 @@ constexpr std::string_view kSlotHighlighted[] = {
     "hkkkkkkkkkkh",
     "hhhhhhhhhhhh",
 };
+constexpr std::string_view kHeroCrouch[] = {
+    "....kkkkkk......",
+    "...krrrrrrk.....",
+    "...krrrrrrrkkk..",
+    "...kRRRRRRRRRRk.",
+    "...kkssssksk....",
+    "...kssssskssk...",
+    "....kkssssskk...",
+    "..kbBbbbbbbbBbk.",
+    "..ksBbbbbbbbBsk.",
+    "..keeepppppeeek.",
+    "..kkkkk...kkkkk.",
+};
 // clang-format on
 
 constexpr PixelGrid kArt[] = {
     {"SlotEmpty", &kSlotPalette, kSlotEmpty},
     {"SlotFilled", &kSlotPalette, kSlotFilled},
     {"SlotHighlighted", &kSlotPalette, kSlotHighlighted},
+    {"HeroCrouch", &kPlayerPalette, kHeroCrouch},
 };
 static_assert(std::size(kArt) == static_cast<std::size_t>(HeroArtId::Count));
 
@@ -81,6 +96,15 @@ std::span<const PixelGrid> AllHeroArt() { return kArt; }
 InventorySprites MakeInventorySprites() {
     return {MakeSprite(HeroArt(HeroArtId::SlotEmpty)), MakeSprite(HeroArt(HeroArtId::SlotFilled)),
             MakeSprite(HeroArt(HeroArtId::SlotHighlighted))};
+}
+
+}  // namespace demo::assets
+
+namespace demo::assets {
+
+eng::Ref<eng::Sprite> MakeHeroCrouchSprite() {
+    const PixelGrid& grid = HeroArt(HeroArtId::HeroCrouch);
+    return MakeSprite(grid, {0.5f, 8.0f / static_cast<float>(grid.height())});
 }
 
 }  // namespace demo::assets

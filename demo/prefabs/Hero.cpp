@@ -202,12 +202,16 @@ void AddInventory(const char* name, int size, combat::InventoryType type) {
 
 std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
     const assets::GameAssets& assets = assets::RegisterAssets();
+    const std::string grounded(character::Character::kGroundedParameter);
+    const std::string ySpeed(character::Character::kVerticalSpeedParameter);
+    const std::string walking(kWalkingParameter);
+    const std::string crouching(character::CharacterCrouch::kCrouchingParameter);
+    const std::string crawling(character::CharacterCrouch::kCrawlingParameter);
     auto controller = std::make_shared<eng::AnimatorController>("Hero");
-    controller->AddParameter(std::string(character::Character::kGroundedParameter),
-                             eng::AnimatorControllerParameterType::Bool);
-    controller->AddParameter(std::string(kWalkingParameter), eng::AnimatorControllerParameterType::Bool);
-    controller->AddParameter(std::string(character::Character::kVerticalSpeedParameter),
-                             eng::AnimatorControllerParameterType::Float);
+    for (const std::string& name : {grounded, walking, crouching, crawling})
+        controller->AddParameter(name, eng::AnimatorControllerParameterType::Bool);
+    controller->AddParameter(ySpeed, eng::AnimatorControllerParameterType::Float);
+
     const int layer = controller->AddLayer("Base");
     const std::vector<eng::Ref<eng::Sprite>> idle(assets.player.idle.begin(), assets.player.idle.end());
     const std::vector<eng::Ref<eng::Sprite>> walk(assets.player.walk.begin(), assets.player.walk.end());
@@ -219,22 +223,23 @@ std::shared_ptr<eng::AnimatorController> HeroAnimatorController() {
                  eng::AnimationClip::Flipbook("HeroJump", {assets.player.jump}, 1.0f, false));
     AddHeroState(*controller, layer, HeroLayout::kFallState,
                  eng::AnimationClip::Flipbook("HeroFall", {assets.player.fall}, 1.0f, false));
+    AddHeroState(*controller, layer, HeroLayout::kCrouchState,
+                 eng::AnimationClip::Flipbook("HeroCrouch", {assets.heroCrouch}, 1.0f, false));
 
-    const std::string grounded(character::Character::kGroundedParameter);
-    const std::string ySpeed(character::Character::kVerticalSpeedParameter);
-    const std::string walking(kWalkingParameter);
+    // In order: the first whose conditions hold wins.
+    using Mode = AnimatorConditionMode;
+    controller->AddAnyStateTransition(layer, To(HeroLayout::kCrouchState, {{Mode::If, crouching, 0.0f}}));
+    controller->AddAnyStateTransition(layer, To(HeroLayout::kCrouchState, {{Mode::If, crawling, 0.0f}}));
     controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kJumpState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
-                                           {AnimatorConditionMode::Greater, ySpeed, 0.0f}}));
+        layer, To(HeroLayout::kJumpState, {{Mode::IfNot, grounded, 0.0f}, {Mode::Greater, ySpeed, 0.0f}}));
     controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kFallState, {{AnimatorConditionMode::IfNot, grounded, 0.0f},
-                                           {AnimatorConditionMode::Less, ySpeed, 0.0f}}));
+        layer, To(HeroLayout::kFallState, {{Mode::IfNot, grounded, 0.0f}, {Mode::Less, ySpeed, 0.0f}}));
     controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kWalkState,
-                  {{AnimatorConditionMode::If, grounded, 0.0f}, {AnimatorConditionMode::If, walking, 0.0f}}));
-    controller->AddAnyStateTransition(
-        layer, To(HeroLayout::kIdleState, {{AnimatorConditionMode::If, grounded, 0.0f},
-                                           {AnimatorConditionMode::IfNot, walking, 0.0f}}));
+        layer, To(HeroLayout::kWalkState, {{Mode::If, grounded, 0.0f}, {Mode::If, walking, 0.0f}}));
+    controller->AddAnyStateTransition(layer, To(HeroLayout::kIdleState, {{Mode::If, grounded, 0.0f},
+                                                                         {Mode::IfNot, walking, 0.0f},
+                                                                         {Mode::IfNot, crouching, 0.0f},
+                                                                         {Mode::IfNot, crawling, 0.0f}}));
     return controller;
 }
 

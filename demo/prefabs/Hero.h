@@ -51,14 +51,17 @@ struct HeroLayout {
     static constexpr std::string_view kWalkState = "Walk";
     static constexpr std::string_view kJumpState = "Jump";
     static constexpr std::string_view kFallState = "Fall";
+    /// Crouching and crawling: a lower picture whose feet stay where the standing one's are.
+    static constexpr std::string_view kCrouchState = "Crouch";
     static constexpr std::string_view kStepGroup = "Step";
     /// Frames a second of the walk's flipbook (four frames a stride).
     static constexpr float kWalkFrameRate = 8.0f;
     static constexpr float kIdleFrameRate = 2.0f;
 };
 
-/// The hero's animator controller: idle, walk, jump and fall states driven by the character's and its
-/// abilities' parameters ("Walking", "Grounded", "ySpeed"), the player's sprites as flipbooks, and on
+/// The hero's animator controller: idle, walk, jump, fall and crouch states driven by the character's
+/// and its abilities' parameters ("Grounded", "ySpeed", "Walking", "Crouching", "Crawling"), the
+/// player's sprites as flipbooks (the crouch its own), and on
 /// the walk state a sound behaviour playing the "Step" group at each footfall of every stride. One
 /// controller per call.
 std::shared_ptr<eng::AnimatorController> HeroAnimatorController();

@@ -75,7 +75,13 @@ inline void AddShakingCamera() {
     object->SetActive(true);
 }
 
-/// The second level's set-up around the hero, on kHeroMap: the scene managers, a group per clip of the
+/// The map the next hero scene is built on: kHeroMap unless a test loads another.
+inline std::string_view& HeroSceneMap() {
+    static std::string_view map = kHeroMap;
+    return map;
+}
+
+/// The second level's set-up around the hero, on HeroSceneMap(): the scene managers, a group per clip of the
 /// level and its playlist (through a run-time creator), the input manager, the
 /// upgrade values, the inventories, the second level's display, a camera rig that shakes and a level
 /// manager spawning the hero.
@@ -90,7 +96,7 @@ inline void BuildHeroScene(eng::Scene /*scene*/) {
     AddHeroInventories();
     BuildLevel2Hud();
     AddShakingCamera();
-    const std::optional<levels::BuiltLevel> level = levels::BuildLevelFromText(kHeroMap, "hero-test");
+    const std::optional<levels::BuiltLevel> level = levels::BuildLevelFromText(HeroSceneMap(), "hero-test");
     if (!level) return;
     const eng::Ref<eng::GameObject> managerObject = eng::GameObject::Create("LevelManager");
     managerObject->SetActive(false);
@@ -106,8 +112,9 @@ protected:
     static constexpr const char* kSceneName = "HeroTest";
     using Movements = character::CharacterStates::MovementStates;
 
-    /// Loads the scene afresh and lets the level manager spawn the hero.
-    void Load() {
+    /// Loads the scene afresh on `map` and lets the level manager spawn the hero.
+    void Load(std::string_view map = kHeroMap) {
+        HeroSceneMap() = map;
         if (eng::SceneRegistry::IndexOf(kSceneName) < 0) eng::SceneRegistry::Add(kSceneName, BuildHeroScene);
         world().LoadScene(kSceneName);
         world().Step(2);

@@ -26,6 +26,7 @@
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
+#include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "engine/anim/Animator.h"
@@ -36,6 +37,8 @@
 #include "engine/math/Rect.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/testing/InputDriver.h"
@@ -50,6 +53,9 @@ using eng::Ref;
 
 class HeroTest : public demo::test::HeroScene {
 protected:
+    Ref<eng::Sprite> Sprite() const {
+        return hero->CharacterModel->GetComponent<eng::SpriteRenderer>()->sprite();
+    }
     float BoxHeight() const { return hero->GetComponent<eng::BoxCollider2D>()->size().y; }
 
     // A static trigger covering [left, right] x [bottom, top] with a component of kind T.
@@ -161,6 +167,7 @@ TEST_F(HeroTest, CrawlsThroughAOneCellTunnelAtOneCellHighAndStandsUpAfterIt) {
     world().Step(16);
     EXPECT_EQ(State(), Movements::Crawling);
     EXPECT_NEAR(BoxHeight(), HeroLayout::kCrouchedHeight, 1e-6f);
+    EXPECT_EQ(Sprite(), demo::assets::RegisterAssets().heroCrouch);
     // Inside, letting go of down keeps the hero crouched under the ceiling.
     ASSERT_TRUE(world().StepUntil([&] { return Position().x > 11.0f; }, 256)) << Position().x;
     world().input().Release("down");
@@ -175,6 +182,7 @@ TEST_F(HeroTest, CrawlsThroughAOneCellTunnelAtOneCellHighAndStandsUpAfterIt) {
     EXPECT_NEAR(BoxHeight(), HeroLayout::kHeight, 1e-6f);
     EXPECT_NE(State(), Movements::Crawling);
     EXPECT_NE(State(), Movements::Crouching);
+    EXPECT_NE(Sprite(), demo::assets::RegisterAssets().heroCrouch);
 }
 
 TEST_F(HeroTest, ClingsToAWallAndJumpsOffIt) {
@@ -350,6 +358,127 @@ TEST_F(HeroTest, TheWalkStatePlaysStepOnlyWhileWalking) {
     world().input().Release("space");
     EXPECT_EQ(*steps, afterWalking) << "in the air";
     for (const auto& entry : world().log().Unexpected()) ADD_FAILURE() << entry.text;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::string_view kShaftMap = R"(name Shaft
+size 24x16
+tileSize 16
+music Music
+legend # ground
+legend S prefab Checkpoint spawn
+legend E prefab LevelExit exit
+map:
+........................
+........................
+........................
+##########.....#########
+##########.....#########
+#########.....##########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########....###########
+#########S...#########E#
+########################
+)";
+
+// A shaft as the second level has one, 10 cells high with its walls 4 apart: from the foot of one wall,
+// a jump, then at each cling a wall jump (pressed while still pushing toward the wall) and a steer
+// toward the other wall climb out of it.
+TEST_F(HeroTest, ClimbsATenCellShaftByWallJumpsFromWallToWall) {
+    Load(kShaftMap);
+    world().Step(16);
+    const float floor = Position().y;
+    std::string toward = "right";
+    world().input().Press(toward);
+    world().Step(48);
+    world().input().Press("space");
+    int clings = 0;
+    int jumps = 0;
+    Movements previous = State();
+    int hold = 12;
+    for (int frame = 0; frame < 64 * 8 && Position().y < floor + 10.5f; ++frame) {
+        world().Step();
+        if (--hold == 0) world().input().Release("space");
+        const Movements now = State();
+        if (now == Movements::WallJumping && previous != Movements::WallJumping) ++jumps;
+        if (now == Movements::WallClinging && previous != Movements::WallClinging) {
+            ++clings;
+            world().input().Press("space");
+            hold = 12;
+            world().Step();
+            if (State() == Movements::WallJumping) ++jumps;
+            world().input().Release(toward);
+            toward = toward == "right" ? "left" : "right";
+            world().input().Press(toward);
+        }
+        previous = State();
+    }
+    EXPECT_GE(Position().y, floor + 10.0f) << clings << " clings, " << jumps << " wall jumps";
+    EXPECT_GE(clings, 3);
+    EXPECT_GE(jumps, 3);
+    EXPECT_EQ(jumps, clings);
+    ReleaseAll({toward, "space"});
+}
+// The second level's gap of 7 cells, over a pit open to the bottom: a running jump alone falls short,
+// a dash pressed near its top (held a few frames) carries the hero over.
+constexpr std::string_view kGapMap = R"(name Gap
+size 32x8
+tileSize 16
+music Music
+legend # ground
+legend S prefab Checkpoint spawn
+legend E prefab LevelExit exit
+map:
+................................
+................................
+................................
+................................
+................................
+................................
+..S...........................E.
+############.......#############
+)";
+
+TEST_F(HeroTest, AJumpFallsShortOfTheSevenCellGapAndADashCarriesItOver) {
+    for (const bool dash : {false, true}) {
+        SCOPED_TRACE(dash ? "with a dash" : "jump only");
+        Load(kGapMap);
+        world().Step(16);
+        world().input().Press("right");
+        ASSERT_TRUE(world().StepUntil([&] { return Position().x > 11.5f; }, 256));
+        world().input().Press("space");
+        world().Step(12);
+        world().input().Release("space");
+        if (dash) {
+            world().Step(12);
+            world().input().Press("c");
+            world().Step(3);
+            world().input().Release("c");
+        }
+        world().StepUntil(
+            [&] {
+                return hero->GetComponent<character::TalonfieldController>()->State().IsCollidingBelow ||
+                       Position().y < 0.5f;
+            },
+            256);
+        world().Step(2);
+        if (dash) {
+            EXPECT_GE(Position().x, 19.0f);
+            EXPECT_GT(Position().y, 1.0f);
+        } else {
+            EXPECT_LT(Position().y, 1.0f) << Position().x;
+        }
+        world().input().Release("right");
+    }
 }
 
 }  // namespace
