@@ -20,7 +20,9 @@
 #include "character/SWCharacterEvent.h"
 #include "character/SWDamageTakenEvent.h"
 #include "character/TalonfieldController.h"
+#include "character/Water.h"
 #include "character/abilities/CharacterGravity.h"
+#include "character/abilities/CharacterSwim.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/inventory/InventoryItem.h"
@@ -32,6 +34,8 @@
 #include "demo/assets/GameSounds.h"
 #include "demo/levels/Level2Map.h"
 #include "demo/levels/LevelParser.h"
+#include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/Audio.h"
@@ -50,6 +54,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "flow/gui/ProgressBar.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
 #include "foundation/EventManager.h"
@@ -87,6 +92,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<character::Character> hero;
     eng::Ref<eng::Text> pointsText;
     eng::Ref<eng::GameObject> doorPanel;
+    eng::Ref<flow::ProgressBar> fuelBar;
 
     bool IsHero(const character::Character* character) const {
         return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
@@ -167,6 +173,10 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                 pointsText = text->GetComponent<eng::Text>();
         }
         if (doorPanel == nullptr) doorPanel = eng::GameObject::Find(Level2ObjectLayout::kDoorPanel);
+        if (fuelBar == nullptr) {
+            if (const eng::Ref<eng::GameObject> bar = eng::GameObject::Find(Level2HudLayout::kFuelBarName))
+                fuelBar = bar->GetComponent<flow::ProgressBar>();
+        }
     }
 
     void ReadHero(Level2Frame& frame) const {
@@ -246,6 +256,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             hero = {};
             pointsText = {};
             doorPanel = {};
+            fuelBar = {};
         }
         const bool inLevel = scene == Level2Layout::kSceneName;
         levelSeen = levelSeen || inLevel;
@@ -255,6 +266,10 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             ReadCamera(frame);
             if (const eng::GameObject* panel = doorPanel.Get())
                 frame.doorPanel = panel->transform()->position();
+            if (const flow::ProgressBar* bar = fuelBar.Get()) frame.fuel = bar->BarProgress();
+            if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance();
+                manager != nullptr && manager->TargetMixer != nullptr)
+                manager->TargetMixer->GetFloat(character::Water::kMixerParameterName, frame.cutoff);
             if (const eng::Ref<flow::InputManager> input =
                     eng::Object::FindObjectOfType<flow::InputManager>())
                 frame.input = input->PrimaryMovement();

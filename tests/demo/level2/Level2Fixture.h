@@ -68,6 +68,10 @@ struct Level2Frame {
     /// The horizontal and vertical movement the input manager read.
     eng::Vector2 input;
 
+    /// The fuel bar's fill (1 full), when shown; the water's low-pass cutoff in the game's mixer.
+    std::optional<float> fuel;
+    float cutoff = 0.0f;
+
     bool hasCamera = false;
     eng::Vector3 camera;
     float cameraSize = 0.0f;

@@ -106,5 +106,20 @@ TEST_F(Level2Test, TheHeroFallsOnceAndRespawnsAtTheSpawnTwoSecondsLater) {
     EXPECT_EQ(trace.frames.front().health, static_cast<float>(HeroLayout::kHealth));
 }
 
+// The jetpack burns fuel, which the bar shows and which comes back later.
+TEST_F(Level2Test, TheJetpackDrainsTheFuelBarWhichFillsAgain) {
+    const std::optional<std::size_t> flying = trace.FirstIn(Move::Jetpacking);
+    ASSERT_TRUE(flying.has_value());
+    std::optional<std::size_t> low;
+    for (std::size_t i = *flying; i < trace.frames.size() && !low; ++i) {
+        if (trace.frames[i].fuel && *trace.frames[i].fuel < 0.9f) low = i;
+    }
+    ASSERT_TRUE(low.has_value()) << "the bar never drops";
+    bool full = false;
+    for (std::size_t i = *low; i < trace.frames.size() && !full; ++i)
+        full = trace.frames[i].fuel && *trace.frames[i].fuel >= 1.0f - 1e-4f;
+    EXPECT_TRUE(full);
+}
+
 }  // namespace
 }  // namespace demo::test
