@@ -41,7 +41,9 @@ void AmbientSound::OnEnable() {
 void AmbientSound::OnDisable() {
     if (SoundDirector::IsQuitting() || IsPlaceholder(soundGroupName) || !SoundDirector::InstanceExists())
         return;
-    SoundDirector::StopSoundGroupOfTransform(transform(), soundGroupName);
+    // A run-time group may leave with its scene first: then nothing of it plays any more.
+    if (SoundDirector::GroupExists(soundGroupName))
+        SoundDirector::StopSoundGroupOfTransform(transform(), soundGroupName);
     runtimeFollower = {};
 }
 

@@ -6,6 +6,7 @@
 #include "audio/DirectorSettings.h"
 #include "audio/SoundBus.h"
 #include "audio/SoundVariation.h"
+#include "audio/SoundloomScriptOrder.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 
@@ -135,7 +136,8 @@ enum class CreatorReuseMode : int { CreateOnce = 0, CreateAfterEachRemoval = 1 }
 /// running manager while enabled, and takes away what it added when disabled. Items of the same name
 /// the manager already has are skipped and never removed.
 class RuntimeSoundGroupCreator : public eng::MonoBehaviour {
-    ENG_COMPONENT(RuntimeSoundGroupCreator, eng::MonoBehaviour)
+    ENG_COMPONENT(RuntimeSoundGroupCreator, eng::MonoBehaviour,
+                  eng::ExecOrder(SoundloomScriptOrder::kRuntimeCreator))
 public:
     /// A group's `busIndex` at or above this is a position in `busesToCreate` plus this.
     static constexpr int kBusIndexOffset = 3;

@@ -8,6 +8,8 @@ struct SoundloomScriptOrder {
     int order = 0;
 
     static constexpr int kDirector = -80;
+    /// A scene's run-time groups exist before the scene's other kit components enable.
+    static constexpr int kRuntimeCreator = -60;
     static constexpr int kGroup = -50;
     static constexpr int kVariation = -40;
     static constexpr int kVariationUpdater = -35;

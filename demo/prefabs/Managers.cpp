@@ -11,6 +11,8 @@
 #include "demo/prefabs/GameMixer.h"
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/MusicStarter.h"
+#include "demo/scenes/Level1Scene.h"
+#include "demo/scenes/StartScreenScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "flow/GameManager.h"
 #include "flow/sound/SoundManager.h"
+#include "foundation/LoadingSceneManager.h"
 #include "game/progress/ComboManager.h"
 #include "game/progress/GameSaveManager.h"
 
@@ -94,7 +97,10 @@ void AddRunManagers() {
     AddGameManager();
     eng::GameObject::Create("SoundManager")->AddComponent<flow::SoundManager>();
     AddSoundDirector(assets);
-    eng::GameObject::Create("MusicStarter")->AddComponent<MusicStarter>();
+    // Not the second level, which fades the song out and plays its own playlist.
+    eng::GameObject::Create("MusicStarter")->AddComponent<MusicStarter>()->scenes = {
+        StartScreenLayout::kSceneName, foundation::LoadingSceneManager::kDefaultLoadingSceneName,
+        Level1Layout::kSceneName};
 }
 
 void AddSceneManagers() {

@@ -1,10 +1,14 @@
 #include "demo/prefabs/MusicStarter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/GroupInfo.h"
 #include "audio/SoundDirector.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/SceneRegistry.h"
 
 namespace demo {
 
@@ -21,6 +25,10 @@ bool MusicStarter::IsGroupPlaying(std::string_view name) {
 }
 
 void MusicStarter::Start() {
+    if (!scenes.empty()) {
+        const std::string scene = eng::SceneRegistry::NameAt(gameObject()->scene().buildIndex());
+        if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) return;
+    }
     if (IsGroupPlaying(groupName)) return;
     audio::SoundDirector::PlaySound(groupName);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AmbientSound.h"
 #include "audio/RuntimeSoundGroup.h"
 #include "audio/SoundPrefs.h"
 #include "engine/audio/AudioLowPassFilter.h"
@@ -11,6 +12,8 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Errors.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/SceneRegistry.h"
 #include "tests/audio/LiveVoiceFixture.h"
 
 namespace audio::test {
@@ -153,6 +156,54 @@ TEST_F(RuntimeGroups, CreatesEverythingAndDeliversTheEventAtTheNextUpdate) {
     }
     world.Step();
     EXPECT_TRUE(group == nullptr);
+}
+
+// Records, as it is enabled, whether its scene's run-time group already exists.
+class GroupProbe : public eng::MonoBehaviour {
+    ENG_COMPONENT(GroupProbe, eng::MonoBehaviour, eng::ExecOrder(SoundloomScriptOrder::kGroup))
+public:
+    bool groupAtEnable = false;
+
+protected:
+    void OnEnable() override { groupAtEnable = SoundDirector::GroupExists("Steps"); }
+};
+
+TEST_F(RuntimeGroups, AScenesGroupsExistBeforeItsOtherSoundComponentsEnable) {
+    // The manager and its template persist into the scene loaded next.
+    SpawnManager({}, [](SoundDirector& d) { d.persistAcrossScenes = true; });
+    director->groupTemplate->transform()->SetParent(director->transform());
+    Ref<GroupProbe> probe;
+    // A scene wakes as one batch: the probe comes first in the scene, yet finds the group.
+    eng::SceneRegistry::Add("WithGroups", [&](eng::Scene) {
+        probe = GameObject::Create("Probe")->AddComponent<GroupProbe>();
+        const Ref<GameObject> creatorObject = GameObject::Create("Creator");
+        creatorObject->AddComponent<RuntimeSoundGroupCreator>();
+        StepsDefinition(*creatorObject);
+    });
+    world.LoadScene("WithGroups");
+    ASSERT_TRUE(probe != nullptr);
+    EXPECT_TRUE(probe->groupAtEnable);
+}
+
+// As the scene unloads, its creator may take the group away before the scene's ambient sound of it is
+// disabled: the ambient sound then has nothing to stop, and says nothing.
+TEST_F(RuntimeGroups, AnAmbientSoundOfARemovedGroupLeavesQuietly) {
+    SpawnManager({}, [](SoundDirector& d) { d.persistAcrossScenes = true; });
+    director->groupTemplate->transform()->SetParent(director->transform());
+    eng::SceneRegistry::Add("WithGroups", [&](eng::Scene) {
+        const Ref<GameObject> creatorObject = GameObject::Create("Creator");
+        creatorObject->AddComponent<RuntimeSoundGroupCreator>();
+        StepsDefinition(*creatorObject);
+        GameObject::Create("Gravel")->AddComponent<AmbientSound>()->soundGroupName = "Steps";
+    });
+    eng::SceneRegistry::Add("Empty", [](eng::Scene) {});
+    world.LoadScene("WithGroups");
+    world.Step(2);
+    world.LoadScene("Empty");
+    world.Step(2);
+    EXPECT_FALSE(SoundDirector::GroupExists("Steps"));
+    EXPECT_EQ(world.log().Count(LogType::Error), 0);
+    EXPECT_EQ(world.log().Count(LogType::Warning), 0);
 }
 
 TEST_F(RuntimeGroups, ReEnablingCreatesAgainOnlyAfterEachRemoval) {

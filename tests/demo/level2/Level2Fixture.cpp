@@ -1,0 +1,431 @@
+#include "tests/demo/level2/Level2Fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "audio/GroupInfo.h"
+#include "audio/PlaylistPlayer.h"
+#include "audio/SoundDirector.h"
+#include "audio/SoundPlayed.h"
+#include "camera/extensions/Rooms.h"
+#include "camera/extensions/Shake.h"
+#include "character/Character.h"
+#include "character/EngineEvent.h"
+#include "character/Health.h"
+#include "character/PointsEvent.h"
+#include "character/SWCharacterEvent.h"
+#include "character/SWDamageTakenEvent.h"
+#include "character/TalonfieldController.h"
+#include "character/Water.h"
+#include "character/abilities/CharacterGravity.h"
+#include "character/abilities/CharacterSwim.h"
+#include "combat/inventory/Inventory.h"
+#include "combat/inventory/InventoryEvent.h"
+#include "combat/inventory/InventoryItem.h"
+#include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Weapon.h"
+#include "combat/weapons/WeaponAmmo.h"
+#include "demo/GameOptions.h"
+#include "demo/RunRecorder.h"
+#include "demo/assets/GameSounds.h"
+#include "demo/levels/Level2Map.h"
+#include "demo/levels/LevelParser.h"
+#include "demo/prefabs/GameMixer.h"
+#include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Objects.h"
+#include "demo/scenes/Level2Scene.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/device/VirtualAudioDevice.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/gui/ProgressBar.h"
+#include "flow/input/InputManager.h"
+#include "flow/level/LevelManager.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
+#include "foundation/LoadingSceneManager.h"
+#include "tests/demo/DemoFixture.h"
+
+namespace demo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using character::EngineEventTypes;
+using Kind = Level2Event::Kind;
+
+struct Watcher : foundation::IEventListener<character::EngineEvent>,
+                 foundation::IEventListener<character::SWDamageTakenEvent>,
+                 foundation::IEventListener<character::PointsEvent>,
+                 foundation::IEventListener<combat::SWInventoryEvent>,
+                 foundation::IEventListener<character::SWCharacterEvent> {
+    Watcher(Level2Trace& t, eng::Engine& engine)
+        : trace(t), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+
+    Level2Trace& trace;
+    int startFrame;
+    double startTime;
+    std::vector<Level2Event> pending;
+    std::vector<std::string> pendingSounds;
+    bool levelSeen = false;
+    bool done = false;
+    std::size_t levelFrames = 0;
+
+    std::string scene;
+    eng::Ref<flow::LevelManager> levelManager;
+    eng::Ref<character::Character> hero;
+    eng::Ref<eng::Text> pointsText;
+    eng::Ref<eng::GameObject> doorPanel;
+    eng::Ref<flow::ProgressBar> fuelBar;
+
+    bool IsHero(const character::Character* character) const {
+        return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
+    }
+
+    void OnEvent(character::EngineEvent record) override {
+        Level2Event event;
+        switch (record.EventType) {
+            case EngineEventTypes::LevelStart:
+                event.kind = Kind::LevelStart;
+                break;
+            case EngineEventTypes::LevelComplete:
+                event.kind = Kind::LevelComplete;
+                break;
+            case EngineEventTypes::PlayerDeath:
+                event.kind = Kind::PlayerDeath;
+                break;
+            case EngineEventTypes::Respawn:
+                event.kind = Kind::Respawn;
+                break;
+            default:
+                event.kind = Kind::OtherEngineEvent;
+                event.points = static_cast<int>(record.EventType);
+                break;
+        }
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::SWDamageTakenEvent record) override {
+        Level2Event event;
+        event.kind = Kind::Damage;
+        if (const character::Character* affected = record.AffectedCharacter.Get()) {
+            event.subject = affected->gameObject()->name();
+            event.onHero = IsHero(affected);
+        }
+        if (const eng::GameObject* instigator = record.Instigator.Get())
+            event.instigator = instigator->name();
+        event.current = record.CurrentHealth;
+        event.damage = record.DamageCaused;
+        event.previous = record.PreviousHealth;
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::PointsEvent record) override {
+        Level2Event event;
+        event.kind = Kind::Points;
+        event.points = record.Points;
+        event.sets = record.PointsMethod == character::PointsMethods::Set;
+        pending.push_back(event);
+    }
+
+    void OnEvent(combat::SWInventoryEvent record) override {
+        Level2Event event;
+        event.kind = record.InventoryEventType == combat::InventoryEventType::Pick
+                         ? Kind::Pick
+                         : Kind::OtherInventoryEvent;
+        if (const combat::InventoryItem* item = record.EventItem.Get()) event.subject = item->ItemID;
+        event.instigator = record.TargetInventoryName;
+        event.points =
+            event.kind == Kind::Pick ? record.Quantity : static_cast<int>(record.InventoryEventType);
+        pending.push_back(event);
+    }
+
+    void OnEvent(character::SWCharacterEvent record) override {
+        Level2Event event;
+        event.kind = Kind::CharacterEvent;
+        event.points = static_cast<int>(record.EventType);
+        event.onHero = IsHero(record.TargetCharacter.Get());
+        pending.push_back(event);
+    }
+
+    void FindSceneObjects() {
+        if (levelManager == nullptr) levelManager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (hero == nullptr && levelManager != nullptr && !levelManager->Players().empty())
+            hero = levelManager->Players().front();
+        if (pointsText == nullptr) {
+            if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find("PointsText"); text != nullptr)
+                pointsText = text->GetComponent<eng::Text>();
+        }
+        if (doorPanel == nullptr) doorPanel = eng::GameObject::Find(Level2ObjectLayout::kDoorPanel);
+        if (fuelBar == nullptr) {
+            if (const eng::Ref<eng::GameObject> bar = eng::GameObject::Find(Level2HudLayout::kFuelBarName))
+                fuelBar = bar->GetComponent<flow::ProgressBar>();
+        }
+    }
+
+    void ReadHero(Level2Frame& frame) const {
+        const character::Character* character = hero.Get();
+        if (character == nullptr) return;
+        frame.hasHero = true;
+        frame.hero = character->transform()->position();
+        frame.zRotation = character->transform()->eulerAngles().z;
+        if (const eng::Ref<character::Health> health = character->GetComponent<character::Health>())
+            frame.health = health->CurrentHealth;
+        frame.movement = character->MovementState->CurrentState();
+        frame.condition = character->ConditionState->CurrentState();
+        if (const eng::Ref<character::CharacterGravity> gravity =
+                character->GetComponent<character::CharacterGravity>())
+            frame.gravityAngle = gravity->GravityAngle();
+        if (const eng::Ref<eng::BoxCollider2D> box = character->GetComponent<eng::BoxCollider2D>())
+            frame.colliderSize = box->size();
+        if (const eng::Ref<character::TalonfieldController> controller =
+                character->GetComponent<character::TalonfieldController>())
+            frame.grounded = controller->State().IsCollidingBelow;
+        if (const eng::Ref<combat::CharacterHandleWeapon> handle =
+                character->GetComponent<combat::CharacterHandleWeapon>()) {
+            if (const combat::Weapon* weapon = handle->CurrentWeapon.Get()) {
+                frame.hasWeapon = true;
+                frame.weapon = weapon->gameObject()->name();
+                frame.weaponState = static_cast<int>(weapon->WeaponState->CurrentState());
+                frame.loaded = weapon->CurrentAmmoLoaded;
+                frame.magazine = weapon->MagazineSize;
+                if (const eng::Ref<combat::WeaponAmmo> ammo = weapon->GetComponent<combat::WeaponAmmo>())
+                    frame.counted = ammo->CurrentAmmoAvailable;
+            }
+        }
+    }
+
+    void ReadCamera(Level2Frame& frame) const {
+        const eng::Ref<eng::Camera> camera = eng::Camera::main();
+        if (camera == nullptr) return;
+        frame.hasCamera = true;
+        frame.camera = camera->transform()->position();
+        frame.cameraSize = camera->orthographicSize();
+        if (const eng::Ref<camera::Shake> shake = eng::Object::FindObjectOfType<camera::Shake>()) {
+            if (const eng::Ref<eng::Transform> container = shake->Container())
+                frame.shakeOffset = container->localPosition();
+        }
+        if (const eng::Ref<camera::Rooms> rooms = eng::Object::FindObjectOfType<camera::Rooms>()) {
+            frame.room = rooms->CurrentRoomIndex();
+            frame.roomTransitioning = rooms->IsTransitioning();
+        }
+    }
+
+    void ReadSound(Level2Frame& frame) const {
+        if (const std::vector<audio::VoiceInfo>* voices =
+                audio::SoundDirector::GetGroupVoices(std::string(assets::kMusicName), false)) {
+            for (const audio::VoiceInfo& voice : *voices) {
+                if (voice.source != nullptr && voice.source->isPlaying()) ++frame.musicVoices;
+            }
+        }
+        for (const eng::Ref<audio::PlaylistPlayer>& player : audio::PlaylistPlayer::AllPlayers()) {
+            if (player == nullptr) continue;
+            if (const std::optional<audio::SongSetting>& song = player->CurrentSong(); song.has_value())
+                frame.song = song->alias.empty() ? song->songName : song->alias;
+            if (const eng::Ref<eng::AudioSource> source = player->ActiveSource())
+                frame.songVolume = source->volume();
+        }
+    }
+
+    void EndFrame(eng::Engine& engine) {
+        if (done) return;
+        Level2Frame frame;
+        frame.frame = engine.frameCount() - startFrame;
+        frame.time = engine.clocks().unscaledTime - startTime;
+        const eng::Scene active = eng::SceneManager::GetActiveScene();
+        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
+        if (frame.scene != scene) {
+            scene = frame.scene;
+            levelManager = {};
+            hero = {};
+            pointsText = {};
+            doorPanel = {};
+            fuelBar = {};
+        }
+        const bool inLevel = scene == Level2Layout::kSceneName;
+        levelSeen = levelSeen || inLevel;
+        if (inLevel) {
+            FindSceneObjects();
+            ReadHero(frame);
+            ReadCamera(frame);
+            if (const eng::GameObject* panel = doorPanel.Get())
+                frame.doorPanel = panel->transform()->position();
+            if (const flow::ProgressBar* bar = fuelBar.Get()) frame.fuel = bar->BarProgress();
+            if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance();
+                manager != nullptr && manager->TargetMixer != nullptr)
+                manager->TargetMixer->GetFloat(character::Water::kMixerParameterName, frame.cutoff);
+            if (const eng::Ref<flow::InputManager> input =
+                    eng::Object::FindObjectOfType<flow::InputManager>())
+                frame.input = input->PrimaryMovement();
+            for (const eng::Ref<combat::Inventory>& inventory :
+                 eng::Object::FindObjectsOfType<combat::Inventory>()) {
+                InventoryContent& content = frame.inventories[inventory->gameObject()->name()];
+                for (const eng::Ref<combat::InventoryItem>& item : inventory->Content) {
+                    if (item != nullptr) content.emplace_back(item->ItemID, item->Quantity);
+                }
+            }
+            if (static_cast<double>(levelFrames) < Level2Trace::kLevelOutputSeconds * 64.0) {
+                const std::vector<float>& output = eng::Audio::virtualDevice(engine).lastFrame();
+                trace.levelOutput.insert(trace.levelOutput.end(), output.begin(), output.end());
+            }
+            ++levelFrames;
+        }
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
+            frame.points = manager->Points;
+        if (const eng::Text* text = pointsText.Get()) frame.pointsText = text->text();
+        ReadSound(frame);
+        frame.sounds = std::move(pendingSounds);
+        pendingSounds.clear();
+        frame.events = std::move(pending);
+        pending.clear();
+        trace.frames.push_back(std::move(frame));
+        done = levelSeen && !inLevel;
+    }
+};
+
+Level2Trace Run(const std::string& root) {
+    Level2Trace trace;
+    trace.dataDir = root + "/data";
+    trace.shotDir = root + "/shots";
+    fs::create_directories(trace.dataDir);
+    fs::create_directories(trace.shotDir);
+
+    GameOptions options;
+    options.mode = GameOptions::Mode::Headless;
+    options.dt = 1.0 / 64.0;
+    options.seed = 1;
+    options.dataDir = trace.dataDir;
+    options.screenshot = trace.shotDir + "/shot.png";
+    options.scene = Level2Layout::kSceneName;
+
+    int logSink = 0;
+    RunHooks hooks;
+    hooks.stopAtScene = foundation::LoadingSceneManager::kDefaultLoadingSceneName;
+    hooks.attached = [&](eng::Engine& engine, const RunRecorder&) {
+        const auto watcher = std::make_shared<Watcher>(trace, engine);
+        foundation::EventManager::AddListener<character::EngineEvent>(
+            std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(watcher));
+        foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
+            std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(watcher));
+        foundation::EventManager::AddListener<character::PointsEvent>(
+            std::weak_ptr<foundation::IEventListener<character::PointsEvent>>(watcher));
+        foundation::EventManager::AddListener<combat::SWInventoryEvent>(
+            std::weak_ptr<foundation::IEventListener<combat::SWInventoryEvent>>(watcher));
+        foundation::EventManager::AddListener<character::SWCharacterEvent>(
+            std::weak_ptr<foundation::IEventListener<character::SWCharacterEvent>>(watcher));
+        const std::weak_ptr<Watcher> weak = watcher;
+        audio::SoundPlayed() += [weak](std::string_view group) {
+            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
+        };
+        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
+            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
+        });
+        engine.AddSystem(
+            eng::Phase::EndOfFrame, "test.level2.trace", [watcher, &engine] { watcher->EndFrame(engine); },
+            eng::Engine::SystemOrder::After);
+    };
+    trace.status = RunGame(options, &trace.summary, hooks);
+    eng::Debug::RemoveSink(logSink);
+    for (const auto& shot : trace.summary.screenshots) trace.shots.push_back(shot.path);
+    return trace;
+}
+
+struct Replay {
+    std::string root = demo::test::MakeTemporaryFolder("demo-level2");
+    Level2Trace trace = Run(root);
+
+    ~Replay() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+}  // namespace
+
+std::optional<std::size_t> Level2Trace::FrameOf(Level2Event::Kind kind, int nth) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const Level2Event& event : frames[i].events) {
+            if (event.kind == kind && seen++ == nth) return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Level2Event> Level2Trace::EventsOf(Level2Event::Kind kind) const {
+    std::vector<Level2Event> found;
+    for (const Level2Frame& frame : frames) {
+        for (const Level2Event& event : frame.events) {
+            if (event.kind == kind) found.push_back(event);
+        }
+    }
+    return found;
+}
+
+int Level2Trace::SoundCount(const std::string& group) const {
+    int count = 0;
+    for (const Level2Frame& frame : frames) {
+        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
+    }
+    return count;
+}
+
+std::optional<std::size_t> Level2Trace::FirstIn(character::CharacterStates::MovementStates state) const {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].hasHero && frames[i].movement == state) return i;
+    }
+    return std::nullopt;
+}
+
+int Level2Trace::TimesEntered(character::CharacterStates::MovementStates state) const {
+    int count = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].hasHero || frames[i].movement != state) continue;
+        if (i == 0 || frames[i - 1].movement != state) ++count;
+    }
+    return count;
+}
+
+std::size_t Level2Trace::LastLevelFrame() const {
+    for (std::size_t i = frames.size(); i > 0; --i) {
+        if (frames[i - 1].scene == Level2Layout::kSceneName) return i - 1;
+    }
+    return 0;
+}
+
+std::vector<eng::Vector3> Level2CellsOf(const char* prefab) {
+    const levels::LevelParseResult parsed =
+        levels::ParseLevel(levels::Level2MapText(), levels::kLevel2MapSource);
+    std::vector<eng::Vector3> cells;
+    if (!parsed) return cells;
+    for (const levels::Placement& placement : parsed.level->PlacementsOf(prefab)) {
+        cells.emplace_back(static_cast<float>(placement.x) + 0.5f, static_cast<float>(placement.y) + 0.5f,
+                           0.0f);
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
+    return cells;
+}
+
+const Level2Trace& Level2Replay() {
+    static const Replay replay;
+    return replay.trace;
+}
+
+}  // namespace demo::test

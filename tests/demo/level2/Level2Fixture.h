@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/CharacterStates.h"
+#include "demo/RunSummary.h"
+#include "engine/core/LogSink.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace demo::test {
+
+/// Something the second level raised through its event bus.
+struct Level2Event {
+    enum class Kind {
+        LevelStart,
+        LevelComplete,
+        PlayerDeath,
+        Respawn,
+        OtherEngineEvent,
+        Damage,
+        Points,
+        /// An inventory's pick: `subject` is the item's id, `points` its quantity, `instigator` the
+        /// inventory's name.
+        Pick,
+        /// Any other inventory event: `points` is its type's number.
+        OtherInventoryEvent,
+        CharacterEvent
+    };
+    Kind kind = Kind::OtherEngineEvent;
+    std::string subject;
+    std::string instigator;
+    bool onHero = false;
+    float current = 0.0f;
+    float damage = 0.0f;
+    float previous = 0.0f;
+    int points = 0;
+    bool sets = false;
+};
+
+/// One inventory's content at the end of a frame: item id and quantity per filled slot.
+using InventoryContent = std::vector<std::pair<std::string, int>>;
+
+/// The second level's state at the end of one frame.
+struct Level2Frame {
+    /// Counted from the run's first frame, from 1.
+    int frame = 0;
+    /// Unscaled seconds since the run began.
+    double time = 0.0;
+    std::string scene;
+
+    bool hasHero = false;
+    eng::Vector3 hero;
+    float health = 0.0f;
+    character::CharacterStates::MovementStates movement{};
+    character::CharacterStates::CharacterConditions condition{};
+    /// The gravity ability's angle, and the hero's z rotation, in degrees.
+    float gravityAngle = 0.0f;
+    float zRotation = 0.0f;
+    /// The hero's box.
+    eng::Vector2 colliderSize;
+    bool grounded = false;
+    /// The horizontal and vertical movement the input manager read.
+    eng::Vector2 input;
+
+    /// The fuel bar's fill (1 full), when shown; the water's low-pass cutoff in the game's mixer.
+    std::optional<float> fuel;
+    float cutoff = 0.0f;
+
+    bool hasCamera = false;
+    eng::Vector3 camera;
+    float cameraSize = 0.0f;
+    /// The shake extension's current offset.
+    eng::Vector3 shakeOffset;
+    int room = -1;
+    bool roomTransitioning = false;
+
+    /// The key door's moving panel, when the level has one.
+    std::optional<eng::Vector3> doorPanel;
+
+    int points = 0;
+    std::string pointsText;
+
+    bool hasWeapon = false;
+    std::string weapon;
+    int weaponState = -1;
+    int loaded = 0;
+    int magazine = 0;
+    /// Rounds the weapon's ammunition counts (loaded and in the inventory), when it has one.
+    std::optional<int> counted;
+    std::map<std::string, InventoryContent> inventories;
+
+    /// Sound groups started in the frame, in order.
+    std::vector<std::string> sounds;
+    /// Voices of the first level's song playing at the frame's end.
+    int musicVoices = 0;
+    /// The playlist player's song and its source's volume.
+    std::string song;
+    float songVolume = 0.0f;
+    std::vector<Level2Event> events;
+};
+
+/// The second level played alone (`--scene Level2`, its embedded replay) through the entry point the
+/// executable uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own.
+/// The run stops at the first frame of the loading scene after the level; that frame is the trace's
+/// last.
+struct Level2Trace {
+    int status = -1;
+    RunSummary summary;
+    std::string dataDir;
+    std::string shotDir;
+    std::vector<Level2Frame> frames;
+    std::vector<eng::LogEntry> log;
+    /// Pictures written, in order.
+    std::vector<std::string> shots;
+    /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
+    std::vector<float> levelOutput;
+    static constexpr double kLevelOutputSeconds = 5.0;
+
+    /// Index of the n-th frame holding an event of that kind (from 0).
+    std::optional<std::size_t> FrameOf(Level2Event::Kind kind, int nth = 0) const;
+    std::vector<Level2Event> EventsOf(Level2Event::Kind kind) const;
+    int SoundCount(const std::string& group) const;
+    /// Index of the first frame whose movement state is `state`.
+    std::optional<std::size_t> FirstIn(character::CharacterStates::MovementStates state) const;
+    /// How many times the movement state was entered.
+    int TimesEntered(character::CharacterStates::MovementStates state) const;
+    /// Index of the last frame of the level.
+    std::size_t LastLevelFrame() const;
+};
+
+/// The centres of the cells where the second level's map places a prefab, left to right.
+std::vector<eng::Vector3> Level2CellsOf(const char* prefab);
+
+/// The run, made on first use and kept for the whole test program.
+const Level2Trace& Level2Replay();
+
+/// A suite reading the second level's trace; the run happens once, in the first suite's set-up.
+class Level2Test : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { Level2Replay(); }
+
+protected:
+    const Level2Trace& trace = Level2Replay();
+};
+
+}  // namespace demo::test

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combat/weapons/Weapon.h"
+#include "demo/prefabs/Enemies.h"
+#include "demo/prefabs/Hero.h"
+#include "demo/prefabs/Level2Items.h"
+#include "tests/demo/level2/Level2Fixture.h"
+
+namespace demo::test {
+namespace {
+
+using Kind = Level2Event::Kind;
+using WeaponStates = combat::Weapon::WeaponStates;
+
+bool Holds(const Level2Frame& frame, const char* inventory, const char* item) {
+    const auto found = frame.inventories.find(inventory);
+    if (found == frame.inventories.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const auto& slot) { return slot.first == item; });
+}
+
+// The pickers fill the main inventory in the map's order; equipping from the open panel moves the
+// blaster into the weapon inventory and puts a copy in the hero's hand; the key is used up at the door.
+TEST_F(Level2Test, ItemsArePickedInOrderAndTheBlasterIsEquippedFromTheInventory) {
+    std::vector<std::pair<std::string, int>> picks;
+    for (const Level2Event& pick : trace.EventsOf(Kind::Pick)) {
+        if (pick.instigator == HeroLayout::kMainInventoryName) picks.emplace_back(pick.subject, pick.points);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{Level2ItemLayout::kBlasterItem, 1},
+                                                               {Level2ItemLayout::kRoundsItem, 12},
+                                                               {Level2ItemLayout::kKeyItem, 1},
+                                                               {Level2ItemLayout::kGemItem, 1}};
+    EXPECT_EQ(picks, expected);
+
+    // The copy in the hand loads its magazine as it is set up, by the frame after the equip.
+    std::optional<std::size_t> armed;
+    for (std::size_t i = 0; i < trace.frames.size(); ++i) {
+        if (trace.frames[i].hasWeapon && trace.frames[i].loaded > 0) {
+            armed = i;
+            break;
+        }
+    }
+    ASSERT_TRUE(armed.has_value());
+    const Level2Frame& frame = trace.frames[*armed];
+    EXPECT_TRUE(Holds(frame, HeroLayout::kWeaponInventoryName, Level2ItemLayout::kBlasterItem));
+    EXPECT_FALSE(Holds(frame, HeroLayout::kMainInventoryName, Level2ItemLayout::kBlasterItem));
+    // The magazine loads 6 of the 12 rounds; the ammunition counts them all.
+    EXPECT_EQ(frame.magazine, 6);
+    EXPECT_EQ(frame.loaded, 6);
+    EXPECT_EQ(frame.counted, 12);
+
+    const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
+    EXPECT_FALSE(Holds(last, HeroLayout::kMainInventoryName, Level2ItemLayout::kKeyItem));
+    EXPECT_TRUE(Holds(last, HeroLayout::kMainInventoryName, Level2ItemLayout::kGemItem));
+}
+
+// Three shots kill the guard, leaving 3 loaded of 9; the one reload loads 3 more. Each shot sounds
+// once and the weapon is idle again within a second.
+TEST_F(Level2Test, TheGuardTakesThreeShotsAndTheReloadRefillsTheMagazine) {
+    std::vector<Level2Event> guardHits;
+    for (const Level2Event& damage : trace.EventsOf(Kind::Damage)) {
+        if (damage.subject == EnemyLayout::kGuard && damage.damage > 0.0f) guardHits.push_back(damage);
+    }
+    ASSERT_EQ(guardHits.size(), 3u);
+    EXPECT_EQ(guardHits.front().previous, static_cast<float>(EnemyLayout::kGuardHealth));
+    EXPECT_EQ(guardHits.back().current, 0.0f);
+
+    std::optional<std::size_t> killed;
+    for (std::size_t i = 0; i < trace.frames.size() && !killed; ++i) {
+        for (const Level2Event& event : trace.frames[i].events) {
+            if (event.kind == Kind::Damage && event.subject == EnemyLayout::kGuard && event.current == 0.0f)
+                killed = i;
+        }
+    }
+    ASSERT_TRUE(killed.has_value());
+    EXPECT_EQ(trace.frames[*killed].loaded, 3);
+    EXPECT_EQ(trace.frames[*killed].counted, 9);
+
+    EXPECT_EQ(trace.SoundCount("Reload"), 1);
+    // Two more for the bat: 4 loaded of 7 at the completion.
+    const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
+    EXPECT_EQ(last.loaded, 4);
+    EXPECT_EQ(last.counted, 7);
+
+    int shots = 0;
+    for (std::size_t i = 0; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (std::count(frame.sounds.begin(), frame.sounds.end(), "Shot") == 0) continue;
+        ++shots;
+        bool idle = false;
+        for (std::size_t j = i; j < trace.frames.size() && trace.frames[j].time - frame.time <= 1.0; ++j)
+            idle = idle || trace.frames[j].weaponState == static_cast<int>(WeaponStates::Idle);
+        EXPECT_TRUE(idle) << "the shot of frame " << frame.frame;
+    }
+    EXPECT_EQ(shots, 5);
+}
+
+// The guard walks into the hero once: the hero's one hit before the bat's cave.
+TEST_F(Level2Test, TheGuardHitsTheHeroOnce) {
+    std::vector<Level2Event> byGuard;
+    for (const Level2Event& damage : trace.EventsOf(Kind::Damage)) {
+        if (damage.onHero && damage.instigator == EnemyLayout::kGuard) byGuard.push_back(damage);
+    }
+    ASSERT_EQ(byGuard.size(), 1u);
+    EXPECT_EQ(byGuard[0].current, 4.0f);
+    EXPECT_EQ(byGuard[0].damage, 1.0f);
+    EXPECT_EQ(byGuard[0].previous, 5.0f);
+}
+
+// Kills score 10 times the multiplier after its doubling, and each group starts at x1: the guard 20,
+// the hoppers 20 and 40, the bat 20; the gem 10.
+TEST_F(Level2Test, KillsScoreTheDoubledMultiplierAndEachGroupStartsAtOne) {
+    std::vector<int> adds;
+    for (const Level2Event& points : trace.EventsOf(Kind::Points)) {
+        if (!points.sets && points.points != 0) adds.push_back(points.points);
+    }
+    EXPECT_EQ(adds, (std::vector<int>{20, 20, 40, 20, 10}));
+    const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
+    EXPECT_EQ(last.points, 110);
+    EXPECT_EQ(last.pointsText, "000110");
+}
+
+}  // namespace
+}  // namespace demo::test
