@@ -6,7 +6,6 @@
 #include "audio/EventSoundAction.h"
 #include "audio/EventSounds.h"
 #include "character/Character.h"
-#include "character/PlatformLayers.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/CharacterFly.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
@@ -67,7 +66,6 @@ void ArenaRockFall::OnEnable() {
 namespace {
 
 using Layout = ArenaLayout;
-using character::PlatformLayers;
 
 constexpr int kPlayerMask = 1 << PlayerLayout::kLayer;
 
@@ -126,11 +124,7 @@ void AddCharacterBody(eng::GameObject& go, eng::Vector2 size) {
     eng::AddKinematicBody2D(go);
     const eng::Ref<character::TalonfieldController> controller =
         go.AddComponent<character::TalonfieldController>();
-    controller->PlatformMask = 1 << PlatformLayers::Platforms;
-    controller->OneWayPlatformMask = 1 << PlatformLayers::OneWayPlatforms;
-    controller->MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
-    controller->MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
-    controller->MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
+    SetPlatformLayerMasks(*controller);
     controller->DefaultParameters.DrawRaycastsGizmos = false;
 }
 

@@ -70,11 +70,7 @@ void BuildWalkingCharacter(eng::GameObject& go, float speed, int health) {
 
     const eng::Ref<character::TalonfieldController> controller =
         go.AddComponent<character::TalonfieldController>();
-    controller->PlatformMask = 1 << PlatformLayers::Platforms;
-    controller->OneWayPlatformMask = 1 << PlatformLayers::OneWayPlatforms;
-    controller->MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
-    controller->MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
-    controller->MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
+    SetPlatformLayerMasks(*controller);
     controller->DefaultParameters.DrawRaycastsGizmos = false;
 
     go.AddComponent<character::CharacterHorizontalMovement>()->WalkSpeed = speed;

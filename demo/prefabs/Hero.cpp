@@ -7,7 +7,6 @@
 #include "audio/AnimStateSounds.h"
 #include "character/Character.h"
 #include "character/CharacterLevelBounds.h"
-#include "character/PlatformLayers.h"
 #include "character/TalonfieldController.h"
 #include "character/abilities/CharacterButtonActivation.h"
 #include "character/abilities/CharacterCrouch.h"
@@ -24,6 +23,7 @@
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameAssets.h"
+#include "demo/prefabs/Player.h"
 #include "demo/standins/CameraTargetOnStart.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -48,7 +48,6 @@ namespace demo {
 
 namespace {
 
-using character::PlatformLayers;
 using eng::AnimatorConditionMode;
 
 constexpr std::string_view kWalkingParameter = character::CharacterHorizontalMovement::kWalkingParameter;
@@ -95,14 +94,6 @@ eng::Ref<eng::GameObject> AddChild(eng::GameObject& parent, const char* name, co
     return child;
 }
 
-void SetMasks(character::TalonfieldController& controller) {
-    controller.PlatformMask = 1 << PlatformLayers::Platforms;
-    controller.OneWayPlatformMask = 1 << PlatformLayers::OneWayPlatforms;
-    controller.MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
-    controller.MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
-    controller.MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
-}
-
 // Short-lived orange puffs blown down and out from the hero's back; the jetpack turns the emission on
 // and off.
 eng::Ref<eng::ParticleSystem> AddExhaust(eng::GameObject& go) {
@@ -133,7 +124,7 @@ void BuildHero(eng::GameObject& go) {
     go.SetTag(HeroLayout::kTag);
     go.AddComponent<eng::BoxCollider2D>()->SetSize({HeroLayout::kWidth, HeroLayout::kHeight});
     eng::AddKinematicBody2D(go);
-    SetMasks(*go.AddComponent<character::TalonfieldController>());
+    SetPlatformLayerMasks(*go.AddComponent<character::TalonfieldController>());
 
     // The model: the sprite, its animator, flipped as the hero turns.
     const eng::Ref<eng::GameObject> model = AddChild(go, HeroLayout::kModelName, eng::Vector3::zero());

@@ -31,11 +31,7 @@ void BuildPlayer(eng::GameObject& go) {
 
     const eng::Ref<character::TalonfieldController> controller =
         go.AddComponent<character::TalonfieldController>();
-    controller->PlatformMask = 1 << PlatformLayers::Platforms;
-    controller->OneWayPlatformMask = 1 << PlatformLayers::OneWayPlatforms;
-    controller->MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
-    controller->MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
-    controller->MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
+    SetPlatformLayerMasks(*controller);
 
     const eng::Ref<character::Health> health = go.AddComponent<character::Health>();
     health->InitialHealth = PlayerLayout::kHealth;
@@ -59,6 +55,14 @@ void BuildPlayer(eng::GameObject& go) {
 }
 
 }  // namespace
+
+void SetPlatformLayerMasks(character::TalonfieldController& controller) {
+    controller.PlatformMask = 1 << PlatformLayers::Platforms;
+    controller.OneWayPlatformMask = 1 << PlatformLayers::OneWayPlatforms;
+    controller.MovingPlatformMask = 1 << PlatformLayers::MovingPlatforms;
+    controller.MovingOneWayPlatformMask = 1 << PlatformLayers::MovingOneWayPlatforms;
+    controller.MidHeightOneWayPlatformMask = 1 << PlatformLayers::MidHeightOneWayPlatforms;
+}
 
 void RegisterPlayerPrefab() {
     if (eng::PrefabRegistry::Contains(PlayerLayout::kPrefabName)) return;

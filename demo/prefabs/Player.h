@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+namespace character {
+class TalonfieldController;
+}  // namespace character
+
 namespace demo {
 
 /// The player's prefab name, its collision layer and the settings that differ from the components'
@@ -24,5 +28,9 @@ struct PlayerLayout {
 /// clip likewise) and a jump whose start sound is the audio manager's "Jump" group, the idle sprite,
 /// and the camera rig's registration at start.
 void RegisterPlayerPrefab();
+
+/// Points a raycast controller's masks at the game's platform layers, one layer each: what every
+/// walking character of the game stands on.
+void SetPlatformLayerMasks(character::TalonfieldController& controller);
 
 }  // namespace demo
