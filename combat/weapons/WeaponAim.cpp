@@ -195,14 +195,13 @@ void WeaponAim::DetermineWeaponRotation() {
 void WeaponAim::RotateWeapon(eng::Quaternion newRotation) {
     if (GamePaused()) return;
     eng::Transform& own = OwnTransform();
-    if (WeaponRotationSpeed == 0.0f) {
-        // A weapon held on one aim would write its own rotation again every frame, and tell every lazy
-        // reader of the transform that it moved.
-        if (!Holds(own, newRotation)) own.SetRotation(newRotation);
-        return;
-    }
-    own.SetRotation(
-        eng::Quaternion::Lerp(own.rotation(), newRotation, WeaponRotationSpeed * eng::Time::deltaTime()));
+    const eng::Quaternion rotation =
+        WeaponRotationSpeed == 0.0f ? newRotation
+                                    : eng::Quaternion::Lerp(own.rotation(), newRotation,
+                                                            WeaponRotationSpeed * eng::Time::deltaTime());
+    // A weapon held on one aim, or eased all the way to it, would write its own rotation again every
+    // frame, and tell every lazy reader of the transform that it moved.
+    if (!Holds(own, rotation)) own.SetRotation(rotation);
 }
 
 void WeaponAim::HideMousePointer() { eng::Cursor::SetVisible(GamePaused() || !ReplaceMousePointer); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "character/CharacterEnums.h"
@@ -169,6 +170,41 @@ TEST_F(WeaponAiming, TheWeaponEasesAtItsSpeedHoldsStillWhilePausedAndAddsTheExtr
     EXPECT_NEAR(aim->CurrentAngle(), 10.0f, 1e-4f);
     world.Step();
     EXPECT_NEAR(aim->CurrentAngle(), 0.0f, 1e-4f);  // reset after its frame
+}
+
+// A weapon eased all the way to its aim stops writing its rotation, and turns again for a new aim; a
+// held weapon writes only when its aim changes.
+TEST_F(WeaponAiming, AWeaponAtItsAimStopsRewritingItsRotationAndTurnsAgainForANewAim) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::SecondaryMovement; });
+    const Ref<eng::Transform> pose = aim->transform();
+    handle->WeaponAttachment = nullptr;  // the weapon stays where it is, so only the aim writes its pose
+    // The weapon's own writes.
+    const auto ownChanges = [&] {
+        const eng::Transform* parent = pose->parentUnchecked();
+        return pose->changeCount() - (parent != nullptr ? parent->changeCount() : 0);
+    };
+    for (const float speed : {20.0f, 0.0f}) {
+        SCOPED_TRACE(speed);
+        aim->WeaponRotationSpeed = speed;
+        input->secondaryMovement = {0, 1};
+        std::uint64_t changes = ownChanges();
+        world.Step();
+        EXPECT_GT(ownChanges(), changes);
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 90.0f, 1e-3f);
+        changes = ownChanges();
+        const eng::Quaternion settled = pose->rotation();
+        world.Step(5);
+        EXPECT_EQ(ownChanges(), changes);
+        EXPECT_EQ(pose->rotation(), settled);
+
+        input->secondaryMovement = {1, 0};
+        world.Step();
+        EXPECT_GT(ownChanges(), changes);
+        EXPECT_LT(ZAngle(pose->rotation()), 90.0f - 1e-3f);
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(WeaponAiming, AScriptAimSetOnceKeepsItsDirectionFacingLeft) {
