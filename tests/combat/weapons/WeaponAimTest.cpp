@@ -198,6 +198,20 @@ TEST_F(WeaponAiming, AWeaponAtItsAimStopsRewritingItsRotationAndTurnsAgainForANe
         EXPECT_EQ(ownChanges(), changes);
         EXPECT_EQ(pose->rotation(), settled);
 
+        // Its holder turning turns it, and it turns back toward the aim.
+        ASSERT_EQ(pose->parentUnchecked(), player->transform().Get());
+        player->transform()->SetRotation(eng::Quaternion::Euler(0.0f, 0.0f, 30.0f));
+        world.Step();
+        const float back = ZAngle(pose->rotation());
+        EXPECT_LT(back, 120.0f - 1e-3f);
+        if (speed == 0.0f) {
+            EXPECT_NEAR(back, 90.0f, 1e-3f);
+        }
+        player->transform()->SetRotation(eng::Quaternion::identity());
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 90.0f, 1e-3f);
+        changes = ownChanges();
+
         input->secondaryMovement = {1, 0};
         world.Step();
         EXPECT_GT(ownChanges(), changes);
