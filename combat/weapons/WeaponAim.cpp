@@ -66,6 +66,12 @@ bool Holds(const eng::Transform& transform, const eng::Quaternion& rotation) {
 
 }  // namespace
 
+bool WeaponAim::Same(const HeldPose& a, const HeldPose& b) {
+    return a.parented == b.parented && SameBits(a.parentRotation, b.parentRotation) &&
+           SameBits(a.localRotation, b.localRotation) && SameBits(a.target, b.target) &&
+           SameBits(a.speed, b.speed) && SameBits(a.step, b.step);
+}
+
 void WeaponAim::Start() { Initialization(); }
 
 void WeaponAim::Initialization() {
@@ -195,14 +201,25 @@ void WeaponAim::DetermineWeaponRotation() {
 void WeaponAim::RotateWeapon(eng::Quaternion newRotation) {
     if (GamePaused()) return;
     eng::Transform& own = OwnTransform();
-    if (WeaponRotationSpeed == 0.0f) {
-        // A weapon held on one aim would write its own rotation again every frame, and tell every lazy
-        // reader of the transform that it moved.
-        if (!Holds(own, newRotation)) own.SetRotation(newRotation);
+    const float step = WeaponRotationSpeed * eng::Time::deltaTime();
+    const eng::Transform* parent = own.parentUnchecked();
+    const eng::Quaternion parentRotation =
+        parent != nullptr ? parent->rotation() : eng::Quaternion::identity();
+    const HeldPose pose{parent != nullptr, parentRotation,      own.localRotation(),
+                        newRotation,       WeaponRotationSpeed, step};
+    // The eased rotation and whether it is already held follow from these alone: a frame that asks
+    // what the last held frame asked holds again.
+    if (_heldKnown && Same(_held, pose)) return;
+    const eng::Quaternion rotation =
+        WeaponRotationSpeed == 0.0f ? newRotation : eng::Quaternion::Lerp(own.rotation(), newRotation, step);
+    // A weapon held on one aim, or eased all the way to it, would write its own rotation again every
+    // frame, and tell every lazy reader of the transform that it moved.
+    _heldKnown = Holds(own, rotation);
+    if (_heldKnown) {
+        _held = pose;
         return;
     }
-    own.SetRotation(
-        eng::Quaternion::Lerp(own.rotation(), newRotation, WeaponRotationSpeed * eng::Time::deltaTime()));
+    own.SetRotation(rotation);
 }
 
 void WeaponAim::HideMousePointer() { eng::Cursor::SetVisible(GamePaused() || !ReplaceMousePointer); }

@@ -114,6 +114,18 @@ protected:
     float _rotationOf = 0.0f;
     eng::Quaternion _rotationAtAngle = eng::Quaternion::identity();
     bool _rotationKnown = false;
+    // What the last frame that left the rotation as it was turned from and toward.
+    struct HeldPose {
+        bool parented = false;
+        eng::Quaternion parentRotation = eng::Quaternion::identity();
+        eng::Quaternion localRotation = eng::Quaternion::identity();
+        eng::Quaternion target = eng::Quaternion::identity();
+        float speed = 0.0f;
+        float step = 0.0f;
+    };
+    static bool Same(const HeldPose& a, const HeldPose& b);
+    HeldPose _held;
+    bool _heldKnown = false;
 };
 
 }  // namespace combat

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "character/CharacterEnums.h"
@@ -169,6 +170,55 @@ TEST_F(WeaponAiming, TheWeaponEasesAtItsSpeedHoldsStillWhilePausedAndAddsTheExtr
     EXPECT_NEAR(aim->CurrentAngle(), 10.0f, 1e-4f);
     world.Step();
     EXPECT_NEAR(aim->CurrentAngle(), 0.0f, 1e-4f);  // reset after its frame
+}
+
+// A weapon eased all the way to its aim stops writing its rotation, and turns again for a new aim; a
+// held weapon writes only when its aim changes.
+TEST_F(WeaponAiming, AWeaponAtItsAimStopsRewritingItsRotationAndTurnsAgainForANewAim) {
+    const Ref<WeaponAim> aim = ArmAim([](WeaponAim& a) { a.AimControl = Aim::SecondaryMovement; });
+    const Ref<eng::Transform> pose = aim->transform();
+    handle->WeaponAttachment = nullptr;  // the weapon stays where it is, so only the aim writes its pose
+    // The weapon's own writes.
+    const auto ownChanges = [&] {
+        const eng::Transform* parent = pose->parentUnchecked();
+        return pose->changeCount() - (parent != nullptr ? parent->changeCount() : 0);
+    };
+    for (const float speed : {20.0f, 0.0f}) {
+        SCOPED_TRACE(speed);
+        aim->WeaponRotationSpeed = speed;
+        input->secondaryMovement = {0, 1};
+        std::uint64_t changes = ownChanges();
+        world.Step();
+        EXPECT_GT(ownChanges(), changes);
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 90.0f, 1e-3f);
+        changes = ownChanges();
+        const eng::Quaternion settled = pose->rotation();
+        world.Step(5);
+        EXPECT_EQ(ownChanges(), changes);
+        EXPECT_EQ(pose->rotation(), settled);
+
+        // Its holder turning turns it, and it turns back toward the aim.
+        ASSERT_EQ(pose->parentUnchecked(), player->transform().Get());
+        player->transform()->SetRotation(eng::Quaternion::Euler(0.0f, 0.0f, 30.0f));
+        world.Step();
+        const float back = ZAngle(pose->rotation());
+        EXPECT_LT(back, 120.0f - 1e-3f);
+        if (speed == 0.0f) {
+            EXPECT_NEAR(back, 90.0f, 1e-3f);
+        }
+        player->transform()->SetRotation(eng::Quaternion::identity());
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 90.0f, 1e-3f);
+        changes = ownChanges();
+
+        input->secondaryMovement = {1, 0};
+        world.Step();
+        EXPECT_GT(ownChanges(), changes);
+        EXPECT_LT(ZAngle(pose->rotation()), 90.0f - 1e-3f);
+        world.Step(300);
+        EXPECT_NEAR(ZAngle(pose->rotation()), 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(WeaponAiming, AScriptAimSetOnceKeepsItsDirectionFacingLeft) {
