@@ -92,6 +92,16 @@ void AddSoundDirector(const assets::GameAssets& assets) {
 
 }  // namespace
 
+void EnsureSoundGroupTemplate() {
+    const eng::Ref<audio::SoundDirector> director = audio::SoundDirector::InstanceNoLog();
+    if (director == nullptr || director->groupTemplate != nullptr) return;
+    const eng::Ref<eng::GameObject> groupTemplate = eng::GameObject::Create("GroupTemplate");
+    groupTemplate->SetActive(false);
+    groupTemplate->transform()->SetParent(director->transform());
+    groupTemplate->AddComponent<audio::SoundGroup>();
+    director->groupTemplate = groupTemplate;
+}
+
 void AddRunManagers() {
     const assets::GameAssets& assets = assets::RegisterAssets();
     AddGameManager();

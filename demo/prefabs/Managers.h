@@ -28,6 +28,11 @@ struct ManagerSettings {
 /// scene can be the first. Every scene builder but the loading screen's calls it first.
 void AddSceneManagers();
 
+/// Gives the audio manager, when there is one without it, the group template that run-time sound groups
+/// are made from: an inactive child of the manager, so it persists with it. A level that brings its own
+/// groups calls it before making its run-time group creator.
+void EnsureSoundGroupTemplate();
+
 /// The same without the save manager, for the loading screen: it has no level to bank, and reading the
 /// progress there again would only repeat the start screen's log lines.
 void AddRunManagers();

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "audio/RuntimeSoundGroup.h"
-#include "audio/SoundDirector.h"
-#include "audio/SoundGroup.h"
 #include "camera/Lensrig2D.h"
 #include "camera/effects/CrtEffectProfile.h"
 #include "camera/effects/RetroCamera.h"
@@ -92,14 +90,7 @@ eng::Ref<eng::Transform> PrefabOf(const char* name) {
 // The level's effects as run-time groups of the persistent audio manager, and the combo's playlist
 // under the arena's name, for as long as the scene lives.
 void AddSounds() {
-    if (const eng::Ref<audio::SoundDirector> director = audio::SoundDirector::InstanceNoLog();
-        director != nullptr && director->groupTemplate == nullptr) {
-        const eng::Ref<eng::GameObject> groupTemplate = eng::GameObject::Create("GroupTemplate");
-        groupTemplate->SetActive(false);
-        groupTemplate->transform()->SetParent(director->transform());
-        groupTemplate->AddComponent<audio::SoundGroup>();
-        director->groupTemplate = groupTemplate;
-    }
+    EnsureSoundGroupTemplate();
     // Built inactive, so the creator reads its children as it is enabled.
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create(Layout::kSoundCreatorName);
     object->SetActive(false);

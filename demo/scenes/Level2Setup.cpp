@@ -6,8 +6,6 @@
 #include "audio/EventSoundSetting.h"
 #include "audio/EventSounds.h"
 #include "audio/RuntimeSoundGroup.h"
-#include "audio/SoundDirector.h"
-#include "audio/SoundGroup.h"
 #include "camera/Lensrig2D.h"
 #include "camera/extensions/NumericBoundaries.h"
 #include "camera/extensions/Rooms.h"
@@ -16,6 +14,7 @@
 #include "camera/extensions/TransitionsFX.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/Managers.h"
 #include "demo/prefabs/TransitionStarter.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -107,15 +106,7 @@ eng::Ref<eng::GameObject> AddLevel2Camera(const eng::Vector3& spawn, const eng::
 
 eng::Ref<audio::RuntimeSoundGroupCreator> AddLevel2Sounds(const std::vector<Level2SoundGroup>& groups,
                                                           const std::vector<Level2Song>& songs) {
-    // The run-time groups are made from the manager's group template; it persists with the manager.
-    if (const eng::Ref<audio::SoundDirector> director = audio::SoundDirector::InstanceNoLog();
-        director != nullptr && director->groupTemplate == nullptr) {
-        const eng::Ref<eng::GameObject> groupTemplate = eng::GameObject::Create("GroupTemplate");
-        groupTemplate->SetActive(false);
-        groupTemplate->transform()->SetParent(director->transform());
-        groupTemplate->AddComponent<audio::SoundGroup>();
-        director->groupTemplate = groupTemplate;
-    }
+    EnsureSoundGroupTemplate();
 
     // Built inactive, so the creator reads its children as it is enabled.
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create(Layout::kSoundCreatorName);
