@@ -44,6 +44,7 @@
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/TraceQueries.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/RuntimeWorldVariable.h"
@@ -287,32 +288,14 @@ struct Replay {
 }  // namespace
 
 std::optional<std::size_t> ArenaTrace::FrameOf(ArenaEvent::Kind kind, int nth) const {
-    int seen = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        for (const ArenaEvent& event : frames[i].events) {
-            if (event.kind == kind && seen++ == nth) return i;
-        }
-    }
-    return std::nullopt;
+    return FrameOfEvent(frames, kind, nth);
 }
 
 std::vector<ArenaEvent> ArenaTrace::EventsOf(ArenaEvent::Kind kind) const {
-    std::vector<ArenaEvent> found;
-    for (const ArenaFrame& frame : frames) {
-        for (const ArenaEvent& event : frame.events) {
-            if (event.kind == kind) found.push_back(event);
-        }
-    }
-    return found;
+    return EventsOfKind(frames, kind);
 }
 
-int ArenaTrace::SoundCount(const std::string& group) const {
-    int count = 0;
-    for (const ArenaFrame& frame : frames) {
-        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
-    }
-    return count;
-}
+int ArenaTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::size_t ArenaTrace::LastArenaFrame() const {
     for (std::size_t i = frames.size(); i > 0; --i) {

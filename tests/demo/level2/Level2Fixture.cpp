@@ -61,6 +61,7 @@
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/TraceQueries.h"
 
 namespace demo::test {
 
@@ -359,32 +360,14 @@ struct Replay {
 }  // namespace
 
 std::optional<std::size_t> Level2Trace::FrameOf(Level2Event::Kind kind, int nth) const {
-    int seen = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        for (const Level2Event& event : frames[i].events) {
-            if (event.kind == kind && seen++ == nth) return i;
-        }
-    }
-    return std::nullopt;
+    return FrameOfEvent(frames, kind, nth);
 }
 
 std::vector<Level2Event> Level2Trace::EventsOf(Level2Event::Kind kind) const {
-    std::vector<Level2Event> found;
-    for (const Level2Frame& frame : frames) {
-        for (const Level2Event& event : frame.events) {
-            if (event.kind == kind) found.push_back(event);
-        }
-    }
-    return found;
+    return EventsOfKind(frames, kind);
 }
 
-int Level2Trace::SoundCount(const std::string& group) const {
-    int count = 0;
-    for (const Level2Frame& frame : frames) {
-        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
-    }
-    return count;
-}
+int Level2Trace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::optional<std::size_t> Level2Trace::FirstIn(character::CharacterStates::MovementStates state) const {
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -54,6 +54,7 @@
 #include "foundation/IEventListener.h"
 #include "foundation/movement/CurvePathMovement.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/TraceQueries.h"
 
 namespace demo::test {
 
@@ -354,32 +355,14 @@ std::optional<std::size_t> ReplayTrace::SceneStart(const std::string& scene, int
 }
 
 std::optional<std::size_t> ReplayTrace::FrameOf(TraceEvent::Kind kind, int nth) const {
-    int seen = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        for (const TraceEvent& event : frames[i].events) {
-            if (event.kind == kind && seen++ == nth) return i;
-        }
-    }
-    return std::nullopt;
+    return FrameOfEvent(frames, kind, nth);
 }
 
 std::vector<TraceEvent> ReplayTrace::EventsOf(TraceEvent::Kind kind) const {
-    std::vector<TraceEvent> found;
-    for (const TraceFrame& frame : frames) {
-        for (const TraceEvent& event : frame.events) {
-            if (event.kind == kind) found.push_back(event);
-        }
-    }
-    return found;
+    return EventsOfKind(frames, kind);
 }
 
-int ReplayTrace::SoundCount(const std::string& group) const {
-    int count = 0;
-    for (const TraceFrame& frame : frames) {
-        for (const std::string& sound : frame.sounds) count += sound == group ? 1 : 0;
-    }
-    return count;
-}
+int ReplayTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::vector<eng::Vector3> Level1CellsOf(const char* prefab) {
     const levels::LevelParseResult parsed =
