@@ -58,7 +58,7 @@ void AddSounds() {
         groups.push_back({name, "Audio/" + name, false, 1.0f});
     }
     const std::string waterfall(assets::LoopName(assets::LoopId::Waterfall));
-    groups.push_back({waterfall, "Audio/" + waterfall, true, 1.0f});
+    groups.push_back({waterfall, "Audio/" + waterfall, true, 1.0f, Level2SetupLayout::kWaterfallRange});
     std::vector<Level2Song> songs;
     for (int step = 0; step < 8; ++step) {
         const std::string loop(assets::LoopName(assets::SongLoopFor(step)));

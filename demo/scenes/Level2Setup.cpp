@@ -125,6 +125,7 @@ eng::Ref<audio::RuntimeSoundGroupCreator> AddLevel2Sounds(const std::vector<Leve
         source->SetPlayOnAwake(false);
         source->SetLoop(group.loop);
         source->SetVolume(group.volume);
+        source->SetMaxDistance(group.maxDistance);
         const eng::Ref<audio::RuntimeGroupVariation> voice =
             voiceObject->AddComponent<audio::RuntimeGroupVariation>();
         voice->audioOrigin = audio::AudioOrigin::ResourceFile;

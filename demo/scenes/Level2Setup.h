@@ -52,6 +52,9 @@ struct Level2SetupLayout {
     static constexpr const char* kChimeGroup = "Chime";
     /// The first level's song, faded out as the level starts.
     static constexpr float kMusicFadeSeconds = 0.5f;
+    /// The waterfall is heard within this distance of the listener (10 in front of the level): from
+    /// about 12.5 units to either side, so not in the cave.
+    static constexpr float kWaterfallRange = 16.0f;
 };
 
 /// One sound group of the level: its name, and the resource path of its clip ("Audio/<name>").
@@ -60,6 +63,8 @@ struct Level2SoundGroup {
     std::string resourcePath;
     bool loop = false;
     float volume = 1.0f;
+    /// The voice's largest distance: an ambient sound's follower plays the group within it.
+    float maxDistance = 500.0f;
 };
 
 /// One song of the level's playlist: its name (the combo's song name) and its clip's resource path.

@@ -10,7 +10,9 @@
 #include "audio/GroupInfo.h"
 #include "audio/PlaylistPlayer.h"
 #include "audio/SoundDirector.h"
+#include "audio/SoundGroup.h"
 #include "audio/SoundPlayed.h"
+#include "audio/SoundVariation.h"
 #include "camera/extensions/Rooms.h"
 #include "camera/extensions/Shake.h"
 #include "character/Character.h"
@@ -39,6 +41,7 @@
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/device/VirtualAudioDevice.h"
@@ -60,6 +63,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
+#include "game/progress/ComboManager.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
 
@@ -241,6 +245,37 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                 frame.song = song->alias.empty() ? song->songName : song->alias;
             if (const eng::Ref<eng::AudioSource> source = player->ActiveSource())
                 frame.songVolume = source->volume();
+            frame.crossfading = player->IsCrossfading();
+            if (const eng::Ref<eng::AudioSource> fading = player->FadingSource())
+                frame.fadingVolume = fading->volume();
+            frame.duckState = player->duckState;
+            frame.unduckedVolume = player->unduckedVolume;
+        }
+        ReadLevelSound(frame);
+    }
+
+    static float WaterfallRange() {
+        const eng::Ref<audio::SoundGroup> group =
+            audio::SoundDirector::FindGroup(assets::LoopName(assets::LoopId::Waterfall), false);
+        if (group == nullptr || group->voices.empty() || group->voices.front() == nullptr) return 0.0f;
+        const eng::Ref<eng::AudioSource> source = group->voices.front()->GetComponent<eng::AudioSource>();
+        return source != nullptr ? source->maxDistance() : 0.0f;
+    }
+
+    static void ReadLevelSound(Level2Frame& frame) {
+        if (const eng::Ref<game::ComboManager> combo = game::ComboManager::Instance())
+            frame.multiplier = combo->multiplier;
+        if (const eng::Ref<eng::AudioListener> listener = eng::Object::FindObjectOfType<eng::AudioListener>())
+            frame.listener = listener->transform()->position();
+        if (!audio::SoundDirector::InstanceExists()) return;
+        for (std::size_t i = 0; i < std::size(kLevel2GroupNames); ++i) {
+            if (audio::SoundDirector::GroupExists(kLevel2GroupNames[i])) frame.levelGroups |= 1u << i;
+        }
+        if (const std::vector<audio::VoiceInfo>* voices =
+                audio::SoundDirector::GetGroupVoices(assets::LoopName(assets::LoopId::Waterfall), false)) {
+            for (const audio::VoiceInfo& voice : *voices) {
+                if (voice.source != nullptr && voice.source->isPlaying()) ++frame.waterfallVoices;
+            }
         }
     }
 
@@ -286,6 +321,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                 trace.levelOutput.insert(trace.levelOutput.end(), output.begin(), output.end());
             }
             ++levelFrames;
+            if (trace.waterfallRange == 0.0f) trace.waterfallRange = WaterfallRange();
         }
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;

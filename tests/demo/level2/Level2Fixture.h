@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,7 +104,25 @@ struct Level2Frame {
     std::string song;
     float songVolume = 0.0f;
     std::vector<Level2Event> events;
+
+    /// The combo's multiplier; whether the playlist player crossfades, and the outgoing song's volume
+    /// while it does.
+    int multiplier = 0;
+    bool crossfading = false;
+    float fadingVolume = 0.0f;
+    /// The player's duck state (0 none, 1 requested, 2 ducked or rising) and the music's full level.
+    int duckState = 0;
+    float unduckedVolume = 0.0f;
+    /// Voices of the waterfall's group playing at the frame's end; where the audio listener is.
+    int waterfallVoices = 0;
+    std::optional<eng::Vector3> listener;
+    /// Which of the level's sound groups (kLevel2GroupNames) the audio manager holds, one bit each.
+    unsigned levelGroups = 0;
 };
+
+/// The second level's run-time sound groups, in the order of Level2Frame::levelGroups' bits.
+inline constexpr const char* kLevel2GroupNames[] = {"Shot", "Reload", "Door", "Chime", "Step", "Waterfall"};
+inline constexpr unsigned kAllLevel2Groups = (1u << std::size(kLevel2GroupNames)) - 1u;
 
 /// The second level played alone (`--scene Level2`, its embedded replay) through the entry point the
 /// executable uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own.
@@ -121,6 +140,8 @@ struct Level2Trace {
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
     std::vector<float> levelOutput;
     static constexpr double kLevelOutputSeconds = 5.0;
+    /// The waterfall group's range (its voice's largest distance), read in the level's first frame.
+    float waterfallRange = 0.0f;
 
     /// Index of the n-th frame holding an event of that kind (from 0).
     std::optional<std::size_t> FrameOf(Level2Event::Kind kind, int nth = 0) const;
