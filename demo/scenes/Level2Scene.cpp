@@ -34,6 +34,7 @@
 #include "flow/level/LevelManager.h"
 #include "flow/zones/FinishLevel.h"
 #include "game/progress/ComboManager.h"
+#include "tilemap/GridweaveTilemap.h"
 
 namespace demo {
 
@@ -159,6 +160,8 @@ void BuildLevel2Scene(eng::Scene /*scene*/) {
                     CaveRooms());
     AddLevel2TransitionStarter();
     if (!level) return;
+    // The background holds the cave's back wall and torches, which must stay with the cave.
+    level->background->SetParallaxFactor({1.0f, 1.0f});
     WireObjects(*level);
     // After the tilemaps: it scans their colliders as it wakes.
     AddPathfinder();
