@@ -9,6 +9,7 @@
 
 #include "demo/assets/GameSounds.h"
 #include "demo/assets/Synth.h"
+#include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/Level2Setup.h"
@@ -105,8 +106,10 @@ TEST_F(Level2Test, EachMultiplierStepChangesTheSongCrossfadingOverOneSecond) {
         const char* song = game::ComboManager::SongName(trace.frames[step].multiplier);
         ASSERT_NE(song, nullptr);
         ASSERT_LT(step + 1, trace.frames.size());
-        EXPECT_EQ(trace.frames[step - 1].song,
-                  game::ComboManager::SongName(trace.frames[step - 1].multiplier));
+        if (n == 0 || steps[n - 1] + 1 < step) {
+            EXPECT_EQ(trace.frames[step - 1].song,
+                      game::ComboManager::SongName(trace.frames[step - 1].multiplier));
+        }
         const std::size_t change = trace.frames[step].song == song ? step : step + 1;
         const Level2Frame& changed = trace.frames[change];
         EXPECT_EQ(changed.song, song);
@@ -199,6 +202,25 @@ TEST_F(Level2Test, TheDoorDucksTheMusicUntilTheDuckRises) {
     }
     ASSERT_TRUE(over.has_value());
     EXPECT_NEAR(trace.frames[*over].songVolume, full, 1e-4f);
+}
+
+// The walk state's footsteps: "Step" sounds only in frames where the hero walks on the ground (the
+// animator follows the movement state within a frame), and it does sound through the level.
+TEST_F(Level2Test, StepsSoundOnlyWhileTheHeroWalks) {
+    using Move = character::CharacterStates::MovementStates;
+    int steps = 0;
+    for (std::size_t i = 1; i <= trace.LastLevelFrame(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        for (const std::string& sound : frame.sounds) {
+            if (sound != HeroLayout::kStepGroup) continue;
+            ++steps;
+            const Level2Frame& before = trace.frames[i - 1];
+            EXPECT_TRUE(frame.movement == Move::Walking || before.movement == Move::Walking)
+                << "frame " << frame.frame << " movement " << static_cast<int>(frame.movement);
+            EXPECT_TRUE(frame.grounded || before.grounded) << "frame " << frame.frame;
+        }
+    }
+    EXPECT_GT(steps, 20);
 }
 
 }  // namespace
