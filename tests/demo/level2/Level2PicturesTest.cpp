@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,38 +89,54 @@ struct HeroHits : foundation::IEventListener<character::SWDamageTakenEvent> {
     }
 };
 
-struct LookedLevel2 {
-    PictureRun run;
-    std::map<int, Level2Look> looks;
-    std::shared_ptr<HeroHits> hits = std::make_shared<HeroHits>();
-};
+// What the looks are read from, found once in the level.
+struct Level2Parts {
+    eng::Ref<combat::InventoryInputManager> input;
+    eng::Ref<eng::CanvasGroup> panel;
+    eng::Ref<combat::InventoryDisplay> display;
+    eng::Ref<camera::Shake> shake;
 
-void ReadLook(std::map<int, Level2Look>& looks, int frame) {
-    Level2Look look;
-    if (const eng::Ref<combat::InventoryInputManager> input =
-            eng::Object::FindObjectOfType<combat::InventoryInputManager>())
-        look.inventoryOpen = input->InventoryIsOpen();
-    if (const eng::Ref<eng::GameObject> panel = eng::GameObject::Find(Level2HudLayout::kInventoryPanelName)) {
-        if (const eng::Ref<eng::CanvasGroup> group = panel->GetComponent<eng::CanvasGroup>())
-            look.panelAlpha = group->alpha();
+    void Find() {
+        if (input == nullptr) input = eng::Object::FindObjectOfType<combat::InventoryInputManager>();
+        if (panel == nullptr) {
+            if (const eng::Ref<eng::GameObject> object =
+                    eng::GameObject::Find(Level2HudLayout::kInventoryPanelName))
+                panel = object->GetComponent<eng::CanvasGroup>();
+        }
+        if (display == nullptr) {
+            if (const eng::Ref<eng::GameObject> object =
+                    eng::GameObject::Find(Level2HudLayout::kMainDisplayName))
+                display = object->GetComponent<combat::InventoryDisplay>();
+        }
+        if (shake == nullptr) shake = eng::Object::FindObjectOfType<camera::Shake>();
     }
-    if (const eng::Ref<eng::GameObject> display = eng::GameObject::Find(Level2HudLayout::kMainDisplayName)) {
-        const eng::Ref<combat::InventoryDisplay> slots = display->GetComponent<combat::InventoryDisplay>();
-        if (slots != nullptr && !slots->SlotContainer().empty() &&
-            slots->SlotContainer().front() != nullptr) {
+
+    Level2Look Read() const {
+        Level2Look look;
+        if (input != nullptr) look.inventoryOpen = input->InventoryIsOpen();
+        if (panel != nullptr) look.panelAlpha = panel->alpha();
+        if (display != nullptr && !display->SlotContainer().empty() &&
+            display->SlotContainer().front() != nullptr) {
             if (const eng::Ref<eng::RectTransform> rect =
-                    slots->SlotContainer().front()->GetComponent<eng::RectTransform>()) {
+                    display->SlotContainer().front()->GetComponent<eng::RectTransform>()) {
                 const std::array<eng::Vector3, 4> corners = rect->GetWorldCorners();
                 look.firstSlot = {corners[0], corners[2]};
             }
         }
+        if (shake != nullptr) {
+            if (const eng::Ref<eng::Transform> container = shake->Container())
+                look.shake = container->localPosition().magnitude();
+        }
+        return look;
     }
-    if (const eng::Ref<camera::Shake> shake = eng::Object::FindObjectOfType<camera::Shake>()) {
-        if (const eng::Ref<eng::Transform> container = shake->Container())
-            look.shake = container->localPosition().magnitude();
-    }
-    looks[frame] = look;
-}
+};
+
+struct LookedLevel2 {
+    PictureRun run;
+    std::map<int, Level2Look> looks;
+    std::shared_ptr<HeroHits> hits = std::make_shared<HeroHits>();
+    std::optional<Level2Parts> parts;
+};
 
 // The level played alone for its pictures, only the pictured frames drawn, as the fixture's run.
 const LookedLevel2& Level2PictureRun() {
@@ -128,11 +145,15 @@ const LookedLevel2& Level2PictureRun() {
         PictureRunOptions options;
         options.scene = Level2Layout::kSceneName;
         options.endOfFrame = [made](int frame) {
-            ReadLook(made->looks, frame);
+            if (!made->parts) return;
+            made->parts->Find();
+            made->looks[frame] = made->parts->Read();
             if (made->hits->hit && made->hits->firstFrame < 0) made->hits->firstFrame = frame;
         };
         options.sceneLoaded = [made](const std::string& scene) {
+            made->parts.reset();
             if (scene != Level2Layout::kSceneName) return;
+            made->parts.emplace();
             foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
                 std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(made->hits));
         };
