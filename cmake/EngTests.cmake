@@ -64,3 +64,16 @@ if(ENG_SANITIZE)
     endforeach()
 endif()
 include(EngInterop)
+
+# The demo's pictures compared with runs that draw every frame: minutes under the sanitizers, so a
+# program of their own beside test_demo.
+add_executable(test_demo_pictures
+    "${PROJECT_SOURCE_DIR}/tests/demo_pictures/EveryFramePicturesTest.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/demo/PictureRuns.cpp")
+target_link_libraries(test_demo_pictures PRIVATE demo eng_testing GTest::gtest_main GTest::gmock)
+eng_test_program_settings(test_demo_pictures)
+set_target_properties(test_demo_pictures PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+gtest_discover_tests(test_demo_pictures
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
+    PROPERTIES LABELS demo TIMEOUT 1200)

@@ -21,6 +21,7 @@
 #include "demo/GameOptions.h"
 #include "demo/RegisterAll.h"
 #include "demo/runs/SceneRuns.h"
+#include "demo/scenes/PictureMoments.h"
 #include "eng/BuildInfo.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/backend/EngineHost.h"
@@ -146,6 +147,41 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
             // The load runs inside a frame the engine has already counted.
             stopFrame = eng::Engine::current().frameCount() - startFrame + *settings.framesAfterReturn;
         }
+        WatchPictureMoments();
+    }
+
+    // The picture moments of the scene entered last that have not come yet: the part of the name after
+    // the number, and the watch.
+    struct PictureWait {
+        std::string what;
+        PictureWatch due;
+    };
+    std::vector<PictureWait> pictureWaits;
+
+    void WatchPictureMoments() {
+        pictureWaits.clear();
+        if (settings.screenshotStem.empty() || sceneName.empty()) return;
+        for (const PictureMoment& moment : settings.pictureMoments) {
+            if (moment.scene != sceneName || !moment.watch) continue;
+            if (PictureWatch due = moment.watch())
+                pictureWaits.push_back(
+                    {FileNamePart(sceneName) + "-" + FileNamePart(moment.what), std::move(due)});
+        }
+    }
+
+    // Just before the drawing: each moment that has come is pictured this frame, once.
+    void AskPictureWatches() {
+        bool taken = false;
+        for (auto wait = pictureWaits.begin(); wait != pictureWaits.end();) {
+            if (!wait->due()) {
+                ++wait;
+                continue;
+            }
+            shotsThisFrame.push_back(std::move(wait->what));
+            wait = pictureWaits.erase(wait);
+            taken = true;
+        }
+        if (taken) RasteriseThisFrame();
     }
 
     void OnEvent(character::EngineEvent record) override {
@@ -318,6 +354,12 @@ void RunRecorder::Attach(eng::Engine& engine) {
     engine.AddSystem(eng::Phase::Scenes, "run.recorder.begin", [weak] {
         if (const std::shared_ptr<State> alive = weak.lock()) alive->BeginFrame(eng::Engine::current());
     });
+    engine.AddSystem(
+        eng::Phase::Render, "run.recorder.moments",
+        [weak] {
+            if (const std::shared_ptr<State> alive = weak.lock()) alive->AskPictureWatches();
+        },
+        eng::Engine::SystemOrder::Before);
     engine.AddSystem(
         eng::Phase::EndOfFrame, "run.recorder.end",
         [weak] {
@@ -559,6 +601,7 @@ int RunGame(const GameOptions& options, RunSummary* summaryOut, const RunHooks& 
         settings.startScene = GameOptions::kDefaultScene;
         settings.stopAtScene = hooks.stopAtScene;
         settings.stop = [] { eng::Application::Quit(); };
+        settings.pictureMoments = GamePictureMoments();
         RunRecorder recorder(std::move(settings));
         recorder.Attach(host.engine());
         if (hooks.attached) hooks.attached(host.engine(), recorder);

@@ -18,6 +18,19 @@ namespace demo {
 
 struct GameOptions;
 
+/// Asked once a frame, late (the cameras have moved, nothing is drawn yet), whether this frame is the
+/// one to picture; it keeps what it needs between frames.
+using PictureWatch = std::function<bool()>;
+
+/// A moment of a scene worth a picture, found from the scene's state or events: at each entry of
+/// `scene` (build-list name) a fresh watch is made, once the scene is loaded, and asked every frame until
+/// it says yes; that frame is pictured as `<stem>-NN-<scene>-<what>.png`.
+struct PictureMoment {
+    std::string scene;
+    std::string what;
+    std::function<PictureWatch()> watch;
+};
+
 /// Watches a run of the game: counts its frames, the scenes entered, the levels started and completed,
 /// and per level the player's deaths, the coins picked, the characters other than players brought to 0
 /// health, the players' weapons entering their use and their reload's start, the inventory picks and
@@ -26,8 +39,9 @@ struct GameOptions;
 /// run's pictures and decides when a replay is over.
 ///
 /// Pictures: `<stem>-NN-<scene>.png` at the 30th frame of every scene entered and
-/// `<stem>-NN-<scene>-complete.png` on the frame the level's exit is reached (NN counts them from 01;
-/// scene names come from the build list only), and the last frame's picture when asked. A run that
+/// `<stem>-NN-<scene>-complete.png` on the frame the level's exit is reached, `<stem>-NN-<scene>-<what>.png`
+/// at each of the settings' picture moments (NN counts them from 01; scene names come from the build list
+/// only), and the last frame's picture when asked. A run that
 /// only culls rasterises those frames alone.
 class RunRecorder {
 public:
@@ -51,6 +65,8 @@ public:
         std::string stopAtScene;
         /// Called once, early in the frame chosen as the last (the game quits there).
         std::function<void()> stop;
+        /// The scenes' picture moments (taken only with a screenshot stem).
+        std::vector<PictureMoment> pictureMoments;
     };
 
     explicit RunRecorder(Settings settings);

@@ -300,6 +300,57 @@ TEST_F(RunRecorderTest, PicturesTheThirtiethFrameOfEverySceneAndTheCompletion) {
     EXPECT_FALSE(run.lastFrameCaptured()) << "no last picture was asked for";
 }
 
+// A scene's picture moment: a fresh watch at each entry, asked every frame before the drawing; the
+// first frame it says yes is drawn and pictured, once per entry.
+TEST_F(RunRecorderTest, PicturesTheFrameAMomentsWatchFirstSaysYesOncePerEntry) {
+    int watchesMade = 0;
+    int asked = 0;
+    RunRecorder::Settings settings;
+    settings.screenshotStem = shots + "/run";
+    settings.pictureMoments = {{"Arena", "flag",
+                                [&] {
+                                    ++watchesMade;
+                                    return [&asked] {
+                                        ++asked;
+                                        const eng::Ref<eng::GameObject> flag = eng::GameObject::Find("Flag");
+                                        return flag != nullptr && flag->activeInHierarchy();
+                                    };
+                                }},
+                               {"Arena", "never", [] { return [] { return false; }; }}};
+    RunRecorder& run = Attach(settings);
+
+    world.LoadScene("Menu");
+    world.Step(5);
+    EXPECT_EQ(watchesMade, 0) << "no moment of that scene";
+
+    world.LoadScene("Arena");  // the scene's first frame
+    world.Step(5);
+    EXPECT_EQ(watchesMade, 1);
+    EXPECT_EQ(asked, 6) << "once a frame";
+    EXPECT_TRUE(run.Summary().screenshots.empty());
+    // Raised between frames with the view's colour changed: the next frame is drawn and pictured.
+    eng::GameObject::Create("Flag");
+    eng::Camera::main()->SetBackgroundColor(kMenuColor);
+    world.Step();
+    ASSERT_EQ(run.Summary().screenshots.size(), 1u);
+    EXPECT_EQ(run.Summary().screenshots[0].path, shots + "/run-01-Arena-flag.png");
+    EXPECT_TRUE(Exists(shots + "/run-01-Arena-flag.png"));
+    EXPECT_EQ(ScreenCentre(), eng::Color32(kMenuColor)) << "the pictured frame is drawn";
+    world.Step(5);
+    EXPECT_EQ(eng::RenderSystem::mode(), eng::RenderingMode::CullOnly);
+    EXPECT_EQ(asked, 7) << "a watch that said yes is not asked again";
+    EXPECT_EQ(run.Summary().screenshots.size(), 1u);
+
+    // Entered again: a fresh watch (the flag went with the scene).
+    world.LoadScene("Arena");
+    world.Step(3);
+    EXPECT_EQ(watchesMade, 2);
+    eng::GameObject::Create("Flag");
+    world.Step();
+    ASSERT_EQ(run.Summary().screenshots.size(), 2u);
+    EXPECT_EQ(run.Summary().screenshots[1].path, shots + "/run-02-Arena-flag.png");
+}
+
 TEST_F(RunRecorderTest, KnowsTheLastFrameOfEachLimit) {
     const struct {
         std::optional<int> frames;
