@@ -30,7 +30,6 @@
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/GameMixer.h"
 #include "demo/scenes/ArenaScene.h"
-#include "demo/standins/ArenaStandIns.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/audio/device/VirtualAudioDevice.h"
@@ -69,8 +68,8 @@ using Kind = ArenaEvent::Kind;
 
 constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills,
                                       ArenaSceneLayout::kStage, ArenaSceneLayout::kTotalKills};
-constexpr const char* kPools[] = {ArenaStandInLayout::kCrawler, ArenaStandInLayout::kFlyer,
-                                  ArenaLayout::kPoof, ArenaLayout::kMortar, ArenaLayout::kExit};
+constexpr const char* kPools[] = {ArenaLayout::kCrawler, ArenaLayout::kFlyer, ArenaLayout::kPoof,
+                                  ArenaLayout::kMortar, ArenaLayout::kExit};
 
 struct Watcher : foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,
