@@ -35,6 +35,28 @@ TEST_F(ArenaReplayTest, TheArenasOwnGroupsExistWhileItIsLoadedAndNotAfter) {
     EXPECT_TRUE(after.arenaGroups.empty()) << "left with the arena; first: " << after.arenaGroups.front();
 }
 
+// Every death leaves a poof that plays "Poof" once, in the frame the Kills variable counts it; every shot
+// the recorder counts plays "Shot" once; nothing else plays either.
+TEST_F(ArenaReplayTest, EachDeathPlaysPoofOnceAndEachShotPlaysShot) {
+    int deaths = 0;
+    int last = 0;
+    for (const ArenaFrame& frame : trace.frames) {
+        const auto kills = frame.variables.find(ArenaLayout::kKills);
+        const int now = kills == frame.variables.end() ? last : kills->second;
+        const int died = std::max(now - last, 0);
+        last = now;
+        deaths += died;
+        EXPECT_EQ(Count(frame.sounds, ArenaLayout::kPoofSound), died) << "frame " << frame.frame;
+    }
+    EXPECT_GT(deaths, 0) << "the replay kills something";
+    EXPECT_EQ(trace.SoundCount(ArenaLayout::kPoofSound), deaths);
+
+    ASSERT_EQ(trace.summary.levels.size(), 1u);
+    const int shots = trace.summary.levels.front().shots;
+    EXPECT_GT(shots, 0) << "the replay shoots";
+    EXPECT_EQ(trace.SoundCount("Shot"), shots);
+}
+
 // Every shot the recorder counts (a weapon of the Hero entering its use) plays "Shot" once, in its frame.
 TEST_F(ArenaReplayTest, EachShotPlaysShotOnce) {
     ASSERT_EQ(trace.summary.levels.size(), 1u);

@@ -257,6 +257,9 @@ struct TouchArenaFrame {
     eng::Vector3 hero;
     bool grounded = false;
     character::CharacterStates::MovementStates movement{};
+    /// What the input manager reads: the horizontal movement and the jump button.
+    float walk = 0.0f;
+    ButtonStates jump = ButtonStates::Off;
 };
 
 struct TouchArenaRun {
@@ -323,6 +326,11 @@ TouchArenaRun RunTouchArena(bool touch, int frames) {
                             hero.GetComponent<character::TalonfieldController>())
                         frame.grounded = controller->State().IsCollidingBelow;
                 }
+                if (const eng::Ref<flow::InputManager> input =
+                        eng::Object::FindObjectOfType<flow::InputManager>()) {
+                    frame.walk = input->PrimaryMovement().x;
+                    frame.jump = input->JumpButtonState();
+                }
                 run.frames.push_back(frame);
             },
             eng::Engine::SystemOrder::After);
@@ -348,9 +356,9 @@ int LastTouchFrame() {
 }
 
 // In the arena, as on a touch device, the touch replay works the on-screen controls: shown from the
-// first frame, they walk the Hero right from its spawn, make it jump (off the floor) and take it over the
-// blaster and the ammunition; it ends standing, unhurt. Without --touch the same touches find the
-// controls hidden and the Hero stays where it spawned.
+// first frame, they walk the Hero right from its spawn, make it jump and take it over the blaster and the
+// ammunition; it ends standing. Without --touch the same touches find the controls hidden and drive
+// nothing (the first wave's crawlers may still push the Hero about).
 TEST(TouchRun, InTheArenaTheTouchReplayWalksJumpsAndPicksOnlyOnATouchPlatform) {
     const int frames = LastTouchFrame() + 64;
     ASSERT_GT(frames, 64);
@@ -364,28 +372,30 @@ TEST(TouchRun, InTheArenaTheTouchReplayWalksJumpsAndPicksOnlyOnATouchPlatform) {
                                         [](const TouchArenaFrame& frame) { return frame.hasHero; });
         ASSERT_NE(first, run.frames.end());
         const float spawnX = first->hero.x;
-        float furthest = spawnX;
-        bool airborne = false;
+        bool walked = false;
+        bool jumpPressed = false;
+        bool jumped = false;
         for (const TouchArenaFrame& frame : run.frames) {
             EXPECT_EQ(frame.controlsShown, touch);
-            if (!frame.hasHero) continue;
-            furthest = std::max(furthest, frame.hero.x);
-            airborne = airborne || frame.movement == character::CharacterStates::MovementStates::Jumping;
+            walked = walked || frame.walk > 0.5f;
+            jumpPressed = jumpPressed || frame.jump != ButtonStates::Off;
+            jumped = jumped ||
+                     (frame.hasHero && frame.movement == character::CharacterStates::MovementStates::Jumping);
+            if (!touch) {
+                EXPECT_FLOAT_EQ(frame.walk, 0.0f);
+                EXPECT_EQ(frame.jump, ButtonStates::Off);
+            }
         }
+        if (!touch) continue;
+        EXPECT_TRUE(walked && jumpPressed) << "the right arrow and the jump button";
+        EXPECT_TRUE(jumped);
         const TouchArenaFrame& last = run.frames.back();
-        if (!touch) {
-            EXPECT_NEAR(furthest, spawnX, 0.01f) << "the hidden controls move nothing";
-            EXPECT_FALSE(airborne);
-            EXPECT_TRUE(run.picks.empty());
-            continue;
-        }
-        EXPECT_TRUE(airborne) << "the jump button";
-        EXPECT_GT(last.hero.x, spawnX + 4.0f) << "the right arrow";
+        EXPECT_GT(last.hero.x, spawnX + 4.0f) << "walked right";
         EXPECT_TRUE(last.grounded) << "standing at the end";
         EXPECT_EQ(run.picks,
                   (std::vector<std::string>{Level2ItemLayout::kBlasterItem, Level2ItemLayout::kRoundsItem}))
             << "the blaster, then the ammunition";
-        ASSERT_EQ(run.summary.levels.size(), 0u) << "still in the arena";
+        EXPECT_TRUE(run.summary.levels.empty()) << "still in the arena";
         EXPECT_EQ(run.summary.deaths, 0);
     }
 }
