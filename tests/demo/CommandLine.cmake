@@ -58,7 +58,9 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "lives: not counted"
              "levels completed: Level1, Level2\n" "level Level1: time " "points 170, deaths 1, coins 3, kills 0"
-             "level Level2: time " "save written: yes"
+             "level Level2: time "
+             "points 190, deaths 1, coins 2, kills 4, shots 5, reloads 1, items 4, keys 1, save written yes"
+             "save written: yes"
              "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
     expect_text("${text}" "${line}" "the default run")
 endforeach()
