@@ -100,10 +100,10 @@ foreach(shot shot.png shot-01-StartScreen.png)
     endif()
 endforeach()
 expect_run("--scene" "scene: LoadingScreen" --headless --frames 2 --scene LoadingScreen)
-# The second level alone, on its own replay, to its exit and on into the arena: the game's managers
-# made in a level must not outlive it. (Begun there, the arena's coins score without their combo, so
-# its upgrade panel never opens and its replay does not reach the exit.)
-expect_run("--scene Level2" "levels completed: Level2" --headless
+# The second level alone, on its own replay, to its exit, on through the arena and back to the start
+# screen: the game's managers made in a level must not outlive it, and the arena's combo plays through
+# the combo player the second level's sound director kept.
+expect_run("--scene Level2" "scene: StartScreen;levels completed: Level2, Arena\n;exit reached: yes" --headless
            --scene Level2 --data-dir "${WORK}/level2" --screenshot "${WORK}/level2.png")
 file(WRITE "${WORK}/run.txt" "# two frames of input\n1 down space\n2 up space\n")
 expect_run("--input" "frames: 3" --headless --frames 3 --input "${WORK}/run.txt")
