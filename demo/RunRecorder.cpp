@@ -52,6 +52,7 @@
 #include "foundation/IEventListener.h"
 #include "foundation/SWStateChangeEvent.h"
 #include "foundation/SaveLoadManager.h"
+#include "game/health/GameHealth.h"
 #include "game/progress/GameSaveManager.h"
 #include "waves/core/Killable.h"
 #include "waves/core/KillableListener.h"
@@ -176,6 +177,7 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
                 if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.keys;
             });
         }
+        WatchGameHealthDeaths();
         WatchWaves();
         if (!settings.stopAtScene.empty() && sceneName == settings.stopAtScene && !stopFrame) {
             // This frame, the scene's first, is the last.
@@ -215,6 +217,18 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         const character::Character* character = record.AffectedCharacter.Get();
         if (character == nullptr || character->CharacterType == character::CharacterTypes::Player) return;
         if (record.CurrentHealth <= 0.0f && record.PreviousHealth > 0.0f) ++level.kills;
+    }
+
+    // The game's health objects that are no character (the bat) tell their deaths only through their
+    // own delegate; characters are counted by their damage above, and plain health objects (the
+    // shots) are no kills.
+    void WatchGameHealthDeaths() {
+        for (const eng::Ref<game::GameHealth>& health : eng::Object::FindObjectsOfType<game::GameHealth>()) {
+            if (health->GetComponent<character::Character>() != nullptr) continue;
+            health->OnDeath += [weak = self] {
+                if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.kills;
+            };
+        }
     }
 
     // A player's weapon starting a use or a reload.

@@ -58,7 +58,11 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "lives: not counted"
              "levels completed: Level1, Level2, Arena\n" "level Level1: time " "points 170, deaths 1, coins 3, kills 0"
-             "level Level2: time " "level Arena: time " "kept kills: 12\n" "save written: yes"
+             "level Level2: time "
+             "points 190, deaths 1, coins 2, kills 4, shots 5, reloads 1, items 4, keys 1, save written yes"
+             "level Arena: time "
+             "points 170, deaths 0, coins 3, kills 12, shots 12, reloads 1, items 2, waves 3, score 270, keys 0"
+             "points: 530\n" "kept kills: 12\n" "save written: yes"
              "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
     expect_text("${text}" "${line}" "the default run")
 endforeach()
@@ -97,7 +101,8 @@ foreach(shot shot.png shot-01-StartScreen.png)
 endforeach()
 expect_run("--scene" "scene: LoadingScreen" --headless --frames 2 --scene LoadingScreen)
 # The second level alone, on its own replay, to its exit, on through the arena and back to the start
-# screen: the game's managers made in a level must not outlive it.
+# screen: the game's managers made in a level must not outlive it, and the arena's combo plays through
+# the combo player the second level's sound director kept.
 expect_run("--scene Level2" "scene: StartScreen;levels completed: Level2, Arena\n;exit reached: yes" --headless
            --scene Level2 --data-dir "${WORK}/level2" --screenshot "${WORK}/level2.png")
 file(WRITE "${WORK}/run.txt" "# two frames of input\n1 down space\n2 up space\n")

@@ -11,6 +11,7 @@
 #include "character/Character.h"
 #include "character/CharacterEnums.h"
 #include "character/EngineEvent.h"
+#include "character/Health.h"
 #include "character/SWDamageTakenEvent.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/level/KeyOperatedZone.h"
@@ -39,6 +40,7 @@
 #include "flow/GameManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/SaveLoadManager.h"
+#include "game/health/GameHealth.h"
 #include "game/progress/GameSaveManager.h"
 
 namespace demo {
@@ -233,6 +235,36 @@ TEST_F(RunRecorderTest, CountsTheGamesEventsPerLevelAndForTheRun) {
     manager->CurrentLives = 2;
     world.Step();
     EXPECT_EQ(run.Summary().lives, 2);
+}
+
+// A game health object that is no character (the bat) counts as a kill when it dies; a character's
+// death is counted from its damage (not twice), a plain health object (a shot) is no kill.
+TEST_F(RunRecorderTest, CountsTheDeathsOfTheGamesHealthObjectsThatAreNoCharacter) {
+    eng::SceneRegistry::Add("Cave", [](eng::Scene) {
+        eng::GameObject::Create("Bat")->AddComponent<game::GameHealth>();
+        eng::GameObject::Create("Shot")->AddComponent<character::Health>();
+        const eng::Ref<eng::GameObject> guard = eng::GameObject::Create("Guard");
+        guard->AddComponent<game::GameHealth>();
+        guard->AddComponent<character::Character>()->CharacterType = character::CharacterTypes::AI;
+    });
+    RunRecorder& run = Attach({});
+    world.LoadScene("Cave");
+    Raise(EngineEventTypes::LevelStart);
+    world.Step(2);
+    const auto die = [](const char* name) {
+        const eng::Ref<eng::GameObject> object = eng::GameObject::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        object->GetComponent<character::Health>()->OnDeath.Invoke();
+    };
+    die("Bat");
+    die("Shot");
+    die("Guard");
+    Damage(eng::GameObject::Find("Guard")->GetComponent<character::Character>(), 1.0f, 0.0f);
+    Raise(EngineEventTypes::LevelComplete);
+    world.Step();
+    const RunSummary summary = run.Summary();
+    ASSERT_EQ(summary.levels.size(), 1u);
+    EXPECT_EQ(summary.levels[0].kills, 2);
 }
 
 TEST(RunRecorder, TellsWhetherTheSaveWasWrittenAtTheCompletion) {
