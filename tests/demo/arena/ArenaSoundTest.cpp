@@ -9,6 +9,9 @@
 
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/scenes/ArenaScene.h"
+#include "engine/core/LogSink.h"
+#include "game/progress/ComboManager.h"
+#include "tests/demo/DemoFixture.h"
 #include "tests/demo/arena/ArenaFixture.h"
 
 namespace demo::test {
@@ -78,6 +81,29 @@ TEST_F(ArenaReplayTest, TheFirstFiveSecondsAreHeardWithinFullScale) {
         sum += static_cast<double>(sample) * sample;
     }
     EXPECT_GT(std::sqrt(sum / static_cast<double>(trace.arenaOutput.size())), 0.01);
+}
+
+class ArenaAfterALevel : public DemoFixture {};
+
+// A level begun first (as with --scene Level2) has its sound director keep the level's combo music
+// player across the load into the arena; the arena's combo manager then plays its steps' songs through
+// that live player rather than a second one of the same name, which destroys itself as it wakes.
+TEST_F(ArenaAfterALevel, TheArenasComboManagerPlaysItsSongsThroughALivePlayer) {
+    world().LoadScene("Level2");
+    world().Step(8);
+    world().LoadScene(Layout::kSceneName);
+    world().Step(8);
+    const eng::Ref<game::ComboManager> combo = game::ComboManager::Instance();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->playlistPlayer.IsAlive()) << "the player the manager plays through";
+    EXPECT_NO_THROW({
+        combo->IncreaseCombo();
+        combo->IncreaseCombo();
+    });
+    EXPECT_EQ(combo->multiplier, 4);
+    world().Step(8);
+    EXPECT_EQ(world().log().Count(eng::LogType::Error), 0);
+    EXPECT_EQ(world().log().Count(eng::LogType::Exception), 0);
 }
 
 }  // namespace
