@@ -53,7 +53,15 @@
 #include "foundation/IEventListener.h"
 #include "foundation/SWStateChangeEvent.h"
 #include "foundation/SaveLoadManager.h"
+#include "game/health/GameHealth.h"
 #include "game/progress/GameSaveManager.h"
+#include "waves/core/Killable.h"
+#include "waves/core/KillableListener.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/LevelSettingsListener.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/RuntimeWorldVariable.h"
+#include "waves/core/WorldVariableTracker.h"
 
 namespace demo {
 
@@ -82,6 +90,37 @@ FileStamp StampOf(const std::string& path) {
 }
 
 using WeaponStateEvent = foundation::SWStateChangeEvent<combat::Weapon::WeaponStates>;
+
+// The world variables a level with waves reports: its score, and the kills kept between runs.
+constexpr const char* kScoreVariable = "Score";
+constexpr const char* kKeptKillsVariable = "TotalKills";
+
+std::optional<int> WorldVariableValue(const char* name) {
+    waves::RuntimeWorldVariable* variable = waves::WorldVariableTracker::FindWorldVariableUnshared(name);
+    return variable != nullptr ? std::optional<int>(variable->StoredInt()) : std::nullopt;
+}
+
+// Tells the recorder each wave the level settings complete.
+class RecorderWavesListener : public waves::LevelSettingsListener {
+    ENG_COMPONENT(RecorderWavesListener, waves::LevelSettingsListener)
+public:
+    std::function<void()> completed;
+
+    void WaveCompleted(const waves::LevelWave* /*wave*/) override {
+        if (completed) completed();
+    }
+};
+
+// Tells the recorder each death of the waves killable it is linked to.
+class RecorderKillableListener : public waves::KillableListener {
+    ENG_COMPONENT(RecorderKillableListener, waves::KillableListener)
+public:
+    std::function<void()> killed;
+
+    void OnKilled(eng::Ref<waves::Killable> /*killable*/) override {
+        if (killed) killed();
+    }
+};
 
 // The build list's name of a loaded scene; empty when it is not on the list.
 std::string BuildListName(const eng::Scene& scene) {
@@ -139,6 +178,8 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
                 if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.keys;
             });
         }
+        WatchGameHealthDeaths();
+        WatchWaves();
         if (!settings.stopAtScene.empty() && sceneName == settings.stopAtScene && !stopFrame) {
             // This frame, the scene's first, is the last.
             stopFrame = eng::Engine::current().frameCount() - startFrame;
@@ -214,6 +255,18 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         if (record.CurrentHealth <= 0.0f && record.PreviousHealth > 0.0f) ++level.kills;
     }
 
+    // The game's health objects that are no character (the bat) tell their deaths only through their
+    // own delegate; characters are counted by their damage above, and plain health objects (the
+    // shots) are no kills.
+    void WatchGameHealthDeaths() {
+        for (const eng::Ref<game::GameHealth>& health : eng::Object::FindObjectsOfType<game::GameHealth>()) {
+            if (health->GetComponent<character::Character>() != nullptr) continue;
+            health->OnDeath += [weak = self] {
+                if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.kills;
+            };
+        }
+    }
+
     // A player's weapon starting a use or a reload.
     void OnEvent(WeaponStateEvent record) override {
         if (record.NewState == record.PreviousState || record.Target == nullptr) return;
@@ -227,6 +280,36 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
 
     void OnEvent(combat::SWInventoryEvent record) override {
         if (record.InventoryEventType == combat::InventoryEventType::Pick) ++level.items;
+    }
+
+    // A scene with level settings: its completed waves, and the deaths of the pools' killables (the
+    // waves' enemies, all made by the pools as the scene is built). A listener already linked by the
+    // scene is left alone.
+    void WatchWaves() {
+        const eng::Ref<waves::LevelSettings> levelSettings = waves::LevelSettings::Instance();
+        if (levelSettings == nullptr) return;
+        level.waves = 0;
+        if (levelSettings->listener == nullptr) {
+            const eng::Ref<RecorderWavesListener> listener =
+                levelSettings->gameObject()->AddComponent<RecorderWavesListener>();
+            listener->completed = [weak = self] {
+                if (const std::shared_ptr<State> alive = weak.lock(); alive != nullptr && alive->level.waves)
+                    ++*alive->level.waves;
+            };
+            listener->LinkToLevelSettings();
+        }
+        const eng::Ref<eng::Transform> pools = waves::PoolManager::PoolTransform();
+        if (pools == nullptr) return;
+        for (const eng::Ref<waves::Killable>& killable :
+             pools->GetComponentsInChildren<waves::Killable>(true)) {
+            if (killable->listener != nullptr) continue;
+            const eng::Ref<RecorderKillableListener> listener =
+                killable->gameObject()->AddComponent<RecorderKillableListener>();
+            listener->killed = [weak = self] {
+                if (const std::shared_ptr<State> alive = weak.lock()) ++alive->level.kills;
+            };
+            listener->LinkToKillable();
+        }
     }
 
     void OnLevelStart() {
@@ -244,6 +327,11 @@ struct RunRecorder::State : foundation::IEventListener<character::EngineEvent>,
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance(); manager != nullptr)
             level.points = manager->Points;
         completedPoints += level.points;
+        if (level.waves) {
+            level.score = WorldVariableValue(kScoreVariable);
+            if (const std::optional<int> kept = WorldVariableValue(kKeptKillsVariable))
+                summary.keptKills = kept;
+        }
         summary.levels.push_back(level);
         summary.exitReached = static_cast<int>(summary.levels.size()) == summary.levelsEntered;
         // The save manager writes while the event is delivered; the file is looked at when the frame ends.

@@ -33,16 +33,21 @@ std::string FormatRunSummary(const RunSummary& summary) {
     Line(out, "levels completed", completed.empty() ? "none" : completed);
     for (const RunSummary::Level& level : summary.levels) {
         const std::string name = "level " + level.scene;
+        std::string waves;
+        if (level.waves) waves += ", waves " + eng::FormatInt(*level.waves);
+        if (level.score) waves += ", score " + eng::FormatInt(*level.score);
         Line(out, name.c_str(),
              "time " + eng::FormatFloat(level.time) + " s, points " + eng::FormatInt(level.points) +
                  ", deaths " + eng::FormatInt(level.deaths) + ", coins " + eng::FormatInt(level.coins) +
                  ", kills " + eng::FormatInt(level.kills) + ", shots " + eng::FormatInt(level.shots) +
                  ", reloads " + eng::FormatInt(level.reloads) + ", items " + eng::FormatInt(level.items) +
-                 ", keys " + eng::FormatInt(level.keys) + ", save written " + YesNo(level.saveWritten));
+                 waves + ", keys " + eng::FormatInt(level.keys) + ", save written " +
+                 YesNo(level.saveWritten));
     }
     Line(out, "deaths", eng::FormatInt(summary.deaths));
     Line(out, "points", eng::FormatInt(summary.points));
     Line(out, "coins", eng::FormatInt(summary.coins));
+    if (summary.keptKills) Line(out, "kept kills", eng::FormatInt(*summary.keptKills));
     Line(out, "exit reached", YesNo(summary.exitReached));
     Line(out, "save file", summary.saveFile.empty() ? "none" : summary.saveFile);
     Line(out, "save written", YesNo(summary.saveWritten));

@@ -24,7 +24,7 @@ struct RunSummary {
         int points = 0;
         int deaths = 0;
         int coins = 0;
-        /// Characters other than players brought to 0 health.
+        /// Characters other than players brought to 0 health, and the waves' killables that died.
         int kills = 0;
         /// The players' weapons entering their use and their reload's start.
         int shots = 0;
@@ -35,6 +35,9 @@ struct RunSummary {
         int keys = 0;
         /// Whether the progress file was written at its completion.
         bool saveWritten = false;
+        /// A level with waves: the waves completed and the world variable Score at its exit.
+        std::optional<int> waves;
+        std::optional<int> score;
     };
 
     /// The active scene when the run ended.
@@ -56,6 +59,8 @@ struct RunSummary {
     int deaths = 0;
     int points = 0;
     int coins = 0;
+    /// The world variable TotalKills, kept between runs, at the last exit of a level with waves.
+    std::optional<int> keptKills;
     /// Every level entered was completed (and at least one was entered).
     bool exitReached = false;
     /// The progress file, and whether it was written at every level's completion (at least one).

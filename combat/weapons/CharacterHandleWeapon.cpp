@@ -8,6 +8,7 @@
 #include "combat/weapons/WeaponIK.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
 #include "flow/gui/GUIManager.h"
@@ -66,6 +67,9 @@ void CharacterHandleWeapon::ShootStart() {
     if (!AbilityPermitted || CurrentWeapon == nullptr) return;
     if (_condition != nullptr && _condition->CurrentState() != Conditions::Normal) return;
     if (_movement != nullptr && _movement->CurrentState() == Movements::LadderClimbing) return;
+    // A frozen game fires nothing: the click that chooses a paused menu's entry is also a shoot press,
+    // and its shot would hang in the air until the game goes on.
+    if (eng::Time::timeScale() == 0.0f) return;
     CurrentWeapon->WeaponInputStart();
 }
 

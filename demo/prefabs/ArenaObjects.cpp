@@ -265,6 +265,9 @@ void BuildShieldPicker(eng::GameObject& go) {
     AddSprite(*sprite, assets::RegisterArenaArt().shieldPickup, SortingLayerNames::kItems);
 }
 
+// Marks the exit spawner's place; nothing else.
+void BuildExitPoint(eng::GameObject& /*go*/) {}
+
 struct PrefabEntry {
     const char* name;
     void (*build)(eng::GameObject&);
@@ -279,6 +282,7 @@ constexpr PrefabEntry kPrefabs[] = {
     {Layout::kMortar, BuildMortar},
     {Layout::kExit, BuildExit},
     {Layout::kShieldPicker, BuildShieldPicker},
+    {Layout::kExitPoint, BuildExitPoint},
 };
 
 eng::Ref<eng::Text> AddText(const eng::Ref<eng::GameObject>& object, const std::string& value) {

@@ -31,6 +31,8 @@ struct ArenaLayout {
     static constexpr const char* kRock = "Rock";
     static constexpr const char* kExit = "ArenaExit";
     static constexpr const char* kShieldPicker = "ShieldPicker";
+    /// An empty object the map places where the exit is spawned once the last wave is cleared.
+    static constexpr const char* kExitPoint = "ArenaExitPoint";
 
     // World variables.
     static constexpr const char* kScore = "Score";
@@ -95,9 +97,9 @@ protected:
     void OnEnable() override;
 };
 
-/// Registers the crawler, flyer, poof, mortar, rock, exit and shield picker under their ArenaLayout
-/// names (once; later calls do nothing). The enemies need the level manager (their player), a waves
-/// pool manager holding them and the poof, and a world-variable tracker with the four variables
+/// Registers the crawler, flyer, poof, mortar, rock, exit, shield picker and exit point under their
+/// ArenaLayout names (once; later calls do nothing). The enemies need the level manager (their player), a
+/// waves pool manager holding them and the poof, and a world-variable tracker with the four variables
 /// (AddArenaWorldVariables); the mortar needs the rock pool (AddArenaRockPool).
 void RegisterArenaPrefabs();
 

@@ -154,8 +154,9 @@ void BuildHero(eng::GameObject& go) {
 
     go.AddComponent<character::CharacterHorizontalMovement>()->LandingSfx =
         assets.sounds[assets::SoundId::Landing];
-    go.AddComponent<character::CharacterJump>()->AbilityStartSfx =
-        std::string(assets::SoundName(assets::SoundId::Jump));
+    const auto jump = go.AddComponent<character::CharacterJump>();
+    jump->AbilityStartSfx = std::string(assets::SoundName(assets::SoundId::Jump));
+    jump->NumberOfJumps = 1;
     const eng::Ref<character::CharacterCrouch> crouch = go.AddComponent<character::CharacterCrouch>();
     crouch->ResizeColliderWhenCrouched = true;
     crouch->CrouchedBoxColliderSize = {HeroLayout::kWidth, HeroLayout::kCrouchedHeight};

@@ -19,6 +19,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/math/AnimationCurve.h"
@@ -178,10 +179,19 @@ Hud BuildHudWith(const HudExtras& extras, const HudExtras& guiExtras, const char
     hud.comboManager->sound8 = std::string(assets::SoundName(assets::SoundId::Combo8x));
     // The player plays through the first two sources of its object. It has an object of its own: a
     // sound director started in this scene keeps its players' objects across scene loads, and the
-    // combo manager must not outlive the HUD it points at.
-    const eng::Ref<eng::GameObject> musicObject = eng::GameObject::Create("ComboMusic");
-    for (int i = 0; i < 2; ++i) musicObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
-    hud.comboManager->playlistPlayer = musicObject->AddComponent<audio::PlaylistPlayer>();
+    // combo manager must not outlive the HUD it points at. A player an earlier scene's director kept
+    // is played through instead: a second one of its name would destroy itself as it wakes.
+    constexpr const char* kComboMusicName = "ComboMusic";
+    for (const eng::Ref<audio::PlaylistPlayer>& kept :
+         eng::Object::FindObjectsOfType<audio::PlaylistPlayer>()) {
+        if (kept != nullptr && kept->gameObject()->name() == kComboMusicName)
+            hud.comboManager->playlistPlayer = kept;
+    }
+    if (hud.comboManager->playlistPlayer == nullptr) {
+        const eng::Ref<eng::GameObject> musicObject = eng::GameObject::Create(kComboMusicName);
+        for (int i = 0; i < 2; ++i) musicObject->AddComponent<eng::AudioSource>()->SetPlayOnAwake(false);
+        hud.comboManager->playlistPlayer = musicObject->AddComponent<audio::PlaylistPlayer>();
+    }
     hud.comboManager->playlistNames = {playlistName};
     comboObject->SetActive(true);
     return hud;

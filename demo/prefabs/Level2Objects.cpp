@@ -111,16 +111,20 @@ void BuildGemPicker(eng::GameObject& go) {
 // ---- blocks and platforms ----
 
 // A solid cell the player stands on; bumped from below (a thin trigger under it), it releases a coin
-// once, which rises onto its top.
+// once, which rises onto its top. The solid box is a child on the platform layer; the strip stays off
+// it, on the root: the controller's casts hit triggers on its platform layers too, so a strip there
+// stopped the jump short of the block and was never entered.
 void BuildBonusBlock(eng::GameObject& go) {
-    go.SetLayer(PlatformLayers::Platforms);
-    // The first box is the block: the block measures its height from it.
-    AddBox(go, {1.0f, 1.0f}, eng::Vector2::zero(), false);
-    AddBox(go, {0.8f, 0.2f}, {0.0f, -0.55f}, true);
+    // The block measures the coin's rise from its own box, the strip: the coin ends a cell over the top.
+    constexpr float kStripHeight = 0.2f;
+    AddBox(go, {0.8f, kStripHeight}, {0.0f, -0.55f}, true);
+    const eng::Ref<eng::GameObject> solid = AddChild(go, go.name() + "Box", eng::Vector3::zero());
+    solid->SetLayer(PlatformLayers::Platforms);
+    AddBox(*solid, {1.0f, 1.0f}, eng::Vector2::zero(), false);
     const eng::Ref<combat::BonusBlock> block = go.AddComponent<combat::BonusBlock>();
     block->SpawnedObject = eng::PrefabRegistry::Get(Layout::kBonusBlockPrize);
     block->NumberOfAllowedHits = Layout::kBonusBlockHits;
-    block->SpawnDestination = eng::Vector3(0.0f, 0.5f, 0.0f);
+    block->SpawnDestination = eng::Vector3(0.0f, 1.5f - kStripHeight, 0.0f);
     AddSprite(go, assets::RegisterLevel2Art().bonusBlock, SortingLayerNames::kGround);
 }
 

@@ -33,45 +33,53 @@ constexpr std::string_view kLevel2Run = R"run(
 1215 hold down 226
 1468 hold space 20
 1588 hold space 20
-# Under the bonus blocks to the ladder and up to the upper floor: the checkpoint and the key.
-1710 hold right 150
-1800 hold up 220
+# Under the two bonus blocks, bump both with one jump; wait there until the hoppers' multiplier has
+# halved back to 1, then jump and fly onto the blocks and walk over both coins.
+1710 hold right 36
+1775 hold space 5
+2200 hold right 20
+2260 hold space 20
+2284 hold x 20
+2286 hold left 60
+# To the ladder and up to the upper floor: the checkpoint and the key.
+2370 hold right 153
+2463 hold up 220
 # Into the shaft: cling to its right wall, jump from wall to wall four times, and fly out of it on the
 # jetpack.
-2025 hold right 200
-2185 hold space 20
-2220 hold space 10
-2221 hold left 45
-2268 hold space 10
-2269 hold right 45
-2316 hold space 10
-2317 hold left 45
-2364 hold space 10
-2365 hold right 200
-2380 hold x 120
+2688 hold right 200
+2848 hold space 20
+2883 hold space 10
+2884 hold left 45
+2931 hold space 10
+2932 hold right 45
+2979 hold space 10
+2980 hold left 45
+3027 hold space 10
+3028 hold right 200
+3043 hold x 120
 # Up the ledge six cells high on the jetpack, then jump and dash over the seven-cell gap.
-2600 hold space 20
-2615 hold x 170
-2720 hold right 168
-2855 hold space 20
-2866 hold c 5
+3263 hold space 20
+3278 hold x 170
+3383 hold right 168
+3518 hold space 20
+3529 hold c 5
 # Along the gravity corridor's ceiling (upside down, so left goes right), off its end, and down into
 # the pool under the waterfall; swim up and out over its far wall.
-2889 hold left 199
-3089 hold right 400
-3295 hold space 15
-3320 hold space 15
-3345 hold space 15
+3552 hold left 199
+3752 hold right 400
+3958 hold space 15
+3983 hold space 15
+4008 hold space 15
 # Into the cave, to the key door; turn back and shoot the bat chasing the hero twice; open the door,
 # pick the gem, use the teleporter, and walk from its destination to the exit.
-3560 hold right 250
-3840 hold left 3
-3848 hold left ctrl 3
-3905 hold left ctrl 3
-3920 hold right 215
-3930 hold e 3
-4160 hold e 3
-4200 hold right 200
+4223 hold right 250
+4503 hold left 3
+4511 hold left ctrl 3
+4568 hold left ctrl 3
+4583 hold right 215
+4593 hold e 3
+4823 hold e 3
+4863 hold right 200
 )run";
 
 }  // namespace

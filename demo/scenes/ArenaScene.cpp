@@ -32,7 +32,6 @@
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Managers.h"
-#include "demo/standins/ArenaStandIns.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -96,7 +95,8 @@ void AddSounds() {
     object->SetActive(false);
     const eng::Ref<audio::RuntimeSoundGroupCreator> creator =
         object->AddComponent<audio::RuntimeSoundGroupCreator>();
-    for (const assets::SoundId id : {assets::SoundId::Shot, assets::SoundId::Reload, assets::SoundId::Step}) {
+    for (const assets::SoundId id :
+         {assets::SoundId::Shot, assets::SoundId::Reload, assets::SoundId::Step, assets::SoundId::Poof}) {
         const std::string name(assets::SoundName(id));
         const eng::Ref<eng::GameObject> groupObject = Child(object->transform(), name);
         const eng::Ref<audio::RuntimeSoundGroup> definition =
@@ -256,9 +256,9 @@ void AddPools() {
     object->SetActive(false);
     const eng::Ref<waves::PoolManager> manager = object->AddComponent<waves::PoolManager>();
     manager->poolItems = {
-        PoolOf(ArenaStandInLayout::kCrawler, Layout::kCrawlerPool),
-        PoolOf(ArenaStandInLayout::kFlyer, Layout::kFlyerPool), PoolOf(ArenaLayout::kPoof, Layout::kPoofPool),
-        PoolOf(ArenaLayout::kMortar, Layout::kMortarPool), PoolOf(ArenaLayout::kExit, Layout::kExitPool)};
+        PoolOf(ArenaLayout::kCrawler, Layout::kCrawlerPool), PoolOf(ArenaLayout::kFlyer, Layout::kFlyerPool),
+        PoolOf(ArenaLayout::kPoof, Layout::kPoofPool), PoolOf(ArenaLayout::kMortar, Layout::kMortarPool),
+        PoolOf(ArenaLayout::kExit, Layout::kExitPool)};
     object->SetActive(true);
 }
 
@@ -308,7 +308,7 @@ eng::Ref<waves::TriggeredSpawnerV2> AddAmbush() {
     spawner->activeConditions.ranges = {stage};
     waves::TriggeredWaveSettings& wave = spawner->triggerEnter2DWaves.emplace_back();
     wave.isEnabled = true;
-    wave.prefab = PrefabOf(ArenaStandInLayout::kCrawler);
+    wave.prefab = PrefabOf(ArenaLayout::kCrawler);
     wave.minimumQuantity.literalValue = 2;
     wave.maximumQuantity.literalValue = 2;
     wave.spawnDuration.literalValue = 0.5f;
@@ -353,23 +353,23 @@ void AddLevelSettings(const eng::Vector3& exitPoint) {
     mixed->dispersalMode = waves::PoolDispersalMode::InOrder;
     mixed->exhaustBeforeRepeat = true;
     waves::PrefabPoolItem crawler;
-    crawler.prefab = PrefabOf(ArenaStandInLayout::kCrawler);
+    crawler.prefab = PrefabOf(ArenaLayout::kCrawler);
     crawler.weight.literalValue = 2;
     waves::PrefabPoolItem flyer;
-    flyer.prefab = PrefabOf(ArenaStandInLayout::kFlyer);
+    flyer.prefab = PrefabOf(ArenaLayout::kFlyer);
     flyer.weight.literalValue = 1;
     mixed->poolItems = {crawler, flyer};
 
     const eng::Ref<eng::Transform> holder = Child(root, waves::texts::kSyncroSpawnersHolderName)->transform();
     AddSyncroSpawner(holder, Layout::kWest, {Layout::kWestX, Layout::kFloorY, 0.0f},
-                     {Spawn(0, ArenaStandInLayout::kCrawler, 2, 1.0f, 2.0f)});
+                     {Spawn(0, ArenaLayout::kCrawler, 2, 1.0f, 2.0f)});
     AddSyncroSpawner(holder, Layout::kEast, {Layout::kEastX, Layout::kFloorY, 0.0f},
-                     {Spawn(0, ArenaStandInLayout::kCrawler, 2, 1.0f, 2.0f)});
+                     {Spawn(0, ArenaLayout::kCrawler, 2, 1.0f, 2.0f)});
     AddSyncroSpawner(holder, Layout::kSky, {Layout::kSkyX, Layout::kSkyY, 0.0f},
-                     {Spawn(1, ArenaStandInLayout::kFlyer, 3, 6.0f, 3.0f)});
+                     {Spawn(1, ArenaLayout::kFlyer, 3, 6.0f, 3.0f)});
     AddSyncroSpawner(holder, Layout::kMortar, {Layout::kMortarX, Layout::kMortarY, 0.0f},
                      {Spawn(1, ArenaLayout::kMortar, 1, 8.0f, 0.0f)});
-    waves::WaveSettings gate = Spawn(2, ArenaStandInLayout::kCrawler, 3, 1.0f, 2.0f);
+    waves::WaveSettings gate = Spawn(2, ArenaLayout::kCrawler, 3, 1.0f, 2.0f);
     gate.prefab = {};
     gate.spawnSource = waves::WaveSpawnSource::FromPrefabPool;
     gate.prefabPoolName = Layout::kMixedPool;
@@ -407,8 +407,7 @@ eng::Vector3 WireObjects(const levels::BuiltLevel& level) {
     eng::Vector3 exitPoint = level.spawn;
     for (const eng::Ref<eng::GameObject>& object : level.objects) {
         if (object == nullptr) continue;
-        if (object->name().starts_with(ArenaStandInLayout::kExitPoint))
-            exitPoint = object->transform()->position();
+        if (object->name().starts_with(ArenaLayout::kExitPoint)) exitPoint = object->transform()->position();
         if (object->name().starts_with(LevelObjectLayout::kSpikes)) {
             if (const eng::Ref<combat::DamageOnTouch> hurt = object->GetComponent<combat::DamageOnTouch>())
                 hurt->DamageCaused = Layout::kSpikesDamage;
@@ -445,7 +444,6 @@ void BuildArenaScene(eng::Scene /*scene*/) {
     RegisterLevelObjectPrefabs();
     RegisterLevel2Prefabs();
     RegisterArenaPrefabs();
-    RegisterArenaStandIns();
 
     const eng::Ref<flow::InputManager> input =
         eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>();

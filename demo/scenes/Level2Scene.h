@@ -11,7 +11,7 @@ struct Level2Layout {
     /// The camera's distance in front of the level.
     static constexpr float kCameraDepth = -10.0f;
     /// Where the level's exit leads.
-    static constexpr const char* kExitDestination = "StartScreen";
+    static constexpr const char* kExitDestination = "Arena";
     /// The cave's two rooms, side by side on the map's floor: left edge, bottom, width and height.
     static constexpr float kCaveLeft = 170.0f;
     static constexpr float kCaveFloor = 4.0f;

@@ -1,7 +1,7 @@
 # The game's command line: the headless summary, a chosen seed, the run's length and data root, the
 # pictures, a window on SDL's dummy video and the fallback without video, and the usage, the scene list,
 # the input file's line or the failed saves on bad input. With -DSMOKE=ON, only the smoke check: the
-# game on its defaults exits 0 having completed both levels.
+# game on its defaults exits 0 having completed the three levels.
 # Usage: cmake -DGAME=path/to/platformer [-DWORK=scratch/folder] [-DSMOKE=ON] -P CommandLine.cmake
 #
 # GAME_ENV: NAME=VALUE settings for the game's environment, on top of no display.
@@ -46,19 +46,23 @@ if(SMOKE)
         message(FATAL_ERROR "the headless game exited with ${rc}:\n${text}")
     endif()
     expect_text("${text}" "exit reached: yes" "the headless game")
-    expect_text("${text}" "levels completed: Level1, Level2\n" "the headless game")
+    expect_text("${text}" "levels completed: Level1, Level2, Arena\n" "the headless game")
     file(REMOVE_RECURSE "${WORK}")
     return()
 endif()
 
-# The default run: the embedded replays play both levels to their exits and back to the start screen.
+# The default run: the embedded replays play the three levels to their exits and back to the start screen.
 run_game(rc text --data-dir "${WORK}/default" --screenshot "${WORK}/default.png")
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the game without options exited with ${rc}:\n${text}")
 endif()
 foreach(line "mode: headless" "seed: 1" "scene: StartScreen" "exit reached: yes" "lives: not counted"
-             "levels completed: Level1, Level2\n" "level Level1: time " "points 170, deaths 1, coins 3, kills 0"
-             "level Level2: time " "save written: yes"
+             "levels completed: Level1, Level2, Arena\n" "level Level1: time " "points 170, deaths 1, coins 3, kills 0"
+             "level Level2: time "
+             "points 190, deaths 1, coins 2, kills 4, shots 5, reloads 1, items 4, keys 1, save written yes"
+             "level Arena: time "
+             "points 170, deaths 0, coins 3, kills 12, shots 12, reloads 1, items 2, waves 3, score 270, keys 0"
+             "points: 530\n" "kept kills: 12\n" "save written: yes"
              "screenshot: ${WORK}/default-01-StartScreen.png (640x360)" "screenshot: ${WORK}/default.png (640x360)")
     expect_text("${text}" "${line}" "the default run")
 endforeach()
@@ -96,9 +100,10 @@ foreach(shot shot.png shot-01-StartScreen.png)
     endif()
 endforeach()
 expect_run("--scene" "scene: LoadingScreen" --headless --frames 2 --scene LoadingScreen)
-# The second level alone, on its own replay, to its exit and back to the start screen: the game's
-# managers made in a level must not outlive it.
-expect_run("--scene Level2" "scene: StartScreen;levels completed: Level2\n;exit reached: yes" --headless
+# The second level alone, on its own replay, to its exit, on through the arena and back to the start
+# screen: the game's managers made in a level must not outlive it, and the arena's combo plays through
+# the combo player the second level's sound director kept.
+expect_run("--scene Level2" "scene: StartScreen;levels completed: Level2, Arena\n;exit reached: yes" --headless
            --scene Level2 --data-dir "${WORK}/level2" --screenshot "${WORK}/level2.png")
 file(WRITE "${WORK}/run.txt" "# two frames of input\n1 down space\n2 up space\n")
 expect_run("--input" "frames: 3" --headless --frames 3 --input "${WORK}/run.txt")

@@ -11,6 +11,7 @@
 #include "character/Character.h"
 #include "character/CharacterEnums.h"
 #include "character/EngineEvent.h"
+#include "character/Health.h"
 #include "character/SWDamageTakenEvent.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/level/KeyOperatedZone.h"
@@ -39,6 +40,7 @@
 #include "flow/GameManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/SaveLoadManager.h"
+#include "game/health/GameHealth.h"
 #include "game/progress/GameSaveManager.h"
 
 namespace demo {
@@ -233,6 +235,36 @@ TEST_F(RunRecorderTest, CountsTheGamesEventsPerLevelAndForTheRun) {
     manager->CurrentLives = 2;
     world.Step();
     EXPECT_EQ(run.Summary().lives, 2);
+}
+
+// A game health object that is no character (the bat) counts as a kill when it dies; a character's
+// death is counted from its damage (not twice), a plain health object (a shot) is no kill.
+TEST_F(RunRecorderTest, CountsTheDeathsOfTheGamesHealthObjectsThatAreNoCharacter) {
+    eng::SceneRegistry::Add("Cave", [](eng::Scene) {
+        eng::GameObject::Create("Bat")->AddComponent<game::GameHealth>();
+        eng::GameObject::Create("Shot")->AddComponent<character::Health>();
+        const eng::Ref<eng::GameObject> guard = eng::GameObject::Create("Guard");
+        guard->AddComponent<game::GameHealth>();
+        guard->AddComponent<character::Character>()->CharacterType = character::CharacterTypes::AI;
+    });
+    RunRecorder& run = Attach({});
+    world.LoadScene("Cave");
+    Raise(EngineEventTypes::LevelStart);
+    world.Step(2);
+    const auto die = [](const char* name) {
+        const eng::Ref<eng::GameObject> object = eng::GameObject::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        object->GetComponent<character::Health>()->OnDeath.Invoke();
+    };
+    die("Bat");
+    die("Shot");
+    die("Guard");
+    Damage(eng::GameObject::Find("Guard")->GetComponent<character::Character>(), 1.0f, 0.0f);
+    Raise(EngineEventTypes::LevelComplete);
+    world.Step();
+    const RunSummary summary = run.Summary();
+    ASSERT_EQ(summary.levels.size(), 1u);
+    EXPECT_EQ(summary.levels[0].kills, 2);
 }
 
 TEST(RunRecorder, TellsWhetherTheSaveWasWrittenAtTheCompletion) {
@@ -435,12 +467,14 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
     summary.gameTime = 23.4375;
     summary.seed = 1;
     summary.scenesEntered = 5;
-    summary.levels = {{"Level1", 12.5f, 170, 1, 3, 0, 0, 0, 0, 0, true},
-                      {"Level2", 40.25f, 190, 1, 2, 4, 5, 1, 4, 1, true}};
-    summary.levelsEntered = 2;
+    summary.levels = {{"Level1", 12.5f, 170, 1, 3, 0, 0, 0, 0, 0, true, {}, {}},
+                      {"Level2", 40.25f, 190, 1, 2, 4, 5, 1, 4, 1, true, {}, {}},
+                      {"Arena", 37.5f, 170, 0, 3, 12, 12, 1, 2, 0, true, 3, 270}};
+    summary.levelsEntered = 3;
     summary.deaths = 1;
     summary.points = 170;
     summary.coins = 3;
+    summary.keptKills = 12;
     summary.exitReached = true;
     summary.saveFile = "/data/persistent/GameProgress.dat";
     summary.saveWritten = true;
@@ -453,14 +487,17 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
         "seed: 1\n"
         "scenes entered: 5\n"
         "lives: not counted\n"
-        "levels completed: Level1, Level2\n"
+        "levels completed: Level1, Level2, Arena\n"
         "level Level1: time 12.5 s, points 170, deaths 1, coins 3, kills 0, shots 0, reloads 0, items 0, "
         "keys 0, save written yes\n"
         "level Level2: time 40.25 s, points 190, deaths 1, coins 2, kills 4, shots 5, reloads 1, items 4, "
         "keys 1, save written yes\n"
+        "level Arena: time 37.5 s, points 170, deaths 0, coins 3, kills 12, shots 12, reloads 1, items 2, "
+        "waves 3, score 270, keys 0, save written yes\n"
         "deaths: 1\n"
         "points: 170\n"
         "coins: 3\n"
+        "kept kills: 12\n"
         "exit reached: yes\n"
         "save file: /data/persistent/GameProgress.dat\n"
         "save written: yes\n"
@@ -475,6 +512,7 @@ TEST(RunSummary, PrintsEveryValueInOrder) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("screenshot:"), std::string::npos);
+    EXPECT_EQ(text.find("kept kills:"), std::string::npos) << "no level with waves was completed";
 }
 
 TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
@@ -496,7 +534,7 @@ TEST(RunSummary, ExitStatusReportsErrorsAndLostSaves) {
     }
     // A level whose save failed, in a run that went on into a level it did not complete.
     RunSummary summary;
-    summary.levels = {{"Level1", 30.0f, 170, 1, 3, 0, 0, 0, 0, 0, false}};
+    summary.levels = {{"Level1", 30.0f, 170, 1, 3, 0, 0, 0, 0, 0, false, {}, {}}};
     summary.levelsEntered = 2;
     EXPECT_EQ(RunExitStatus(summary), 1);
     summary.levels[0].saveWritten = true;

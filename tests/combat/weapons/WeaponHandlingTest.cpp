@@ -10,6 +10,7 @@
 #include "combat/weapons/WeaponAim.h"
 #include "combat/weapons/WeaponAmmo.h"
 #include "combat/weapons/WeaponIK.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/combat/weapons/WeaponFixture.h"
 
@@ -157,6 +158,23 @@ TEST_F(WeaponHandling, InputsReachTheWeaponAsTheStateAndSettingsAllow) {
         handle->HandleInput();
         EXPECT_EQ(weapon->calls, row.expected);
     }
+}
+
+// A menu chosen with the mouse while the game is frozen: the press is also the shoot button's.
+TEST_F(WeaponHandling, APressWhileTimeStandsStillStartsNothingAndOneAfterItRunsAgainDoes) {
+    const Ref<RecordingWeapon> weapon = Arm();
+    for (const float scale : {0.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        eng::Time::SetTimeScale(scale);
+        weapon->WeaponState->ChangeState(WeaponStates::Idle);
+        input->shoot = ButtonStates::ButtonDown;
+        input->shootAxis = ButtonStates::Off;
+        input->reload = ButtonStates::Off;
+        weapon->calls.clear();
+        handle->HandleInput();
+        EXPECT_EQ(weapon->calls, scale == 0.0f ? Log{} : Log{"WeaponInputStart"});
+    }
+    eng::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(WeaponHandling, TheSecondaryAbilityAnswersOnlyTheSecondaryButtonAndAxis) {

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/scenes/ArenaScene.h"
-#include "demo/standins/ArenaStandIns.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/demo/arena/ArenaFixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(ArenaReplayTest, RunsItsThreeWavesInOrderAndWinsTheGameOnceTheAmbushIsCle
     int crawlersOutInSecondWave = 0;
     for (std::size_t i = stage[0].frame; i < stage[1].frame; ++i)
         crawlersOutInSecondWave =
-            std::max(crawlersOutInSecondWave, trace.frames[i].spawned.at(ArenaStandInLayout::kCrawler));
+            std::max(crawlersOutInSecondWave, trace.frames[i].spawned.at(ArenaLayout::kCrawler));
     EXPECT_EQ(crawlersOutInSecondWave, 0);
 
     // The exit appears once, at the exit spawner's point beyond the pit, after the win.
@@ -107,8 +107,7 @@ TEST_F(ArenaReplayTest, RunsItsThreeWavesInOrderAndWinsTheGameOnceTheAmbushIsCle
             exitsOut = std::max(exitsOut, found->second);
     }
     EXPECT_EQ(exitsOut, 1);
-    EXPECT_EQ(trace.frames[*won].spawned.at(ArenaStandInLayout::kCrawler), 0)
-        << "every crawler is back in its pool";
+    EXPECT_EQ(trace.frames[*won].spawned.at(ArenaLayout::kCrawler), 0) << "every crawler is back in its pool";
 }
 
 TEST_F(ArenaReplayTest, EveryDeathAddsToScoreKillsAndTotalKillsAndEveryWaveItsBonus) {
@@ -147,6 +146,7 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
     float size = Layout::kOrthographicSize;
     int checked = 0;
     int onRail = 0;
+    bool shookBefore = false;
     for (const ArenaFrame& frame : trace.frames) {
         if (frame.scene != Layout::kSceneName || !frame.hasCamera) continue;
         SCOPED_TRACE("frame " + std::to_string(frame.frame));
@@ -157,15 +157,21 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
         size = frame.cameraSize;
         const float halfHeight = frame.cameraSize;
         const float halfWidth = frame.cameraSize * 16.0f / 9.0f;
-        EXPECT_GE(frame.camera.x - halfWidth, -slack);
-        EXPECT_LE(frame.camera.x + halfWidth, 48.0f + slack);
-        EXPECT_GE(frame.camera.y - halfHeight, -slack);
-        EXPECT_LE(frame.camera.y + halfHeight, 16.0f + slack);
+        // The rig's place: a shot's recoil shakes the camera off it for a moment, and the limits and
+        // the layer cameras hold the rig.
+        const eng::Vector3 rig = frame.camera - frame.shakeOffset;
+        EXPECT_GE(rig.x - halfWidth, -slack);
+        EXPECT_LE(rig.x + halfWidth, 48.0f + slack);
+        EXPECT_GE(rig.y - halfHeight, -slack);
+        EXPECT_LE(rig.y + halfHeight, 16.0f + slack);
+        EXPECT_TRUE(frame.retroEnabled) << "a fresh save keeps the camera effect on";
+        // The frame a shake ends still shows its last offset.
+        const bool shaking = frame.shakeOffset.x != 0.0f || frame.shakeOffset.y != 0.0f;
+        const bool shook = std::exchange(shookBefore, shaking);
+        if (shaking || shook) continue;
         ASSERT_EQ(frame.layerCameraX.size(), 2u);
         EXPECT_NEAR(frame.layerCameraX[0], Layout::kFarSpeed * frame.camera.x, 1e-3f);
         EXPECT_NEAR(frame.layerCameraX[1], Layout::kNearSpeed * frame.camera.x, 1e-3f);
-        EXPECT_TRUE(frame.retroEnabled) << "a fresh save keeps the camera effect on";
-        if (frame.shakeOffset.x != 0.0f || frame.shakeOffset.y != 0.0f) continue;
         // Outside the zoom zone the rig follows the hero's point on the rail.
         if (std::fabs(frame.cameraSize - Layout::kOrthographicSize) < 1e-4f) {
             EXPECT_NEAR(frame.camera.y, Layout::kRailY, 1e-4f);
@@ -184,8 +190,8 @@ TEST_F(ArenaReplayTest, TheCameraStepsOnThePixelGridInsideTheArenaAndTheLayersFo
 
 namespace demo::test {
 
-// The Glide card unlocked the glide: over the pit the hero glides (after its three jumps) and lands on
-// the exit's ledge untouched by the spikes.
+// The Glide card unlocked the glide: over the pit the hero glides (after its one jump) and reaches
+// the exit beyond it untouched by the spikes.
 TEST_F(ArenaReplayTest, TheHeroGlidesOverThePitAfterChoosingTheGlideCard) {
     int glidingOverPit = 0;
     for (const ArenaFrame& frame : trace.frames) {

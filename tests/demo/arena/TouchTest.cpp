@@ -7,25 +7,41 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "character/ButtonStates.h"
+#include "character/Character.h"
+#include "character/CharacterStates.h"
+#include "character/TalonfieldController.h"
+#include "combat/inventory/InventoryEvent.h"
+#include "combat/inventory/InventoryItem.h"
 #include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
+#include "demo/RunSummary.h"
 #include "demo/prefabs/ArenaHud.h"
+#include "demo/prefabs/Level2Items.h"
+#include "demo/scenes/ArenaScene.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/Touch.h"
 #include "engine/testing/InputDriver.h"
 #include "engine/testing/SourceTree.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "flow/input/InputManager.h"
+#include "flow/level/LevelManager.h"
 #include "flow/touch/TouchControls.h"
+#include "foundation/EventManager.h"
+#include "foundation/IEventListener.h"
 #include "tests/demo/arena/ArenaHudFixture.h"
 
 namespace demo::test {
@@ -232,6 +248,156 @@ TEST(TouchRun, TouchReportsAMobilePlatformToTheRun) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// What a run of the arena with the touch replay shows, frame by frame.
+struct TouchArenaFrame {
+    bool controlsShown = false;
+    bool hasHero = false;
+    eng::Vector3 hero;
+    bool grounded = false;
+    character::CharacterStates::MovementStates movement{};
+    /// What the input manager reads: the horizontal movement and the jump button.
+    float walk = 0.0f;
+    ButtonStates jump = ButtonStates::Off;
+};
+
+struct TouchArenaRun {
+    int status = -1;
+    RunSummary summary;
+    std::vector<TouchArenaFrame> frames;
+    /// Ids of the items the inventories picked, in order.
+    std::vector<std::string> picks;
+    std::vector<std::string> warningsAndErrors;
+};
+
+struct PickWatcher : foundation::IEventListener<combat::SWInventoryEvent> {
+    std::vector<std::string>* picks = nullptr;
+    void OnEvent(combat::SWInventoryEvent event) override {
+        if (event.InventoryEventType != combat::InventoryEventType::Pick) return;
+        if (const combat::InventoryItem* item = event.EventItem.Get()) picks->push_back(item->ItemID);
+    }
+};
+
+// `--scene Arena --input demo/runs/touch.run`, with or without `--touch`, for a little longer than the
+// replay's last touch.
+TouchArenaRun RunTouchArena(bool touch, int frames) {
+    TouchArenaRun run;
+    const std::string folder = MakeTemporaryFolder("demo-touch-arena");
+    GameOptions options;
+    options.mode = GameOptions::Mode::Headless;
+    options.frames = frames;
+    options.dataDir = folder + "/data";
+    options.screenshot = folder + "/run.png";
+    options.scene = ArenaSceneLayout::kSceneName;
+    options.input = eng::test::SourcePath("demo/runs/touch.run");
+    options.touch = touch;
+    const auto picks = std::make_shared<PickWatcher>();
+    picks->picks = &run.picks;
+    int sink = 0;
+    RunHooks hooks;
+    hooks.attached = [&](eng::Engine& engine, const RunRecorder&) {
+        foundation::EventManager::AddListener<combat::SWInventoryEvent>(
+            std::weak_ptr<foundation::IEventListener<combat::SWInventoryEvent>>(picks));
+        sink = eng::Debug::AddSink([&run](const eng::LogEntry& entry) {
+            if (entry.type != eng::LogType::Log) run.warningsAndErrors.push_back(entry.text);
+        });
+        engine.AddSystem(
+            eng::Phase::EndOfFrame, "test.touch.arena",
+            [&run] {
+                TouchArenaFrame frame;
+                // The controls' own object is switched off when hidden: found through their canvas.
+                for (const eng::Ref<eng::Canvas>& canvas : eng::Object::FindObjectsOfType<eng::Canvas>()) {
+                    const eng::Ref<flow::TouchControls> controls =
+                        canvas->GetComponentInChildren<flow::TouchControls>(/*includeInactive=*/true);
+                    if (controls == nullptr) continue;
+                    const eng::Ref<eng::CanvasGroup> group = controls->GetComponent<eng::CanvasGroup>();
+                    frame.controlsShown = controls->gameObject()->activeInHierarchy() && group != nullptr &&
+                                          group->alpha() > 0.0f;
+                }
+                if (const eng::Ref<flow::LevelManager> level =
+                        eng::Object::FindObjectOfType<flow::LevelManager>();
+                    level != nullptr && !level->Players().empty()) {
+                    const character::Character& hero = *level->Players().front();
+                    frame.hasHero = true;
+                    frame.hero = hero.transform()->position();
+                    frame.movement = hero.MovementState->CurrentState();
+                    if (const eng::Ref<character::TalonfieldController> controller =
+                            hero.GetComponent<character::TalonfieldController>())
+                        frame.grounded = controller->State().IsCollidingBelow;
+                }
+                if (const eng::Ref<flow::InputManager> input =
+                        eng::Object::FindObjectOfType<flow::InputManager>()) {
+                    frame.walk = input->PrimaryMovement().x;
+                    frame.jump = input->JumpButtonState();
+                }
+                run.frames.push_back(frame);
+            },
+            eng::Engine::SystemOrder::After);
+    };
+    run.status = RunGame(options, &run.summary, hooks);
+    eng::Debug::RemoveSink(sink);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return run;
+}
+
+// The last frame the touch replay names.
+int LastTouchFrame() {
+    std::ifstream in(eng::test::SourcePath("demo/runs/touch.run"));
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    const std::optional<eng::InputScript> script = eng::InputScript::Parse(text, "touch.run", error);
+    int last = 0;
+    if (script) {
+        for (const eng::InputCommand& command : script->commands()) last = std::max(last, command.frame);
+    }
+    return last;
+}
+
+// In the arena, as on a touch device, the touch replay works the on-screen controls: shown from the
+// first frame, they walk the Hero right from its spawn, make it jump and take it over the blaster and the
+// ammunition; it ends standing. Without --touch the same touches find the controls hidden and drive
+// nothing (the first wave's crawlers may still push the Hero about).
+TEST(TouchRun, InTheArenaTheTouchReplayWalksJumpsAndPicksOnlyOnATouchPlatform) {
+    const int frames = LastTouchFrame() + 64;
+    ASSERT_GT(frames, 64);
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "--touch" : "no --touch");
+        const TouchArenaRun run = RunTouchArena(touch, frames);
+        EXPECT_EQ(run.status, 0);
+        for (const std::string& text : run.warningsAndErrors) ADD_FAILURE() << "logged: " << text;
+        ASSERT_EQ(static_cast<int>(run.frames.size()), frames);
+        const auto first = std::find_if(run.frames.begin(), run.frames.end(),
+                                        [](const TouchArenaFrame& frame) { return frame.hasHero; });
+        ASSERT_NE(first, run.frames.end());
+        const float spawnX = first->hero.x;
+        bool walked = false;
+        bool jumpPressed = false;
+        bool jumped = false;
+        for (const TouchArenaFrame& frame : run.frames) {
+            EXPECT_EQ(frame.controlsShown, touch);
+            walked = walked || frame.walk > 0.5f;
+            jumpPressed = jumpPressed || frame.jump != ButtonStates::Off;
+            jumped = jumped ||
+                     (frame.hasHero && frame.movement == character::CharacterStates::MovementStates::Jumping);
+            if (!touch) {
+                EXPECT_FLOAT_EQ(frame.walk, 0.0f);
+                EXPECT_EQ(frame.jump, ButtonStates::Off);
+            }
+        }
+        if (!touch) continue;
+        EXPECT_TRUE(walked && jumpPressed) << "the right arrow and the jump button";
+        EXPECT_TRUE(jumped);
+        const TouchArenaFrame& last = run.frames.back();
+        EXPECT_GT(last.hero.x, spawnX + 4.0f) << "walked right";
+        EXPECT_TRUE(last.grounded) << "standing at the end";
+        EXPECT_EQ(run.picks,
+                  (std::vector<std::string>{Level2ItemLayout::kBlasterItem, Level2ItemLayout::kRoundsItem}))
+            << "the blaster, then the ammunition";
+        EXPECT_TRUE(run.summary.levels.empty()) << "still in the arena";
+        EXPECT_EQ(run.summary.deaths, 0);
+    }
 }
 
 // The replay of the on-screen controls is touches only: no key, button or axis drives it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "combat/inventory/CharacterInventory.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryItem.h"
+#include "combat/pickups/Coin.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
@@ -198,6 +200,40 @@ TEST_F(HeroTest, ClingsToAWallAndJumpsOffIt) {
     world().input().Press("space");
     EXPECT_TRUE(StepSeeing(8, Movements::WallJumping));
     ReleaseAll({"space", "right"});
+}
+
+// The second level's bonus block, two cells over the ground: the hero's jump into it from below
+// releases its one coin, which rises over the block; a second jump releases nothing.
+TEST_F(HeroTest, AJumpIntoABonusBlockFromBelowReleasesItsOneCoin) {
+    Load();
+    demo::RegisterLevel2Prefabs();
+    world().Step(16);
+    const eng::Vector3 block(Position().x, 3.5f, 0.0f);
+    eng::Instantiate(eng::PrefabRegistry::Get(demo::Level2ObjectLayout::kBonusBlock), block,
+                     eng::Quaternion::identity());
+    world().Step(2);
+    for (int jump = 0; jump < 2; ++jump) {
+        SCOPED_TRACE(jump);
+        world().input().Press("space");
+        float top = Position().y;
+        for (int frame = 0; frame < 12; ++frame) {
+            world().Step();
+            top = std::max(top, Position().y + 0.5f * HeroLayout::kHeight);
+        }
+        world().input().Release("space");
+        // The head meets the block itself, not something under it.
+        EXPECT_NEAR(top, block.y - 0.5f, 0.02f);
+        ASSERT_TRUE(world().StepUntil(
+            [&] { return hero->GetComponent<character::TalonfieldController>()->State().IsCollidingBelow; },
+            128));
+        world().Step(32);
+        EXPECT_EQ(eng::Object::FindObjectsOfType<combat::Coin>().size(), 1u);
+    }
+    const std::vector<Ref<combat::Coin>> coins = eng::Object::FindObjectsOfType<combat::Coin>();
+    ASSERT_EQ(coins.size(), 1u);
+    // Risen onto the block's top.
+    EXPECT_NEAR(coins.front()->transform()->position().x, block.x, 1e-3f);
+    EXPECT_GT(coins.front()->transform()->position().y, block.y + 0.5f);
 }
 
 TEST_F(HeroTest, ClimbsALadderAndSwimsInWater) {

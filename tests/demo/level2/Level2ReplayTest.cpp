@@ -23,5 +23,22 @@ TEST_F(Level2Test, ReplayCompletesTheLevelAloneWithoutErrors) {
     EXPECT_EQ(trace.EventsOf(Kind::LevelComplete).size(), 1u);
 }
 
+// The level's line of the summary: the guard, both hoppers and the bat killed; five shots and a reload;
+// the blaster, the rounds, the key and the gem picked; the key used once.
+TEST_F(Level2Test, TheSummaryCountsTheLevelsPointsKillsShotsAndPicks) {
+    ASSERT_EQ(trace.summary.levels.size(), 1u);
+    const RunSummary::Level& level = trace.summary.levels[0];
+    EXPECT_EQ(level.scene, Level2Layout::kSceneName);
+    EXPECT_EQ(level.points, 190);
+    EXPECT_EQ(level.deaths, 1);
+    EXPECT_EQ(level.coins, 2);
+    EXPECT_EQ(level.kills, 4);
+    EXPECT_EQ(level.shots, 5);
+    EXPECT_EQ(level.reloads, 1);
+    EXPECT_EQ(level.items, 4);
+    EXPECT_EQ(level.keys, 1);
+    EXPECT_TRUE(level.saveWritten);
+}
+
 }  // namespace
 }  // namespace demo::test

@@ -112,17 +112,18 @@ TEST_F(Level2Test, TheGuardHitsTheHeroOnce) {
     EXPECT_EQ(byGuard[0].previous, 5.0f);
 }
 
-// Kills score 10 times the multiplier after its doubling, and each group starts at x1: the guard 20,
-// the hoppers 20 and 40, the bat 20; the gem 10.
+// Kills score 10 times the multiplier after its doubling, a coin 10 plus 10 times the multiplier after
+// its boost, the gem 10, and each group starts at x1: the guard 20; the hoppers 20 and 40; the bonus
+// blocks' coins 10 + 20 and 10 + 40; the bat 20; the gem 10.
 TEST_F(Level2Test, KillsScoreTheDoubledMultiplierAndEachGroupStartsAtOne) {
     std::vector<int> adds;
     for (const Level2Event& points : trace.EventsOf(Kind::Points)) {
         if (!points.sets && points.points != 0) adds.push_back(points.points);
     }
-    EXPECT_EQ(adds, (std::vector<int>{20, 20, 40, 20, 10}));
+    EXPECT_EQ(adds, (std::vector<int>{20, 20, 40, 10, 20, 10, 40, 20, 10}));
     const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
-    EXPECT_EQ(last.points, 110);
-    EXPECT_EQ(last.pointsText, "000110");
+    EXPECT_EQ(last.points, 190);
+    EXPECT_EQ(last.pointsText, "000190");
 }
 
 }  // namespace

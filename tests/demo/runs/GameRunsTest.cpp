@@ -189,8 +189,8 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
     EXPECT_EQ(tally("BankedPoints"), "000340");
 }
 
-// The whole chain, both levels and back to the start screen, twice: the scenes in order, the stop 96
-// frames after the start screen is back, both levels completed and saved.
+// The whole chain, the three levels and back to the start screen, twice: the scenes in order, the stop
+// 96 frames after the start screen is back, every level completed and saved, the arena's counts.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
@@ -215,23 +215,43 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
         EXPECT_TRUE(run->summary.saveWritten);
         EXPECT_EQ(run->summary.scene, demo::StartScreenLayout::kSceneName);
         EXPECT_LE(run->summary.frames, demo::GameOptions::kDefaultFrames);
-        ASSERT_EQ(run->summary.levels.size(), 2u);
+        ASSERT_EQ(run->summary.levels.size(), 3u);
         EXPECT_EQ(run->summary.levels[0].scene, "Level1");
         EXPECT_EQ(run->summary.levels[1].scene, "Level2");
-        EXPECT_EQ(run->summary.levelsEntered, 2);
+        EXPECT_EQ(run->summary.levels[2].scene, "Arena");
+        EXPECT_EQ(run->summary.levelsEntered, 3);
         EXPECT_EQ(run->summary.levels[0].points, 170);
         EXPECT_EQ(run->summary.levels[0].deaths, 1);
         EXPECT_EQ(run->summary.levels[0].coins, 3);
-        EXPECT_EQ(run->summary.points, run->summary.levels[0].points + run->summary.levels[1].points);
-        EXPECT_EQ(run->summary.deaths, run->summary.levels[0].deaths + run->summary.levels[1].deaths);
-        EXPECT_EQ(run->summary.coins, run->summary.levels[0].coins + run->summary.levels[1].coins);
-        for (const RunSummary::Level& level : run->summary.levels)
+        const RunSummary::Level& arena = run->summary.levels[2];
+        EXPECT_EQ(arena.points, 170);
+        EXPECT_EQ(arena.deaths, 0);
+        EXPECT_EQ(arena.coins, 3);
+        EXPECT_EQ(arena.kills, 12);
+        EXPECT_EQ(arena.shots, 12);
+        EXPECT_EQ(arena.reloads, 1);
+        EXPECT_EQ(arena.items, 2);
+        EXPECT_EQ(arena.waves, 3);
+        EXPECT_EQ(arena.score, 270);
+        EXPECT_EQ(run->summary.keptKills, 12);
+        int points = 0;
+        int deaths = 0;
+        int coins = 0;
+        for (const RunSummary::Level& level : run->summary.levels) {
             EXPECT_TRUE(level.saveWritten) << level.scene;
+            points += level.points;
+            deaths += level.deaths;
+            coins += level.coins;
+        }
+        EXPECT_EQ(run->summary.points, points);
+        EXPECT_EQ(run->summary.deaths, deaths);
+        EXPECT_EQ(run->summary.coins, coins);
     }
     std::vector<std::string> scenes;
     for (const Entry& entry : *entries) scenes.push_back(entry.scene);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"StartScreen", "LoadingScreen", "Level1", "LoadingScreen",
-                                                "Level2", "LoadingScreen", "StartScreen"}));
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"StartScreen", "LoadingScreen", "Level1", "LoadingScreen", "Level2",
+                                        "LoadingScreen", "Arena", "LoadingScreen", "StartScreen"}));
     ASSERT_FALSE(entries->empty());
     EXPECT_EQ(a.summary.frames - entries->back().frame, demo::GameOptions::kFramesAfterReturn)
         << "the last frame after the start screen's return";
@@ -249,7 +269,7 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
          {"run-01-StartScreen.png", "run-03-Level1.png", "run-04-Level1-complete.png", "run.png"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
     }
-    for (const char* wanted : {"-Level2.png", "-Level2-complete.png"}) {
+    for (const char* wanted : {"-Level2.png", "-Level2-complete.png", "-Arena.png", "-Arena-complete.png"}) {
         EXPECT_TRUE(std::any_of(names.begin(), names.end(), [wanted](const std::string& name) {
             return name.ends_with(wanted);
         })) << wanted;
