@@ -48,6 +48,8 @@
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
 #include "game/health/GameHealth.h"
+#include "game/pools/ObjectPool.h"
+#include "game/pools/PoolItem.h"
 #include "game/progress/UpgradeStats.h"
 #include "game/upgrades/MixerTweens.h"
 #include "game/upgrades/UpgradePanel.h"
@@ -235,6 +237,16 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         }
     }
 
+    // Read in every scene: the pool must be gone once the arena has unloaded.
+    static void ReadRockPool(ArenaFrame& frame) {
+        const std::shared_ptr<game::PoolEntry> pool = game::ObjectPool::FindPool(ArenaLayout::kRock);
+        if (pool == nullptr) return;
+        frame.rockPool = pool->TotalCount();
+        for (const eng::Ref<eng::Transform>& rock : pool->spawned) {
+            if (rock != nullptr) frame.rocks.push_back(rock->position());
+        }
+    }
+
     void EndFrame(eng::Engine& engine) {
         if (done) return;
         ArenaFrame frame;
@@ -255,6 +267,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             ReadWaves(frame);
         }
         ReadUpgrades(frame, engine, inArena);
+        ReadRockPool(frame);
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;
         frame.sounds = std::move(pendingSounds);

@@ -65,6 +65,10 @@ struct ArenaFrame {
     int liveWaveSpawns = 0;
     /// Instances of each waves pool out in the level, by prefab name.
     std::map<std::string, int> spawned;
+    /// The game object pool's rock pool: its instances (none while it has no pool, in any scene) and
+    /// where the live ones are.
+    std::optional<int> rockPool;
+    std::vector<eng::Vector3> rocks;
 
     bool hasWeapon = false;
     int loaded = 0;
