@@ -11,6 +11,22 @@
 
 namespace eng {
 
+namespace {
+
+// The engine's type records answer which components are behaviours: a dynamic cast, asked several
+// times for every component an activation wakes, costs far more.
+MonoBehaviour* AsMonoBehaviour(Component& component) {
+    return detail::MatchComponent<MonoBehaviour>(&component);
+}
+
+const Behaviour* AsBehaviour(const Component& component) {
+    return component.GetType().IsSubclassOf(Behaviour::StaticType())
+               ? static_cast<const Behaviour*>(&component)
+               : nullptr;
+}
+
+}  // namespace
+
 // Creating game objects and components, waking them (Awake, OnEnable, the start queue), enabling and
 // disabling them, and the activation rules of the hierarchy.
 
@@ -179,11 +195,23 @@ void Engine::CallLifecycle(MonoBehaviour& behaviour, Message message, void (Mono
 void Engine::WakeComponents(std::vector<Component*>& batch) {
     // A scene under construction wakes as one batch when its builder returns.
     if (_internals->buildingScene != 0) return;
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+    const auto before = [](const Component* a, const Component* b) {
         const int oa = a->GetType().execOrder();
         const int ob = b->GetType().execOrder();
         return oa != ob ? oa < ob : a->GetInstanceID() < b->GetInstanceID();
-    });
+    };
+    // Most batches are one object's few components: sorted in place, where a stable sort would
+    // allocate a buffer.
+    if (batch.size() <= 16) {
+        for (std::size_t i = 1; i < batch.size(); ++i) {
+            Component* const next = batch[i];
+            std::size_t j = i;
+            for (; j > 0 && before(next, batch[j - 1]); --j) batch[j] = batch[j - 1];
+            batch[j] = next;
+        }
+    } else {
+        std::stable_sort(batch.begin(), batch.end(), before);
+    }
     // Handles, since a component may be destroyed by an earlier one's Awake.
     std::vector<Ref<Component>> refs(batch.begin(), batch.end());
     for (const Ref<Component>& ref : refs) {
@@ -191,7 +219,7 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
         if (component == nullptr || component->IsPendingDestroy()) continue;
         GameObject* object = component->_gameObject;
         if (!object->_activeInHierarchy || object->_asset) continue;
-        auto* behaviour = dynamic_cast<MonoBehaviour*>(component);
+        MonoBehaviour* behaviour = AsMonoBehaviour(*component);
         if (!component->_life.awoken) {
             component->_life.awoken = true;
             if (behaviour != nullptr) CallLifecycle(*behaviour, Message::Awake, &MonoBehaviour::Awake);
@@ -202,7 +230,7 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
 }
 
 bool Engine::IsEnabledFlag(const Component& component) const {
-    const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
+    const Behaviour* behaviour = AsBehaviour(component);
     return behaviour == nullptr || behaviour->_enabled;
 }
 
@@ -216,7 +244,7 @@ void Engine::EnableIfActive(Component& component) {
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentEnabled(component);
     }
-    auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+    MonoBehaviour* behaviour = AsMonoBehaviour(component);
     if (behaviour == nullptr) return;
     CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
     QueueStart(*behaviour);
@@ -235,7 +263,7 @@ void Engine::QueueStart(MonoBehaviour& behaviour) {
 void Engine::DisableIfNotified(Component& component) {
     if (!component._life.enableNotified) return;
     component._life.enableNotified = false;
-    auto* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+    MonoBehaviour* behaviour = AsMonoBehaviour(component);
     if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentDisabled(component);

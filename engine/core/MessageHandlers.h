@@ -91,6 +91,17 @@ void CallMessageMethod(C& target, void* result, P&... value) {
     }
 }
 
+// The object a handler was found on, as the method's class. The handler comes from the target's own type
+// records, so a class of the engine's hierarchy is a plain cast, as for handles.
+template <class C>
+C& MessageTarget(Object& target) {
+    if constexpr (std::is_base_of_v<Object, C>) {
+        return static_cast<C&>(target);
+    } else {
+        return dynamic_cast<C&>(target);
+    }
+}
+
 // One handler per listed method; the method is a template argument, so each gets its own thunk. A method
 // returning Routine gets returnsRoutine, and StartCoroutine by name starts what it returns.
 template <auto Method>
@@ -103,7 +114,7 @@ MessageHandler MakeMessageHandler(const char* name) {
     handler.returnsRoutine = std::is_same_v<typename Traits::Result, Routine>;
     if constexpr (Traits::arity == 0) {
         handler.invoke = [](Object& target, const MessageArg*, void* result, std::string*) -> bool {
-            CallMessageMethod<Method>(dynamic_cast<C&>(target), result);
+            CallMessageMethod<Method>(MessageTarget<C>(target), result);
             return true;
         };
     } else {
@@ -116,7 +127,7 @@ MessageHandler MakeMessageHandler(const char* name) {
                     *error = arg == nullptr ? std::string("no argument") : DescribeArgument(*arg);
                 return false;
             }
-            CallMessageMethod<Method>(dynamic_cast<C&>(target), result, value);
+            CallMessageMethod<Method>(MessageTarget<C>(target), result, value);
             return true;
         };
     }

@@ -20,9 +20,9 @@ eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
 
 void TriggeredSpawnedTracker::ReportDespawn() {
     const std::shared_ptr<TriggeredWaveProgress> progress = _progress.lock();
-    if (!_spawner || progress == nullptr) return;
+    TriggeredSpawnerV2* const spawner = _spawner.Get();
+    if (spawner == nullptr || progress == nullptr) return;
     // Cleared before the report: the spawner may spawn this very instance again from inside it.
-    const eng::Ref<TriggeredSpawnerV2> spawner = _spawner;
     const std::string name = std::move(_customEventName);
     _spawner = {};
     _progress.reset();

@@ -32,6 +32,13 @@ float StoredValue(RuntimeWorldVariable& variable) {
                                                        : static_cast<float>(variable.StoredInt());
 }
 
+// Runs a path that builds a message (an error or verbose logging) out of line, so that the common path
+// around it stays short.
+template <class F>
+[[gnu::cold, gnu::noinline]] void OutOfLine(const F& run) {
+    run();
+}
+
 }  // namespace
 
 std::string TriggeredSpawnerBase::SpawnerLabel() const {
@@ -99,18 +106,22 @@ bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEv
     if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) {
         if (eng::Time::time() - wave.lastTriggerTime < wave.retriggerMinSeconds.Value()) {
             if (LevelSettings::VerboseLogging()) {
-                eng::Debug::LogError(
-                    eng::Format("{0}: the {1} wave is held back by its retrigger limit in seconds.",
-                                SpawnerLabel(), ToString(kind)));
+                OutOfLine([&] {
+                    eng::Debug::LogError(
+                        eng::Format("{0}: the {1} wave is held back by its retrigger limit in seconds.",
+                                    SpawnerLabel(), ToString(kind)));
+                });
             }
             return false;
         }
     } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) {
         if (eng::Time::frameCount() - wave.lastTriggerFrame < wave.retriggerMinFrames.Value()) {
             if (LevelSettings::VerboseLogging()) {
-                eng::Debug::LogError(
-                    eng::Format("{0}: the {1} wave is held back by its retrigger limit in frames.",
-                                SpawnerLabel(), ToString(kind)));
+                OutOfLine([&] {
+                    eng::Debug::LogError(
+                        eng::Format("{0}: the {1} wave is held back by its retrigger limit in frames.",
+                                    SpawnerLabel(), ToString(kind)));
+                });
             }
             return false;
         }
@@ -123,7 +134,9 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
                                      int increaseSteps) {
     if (!wave.isEnabled) return false;
     if (LevelSettings::VerboseLogging()) {
-        eng::Debug::Log(eng::Format("{0}: the {1} wave starts.", SpawnerLabel(), ToString(kind)));
+        OutOfLine([&] {
+            eng::Debug::Log(eng::Format("{0}: the {1} wave starts.", SpawnerLabel(), ToString(kind)));
+        });
     }
     const eng::Ref<eng::Transform> self = CachedTransform();
     if (wave.useStartActions) {
@@ -149,9 +162,12 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) {
         pool = LevelSettings::GetPrefabPool(wave.prefabPoolName);
         if (!pool) {
-            LevelSettings::LogThrottled(eng::Format(
-                "{0}: the {1} wave draws from prefab pool '{2}', which does not exist; it does not start.",
-                SpawnerLabel(), ToString(kind), wave.prefabPoolName));
+            OutOfLine([&] {
+                LevelSettings::LogThrottled(
+                    eng::Format("{0}: the {1} wave draws from prefab pool '{2}', which does not exist; it "
+                                "does not start.",
+                                SpawnerLabel(), ToString(kind), wave.prefabPoolName));
+            });
             return false;
         }
     }
@@ -238,8 +254,10 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
 
     TriggeredWaveProgress& placed = *run;
     if (!PlaceRun(kind, std::move(run))) {
-        LevelSettings::LogThrottled(
-            eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
+        OutOfLine([&] {
+            LevelSettings::LogThrottled(
+                eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
+        });
         return false;
     }
 
@@ -306,8 +324,11 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
             if (!prefab) {
                 // A pool that gives nothing this time leaves the item owed.
                 if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
-                LevelSettings::LogThrottled(eng::Format("{0}: the {1} wave has no prefab to spawn; it ends.",
-                                                        SpawnerLabel(), ToString(kind)));
+                OutOfLine([&] {
+                    LevelSettings::LogThrottled(
+                        eng::Format("{0}: the {1} wave has no prefab to spawn; it ends.", SpawnerLabel(),
+                                    ToString(kind)));
+                });
                 EndWave(kind, wave.customEventName);
                 return;
             }
@@ -318,9 +339,11 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
             if (!LevelSettings::IsQuitting()) {
                 if (!item) {
                     if (TriggeredSpawnerListener* heard = Listener()) heard->ItemFailedToSpawn(kind, prefab);
-                    LevelSettings::LogThrottled(
-                        eng::Format("{0}: the pool manager gave no instance of '{1}'.", SpawnerLabel(),
-                                    prefab->gameObject()->name()));
+                    OutOfLine([&] {
+                        LevelSettings::LogThrottled(
+                            eng::Format("{0}: the pool manager gave no instance of '{1}'.", SpawnerLabel(),
+                                        prefab->gameObject()->name()));
+                    });
                     return;
                 }
                 SpawnUtility::RecordSpawner(item, gameObject());
@@ -337,8 +360,10 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
 void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (LevelSettings::VerboseLogging()) {
-        eng::Debug::Log(
-            eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
+        OutOfLine([&] {
+            eng::Debug::Log(
+                eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
+        });
     }
     progress.finished = true;
     if (wave.disableAfterFirstRun) wave.isEnabled = false;
@@ -563,18 +588,10 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 
 void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
     if (!wave.isEnabled) return;
-    const eng::Object* owner = CachedTransform().Get();
-    // The kind's name, made only when a message needs it.
-    std::string triggerText;
-    const auto trigger = [&]() -> const std::string& {
-        if (triggerText.empty()) triggerText = ToString(kind);
-        return triggerText;
-    };
-    // A literal always reads: only numbers that read a world variable can be reported.
+    // A literal always reads: only numbers that read a world variable can be reported, and the
+    // reporting stays out of line, so a start with literal numbers runs a short string of tests.
     const auto check = [&](auto& number, std::string_view label) {
-        if (number.variableSource != VariableSource::Literal) {
-            number.LogIfInvalid(owner, label, std::nullopt, std::nullopt, trigger());
-        }
+        if (number.variableSource != VariableSource::Literal) ReportNumber(number, label, kind);
     };
     check(wave.minimumQuantity, "Min To Spawn");
     check(wave.maximumQuantity, "Max To Spawn");
@@ -611,7 +628,24 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
     check(wave.nudgeRight, "Nudge Right");
     check(wave.nudgeDown, "Nudge Down");
     check(wave.retriggerMinSeconds, "Retrigger Minimum Seconds");
+    if (wave.repeatMode == WaveRepeatMode::UntilVariablesAtLeast ||
+        wave.repeatMode == WaveRepeatMode::UntilVariablesAtMost || wave.useStartActions) {
+        LogModifierErrors(wave, kind);
+    }
+}
 
+template <class Number>
+void TriggeredSpawnerBase::ReportNumber(Number& number, std::string_view label, TriggeredEventType kind) {
+    number.LogIfInvalid(CachedTransform().Get(), label, std::nullopt, std::nullopt, ToString(kind));
+}
+
+void TriggeredSpawnerBase::LogModifierErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+    // The kind's name, made only when a message needs it.
+    std::string triggerText;
+    const auto trigger = [&]() -> const std::string& {
+        if (triggerText.empty()) triggerText = ToString(kind);
+        return triggerText;
+    };
     // The amount of the entry's kind, when it reads a world variable, must name an existing one.
     const auto checkAmount = [&](const WorldVariableModifier& entry, std::string_view what) {
         const VariableNumber* amount = nullptr;

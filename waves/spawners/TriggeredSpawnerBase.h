@@ -187,6 +187,12 @@ protected:
     std::string SpawnerLabel() const;
 
 private:
+    // LogWaveErrors' reports, out of line: the common start tests only that its numbers are literals.
+    template <class Number>
+    [[gnu::cold, gnu::noinline]] void ReportNumber(Number& number, std::string_view label,
+                                                   TriggeredEventType kind);
+    [[gnu::noinline]] void LogModifierErrors(TriggeredWaveSettings& wave, TriggeredEventType kind);
+
     eng::Ref<eng::Transform> _cachedTransform;
 };
 

@@ -45,8 +45,11 @@ eng::Ref<TriggeredSpawnedTracker> TriggeredSpawnerV2::TakeOverItem(eng::Ref<eng:
     SyncroSpawnedTracker* syncro = nullptr;
     TriggeredSpawnedTracker* tracker = nullptr;
     for (eng::Component* component : object->components()) {
-        if (syncro == nullptr) syncro = eng::detail::MatchComponent<SyncroSpawnedTracker>(component);
-        if (tracker == nullptr) tracker = eng::detail::MatchComponent<TriggeredSpawnedTracker>(component);
+        const eng::TypeInfo& type = component->GetType();
+        if (syncro == nullptr && type.IsSubclassOf(SyncroSpawnedTracker::StaticType()))
+            syncro = static_cast<SyncroSpawnedTracker*>(component);
+        if (tracker == nullptr && type.IsSubclassOf(TriggeredSpawnedTracker::StaticType()))
+            tracker = static_cast<TriggeredSpawnedTracker*>(component);
     }
     eng::Ref<TriggeredSpawnedTracker> ours = tracker;
     if (syncro != nullptr) eng::Object::DestroyImmediate(eng::Ref<SyncroSpawnedTracker>(syncro));
