@@ -516,6 +516,12 @@ void PlaylistPlayer::PlaySong(eng::Ref<eng::AudioClip> clip, SongChangeMode mode
     _songChangePending = false;
     eng::AudioSource* incoming = _incomingSource.Get();
     const bool starts = mode != SongChangeMode::Schedule;
+    // A song cut off in the middle of a crossfade or a duck fades out from where it is: from its own
+    // full volume it would jump up for the fade's first frames.
+    const std::optional<float> outgoingLevel =
+        starts && (_isCrossfading || duckState != 0) && _outgoingSource != nullptr
+            ? std::optional<float>(_outgoingSource->volume())
+            : std::nullopt;
     if (mode != SongChangeMode::ScheduledStart && incoming != nullptr) {
         incoming->SetClip(clip);
         incoming->SetPitch(_nextSong ? _nextSong->pitch : 1.0f);
@@ -640,7 +646,7 @@ void PlaylistPlayer::PlaySong(eng::Ref<eng::AudioClip> clip, SongChangeMode mode
         _targetSongVolume = _nextSong->volume * VolumeFactor();
         const float from = _currentSong ? _currentSong->volume
                                         : (_transitionSource != nullptr ? _transitionSource->volume() : 0.0f);
-        _outgoingSongVolume = from * VolumeFactor();
+        _outgoingSongVolume = outgoingLevel ? *outgoingLevel : from * VolumeFactor();
         _currentSong = _nextSong;
         if (starts) FireEvent(_currentSong->fireStartedEvent, _currentSong->startedEvent, true);
     }

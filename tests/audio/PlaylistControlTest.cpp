@@ -178,6 +178,48 @@ TEST_F(PlaylistControl, NoDuckWhileCrossfadingOrWhileTheManagerWarms) {
     EXPECT_EQ(player->duckState, 0);
 }
 
+// A change cutting off a crossfade or a duck: the song going out falls from the level it had, never
+// jumping back up to its full volume.
+TEST_F(PlaylistControl, ASongCutOffMidCrossfadeOrDuckFadesOutFromWhereItWas) {
+    for (const bool ducked : {false, true}) {
+        SCOPED_TRACE(ducked ? "ducked" : "mid-crossfade");
+        Manager(
+            {Song("A", 30.0f), Song("B", 30.0f), Song("C", 30.0f)},
+            [](SoundDirector& d) {
+                d.songCrossfadeSeconds = 1.0f;
+                d.duckGroups = {GroupDuckSetting{"Shout", 0.5f, 1.0f, -6.0f}};
+            },
+            [](GameObject& go) { ClipGroup(go, "Shout", 1, 2.0f); });
+        const Ref<PlaylistPlayer> player = Player();
+        world.Step();
+        if (ducked) {
+            ASSERT_TRUE(SoundDirector::PlaySound("Shout"));
+            world.Step(3);
+            ASSERT_NE(player->duckState, 0);
+        } else {
+            ASSERT_TRUE(player->PlaySongByName("B"));
+            world.Step(32);
+            ASSERT_TRUE(player->IsCrossfading());
+        }
+        const Ref<eng::AudioSource> going = player->ActiveSource();
+        const float before = going->volume();
+        ASSERT_GT(before, 0.3f);
+        ASSERT_LT(before, 0.7f);
+        ASSERT_TRUE(player->PlaySongByName("C"));
+        ASSERT_EQ(player->FadingSource(), going);
+        float last = before;
+        for (int frame = 0; frame < 70 && player->IsCrossfading(); ++frame) {
+            world.Step();
+            EXPECT_LE(going->volume(), last + 1e-6f) << "frame " << frame;
+            last = going->volume();
+        }
+        EXPECT_FALSE(player->IsCrossfading());
+        EXPECT_EQ(ClipOf(player->ActiveSource()), "C");
+        eng::Object::DestroyImmediate(player->gameObject());
+        eng::Object::DestroyImmediate(director->gameObject());
+    }
+}
+
 // The volume fade.
 
 TEST_F(PlaylistControl, FadeRunsOnUnscaledTimeAndStopsAtZeroWhenAsked) {

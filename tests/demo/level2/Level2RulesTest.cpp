@@ -114,7 +114,11 @@ TEST_F(Level2Test, EachMultiplierStepChangesTheSongCrossfadingOverOneSecond) {
         const Level2Frame& changed = trace.frames[change];
         EXPECT_EQ(changed.song, song);
         EXPECT_TRUE(changed.crossfading);
-        EXPECT_NEAR(changed.fadingVolume, trace.frames[change - 1].songVolume, 1e-4f) << "from where it was";
+        // From where it was: a song still rising in an earlier crossfade has taken this frame's step first.
+        const Level2Frame& previous = trace.frames[change - 1];
+        const float rose = previous.crossfading ? static_cast<float>(kFrame) : 0.0f;
+        EXPECT_GE(changed.fadingVolume, previous.songVolume - 1e-4f) << "from where it was";
+        EXPECT_LE(changed.fadingVolume, previous.songVolume + rose + 1e-4f) << "from where it was";
         const std::size_t next = n + 1 < steps.size() ? steps[n + 1] : last + 1;
         std::optional<std::size_t> end;
         for (std::size_t i = change; i < next; ++i) {
@@ -130,15 +134,11 @@ TEST_F(Level2Test, EachMultiplierStepChangesTheSongCrossfadingOverOneSecond) {
         }
         ++wholeFades;
         EXPECT_NEAR(trace.frames[*end].time - changed.time, 1.0, 1.5 * kFrame);
-        // A ducked song fades out from its full level: its first frame is the ducked one.
-        const std::size_t outgoingFalls = trace.frames[change - 1].duckState != 0 ? change + 2 : change + 1;
         for (std::size_t i = change + 1; i < *end; ++i) {
             const Level2Frame& fading = trace.frames[i];
             const Level2Frame& before = trace.frames[i - 1];
             EXPECT_GT(fading.songVolume, before.songVolume) << "frame " << fading.frame;
-            if (i >= outgoingFalls) {
-                EXPECT_LT(fading.fadingVolume, before.fadingVolume) << "frame " << fading.frame;
-            }
+            EXPECT_LT(fading.fadingVolume, before.fadingVolume) << "frame " << fading.frame;
             EXPECT_EQ(fading.song, song) << "frame " << fading.frame;
         }
         EXPECT_NEAR(trace.frames[*end].songVolume, trace.frames[*end].unduckedVolume, 1e-4f);
