@@ -78,7 +78,9 @@ void BM_WavesCompanions_Click2D(benchmark::State& state) {
     {
         ClickScene scene;
         const eng::Vector3 screen = scene.camera->WorldToScreenPoint(eng::Vector3::zero());
-        for (auto _ : state) scene.clicker->ClickAt(screen);
+        // The component reached once, as the reference makes its ray without reaching one.
+        waves::ClickToKillOrDamage2D* const clicker = scene.clicker.Get();
+        for (auto _ : state) clicker->ClickAt(screen);
     }
     eng::ResetStaticState();
 }

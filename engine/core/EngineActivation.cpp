@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/ComponentListChanges.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/Engine.h"
@@ -42,6 +43,7 @@ GameObject* Engine::CreateGameObjectImpl(std::string name, bool asset, bool wake
     auto* transform = static_cast<Transform*>(Register(std::make_unique<Transform>()));
     transform->_gameObject = object;
     object->_components.push_back(transform);
+    ++detail::g_componentListChanges;
     object->_transform = transform;
     if (!asset) {
         // While a scene is being built, new roots join it.
@@ -118,6 +120,7 @@ Transform* Engine::ReplaceTransform(GameObject& object, const TypeInfo& type) {
         std::replace(parent->_children.begin(), parent->_children.end(), old, replacement);
     for (Transform* child : replacement->_children) child->_parent = replacement;
     object._components[0] = replacement;
+    ++detail::g_componentListChanges;
     object._transform = replacement;
     // The old transform leaves quietly: observers hear of it, handles to it read null.
     old->_parent = nullptr;
@@ -140,6 +143,7 @@ Component* Engine::AttachComponent(GameObject& object, const TypeInfo& type) {
     auto* component = static_cast<Component*>(CreateObject(type));
     component->_gameObject = &object;
     object._components.push_back(component);
+    ++detail::g_componentListChanges;
     if (auto* behaviour = dynamic_cast<MonoBehaviour*>(component)) {
         const std::uint64_t messages = type.messages();
         for (int m = 0; m < static_cast<int>(Message::Count); ++m) {

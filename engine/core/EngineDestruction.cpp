@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/ComponentListChanges.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineInternals.h"
@@ -89,6 +90,7 @@ void Engine::DestroyComponent(Component& component) {
     }
     SendOnDestroy(component);
     std::erase(component._gameObject->_components, &component);
+    ++detail::g_componentListChanges;
     Forget(component);
     Unregister(component);
     std::erase(_internals->destroying, &component);

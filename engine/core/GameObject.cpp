@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
+#include "engine/core/ComponentListChanges.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TagChanges.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
+
+namespace detail {
+std::uint64_t g_componentListChanges = 0;
+}  // namespace detail
 
 Ref<GameObject> GameObject::Create(std::string name) {
     return Ref<GameObject>(Engine::current().CreateGameObject(std::move(name)));
@@ -49,17 +54,15 @@ const std::string& GameObject::tag() const {
     return _tag;
 }
 
-namespace {
-std::uint64_t g_tagChanges = 0;  // process-wide and only rising, so no reset is needed
-}  // namespace
+namespace detail {
+std::uint64_t g_tagChanges = 0;
+}  // namespace detail
 
 void GameObject::SetTag(std::string tag) {
     CheckAlive();
     _tag = std::move(tag);
-    ++g_tagChanges;
+    ++detail::g_tagChanges;
 }
-
-std::uint64_t TagChangeCount() { return g_tagChanges; }
 
 bool GameObject::CompareTag(std::string_view tag) const {
     CheckAlive();

@@ -11,6 +11,10 @@
 
 namespace eng {
 
+namespace detail {
+std::uint64_t g_screenSizeChanges = 0;
+}  // namespace detail
+
 namespace {
 
 struct ScreenSize {
@@ -27,9 +31,17 @@ struct ScreenState {
     bool fullScreen = false;
 };
 
+// The state with a reset that also counts as a size change (the size returns to the default).
+struct ScreenStatics {
+    StaticState<ScreenState> state;
+    ScreenStatics() {
+        OnStaticReset([] { ++detail::g_screenSizeChanges; });
+    }
+};
+
 ScreenState& State() {
-    static StaticState<ScreenState> state;
-    return *state;
+    static ScreenStatics statics;
+    return *statics.state;
 }
 
 std::string Trimmed(std::string text) {
@@ -70,6 +82,7 @@ void Screen::ApplyPending() {
     if (!state.pending) return;
     state.current = *state.pending;
     state.pending.reset();
+    ++detail::g_screenSizeChanges;
 }
 
 namespace {

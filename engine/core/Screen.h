@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Rect.h"
 
 namespace eng {
+
+namespace detail {
+extern std::uint64_t g_screenSizeChanges;  // process-wide and only rising, so no reset is needed
+}  // namespace detail
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
@@ -30,6 +35,10 @@ public:
 
     /// Makes a pending size current; the engine calls it at the start of each frame.
     static void ApplyPending();
+    /// Bumped whenever the current size may have changed (a pending size made current, a static reset).
+    /// Process-wide and only rising, so a cache of something made from the size can tell in O(1) that
+    /// the size stayed.
+    static std::uint64_t sizeChangeCount() { return detail::g_screenSizeChanges; }
 
     static constexpr int kDefaultWidth = 640;
     static constexpr int kDefaultHeight = 360;

@@ -20,6 +20,10 @@
 
 namespace eng {
 
+namespace detail {
+MainCameraAnswer g_mainCamera;
+}  // namespace detail
+
 namespace {
 
 // The enabled cameras on active objects of one engine, sorted by instance id (creation order), kept
@@ -38,12 +42,13 @@ LastRegistry g_lastRegistry;
 
 class CameraRegistry final : public EngineModule, public EngineObserver {
 public:
-    explicit CameraRegistry(Engine& engine) {
+    explicit CameraRegistry(Engine& engine) : _engine(&engine) {
         engine.AddObserver(this);
         engine.JoinEnabledComponents(*this, {&Camera::StaticType()});
     }
     ~CameraRegistry() override {
         if (g_lastRegistry.registry == this) g_lastRegistry = {};
+        ForgetMain();
     }
 
     const std::vector<Ref<Camera>>& cameras() const { return _cameras; }
@@ -53,25 +58,22 @@ public:
         const auto at = Position(id);
         if (at != _cameras.end() && at->id() == id) return;
         _cameras.insert(at, Ref<Camera>(&camera));
-        _mainKnown = false;
+        ForgetMain();
     }
 
-    // The first tagged camera of the list, found again only after the list or any tag changed (many
-    // scripts ask every frame).
+    // The first tagged camera of the list, remembered for Camera::main() until the list or any tag
+    // changes (many scripts ask every frame).
     Ref<Camera> Main() {
-        const std::uint64_t tags = TagChangeCount();
-        if (_mainKnown && _mainTags == tags && (_main.IsAlive() || !_main.IsSet())) return _main;
-        _main = {};
+        Ref<Camera> found;
         for (const Ref<Camera>& camera : _cameras) {
             const Camera* c = camera.Get();
             if (c != nullptr && c->CompareTag("MainCamera")) {
-                _main = camera;
+                found = camera;
                 break;
             }
         }
-        _mainKnown = true;
-        _mainTags = tags;
-        return _main;
+        detail::g_mainCamera = {_engine, TagChangeCount(), found};
+        return found;
     }
 
     void OnComponentEnabled(Component& component) override {
@@ -92,20 +94,27 @@ private:
     void Remove(int id) {
         const auto at = Position(id);
         if (at != _cameras.end() && at->id() == id) _cameras.erase(at);
-        _mainKnown = false;
+        ForgetMain();
+    }
+    void ForgetMain() {
+        if (detail::g_mainCamera.engine == _engine) detail::g_mainCamera = {};
     }
 
+    const Engine* _engine;
     std::vector<Ref<Camera>> _cameras;
-    Ref<Camera> _main;
-    bool _mainKnown = false;
-    std::uint64_t _mainTags = 0;
 };
+
+// Out of line so that asking the engine last asked about stays a few instructions.
+[[gnu::noinline]] CameraRegistry* RememberRegistry(Engine& engine) {
+    g_lastRegistry = {&engine, &engine.Install<CameraRegistry>()};
+    return g_lastRegistry.registry;
+}
 
 // The registry of the current engine, installed on first use; null without an engine.
 CameraRegistry* CurrentRegistry() {
     Engine* engine = Engine::currentOrNull();
     if (engine == nullptr) return nullptr;
-    if (engine != g_lastRegistry.engine) g_lastRegistry = {engine, &engine->Install<CameraRegistry>()};
+    if (engine != g_lastRegistry.engine) return RememberRegistry(*engine);
     return g_lastRegistry.registry;
 }
 
@@ -132,6 +141,7 @@ void Camera::SetRect(const Rect& rect) {
     const float xMax = Mathf::Clamp01(rect.xMax());
     const float yMax = Mathf::Clamp01(rect.yMax());
     _rect = Rect(xMin, yMin, std::max(0.0f, xMax - xMin), std::max(0.0f, yMax - yMin));
+    ++_settingsVersion;
 }
 
 namespace {
@@ -244,40 +254,40 @@ Ray Camera::ViewportPointToRay(const Vector3& viewportPoint) const {
     return Ray(nearPoint, farPoint - nearPoint);
 }
 
-Camera::RayKey Camera::MakeRayKey(const Vector3& screenPoint) const {
-    static_assert(sizeof(RayKey) == 32 * sizeof(float), "a key without padding");
-    const Vector2 size = TargetSize(_targetTexture.Get());
-    RayKey key{};
-    key.screenX = screenPoint.x;
-    key.screenY = screenPoint.y;
-    key.targetWidth = size.x;
-    key.targetHeight = size.y;
-    key.rect = _rect;
-    key.orthographic = _orthographic ? 1.0f : 0.0f;
-    key.orthographicSize = _orthographicSize;
-    key.fieldOfView = _fieldOfView;
-    key.nearClipPlane = _nearClipPlane;
-    key.farClipPlane = _farClipPlane;
-    key.hasAspect = _aspect ? 1.0f : 0.0f;
-    key.aspect = _aspect.value_or(0.0f);
-    key.hasProjection = _projectionOverride ? 1.0f : 0.0f;
-    if (_projectionOverride) key.projection = *_projectionOverride;
-    return key;
-}
+namespace {
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
 
-Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
-    // Any move of any transform (the camera's or an ancestor's among them) makes a new ray.
+Ray Camera::RememberedRay(const Vector3& screenPoint) const {
+    // Any move of any transform (the camera's or an ancestor's among them) makes a new ray. Without a
+    // target the screen's size counts through its change count; a target's size is read.
+    const RenderTexture* target = _targetTexture.Get();
+    const bool onScreen = target == nullptr;
+    const std::uint64_t screens = onScreen ? Screen::sizeChangeCount() : 0;
     const std::uint64_t poses = Transform::anyChangeCount();
-    const RayKey key = MakeRayKey(screenPoint);
-    if (_rayMemo.valid && _rayMemo.poses == poses && std::memcmp(&_rayMemo.key, &key, sizeof key) == 0) {
-        return _rayMemo.ray;
+    const Vector2 size = onScreen ? Vector2() : TargetSize(target);
+    RayMemo& memo = _rayMemo;
+    if (memo.valid && memo.onScreen == onScreen && memo.poses == poses && memo.settings == _settingsVersion &&
+        memo.screens == screens && SameBits(memo.screenX, screenPoint.x) &&
+        SameBits(memo.screenY, screenPoint.y) && SameBits(memo.targetWidth, size.x) &&
+        SameBits(memo.targetHeight, size.y)) {
+        return memo.ray;
     }
     const Ray ray = ViewportPointToRay(ScreenToViewportPoint(screenPoint));
-    _rayMemo = {true, poses, key, ray};
+    memo = {.valid = true,
+            .onScreen = onScreen,
+            .poses = poses,
+            .settings = _settingsVersion,
+            .screens = screens,
+            .screenX = screenPoint.x,
+            .screenY = screenPoint.y,
+            .targetWidth = size.x,
+            .targetHeight = size.y,
+            .ray = ray};
     return ray;
 }
 
-Ref<Camera> Camera::main() {
+Ref<Camera> Camera::FindMain() {
     CameraRegistry* registry = CurrentRegistry();
     return registry != nullptr ? registry->Main() : Ref<Camera>();
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Declare.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Screen.h"
+#include "engine/core/TagChanges.h"
+#include "engine/core/Transform.h"
 #include "engine/core/runtime/Delegate.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -16,7 +21,19 @@
 
 namespace eng {
 
+class Camera;
 class RenderTexture;
+
+namespace detail {
+// The last answer of Camera::main() and the engine it holds for; cleared when that engine's camera list
+// changes or the engine goes. Kept here so that the answer from memory is a few inline instructions.
+struct MainCameraAnswer {
+    const Engine* engine = nullptr;
+    std::uint64_t tags = 0;
+    Ref<Camera> camera;
+};
+extern MainCameraAnswer g_mainCamera;
+}  // namespace detail
 
 /// What a camera does to its pixel rect before drawing. The sky mode clears like SolidColor.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -39,22 +56,43 @@ public:
 
     // Projection.
     bool orthographic() const { return _orthographic; }
-    void SetOrthographic(bool value) { _orthographic = value; }
+    void SetOrthographic(bool value) {
+        _orthographic = value;
+        ++_settingsVersion;
+    }
     /// Half the view height in world units (orthographic).
     float orthographicSize() const { return _orthographicSize; }
-    void SetOrthographicSize(float size) { _orthographicSize = size; }
+    void SetOrthographicSize(float size) {
+        _orthographicSize = size;
+        ++_settingsVersion;
+    }
     /// Vertical, in degrees (perspective).
     float fieldOfView() const { return _fieldOfView; }
-    void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
+    void SetFieldOfView(float degrees) {
+        _fieldOfView = degrees;
+        ++_settingsVersion;
+    }
     /// Width over height: the pixel rect's unless set explicitly (1 for a pixel rect of no height).
     float aspect() const;
-    void SetAspect(float aspect) { _aspect = aspect; }
+    void SetAspect(float aspect) {
+        _aspect = aspect;
+        ++_settingsVersion;
+    }
     /// Back to following the pixel rect.
-    void ResetAspect() { _aspect.reset(); }
+    void ResetAspect() {
+        _aspect.reset();
+        ++_settingsVersion;
+    }
     float nearClipPlane() const { return _nearClipPlane; }
-    void SetNearClipPlane(float distance) { _nearClipPlane = distance; }
+    void SetNearClipPlane(float distance) {
+        _nearClipPlane = distance;
+        ++_settingsVersion;
+    }
     float farClipPlane() const { return _farClipPlane; }
-    void SetFarClipPlane(float distance) { _farClipPlane = distance; }
+    void SetFarClipPlane(float distance) {
+        _farClipPlane = distance;
+        ++_settingsVersion;
+    }
 
     // Viewport.
     /// Normalised over the screen, (0, 0, 1, 1) by default. Setting it clips it to the unit square.
@@ -82,7 +120,10 @@ public:
     /// Where the camera draws: this target instead of the back buffer (none: the back buffer). The
     /// pixel rect and the aspect follow the target's size.
     Ref<RenderTexture> targetTexture() const { return _targetTexture; }
-    void SetTargetTexture(Ref<RenderTexture> target) { _targetTexture = target; }
+    void SetTargetTexture(Ref<RenderTexture> target) {
+        _targetTexture = target;
+        ++_settingsVersion;
+    }
     /// Runs this camera's whole sequence now (callbacks, cull, draw, post-render, image effects), with
     /// current() set to it, whether or not the camera is enabled. Draws nothing in the cull-only mode.
     void Render();
@@ -91,8 +132,14 @@ public:
     /// The override when one is set, else built from the projection settings and aspect().
     Matrix4x4 projectionMatrix() const;
     /// Replaces the computed projection for drawing, culling and every conversion.
-    void SetProjectionMatrix(const Matrix4x4& projection) { _projectionOverride = projection; }
-    void ResetProjectionMatrix() { _projectionOverride.reset(); }
+    void SetProjectionMatrix(const Matrix4x4& projection) {
+        _projectionOverride = projection;
+        ++_settingsVersion;
+    }
+    void ResetProjectionMatrix() {
+        _projectionOverride.reset();
+        ++_settingsVersion;
+    }
     bool hasProjectionOverride() const { return _projectionOverride.has_value(); }
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const;
@@ -108,13 +155,30 @@ public:
     Vector3 ScreenToViewportPoint(const Vector3& screenPoint) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewportPoint) const;
     /// From the near plane through the point (z ignored); along forward for orthographic cameras.
-    Ray ScreenPointToRay(const Vector3& screenPoint) const;
+    Ray ScreenPointToRay(const Vector3& screenPoint) const {
+        const RayMemo& memo = _rayMemo;
+        if (memo.valid && memo.onScreen && !_targetTexture.IsAlive() &&
+            memo.screens == Screen::sizeChangeCount() && memo.poses == Transform::anyChangeCount() &&
+            memo.settings == _settingsVersion &&
+            std::bit_cast<std::uint32_t>(memo.screenX) == std::bit_cast<std::uint32_t>(screenPoint.x) &&
+            std::bit_cast<std::uint32_t>(memo.screenY) == std::bit_cast<std::uint32_t>(screenPoint.y)) {
+            return memo.ray;
+        }
+        return RememberedRay(screenPoint);
+    }
     Ray ViewportPointToRay(const Vector3& viewportPoint) const;
 
     // Cameras of the current engine.
     /// The first enabled camera tagged "MainCamera" on an active object, in creation order; none when
     /// there is no such camera (the engine never makes one).
-    static Ref<Camera> main();
+    [[gnu::always_inline]] static Ref<Camera> main() {
+        const detail::MainCameraAnswer& answer = detail::g_mainCamera;
+        if (answer.engine != nullptr && answer.engine == Engine::currentOrNull() &&
+            answer.tags == TagChangeCount() && (answer.camera.IsAlive() || !answer.camera.IsSet())) {
+            return answer.camera;
+        }
+        return FindMain();
+    }
     /// Enabled cameras on active objects, in creation order.
     static std::vector<Ref<Camera>> allCameras();
     static int allCamerasCount();
@@ -140,24 +204,23 @@ private:
     // point (x, y).
     Vector3 ViewportToCameraPoint(float x, float y, float distance) const;
 
-    // Everything a screen-point ray is made from besides the camera's pose, as floats without padding
-    // so that two keys compare bit for bit.
-    struct RayKey {
-        float screenX, screenY, targetWidth, targetHeight;
-        Rect rect;
-        float orthographic, orthographicSize, fieldOfView, nearClipPlane, farClipPlane;
-        float hasAspect, aspect, hasProjection;
-        Matrix4x4 projection;
-    };
-    RayKey MakeRayKey(const Vector3& screenPoint) const;
-    // The last screen-point ray with its key and the transform change count it was made at: scripts
-    // ask for the same point many times a frame.
+    // The last screen-point ray with what it was made from: the change counts of every transform, of
+    // this camera's settings and of the screen size (when drawing to the screen), the point and the
+    // target's size (when drawing to a target). Scripts ask for the same point many times a frame. The
+    // floats are compared bit for bit.
     struct RayMemo {
         bool valid = false;
+        bool onScreen = false;
         std::uint64_t poses = 0;
-        RayKey key{};
+        std::uint64_t settings = 0;
+        std::uint64_t screens = 0;
+        float screenX = 0.0f, screenY = 0.0f, targetWidth = 0.0f, targetHeight = 0.0f;
         Ray ray;
     };
+    // The remembered ray when nothing it is made from changed, else a new one, remembered.
+    Ray RememberedRay(const Vector3& screenPoint) const;
+    // Finds the main camera and remembers the answer.
+    static Ref<Camera> FindMain();
 
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
@@ -173,6 +236,8 @@ private:
     std::optional<float> _aspect;
     std::optional<Matrix4x4> _projectionOverride;
     Ref<RenderTexture> _targetTexture;
+    // Bumped by every setter of what a screen-point ray is made from.
+    std::uint64_t _settingsVersion = 0;
     mutable RayMemo _rayMemo;
 };
 

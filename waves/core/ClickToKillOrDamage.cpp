@@ -48,9 +48,15 @@ bool ClickToKillOrDamage::ClickedThisFrame() {
     return g_clickReading.clicked;
 }
 
-void ClickToKillOrDamage::Act(eng::Ref<eng::GameObject> hit, bool killOnClick, int damagePoints) {
-    if (hit == nullptr) return;
-    const eng::Ref<Killable> killable = hit->GetComponent<Killable>();
+eng::Ref<Killable> ClickedKillable::LookUp(const eng::Component& collider) {
+    _killable = collider.gameObject()->GetComponent<Killable>();
+    _collider = collider.GetInstanceID();
+    _components = eng::ComponentListChangeCount();
+    return _killable;
+}
+
+void ClickToKillOrDamage::Act(const eng::Ref<Killable>& found, bool killOnClick, int damagePoints) {
+    Killable* const killable = found.Get();
     if (killable == nullptr) return;
     if (killOnClick) {
         killable->RequestDeath(texts::kDefaultScenario, false);
@@ -64,11 +70,12 @@ void ClickToKillOrDamage::Update() {
 }
 
 void ClickToKillOrDamage::ClickAt(const eng::Vector3& screenPoint) {
-    const eng::Ref<eng::Camera> camera = eng::Camera::main();
+    eng::Camera* const camera = eng::Camera::main().Get();
     if (camera == nullptr) return;
     eng::RaycastHit hit;
     if (!eng::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) return;
-    Act(hit.collider != nullptr ? hit.collider->gameObject() : nullptr, killOnClick, damagePoints);
+    if (hit.collider == nullptr) return;
+    Act(_clicked.Of(hit.collider), killOnClick, damagePoints);
 }
 
 void ClickToKillOrDamage2D::Update() {
@@ -76,13 +83,13 @@ void ClickToKillOrDamage2D::Update() {
 }
 
 void ClickToKillOrDamage2D::ClickAt(const eng::Vector3& screenPoint) {
-    const eng::Ref<eng::Camera> camera = eng::Camera::main();
+    eng::Camera* const camera = eng::Camera::main().Get();
     if (camera == nullptr) return;
     const eng::Ray ray = camera->ScreenPointToRay(screenPoint);
     const eng::RaycastHit2D hit =
         eng::Physics2D::Raycast(eng::Vector2(ray.origin()), eng::Vector2(ray.direction()));
     if (!hit) return;
-    ClickToKillOrDamage::Act(hit.collider->gameObject(), killOnClick, damagePoints);
+    ClickToKillOrDamage::Act(_clicked.Of(hit.collider), killOnClick, damagePoints);
 }
 
 }  // namespace waves

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "engine/core/ComponentListChanges.h"
 #include "engine/core/EngineObserver.h"
 #include "engine/core/Errors.h"
 #include "engine/core/LayerMask.h"
@@ -177,6 +181,34 @@ TEST_F(ObjectModel, DestroyingAComponentLeavesItsObject) {
     EXPECT_TRUE(body == nullptr);
     EXPECT_TRUE(object);
     EXPECT_EQ(object->components().size(), 1u);
+}
+
+// Caches of what an object's components are (the clickers' killable lookup) rely on this count.
+TEST_F(ObjectModel, EveryChangeOfAComponentListRaisesTheCount) {
+    auto object = GameObject::Create("A");
+    Ref<Body> body;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"a new object", [] { GameObject::Create("B"); }},
+        {"an added component", [&] { body = object->AddComponent<Body>(); }},
+        {"required components with their component", [&] { object->AddComponent<Armour>(); }},
+        {"a replaced transform", [&] { object->AddComponent<WideTransform>(); }},
+        {"a component destroyed at once", [&] { Object::DestroyImmediate(object->GetComponent<Armour>()); }},
+        {"a component destroyed at the end of the frame",
+         [&] {
+             Object::Destroy(body);
+             engine->Step();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = ComponentListChangeCount();
+        change();
+        EXPECT_GT(ComponentListChangeCount(), before) << what;
+    }
+    const std::uint64_t before = ComponentListChangeCount();
+    object->SetActive(false);
+    object->SetTag("Player");
+    object->transform()->SetPosition({1, 2, 3});
+    EXPECT_EQ(ComponentListChangeCount(), before) << "nothing joined or left a list";
 }
 
 TEST_F(ObjectModel, InstanceIdsAreNeverReused) {

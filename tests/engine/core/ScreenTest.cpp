@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,22 @@ TEST(Screen, ResetRestoresTheDefaultsAndDropsAPendingSize) {
     EXPECT_EQ(Screen::width(), 640);
     EXPECT_EQ(Screen::height(), 360);
     EXPECT_FALSE(Screen::fullScreen());
+}
+
+// Caches of what is made from the size (a camera's screen ray) rely on this count.
+TEST(Screen, TheSizeChangeCountRisesWheneverTheCurrentSizeMayChange) {
+    ResetStaticState();
+    std::uint64_t last = Screen::sizeChangeCount();
+    Screen::SetSize(800, 600);
+    EXPECT_EQ(Screen::sizeChangeCount(), last) << "a pending size is not current yet";
+    Screen::ApplyPending();
+    EXPECT_GT(Screen::sizeChangeCount(), last) << "a pending size made current";
+    last = Screen::sizeChangeCount();
+    Screen::ApplyPending();
+    EXPECT_EQ(Screen::sizeChangeCount(), last) << "nothing pending";
+    ResetStaticState();
+    EXPECT_GT(Screen::sizeChangeCount(), last) << "the reset returns to the default size";
+    EXPECT_EQ(Screen::width(), 640);
 }
 
 TEST(SystemInfo, DescribesThisMachine) {

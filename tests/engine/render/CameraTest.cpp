@@ -12,6 +12,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/targets/RenderTexture.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/testing/TestWorld.h"
 
@@ -231,6 +232,7 @@ TEST_F(CameraTest, AScreenRayFollowsEveryChangeOfWhatItIsMadeFrom) {
         return std::memcmp(&a, &b, sizeof(Ray)) == 0;  // bit for bit
     };
     Ray last = camera->ScreenPointToRay(point);
+    const Ref<RenderTexture> target = RenderTexture::Create(200, 100, 0);
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"the parent moves",
          [&] {
@@ -248,6 +250,7 @@ TEST_F(CameraTest, AScreenRayFollowsEveryChangeOfWhatItIsMadeFrom) {
              camera->SetRect({0.5f, 0, 0.5f, 1});
          }},
         {"aspect", [&] { camera->SetAspect(2); }},
+        {"aspect back to the viewport's", [&] { camera->ResetAspect(); }},
         {"orthographic", [&] { camera->SetOrthographic(true); }},
         {"orthographic size", [&] { camera->SetOrthographicSize(2); }},
         {"screen size",
@@ -257,6 +260,9 @@ TEST_F(CameraTest, AScreenRayFollowsEveryChangeOfWhatItIsMadeFrom) {
          }},
         {"projection override",
          [&] { camera->SetProjectionMatrix(Matrix4x4::Ortho(0, 2, -1, 1, 0.5f, 50)); }},
+        {"projection override reset", [&] { camera->ResetProjectionMatrix(); }},
+        {"a target", [&] { camera->SetTargetTexture(target); }},
+        {"the target destroyed", [&] { Object::DestroyImmediate(target); }},
     };
     for (const auto& [what, change] : changes) {
         change();

@@ -249,6 +249,47 @@ TEST(ClickToKillOrDamage, KillsOrDamagesOnlyTheKillableOnTheObjectHitInBothForms
     }
 }
 
+// The clickers remember the killable of the collider last clicked; any change of a component list
+// must make them look again. Clicks in one frame, so that nothing else changes in between.
+TEST(ClickToKillOrDamage, AKillableAddedOrRemovedBetweenClicksIsSeenByTheNextClick) {
+    for (const bool twoD : {true, false}) {
+        SCOPED_TRACE(twoD ? "2D" : "3D");
+        std::function<void(const Vector3&)> clickAt;
+        ClickScene scene(twoD, [&](GameObject& go) {
+            if (twoD) {
+                const auto clicker = go.AddComponent<waves::ClickToKillOrDamage2D>();
+                clicker->killOnClick = false;
+                clickAt = [clicker](const Vector3& at) { clicker->ClickAt(at); };
+            } else {
+                const auto clicker = go.AddComponent<waves::ClickToKillOrDamage>();
+                clicker->killOnClick = false;
+                clickAt = [clicker](const Vector3& at) { clicker->ClickAt(at); };
+            }
+        });
+        const Ref<GameObject> object = scene.target->gameObject();
+        clickAt(scene.targetScreen);
+        EXPECT_EQ(scene.target->calls, Strings{"damage 1"});
+
+        eng::Object::DestroyImmediate(scene.target);
+        clickAt(scene.targetScreen);  // nothing to damage, and nothing dies of the old one
+        const Ref<RecordingKillable> added = object->AddComponent<RecordingKillable>();
+        clickAt(scene.targetScreen);
+        EXPECT_EQ(added->calls, Strings{"damage 1"}) << "a killable added after a click is found";
+
+        // The first of two killables counts; once it is gone, the second.
+        const Ref<RecordingKillable> second = object->AddComponent<RecordingKillable>();
+        clickAt(scene.targetScreen);
+        EXPECT_EQ(added->calls, (Strings{"damage 1", "damage 1"}));
+        eng::Object::DestroyImmediate(added);
+        clickAt(scene.targetScreen);
+        EXPECT_EQ(second->calls, Strings{"damage 1"}) << "a destroyed killable is not kept";
+        clickAt(scene.childScreen);  // another collider in between
+        clickAt(scene.targetScreen);
+        EXPECT_EQ(second->calls, (Strings{"damage 1", "damage 1"}));
+        EXPECT_TRUE(scene.parentOfChild->calls.empty());
+    }
+}
+
 }  // namespace
 
 namespace {
