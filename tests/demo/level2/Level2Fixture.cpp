@@ -190,6 +190,9 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             frame.health = health->CurrentHealth;
         frame.movement = character->MovementState->CurrentState();
         frame.condition = character->ConditionState->CurrentState();
+        if (const eng::Ref<character::CharacterSwim> swim =
+                character->GetComponent<character::CharacterSwim>())
+            frame.inWater = swim->InWater();
         if (const eng::Ref<character::CharacterGravity> gravity =
                 character->GetComponent<character::CharacterGravity>())
             frame.gravityAngle = gravity->GravityAngle();

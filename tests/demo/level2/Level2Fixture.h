@@ -71,6 +71,8 @@ struct Level2Frame {
     /// The fuel bar's fill (1 full), when shown; the water's low-pass cutoff in the game's mixer.
     std::optional<float> fuel;
     float cutoff = 0.0f;
+    /// The swim ability's "in water", set by the water zone.
+    bool inWater = false;
 
     bool hasCamera = false;
     eng::Vector3 camera;

@@ -64,6 +64,37 @@ TEST_F(Level2Test, TheGravityCorridorTurnsTheHeroOverAndBack) {
     EXPECT_NEAR(std::fmod(after.zRotation + 360.0f, 360.0f), 0.0f, 1e-3f);
 }
 
+// The pool muffles the game's sound: the water cutoff is at 500 within 0.3 s and a frame of entering
+// the water, stays there while the hero is in it (standing on its floor too), and is back at 22000 as
+// long after leaving it.
+TEST_F(Level2Test, ThePoolMufflesTheSoundWithinItsFadeOfEnteringAndLeaving) {
+    constexpr double kFade = 0.3 + 1.0 / 64.0;
+    std::optional<std::size_t> entered;
+    std::optional<std::size_t> left;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (!entered && frame.inWater) entered = i;
+        if (entered && !left && !frame.inWater && trace.frames[i - 1].inWater) left = i;
+    }
+    ASSERT_TRUE(entered && left);
+    EXPECT_FLOAT_EQ(trace.frames[*entered - 1].cutoff, 22000.0f);
+    for (std::size_t i = *entered; i < *left; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        EXPECT_TRUE(frame.inWater) << "the hero left the water once only; frame " << frame.frame;
+        if (frame.time - trace.frames[*entered].time >= kFade) {
+            EXPECT_FLOAT_EQ(frame.cutoff, 500.0f) << "frame " << frame.frame;
+        }
+    }
+    bool unmuffled = false;
+    for (std::size_t i = *left; i < trace.frames.size() && trace.frames[i].hasHero; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (frame.time - trace.frames[*left].time < kFade) continue;
+        unmuffled = true;
+        EXPECT_FLOAT_EQ(frame.cutoff, 22000.0f) << "frame " << frame.frame;
+    }
+    EXPECT_TRUE(unmuffled);
+}
+
 // The key's use raises the door by its three cells; the teleporter puts the hero on its destination.
 TEST_F(Level2Test, TheDoorRisesAfterTheKeyAndTheTeleporterLandsOnItsDestination) {
     std::optional<float> closed;
