@@ -27,6 +27,7 @@
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Projectile.h"
 #include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAmmo.h"
 #include "demo/GameOptions.h"
@@ -36,6 +37,7 @@
 #include "demo/levels/LevelParser.h"
 #include "demo/prefabs/GameMixer.h"
 #include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/Audio.h"
@@ -60,6 +62,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
+#include "game/components/ChasingEnemy.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
 
@@ -199,8 +202,10 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         if (const eng::Ref<eng::BoxCollider2D> box = character->GetComponent<eng::BoxCollider2D>())
             frame.colliderSize = box->size();
         if (const eng::Ref<character::TalonfieldController> controller =
-                character->GetComponent<character::TalonfieldController>())
+                character->GetComponent<character::TalonfieldController>()) {
             frame.grounded = controller->State().IsCollidingBelow;
+            frame.speed = controller->Speed();
+        }
         if (const eng::Ref<combat::CharacterHandleWeapon> handle =
                 character->GetComponent<combat::CharacterHandleWeapon>()) {
             if (const combat::Weapon* weapon = handle->CurrentWeapon.Get()) {
@@ -268,6 +273,16 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             FindSceneObjects();
             ReadHero(frame);
             ReadCamera(frame);
+            for (const eng::Ref<combat::Projectile>& projectile :
+                 eng::Object::FindObjectsOfType<combat::Projectile>()) {
+                const eng::GameObject* shot = projectile->gameObject().Get();
+                if (shot->layer() != Level2ItemLayout::kBlasterShotLayer) continue;
+                frame.shots.push_back(
+                    {shot->GetInstanceID(), shot->transform()->position(), projectile->Direction});
+            }
+            if (const eng::Ref<game::ChasingEnemy> chaser =
+                    eng::Object::FindObjectOfType<game::ChasingEnemy>())
+                frame.bat = chaser->transform()->position();
             if (const eng::GameObject* panel = doorPanel.Get())
                 frame.doorPanel = panel->transform()->position();
             if (const flow::ProgressBar* bar = fuelBar.Get()) frame.fuel = bar->BarProgress();

@@ -65,6 +65,8 @@ struct Level2Frame {
     /// The hero's box.
     eng::Vector2 colliderSize;
     bool grounded = false;
+    /// The controller's speed at the frame's end (as any force set since its step left it).
+    eng::Vector2 speed;
     /// The horizontal and vertical movement the input manager read.
     eng::Vector2 input;
 
@@ -81,6 +83,16 @@ struct Level2Frame {
     eng::Vector3 shakeOffset;
     int room = -1;
     bool roomTransitioning = false;
+
+    /// The blaster's shots flying at the frame's end: where each is and where it goes.
+    struct Shot {
+        int id = 0;
+        eng::Vector3 position;
+        eng::Vector3 direction;
+    };
+    std::vector<Shot> shots;
+    /// The chasing enemy (the bat), while it lives.
+    std::optional<eng::Vector3> bat;
 
     /// The key door's moving panel, when the level has one.
     std::optional<eng::Vector3> doorPanel;

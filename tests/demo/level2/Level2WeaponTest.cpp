@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "demo/prefabs/Enemies.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Level2Items.h"
+#include "demo/scenes/Level2Scene.h"
 #include "tests/demo/level2/Level2Fixture.h"
 
 namespace demo::test {
@@ -98,6 +101,73 @@ TEST_F(Level2Test, TheGuardTakesThreeShotsAndTheReloadRefillsTheMagazine) {
         EXPECT_TRUE(idle) << "the shot of frame " << frame.frame;
     }
     EXPECT_EQ(shots, 5);
+}
+
+// Each blaster shot flies straight along its aim, one of the eight directions, at the projectile's
+// speed (Speed / 10 units a second) from the frame after it leaves the gun until it hits.
+TEST_F(Level2Test, EachShotFliesAlongItsAimAtTheProjectilesSpeed) {
+    const float step = Level2ItemLayout::kShotSpeed / 10.0f / 64.0f;
+    std::map<int, int> framesFlown;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        for (const Level2Frame::Shot& shot : trace.frames[i].shots) {
+            const float angle = std::atan2(shot.direction.y, shot.direction.x) * 180.0f / 3.14159265f;
+            EXPECT_NEAR(std::remainder(angle, 45.0f), 0.0f, 1e-3f) << "frame " << trace.frames[i].frame;
+            for (const Level2Frame::Shot& before : trace.frames[i - 1].shots) {
+                if (before.id != shot.id) continue;
+                const eng::Vector3 moved = shot.position - before.position;
+                EXPECT_NEAR(moved.x, shot.direction.x * step, 1e-3f) << "frame " << trace.frames[i].frame;
+                EXPECT_NEAR(moved.y, shot.direction.y * step, 1e-3f) << "frame " << trace.frames[i].frame;
+                ++framesFlown[shot.id];
+            }
+        }
+    }
+    EXPECT_FALSE(framesFlown.empty());
+}
+
+// Two of the blaster's hits kill the bat: the first takes it from 2 to 1 (a shot's own health is 1),
+// with the second it is gone from the level for good.
+bool IsBlasterHit(const Level2Event& event) {
+    return event.kind == Kind::Damage && event.subject.empty() && event.damage > 0.0f &&
+           event.instigator.rfind(Level2ItemLayout::kBlasterShot, 0) == 0;
+}
+
+TEST_F(Level2Test, TwoHitsKillTheBat) {
+    int fromFull = 0;
+    for (const Level2Event& damage : trace.EventsOf(Kind::Damage)) {
+        if (!IsBlasterHit(damage) || damage.previous != static_cast<float>(EnemyLayout::kBatHealth)) continue;
+        ++fromFull;
+        EXPECT_EQ(damage.current, 1.0f);
+    }
+    EXPECT_EQ(fromFull, 1);
+    std::optional<std::size_t> gone;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        if (trace.frames[i].scene != Level2Layout::kSceneName) break;
+        if (gone) {
+            EXPECT_FALSE(trace.frames[i].bat.has_value()) << "frame " << trace.frames[i].frame;
+        } else if (trace.frames[i - 1].bat && !trace.frames[i].bat) {
+            gone = i;
+        }
+    }
+    ASSERT_TRUE(gone.has_value());
+    const std::vector<Level2Event>& events = trace.frames[*gone].events;
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const Level2Event& e) { return IsBlasterHit(e) && e.current == 0.0f; }));
+}
+
+// Each stomp sets the hero's force to (0, 15) and kills its hopper.
+TEST_F(Level2Test, EachStompThrowsTheHeroUpAndKillsItsHopper) {
+    int stomps = 0;
+    for (const Level2Frame& frame : trace.frames) {
+        for (const Level2Event& event : frame.events) {
+            if (event.kind != Kind::Damage || event.subject != EnemyLayout::kHopper) continue;
+            ++stomps;
+            EXPECT_EQ(event.instigator, HeroLayout::kPrefabName);
+            EXPECT_EQ(event.current, 0.0f);
+            EXPECT_FLOAT_EQ(frame.speed.x, 0.0f) << "frame " << frame.frame;
+            EXPECT_FLOAT_EQ(frame.speed.y, EnemyLayout::kStompForce) << "frame " << frame.frame;
+        }
+    }
+    EXPECT_EQ(stomps, 2);
 }
 
 // The guard walks into the hero once: the hero's one hit before the bat's cave.
