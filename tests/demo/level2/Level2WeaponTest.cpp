@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "character/CharacterStates.h"
 #include "combat/weapons/Weapon.h"
 #include "demo/prefabs/Enemies.h"
 #include "demo/prefabs/Hero.h"
@@ -19,6 +20,7 @@ namespace {
 
 using Kind = Level2Event::Kind;
 using WeaponStates = combat::Weapon::WeaponStates;
+using Move = character::CharacterStates::MovementStates;
 
 bool Holds(const Level2Frame& frame, const char* inventory, const char* item) {
     const auto found = frame.inventories.find(inventory);
@@ -122,6 +124,27 @@ TEST_F(Level2Test, EachShotFliesAlongItsAimAtTheProjectilesSpeed) {
         }
     }
     EXPECT_FALSE(framesFlown.empty());
+}
+
+// Aiming up while walking fires at 45 degrees: the shot at the bat as the hero walks into the cave.
+// The open inventory pauses the game and closing it carries on: a pause left on would keep the gun
+// from turning to its aim.
+TEST_F(Level2Test, AimingUpWhileWalkingFiresAtFortyFiveDegrees) {
+    int diagonal = 0;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        for (const Level2Frame::Shot& shot : frame.shots) {
+            const std::vector<Level2Frame::Shot>& before = trace.frames[i - 1].shots;
+            if (std::any_of(before.begin(), before.end(), [&](const auto& s) { return s.id == shot.id; }))
+                continue;
+            if (frame.movement != Move::Walking || frame.input.y <= 0.0f) continue;
+            ++diagonal;
+            EXPECT_NEAR(std::abs(shot.direction.x), std::sqrt(0.5f), 1e-4f) << "frame " << frame.frame;
+            EXPECT_NEAR(shot.direction.y, std::sqrt(0.5f), 1e-4f) << "frame " << frame.frame;
+            EXPECT_GT(shot.direction.x * frame.input.x, 0.0f) << "toward the walk; frame " << frame.frame;
+        }
+    }
+    EXPECT_EQ(diagonal, 1);
 }
 
 // Two of the blaster's hits kill the bat: the first takes it from 2 to 1 (a shot's own health is 1),
