@@ -95,6 +95,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<flow::LevelManager> levelManager;
     eng::Ref<character::Character> hero;
     eng::Ref<eng::Text> pointsText;
+    eng::Ref<eng::Text> ammoText;
     eng::Ref<eng::GameObject> doorPanel;
     eng::Ref<flow::ProgressBar> fuelBar;
 
@@ -175,6 +176,10 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         if (pointsText == nullptr) {
             if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find("PointsText"); text != nullptr)
                 pointsText = text->GetComponent<eng::Text>();
+        }
+        if (ammoText == nullptr) {
+            if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find(Level2HudLayout::kAmmoTextName))
+                ammoText = text->GetComponent<eng::Text>();
         }
         if (doorPanel == nullptr) doorPanel = eng::GameObject::Find(Level2ObjectLayout::kDoorPanel);
         if (fuelBar == nullptr) {
@@ -264,6 +269,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             levelManager = {};
             hero = {};
             pointsText = {};
+            ammoText = {};
             doorPanel = {};
             fuelBar = {};
         }
@@ -308,6 +314,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;
         if (const eng::Text* text = pointsText.Get()) frame.pointsText = text->text();
+        if (const eng::Text* text = ammoText.Get()) frame.ammoText = text->text();
         ReadSound(frame);
         frame.sounds = std::move(pendingSounds);
         pendingSounds.clear();

@@ -99,6 +99,8 @@ struct Level2Frame {
 
     int points = 0;
     std::string pointsText;
+    /// The HUD's ammunition text.
+    std::string ammoText;
 
     bool hasWeapon = false;
     std::string weapon;

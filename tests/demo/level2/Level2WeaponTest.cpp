@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "character/CharacterStates.h"
+#include "combat/weapons/AmmoDisplay.h"
 #include "combat/weapons/Weapon.h"
 #include "demo/prefabs/Enemies.h"
 #include "demo/prefabs/Hero.h"
@@ -87,10 +88,26 @@ TEST_F(Level2Test, TheGuardTakesThreeShotsAndTheReloadRefillsTheMagazine) {
     EXPECT_EQ(trace.frames[*killed].counted, 9);
 
     EXPECT_EQ(trace.SoundCount("Reload"), 1);
-    // Two more for the bat: 4 loaded of 7 at the completion.
+    // The reload loads 3: 6 of 9, once the weapon is idle again.
+    std::optional<std::size_t> reloaded;
+    for (std::size_t i = *killed; i < trace.frames.size() && !reloaded; ++i) {
+        if (std::count(trace.frames[i].sounds.begin(), trace.frames[i].sounds.end(), "Reload") > 0)
+            reloaded = i;
+    }
+    ASSERT_TRUE(reloaded.has_value());
+    std::optional<std::size_t> idle;
+    for (std::size_t i = *reloaded; i < trace.frames.size() && !idle; ++i) {
+        if (trace.frames[i].weaponState == static_cast<int>(WeaponStates::Idle)) idle = i;
+    }
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_EQ(trace.frames[*idle].loaded, 6);
+    EXPECT_EQ(trace.frames[*idle].counted, 9);
+    // Two more for the bat: 4 loaded of 7 at the completion, which the HUD shows as 4 of 6 and 3 more.
     const Level2Frame& last = trace.frames[trace.LastLevelFrame()];
     EXPECT_EQ(last.loaded, 4);
     EXPECT_EQ(last.counted, 7);
+    EXPECT_EQ(last.ammoText, std::string("4") + combat::AmmoDisplay::kSeparator + "6" +
+                                 combat::AmmoDisplay::kTotalSeparator + "3");
 
     int shots = 0;
     for (std::size_t i = 0; i < trace.frames.size(); ++i) {
