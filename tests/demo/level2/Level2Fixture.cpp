@@ -23,6 +23,7 @@
 #include "character/Water.h"
 #include "character/abilities/CharacterGravity.h"
 #include "character/abilities/CharacterSwim.h"
+#include "combat/environment/FallingPlatform.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/inventory/InventoryItem.h"
@@ -286,6 +287,11 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                 frame.shots.push_back(
                     {shot->GetInstanceID(), shot->transform()->position(), projectile->Direction});
             }
+            for (const eng::Ref<combat::FallingPlatform>& platform :
+                 eng::Object::FindObjectsOfType<combat::FallingPlatform>())
+                frame.platforms.push_back(platform->transform()->position());
+            std::sort(frame.platforms.begin(), frame.platforms.end(),
+                      [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
             if (const eng::Ref<game::ChasingEnemy> chaser =
                     eng::Object::FindObjectOfType<game::ChasingEnemy>())
                 frame.bat = chaser->transform()->position();

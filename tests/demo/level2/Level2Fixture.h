@@ -93,6 +93,8 @@ struct Level2Frame {
     std::vector<Shot> shots;
     /// The chasing enemy (the bat), while it lives.
     std::optional<eng::Vector3> bat;
+    /// The falling platforms in the level (hidden ones left out), left to right.
+    std::vector<eng::Vector3> platforms;
 
     /// The key door's moving panel, when the level has one.
     std::optional<eng::Vector3> doorPanel;

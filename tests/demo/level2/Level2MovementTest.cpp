@@ -46,6 +46,28 @@ TEST_F(Level2Test, EachSectionShowsItsMovement) {
     EXPECT_TRUE(crawled);
 }
 
+// In the shaft (its walls 4 apart) the hero clings to a wall and jumps off it at least three times,
+// each wall jump from a cling.
+TEST_F(Level2Test, TheShaftIsClimbedByClingingAndWallJumping) {
+    constexpr float kShaftLeft = 100.0f;
+    constexpr float kShaftRight = 104.0f;
+    int clings = 0;
+    int jumps = 0;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        const Level2Frame& before = trace.frames[i - 1];
+        if (!frame.hasHero || frame.hero.x < kShaftLeft || frame.hero.x > kShaftRight) continue;
+        if (frame.movement == before.movement) continue;
+        if (frame.movement == Move::WallClinging) ++clings;
+        if (frame.movement == Move::WallJumping) {
+            ++jumps;
+            EXPECT_EQ(before.movement, Move::WallClinging) << "frame " << frame.frame;
+        }
+    }
+    EXPECT_GE(clings, 3);
+    EXPECT_GE(jumps, 3);
+}
+
 // In the corridor the gravity turns the hero upside down; after it, upright again.
 TEST_F(Level2Test, TheGravityCorridorTurnsTheHeroOverAndBack) {
     std::optional<std::size_t> turned;
@@ -135,6 +157,42 @@ TEST_F(Level2Test, TheHeroFallsOnceAndRespawnsAtTheSpawnTwoSecondsLater) {
     ASSERT_FALSE(spawn.empty());
     EXPECT_NEAR(respawn.hero.x, spawn.front().x, 1e-3f);
     EXPECT_EQ(trace.frames.front().health, static_cast<float>(HeroLayout::kHealth));
+
+    // Both platforms are back on their cells with the respawn.
+    const std::vector<eng::Vector3> cells = Level2CellsOf(Level2ObjectLayout::kFallingPlatform);
+    ASSERT_EQ(cells.size(), 2u);
+    const std::vector<eng::Vector3>& back = respawn.platforms;
+    ASSERT_EQ(back.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(back[i].x, cells[i].x, 1e-3f);
+        EXPECT_NEAR(back[i].y, cells[i].y, 1e-3f);
+    }
+}
+
+// The platform the hero waits on drops at 2 units a second, and only once its 2 s with the hero on
+// it have run.
+TEST_F(Level2Test, AFallingPlatformDropsAtItsSpeedAfterItsDelay) {
+    const std::vector<eng::Vector3> cells = Level2CellsOf(Level2ObjectLayout::kFallingPlatform);
+    ASSERT_EQ(cells.size(), 2u);
+    std::optional<std::size_t> boarded;
+    std::optional<std::size_t> dropped;
+    for (std::size_t i = 1; i < trace.frames.size() && !dropped; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (frame.platforms.size() != 2u) continue;
+        const bool onSecond = frame.grounded && std::abs(frame.hero.x - cells[1].x) < 1.5f &&
+                              frame.hero.y > cells[1].y && frame.hero.y < cells[1].y + 1.5f;
+        if (!boarded && onSecond) boarded = i;
+        if (frame.platforms[1].y < cells[1].y - 1e-4f) dropped = i;
+    }
+    ASSERT_TRUE(boarded && dropped);
+    EXPECT_GE(trace.frames[*dropped].time - trace.frames[*boarded].time,
+              Level2ObjectLayout::kFallingPlatformDelay - 1.0 / 64.0);
+    const float step = Level2ObjectLayout::kFallingPlatformSpeed / 64.0f;
+    for (std::size_t i = *dropped + 1; i < *dropped + 32 && i < trace.frames.size(); ++i) {
+        if (trace.frames[i].platforms.size() != 2u) break;
+        EXPECT_NEAR(trace.frames[i - 1].platforms[1].y - trace.frames[i].platforms[1].y, step, 1e-4f)
+            << "frame " << trace.frames[i].frame;
+    }
 }
 
 // The jetpack burns fuel, which the bar shows and which comes back later.
