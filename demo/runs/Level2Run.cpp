@@ -16,70 +16,73 @@ constexpr std::string_view kLevel2Run = R"run(
 492 hold right 258
 545 hold space 20
 603 hold space 20
-# Open the inventory, equip the blaster (home) and close it again.
-760 tap i
-792 tap home
-800 tap i
+# Standing still, open the inventory (the game pauses while it is open), equip the blaster (home)
+# and close it again.
+790 tap i
+822 tap home
+830 tap i
 # Over the kerb; the guard walks into the hero once, then takes three shots from behind. Reload.
-840 hold right 50
-840 hold space 20
-930 hold left ctrl 3
-960 hold left ctrl 3
-990 hold left ctrl 3
-1010 hold r 3
+880 hold right 50
+880 hold space 20
+970 hold left ctrl 3
+1000 hold left ctrl 3
+1030 hold left ctrl 3
+1050 hold r 3
 # Over the far kerb and crawl through the tunnel; out of it, stomp both hoppers.
-1020 hold right 687
-1180 hold space 20
-1215 hold down 226
-1468 hold space 20
-1588 hold space 20
+1060 hold right 687
+1220 hold space 20
+1255 hold down 226
+1508 hold space 20
+1628 hold space 20
 # Under the two bonus blocks, bump both with one jump; wait there until the hoppers' multiplier has
 # halved back to 1, then jump and fly onto the blocks and walk over both coins.
-1710 hold right 36
-1775 hold space 5
-2200 hold right 20
-2260 hold space 20
-2284 hold x 20
-2286 hold left 60
+1750 hold right 36
+1815 hold space 5
+2240 hold right 20
+2300 hold space 20
+2324 hold x 20
+2326 hold left 60
 # To the ladder and up to the upper floor: the checkpoint and the key.
-2370 hold right 153
-2463 hold up 220
+2410 hold right 153
+2503 hold up 220
 # Into the shaft: cling to its right wall, jump from wall to wall four times, and fly out of it on the
 # jetpack.
-2688 hold right 200
-2848 hold space 20
-2883 hold space 10
-2884 hold left 45
-2931 hold space 10
-2932 hold right 45
-2979 hold space 10
-2980 hold left 45
-3027 hold space 10
-3028 hold right 200
-3043 hold x 120
+2728 hold right 200
+2888 hold space 20
+2923 hold space 10
+2924 hold left 45
+2971 hold space 10
+2972 hold right 45
+3019 hold space 10
+3020 hold left 45
+3067 hold space 10
+3068 hold right 200
+3083 hold x 120
 # Up the ledge six cells high on the jetpack, then jump and dash over the seven-cell gap.
-3263 hold space 20
-3278 hold x 170
-3383 hold right 168
-3518 hold space 20
-3529 hold c 5
+3303 hold space 20
+3318 hold x 170
+3423 hold right 168
+3558 hold space 20
+3569 hold c 5
 # Along the gravity corridor's ceiling (upside down, so left goes right), off its end, and down into
 # the pool under the waterfall; swim up and out over its far wall.
-3552 hold left 199
-3752 hold right 400
-3958 hold space 15
-3983 hold space 15
-4008 hold space 15
-# Into the cave, to the key door; turn back and shoot the bat chasing the hero twice; open the door,
-# pick the gem, use the teleporter, and walk from its destination to the exit.
-4223 hold right 250
-4503 hold left 3
-4511 hold left ctrl 3
-4568 hold left ctrl 3
-4583 hold right 215
-4593 hold e 3
-4823 hold e 3
-4863 hold right 200
+3592 hold left 199
+3792 hold right 400
+3998 hold space 15
+4023 hold space 15
+4048 hold space 15
+# Into the cave, shooting the bat as it comes down at the hero (aimed up while walking: 45 degrees);
+# at the key door turn back and shoot it again; open the door, pick the gem, use the teleporter, and
+# walk from its destination to the exit.
+4240 hold right 273
+4245 hold up 20
+4259 hold left ctrl 3
+4543 hold left 3
+4608 hold left ctrl 3
+4623 hold right 215
+4633 hold e 3
+4863 hold e 3
+4903 hold right 200
 )run";
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
 #include "flow/zones/FinishLevel.h"
+#include "foundation/TimeManager.h"
 #include "game/progress/ComboManager.h"
 #include "tilemap/GridweaveTilemap.h"
 
@@ -148,6 +149,9 @@ void BuildLevel2Scene(eng::Scene /*scene*/) {
     eng::GameObject::Create("InputManager")->AddComponent<flow::InputManager>()->PlayerID =
         HeroLayout::kPlayerID;
     AddUpgradeStats();
+    // The open inventory pauses through the game manager's toggle, which only a time manager carries
+    // out: without one, closing the inventory paused again and the game stayed paused for good.
+    eng::GameObject::Create("TimeManager")->AddComponent<foundation::TimeManager>();
     AddHeroInventories();
     const Level2Hud hud = BuildLevel2Hud();
     if (hud.hud.comboManager != nullptr)

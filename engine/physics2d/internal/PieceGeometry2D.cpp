@@ -1,5 +1,6 @@
 #include "engine/physics2d/internal/PieceGeometry2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::detail {
@@ -48,6 +49,39 @@ bool PolygonContains(const Piece2D& piece, const b2Vec2& local) {
     return true;
 }
 
+// Whether an edge normal of `p` separates the two vertex sets by more than kTouch2D.
+bool EdgeSeparates(const b2Vec2* p, int pn, const b2Vec2* q, int qn) {
+    for (int i = 0; i < pn; ++i) {
+        const b2Vec2 edge = p[(i + 1) % pn] - p[i];
+        b2Vec2 normal(edge.y, -edge.x);
+        if (normal.Normalize() < b2_epsilon) continue;
+        float pMin = b2_maxFloat, pMax = -b2_maxFloat, qMin = b2_maxFloat, qMax = -b2_maxFloat;
+        for (int k = 0; k < pn; ++k) {
+            const float d = b2Dot(normal, p[k]);
+            pMin = std::min(pMin, d);
+            pMax = std::max(pMax, d);
+        }
+        for (int k = 0; k < qn; ++k) {
+            const float d = b2Dot(normal, q[k]);
+            qMin = std::min(qMin, d);
+            qMax = std::max(qMax, d);
+        }
+        if (qMin > pMax + kTouch2D || pMin > qMax + kTouch2D) return true;
+    }
+    return false;
+}
+
+// Separating axes for two convex polygons: exact where the distance solver is not. With edges lying
+// on one line (a box standing on the floor of a zone whose bottom is that floor) the solver can
+// stop on a degenerate simplex and report a deep overlap as a gap.
+bool PolygonsOverlap(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb) {
+    b2Vec2 wa[kMaxPieceVertices2D];
+    b2Vec2 wb[kMaxPieceVertices2D];
+    for (int k = 0; k < a.count; ++k) wa[k] = b2Mul(xa, a.v[k]);
+    for (int k = 0; k < b.count; ++k) wb[k] = b2Mul(xb, b.v[k]);
+    return !EdgeSeparates(wa, a.count, wb, b.count) && !EdgeSeparates(wb, b.count, wa, a.count);
+}
+
 }  // namespace
 
 float PieceDistance(const Piece2D& a, const b2Transform& xa, const Piece2D& b, const b2Transform& xb,
@@ -62,6 +96,9 @@ bool PiecesTouch(std::span<const Piece2D> a, const b2Transform& xa, std::span<co
     for (const Piece2D& pa : a) {
         for (const Piece2D& pb : b) {
             if (PieceDistance(pa, xa, pb, xb) <= kTouch2D) return true;
+            if (pa.kind == Piece2D::Kind::Polygon && pb.kind == Piece2D::Kind::Polygon &&
+                PolygonsOverlap(pa, xa, pb, xb))
+                return true;
         }
     }
     return false;

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "character/CharacterStates.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/Hero.h"
 #include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/Level2Setup.h"
 #include "tests/demo/level2/Level2Fixture.h"
@@ -82,6 +84,16 @@ TEST_F(Level2Test, TheLevelsSoundsPlayAsTheyAreUsed) {
         if (frame.scene != Level2Layout::kSceneName || frame.time < 1.0) continue;
         EXPECT_EQ(frame.musicVoices, 0) << "frame " << frame.frame;
     }
+    // The walk state's footsteps: only while the hero walks.
+    int steps = 0;
+    for (const Level2Frame& frame : trace.frames) {
+        const long count = std::count(frame.sounds.begin(), frame.sounds.end(), HeroLayout::kStepGroup);
+        if (count == 0) continue;
+        steps += static_cast<int>(count);
+        EXPECT_EQ(frame.movement, character::CharacterStates::MovementStates::Walking)
+            << "frame " << frame.frame;
+    }
+    EXPECT_GT(steps, 0);
     ASSERT_FALSE(trace.levelOutput.empty());
     double sum = 0.0;
     for (const float sample : trace.levelOutput) {

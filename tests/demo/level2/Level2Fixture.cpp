@@ -25,10 +25,12 @@
 #include "character/Water.h"
 #include "character/abilities/CharacterGravity.h"
 #include "character/abilities/CharacterSwim.h"
+#include "combat/environment/FallingPlatform.h"
 #include "combat/inventory/Inventory.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/inventory/InventoryItem.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
+#include "combat/weapons/Projectile.h"
 #include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAmmo.h"
 #include "demo/GameOptions.h"
@@ -38,6 +40,7 @@
 #include "demo/levels/LevelParser.h"
 #include "demo/prefabs/GameMixer.h"
 #include "demo/prefabs/Hud.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/Audio.h"
@@ -63,6 +66,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
+#include "game/components/ChasingEnemy.h"
 #include "game/progress/ComboManager.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
@@ -96,6 +100,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<flow::LevelManager> levelManager;
     eng::Ref<character::Character> hero;
     eng::Ref<eng::Text> pointsText;
+    eng::Ref<eng::Text> ammoText;
     eng::Ref<eng::GameObject> doorPanel;
     eng::Ref<flow::ProgressBar> fuelBar;
 
@@ -177,6 +182,10 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find("PointsText"); text != nullptr)
                 pointsText = text->GetComponent<eng::Text>();
         }
+        if (ammoText == nullptr) {
+            if (const eng::Ref<eng::GameObject> text = eng::GameObject::Find(Level2HudLayout::kAmmoTextName))
+                ammoText = text->GetComponent<eng::Text>();
+        }
         if (doorPanel == nullptr) doorPanel = eng::GameObject::Find(Level2ObjectLayout::kDoorPanel);
         if (fuelBar == nullptr) {
             if (const eng::Ref<eng::GameObject> bar = eng::GameObject::Find(Level2HudLayout::kFuelBarName))
@@ -194,14 +203,19 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             frame.health = health->CurrentHealth;
         frame.movement = character->MovementState->CurrentState();
         frame.condition = character->ConditionState->CurrentState();
+        if (const eng::Ref<character::CharacterSwim> swim =
+                character->GetComponent<character::CharacterSwim>())
+            frame.inWater = swim->InWater();
         if (const eng::Ref<character::CharacterGravity> gravity =
                 character->GetComponent<character::CharacterGravity>())
             frame.gravityAngle = gravity->GravityAngle();
         if (const eng::Ref<eng::BoxCollider2D> box = character->GetComponent<eng::BoxCollider2D>())
             frame.colliderSize = box->size();
         if (const eng::Ref<character::TalonfieldController> controller =
-                character->GetComponent<character::TalonfieldController>())
+                character->GetComponent<character::TalonfieldController>()) {
             frame.grounded = controller->State().IsCollidingBelow;
+            frame.speed = controller->Speed();
+        }
         if (const eng::Ref<combat::CharacterHandleWeapon> handle =
                 character->GetComponent<combat::CharacterHandleWeapon>()) {
             if (const combat::Weapon* weapon = handle->CurrentWeapon.Get()) {
@@ -291,6 +305,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             levelManager = {};
             hero = {};
             pointsText = {};
+            ammoText = {};
             doorPanel = {};
             fuelBar = {};
         }
@@ -300,6 +315,21 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             FindSceneObjects();
             ReadHero(frame);
             ReadCamera(frame);
+            for (const eng::Ref<combat::Projectile>& projectile :
+                 eng::Object::FindObjectsOfType<combat::Projectile>()) {
+                const eng::GameObject* shot = projectile->gameObject().Get();
+                if (shot->layer() != Level2ItemLayout::kBlasterShotLayer) continue;
+                frame.shots.push_back(
+                    {shot->GetInstanceID(), shot->transform()->position(), projectile->Direction});
+            }
+            for (const eng::Ref<combat::FallingPlatform>& platform :
+                 eng::Object::FindObjectsOfType<combat::FallingPlatform>())
+                frame.platforms.push_back(platform->transform()->position());
+            std::sort(frame.platforms.begin(), frame.platforms.end(),
+                      [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
+            if (const eng::Ref<game::ChasingEnemy> chaser =
+                    eng::Object::FindObjectOfType<game::ChasingEnemy>())
+                frame.bat = chaser->transform()->position();
             if (const eng::GameObject* panel = doorPanel.Get())
                 frame.doorPanel = panel->transform()->position();
             if (const flow::ProgressBar* bar = fuelBar.Get()) frame.fuel = bar->BarProgress();
@@ -326,6 +356,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;
         if (const eng::Text* text = pointsText.Get()) frame.pointsText = text->text();
+        if (const eng::Text* text = ammoText.Get()) frame.ammoText = text->text();
         ReadSound(frame);
         frame.sounds = std::move(pendingSounds);
         pendingSounds.clear();

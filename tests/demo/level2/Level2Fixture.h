@@ -66,12 +66,16 @@ struct Level2Frame {
     /// The hero's box.
     eng::Vector2 colliderSize;
     bool grounded = false;
+    /// The controller's speed at the frame's end (as any force set since its step left it).
+    eng::Vector2 speed;
     /// The horizontal and vertical movement the input manager read.
     eng::Vector2 input;
 
     /// The fuel bar's fill (1 full), when shown; the water's low-pass cutoff in the game's mixer.
     std::optional<float> fuel;
     float cutoff = 0.0f;
+    /// The swim ability's "in water", set by the water zone.
+    bool inWater = false;
 
     bool hasCamera = false;
     eng::Vector3 camera;
@@ -81,11 +85,25 @@ struct Level2Frame {
     int room = -1;
     bool roomTransitioning = false;
 
+    /// The blaster's shots flying at the frame's end: where each is and where it goes.
+    struct Shot {
+        int id = 0;
+        eng::Vector3 position;
+        eng::Vector3 direction;
+    };
+    std::vector<Shot> shots;
+    /// The chasing enemy (the bat), while it lives.
+    std::optional<eng::Vector3> bat;
+    /// The falling platforms in the level (hidden ones left out), left to right.
+    std::vector<eng::Vector3> platforms;
+
     /// The key door's moving panel, when the level has one.
     std::optional<eng::Vector3> doorPanel;
 
     int points = 0;
     std::string pointsText;
+    /// The HUD's ammunition text.
+    std::string ammoText;
 
     bool hasWeapon = false;
     std::string weapon;

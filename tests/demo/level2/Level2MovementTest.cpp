@@ -46,6 +46,28 @@ TEST_F(Level2Test, EachSectionShowsItsMovement) {
     EXPECT_TRUE(crawled);
 }
 
+// In the shaft (its walls 4 apart) the hero clings to a wall and jumps off it at least three times,
+// each wall jump from a cling.
+TEST_F(Level2Test, TheShaftIsClimbedByClingingAndWallJumping) {
+    constexpr float kShaftLeft = 100.0f;
+    constexpr float kShaftRight = 104.0f;
+    int clings = 0;
+    int jumps = 0;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        const Level2Frame& before = trace.frames[i - 1];
+        if (!frame.hasHero || frame.hero.x < kShaftLeft || frame.hero.x > kShaftRight) continue;
+        if (frame.movement == before.movement) continue;
+        if (frame.movement == Move::WallClinging) ++clings;
+        if (frame.movement == Move::WallJumping) {
+            ++jumps;
+            EXPECT_EQ(before.movement, Move::WallClinging) << "frame " << frame.frame;
+        }
+    }
+    EXPECT_GE(clings, 3);
+    EXPECT_GE(jumps, 3);
+}
+
 // In the corridor the gravity turns the hero upside down; after it, upright again.
 TEST_F(Level2Test, TheGravityCorridorTurnsTheHeroOverAndBack) {
     std::optional<std::size_t> turned;
@@ -62,6 +84,37 @@ TEST_F(Level2Test, TheGravityCorridorTurnsTheHeroOverAndBack) {
     const Level2Frame& after = trace.frames[trace.LastLevelFrame()];
     EXPECT_NEAR(after.gravityAngle, 0.0f, 1e-3f);
     EXPECT_NEAR(std::fmod(after.zRotation + 360.0f, 360.0f), 0.0f, 1e-3f);
+}
+
+// The pool muffles the game's sound: the water cutoff is at 500 within 0.3 s and a frame of entering
+// the water, stays there while the hero is in it (standing on its floor too), and is back at 22000 as
+// long after leaving it.
+TEST_F(Level2Test, ThePoolMufflesTheSoundWithinItsFadeOfEnteringAndLeaving) {
+    constexpr double kFade = 0.3 + 1.0 / 64.0;
+    std::optional<std::size_t> entered;
+    std::optional<std::size_t> left;
+    for (std::size_t i = 1; i < trace.frames.size(); ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (!entered && frame.inWater) entered = i;
+        if (entered && !left && !frame.inWater && trace.frames[i - 1].inWater) left = i;
+    }
+    ASSERT_TRUE(entered && left);
+    EXPECT_FLOAT_EQ(trace.frames[*entered - 1].cutoff, 22000.0f);
+    for (std::size_t i = *entered; i < *left; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        EXPECT_TRUE(frame.inWater) << "the hero left the water once only; frame " << frame.frame;
+        if (frame.time - trace.frames[*entered].time >= kFade) {
+            EXPECT_FLOAT_EQ(frame.cutoff, 500.0f) << "frame " << frame.frame;
+        }
+    }
+    bool unmuffled = false;
+    for (std::size_t i = *left; i < trace.frames.size() && trace.frames[i].hasHero; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (frame.time - trace.frames[*left].time < kFade) continue;
+        unmuffled = true;
+        EXPECT_FLOAT_EQ(frame.cutoff, 22000.0f) << "frame " << frame.frame;
+    }
+    EXPECT_TRUE(unmuffled);
 }
 
 // The key's use raises the door by its three cells; the teleporter puts the hero on its destination.
@@ -104,6 +157,42 @@ TEST_F(Level2Test, TheHeroFallsOnceAndRespawnsAtTheSpawnTwoSecondsLater) {
     ASSERT_FALSE(spawn.empty());
     EXPECT_NEAR(respawn.hero.x, spawn.front().x, 1e-3f);
     EXPECT_EQ(trace.frames.front().health, static_cast<float>(HeroLayout::kHealth));
+
+    // Both platforms are back on their cells with the respawn.
+    const std::vector<eng::Vector3> cells = Level2CellsOf(Level2ObjectLayout::kFallingPlatform);
+    ASSERT_EQ(cells.size(), 2u);
+    const std::vector<eng::Vector3>& back = respawn.platforms;
+    ASSERT_EQ(back.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(back[i].x, cells[i].x, 1e-3f);
+        EXPECT_NEAR(back[i].y, cells[i].y, 1e-3f);
+    }
+}
+
+// The platform the hero waits on drops at 2 units a second, and only once its 2 s with the hero on
+// it have run.
+TEST_F(Level2Test, AFallingPlatformDropsAtItsSpeedAfterItsDelay) {
+    const std::vector<eng::Vector3> cells = Level2CellsOf(Level2ObjectLayout::kFallingPlatform);
+    ASSERT_EQ(cells.size(), 2u);
+    std::optional<std::size_t> boarded;
+    std::optional<std::size_t> dropped;
+    for (std::size_t i = 1; i < trace.frames.size() && !dropped; ++i) {
+        const Level2Frame& frame = trace.frames[i];
+        if (frame.platforms.size() != 2u) continue;
+        const bool onSecond = frame.grounded && std::abs(frame.hero.x - cells[1].x) < 1.5f &&
+                              frame.hero.y > cells[1].y && frame.hero.y < cells[1].y + 1.5f;
+        if (!boarded && onSecond) boarded = i;
+        if (frame.platforms[1].y < cells[1].y - 1e-4f) dropped = i;
+    }
+    ASSERT_TRUE(boarded && dropped);
+    EXPECT_GE(trace.frames[*dropped].time - trace.frames[*boarded].time,
+              Level2ObjectLayout::kFallingPlatformDelay - 1.0 / 64.0);
+    const float step = Level2ObjectLayout::kFallingPlatformSpeed / 64.0f;
+    for (std::size_t i = *dropped + 1; i < *dropped + 32 && i < trace.frames.size(); ++i) {
+        if (trace.frames[i].platforms.size() != 2u) break;
+        EXPECT_NEAR(trace.frames[i - 1].platforms[1].y - trace.frames[i].platforms[1].y, step, 1e-4f)
+            << "frame " << trace.frames[i].frame;
+    }
 }
 
 // The jetpack burns fuel, which the bar shows and which comes back later.

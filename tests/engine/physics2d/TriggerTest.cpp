@@ -195,6 +195,29 @@ TEST_F(TriggerTest, MovingIntoAnAdjacentZoneExitsTheOldOneFirst) {
                               {"moverBody", "TriggerEnter", "next"}}));
 }
 
+// A mover standing on the floor of a pool whose trigger has its bottom on that floor: deep inside, its
+// bottom edge on the zone's. The distance solver alone found them apart at some of these places.
+TEST_F(TriggerTest, AMoverWhoseBottomEdgeLiesOnTheZonesStaysInIt) {
+    Ref<BoxCollider2D> pool = Box("pool", {152, 4}, {164, 9}, 0, true);
+    pool->gameObject()->AddComponent<PhysicsRecorder>();
+    moverCollider->SetSize({0.75f, 1.5f});
+    for (const float x : {159.760666f, 0x1.3f8576p+7f, 160.5f, 152.375f, 163.625f}) {
+        SCOPED_TRACE(x);
+        MoveTo(10.0f);
+        world.Step();
+        Take();
+        mover->transform()->SetPosition(Vector3(x, 4.75f, 0));
+        world.Step(3);
+        const Events events = Take();
+        int enters = 0;
+        for (const PhysicsEvent& e : events) {
+            EXPECT_NE(e.kind, "TriggerExit") << e;
+            enters += e.kind == "TriggerEnter" && e.receiver == "pool" ? 1 : 0;
+        }
+        EXPECT_EQ(enters, 1);
+    }
+}
+
 TEST_F(TriggerTest, InjectedMessagesUseTheRealReceiverRules) {
     // Far apart: no geometry involved.
     InjectTriggerMessage2D(PhysicsMessage2D::TriggerEnter, moverCollider, zone);
