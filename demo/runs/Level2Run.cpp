@@ -72,17 +72,18 @@ constexpr std::string_view kLevel2Run = R"run(
 4023 hold space 15
 4048 hold space 15
 # Into the cave, shooting the bat as it comes down at the hero (aimed up while walking: 45 degrees);
-# at the key door turn back and shoot it again; open the door, pick the gem, use the teleporter, and
+# at the key door turn back and shoot it again; once the song its death brings has faded in (a
+# crossfade leaves no room for the door's duck), open the door, pick the gem, use the teleporter, and
 # walk from its destination to the exit.
 4240 hold right 273
 4245 hold up 20
 4259 hold left ctrl 3
 4543 hold left 3
 4608 hold left ctrl 3
-4623 hold right 215
-4633 hold e 3
-4863 hold e 3
-4903 hold right 200
+4623 hold right 295
+4713 hold e 3
+4943 hold e 3
+4983 hold right 200
 )run";
 
 }  // namespace
