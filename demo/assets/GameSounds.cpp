@@ -106,14 +106,21 @@ constexpr ToneEvent kStep[] = {
     {0.0f, Triangle(120.0f, 80.0f, 0.03f, 0.4f, kThud)},
 };
 
+// A puff of smoke: a burst of noise settling from a hiss to a rumble over a soft falling thud.
+constexpr ToneEvent kPoof[] = {
+    {0.0f, Noise(5000.0f, 0.05f, 0.45f, {0.001f, 0.03f, 0.6f, 0.05f})},
+    {0.03f, Noise(1800.0f, 0.08f, 0.4f, {0.005f, 0.05f, 0.5f, 0.1f})},
+    {0.0f, Triangle(220.0f, 70.0f, 0.14f, 0.45f, {0.002f, 0.05f, 0.5f, 0.08f})},
+};
+
 struct SoundEntry {
     std::string_view name;
     std::span<const ToneEvent> tones;
 };
 constexpr SoundEntry kSounds[] = {
-    {"Jump", kJump},     {"Coin", kCoin},       {"Heal", kHeal},       {"Landing", kLanding},
-    {"Hurt", kHurt},     {"Combo4x", kCombo4x}, {"Combo8x", kCombo8x}, {"Shot", kShot},
-    {"Reload", kReload}, {"Door", kDoor},       {"Chime", kChime},     {"Step", kStep},
+    {"Jump", kJump},       {"Coin", kCoin},       {"Heal", kHeal}, {"Landing", kLanding}, {"Hurt", kHurt},
+    {"Combo4x", kCombo4x}, {"Combo8x", kCombo8x}, {"Shot", kShot}, {"Reload", kReload},   {"Door", kDoor},
+    {"Chime", kChime},     {"Step", kStep},       {"Poof", kPoof},
 };
 static_assert(std::size(kSounds) == static_cast<std::size_t>(SoundId::Count));
 

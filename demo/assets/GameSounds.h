@@ -22,6 +22,7 @@ enum class SoundId {
     Door,
     Chime,
     Step,
+    Poof,
     Count
 };
 
@@ -30,7 +31,7 @@ inline constexpr int kSoundCount = static_cast<int>(SoundId::Count);
 inline constexpr std::string_view kMusicName = "Music";
 
 /// "Jump", "Coin", "Heal", "Landing", "Hurt", "Combo4x", "Combo8x", "Shot", "Reload", "Door", "Chime",
-/// "Step": the clip's name and the sound group that plays it.
+/// "Step", "Poof": the clip's name and the sound group that plays it.
 std::string_view SoundName(SoundId id);
 
 /// The tones of one effect.

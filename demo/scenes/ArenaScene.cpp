@@ -96,7 +96,8 @@ void AddSounds() {
     object->SetActive(false);
     const eng::Ref<audio::RuntimeSoundGroupCreator> creator =
         object->AddComponent<audio::RuntimeSoundGroupCreator>();
-    for (const assets::SoundId id : {assets::SoundId::Shot, assets::SoundId::Reload, assets::SoundId::Step}) {
+    for (const assets::SoundId id :
+         {assets::SoundId::Shot, assets::SoundId::Reload, assets::SoundId::Step, assets::SoundId::Poof}) {
         const std::string name(assets::SoundName(id));
         const eng::Ref<eng::GameObject> groupObject = Child(object->transform(), name);
         const eng::Ref<audio::RuntimeSoundGroup> definition =

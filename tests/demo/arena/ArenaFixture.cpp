@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "audio/SoundDirector.h"
 #include "audio/SoundPlayed.h"
 #include "camera/effects/RetroCamera.h"
 #include "camera/extensions/Parallax.h"
@@ -20,15 +21,19 @@
 #include "character/services/UpgradeValues.h"
 #include "combat/inventory/InventoryEvent.h"
 #include "combat/inventory/InventoryItem.h"
+#include "combat/upgrades/UpgradeThresholds.h"
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAmmo.h"
 #include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/prefabs/ArenaObjects.h"
+#include "demo/prefabs/GameMixer.h"
 #include "demo/scenes/ArenaScene.h"
 #include "demo/standins/ArenaStandIns.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
+#include "engine/audio/device/VirtualAudioDevice.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +48,10 @@
 #include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/LoadingSceneManager.h"
+#include "game/health/GameHealth.h"
+#include "game/progress/UpgradeStats.h"
+#include "game/upgrades/MixerTweens.h"
+#include "game/upgrades/UpgradePanel.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
 #include "waves/core/LevelSettings.h"
@@ -199,6 +208,34 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         }
     }
 
+    // The sound, upgrade and shield checks' fields.
+    void ReadUpgrades(ArenaFrame& frame, eng::Engine& engine, bool inArena) {
+        for (const char* group : ArenaTrace::kArenaGroups) {
+            if (audio::SoundDirector::GroupExists(group)) frame.arenaGroups.emplace_back(group);
+        }
+        if (!inArena) return;
+        if (const eng::Ref<combat::UpgradeThresholds> thresholds =
+                eng::Object::FindObjectOfType<combat::UpgradeThresholds>()) {
+            frame.noticeShown = thresholds->Notice != nullptr && thresholds->Notice->activeInHierarchy();
+        }
+        if (const eng::Ref<game::UpgradePanel> panel = eng::Object::FindObjectOfType<game::UpgradePanel>())
+            frame.panelShown = panel->panel != nullptr && panel->panel->activeInHierarchy();
+        if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
+            frame.paused = manager->Paused;
+        if (const eng::Ref<game::UpgradeStats> stats = game::UpgradeStats::Instance())
+            frame.dodge = stats->dodgeChance;
+        GameMixer()->GetFloat(game::mixertexts::kMuffleParameter, frame.muffle);
+        GameMixer()->GetFloat(game::mixertexts::kShieldParameter, frame.shieldEcho);
+        if (hero != nullptr) {
+            if (const eng::Ref<game::GameHealth> health = hero->GetComponent<game::GameHealth>())
+                frame.shieldActive = health->shieldObject != nullptr && health->shieldObject->activeSelf();
+        }
+        if (frame.time < ArenaTrace::kOutputSeconds) {
+            const std::vector<float>& output = eng::Audio::virtualDevice(engine).lastFrame();
+            trace.arenaOutput.insert(trace.arenaOutput.end(), output.begin(), output.end());
+        }
+    }
+
     void EndFrame(eng::Engine& engine) {
         if (done) return;
         ArenaFrame frame;
@@ -218,6 +255,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             ReadCamera(frame);
             ReadWaves(frame);
         }
+        ReadUpgrades(frame, engine, inArena);
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;
         frame.sounds = std::move(pendingSounds);

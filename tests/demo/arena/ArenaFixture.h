@@ -73,6 +73,21 @@ struct ArenaFrame {
     /// Sound groups started in the frame, in order.
     std::vector<std::string> sounds;
     std::vector<ArenaEvent> events;
+
+    // The sound, upgrade and shield checks' fields (read in every frame, also outside the arena).
+    /// Which of the arena's own groups (ArenaTrace::kArenaGroups) exist at the frame's end.
+    std::vector<std::string> arenaGroups;
+    /// The upgrade notice and panel are shown; the game manager's pause.
+    bool noticeShown = false;
+    bool panelShown = false;
+    bool paused = false;
+    /// The upgrade statistics' dodge chance and glide flag.
+    float dodge = 0.0f;
+    /// The game mixer's upgrade muffle and shield echo parameters.
+    float muffle = 0.0f;
+    float shieldEcho = 0.0f;
+    /// The Hero's shield object is active.
+    bool shieldActive = false;
 };
 
 /// The arena played alone (`--scene Arena`, its embedded replay) through the entry point the executable
@@ -87,6 +102,10 @@ struct ArenaTrace {
     std::vector<ArenaFrame> frames;
     std::vector<eng::LogEntry> log;
     std::vector<std::string> shots;
+    /// The mixed output of the arena's first kOutputSeconds.
+    std::vector<float> arenaOutput;
+    static constexpr double kOutputSeconds = 5.0;
+    static constexpr const char* kArenaGroups[] = {"Shot", "Reload", "Step", "Poof"};
 
     /// Index of the n-th frame holding an event of that kind (from 0).
     std::optional<std::size_t> FrameOf(ArenaEvent::Kind kind, int nth = 0) const;
