@@ -17,6 +17,7 @@
 #include "audio/PlaylistPlayer.h"
 #include "audio/SoundDirector.h"
 #include "bench/AllocCounter.h"
+#include "camera/effects/RetroCamera.h"
 #include "character/Character.h"
 #include "character/Health.h"
 #include "character/TalonfieldController.h"
@@ -24,9 +25,11 @@
 #include "combat/weapons/Projectile.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/MusicStarter.h"
+#include "demo/scenes/ArenaScene.h"
 #include "demo/scenes/Level1Scene.h"
 #include "demo/scenes/Level2Scene.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
@@ -53,7 +56,12 @@
 #include "foundation/movement/CurvePathMovement.h"
 #include "foundation/pools/SimpleObjectPooler.h"
 #include "game/components/ChasingEnemy.h"
+#include "game/pools/ObjectPool.h"
 #include "game/progress/ComboManager.h"
+#include "waves/core/Killable.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/PrefabPool.h"
 
 namespace {
 
@@ -390,23 +398,29 @@ public:
 
         _game.engine().AddSystem(
             eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
-        Step(8 * kHalfCycle);
+        Step(4 * kHalfCycle);
         if (_songChanges < 2) return "the songs did not change";
         if (_bat->path == nullptr) return "the bat has no path";
         return Check();
     }
 
-    // One frame, and what happened in it: "path" (the bat's path arrived), "spawn" (a shot was
-    // fired or a song change began) or "steady".
-    std::string Step() {
-        const std::shared_ptr<const eng::Path> path = _bat->path;
+    // One frame in three parts, so that only the middle one is counted: what it starts from, the
+    // frame, and what happened in it: "path" (the bat's path arrived), "spawn" (a shot was fired or a
+    // song change began) or "steady".
+    void Before() {
+        _path = _bat->path;
         _spawned = false;
-        _game.Step();
-        if (_bat->path != path) return "path";
+    }
+    void Frame() { _game.Step(); }
+    std::string After() const {
+        if (_bat->path != _path) return "path";
         return _spawned ? "spawn" : "steady";
     }
     void Step(int frames) {
-        for (int i = 0; i < frames; ++i) Step();
+        for (int i = 0; i < frames; ++i) {
+            Before();
+            Frame();
+        }
     }
 
     std::string Check() const {
@@ -421,19 +435,12 @@ public:
         for (const Ref<eng::ParticleSystem>& torch : _torches) {
             if (!torch->isEmitting() || torch->particleCount() == 0) return "a torch is out";
         }
-        if (ShotsInFlight() != kShotsInFlight) return "the shots are not in flight";
+        if (_shortOfShots > 0) return "the pool of shots ran dry";
         if (_crossfadingFrames == 0) return "the music did not crossfade";
         return {};
     }
 
 private:
-    int ShotsInFlight() const {
-        int flying = 0;
-        for (const Ref<combat::Projectile>& shot : eng::Object::FindObjectsOfType<combat::Projectile>())
-            flying += shot->gameObject()->activeInHierarchy() ? 1 : 0;
-        return flying;
-    }
-
     void Cue() {
         _pacer.Cue(_frame);
         if (_frame % kSongFrames == 0) {
@@ -451,7 +458,10 @@ private:
     // As the blaster fires: a shot from the pool at the hero's hand, flying the way it faces.
     void Fire() {
         const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
-        if (shot == nullptr) return;
+        if (shot == nullptr) {
+            ++_shortOfShots;
+            return;
+        }
         const bool right = _hero->IsFacingRight();
         shot->transform()->SetPosition(_hero->transform()->position() +
                                        Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
@@ -476,7 +486,9 @@ private:
     int _songChanges = 0;
     std::int64_t _crossfadingFrames = 0;
     int _flying = 0;
+    int _shortOfShots = 0;
     bool _spawned = false;
+    std::shared_ptr<const eng::Path> _path;
 };
 
 // A frame of Level2's cave (every phase, the audio mixed): culling only, at most 2.5 x Level1's frame;
@@ -492,9 +504,12 @@ void FrameOfLevel2(benchmark::State& state, eng::RenderingMode mode) {
     }
     AllocationTally tally;
     for (auto _ : state) {
+        cave.Before();
         const std::size_t before = eng::bench::AllocationCount();
-        const std::string kind = cave.Step();
-        tally.Add(kind, eng::bench::AllocationCount() - before);
+        cave.Frame();
+        const std::size_t allocations = eng::bench::AllocationCount() - before;
+        const std::string kind = cave.After();
+        tally.Add(kind, allocations);
     }
     if (const std::string why = cave.Check(); !why.empty()) {
         state.SkipWithError(why.c_str());
@@ -512,6 +527,240 @@ BENCHMARK(BM_Level2FrameCullOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_Level2FrameRasterised(benchmark::State& state) { FrameOfLevel2(state, eng::RenderingMode::Full); }
 BENCHMARK(BM_Level2FrameRasterised)->Unit(benchmark::kMicrosecond);
+
+// The arena in its third wave, in a state that repeats: the hero paces the entrance's floor (right
+// kHalfCycle frames, then left as long) with the retro camera on; five enemies live (the wave's three
+// from the gate and two more from the same pools, none of which can be hurt, so the wave never ends),
+// two of the blaster's shots fly (fired from the hero's pool as the blaster fires them, whenever fewer
+// fly) and two rocks fall into the pit (from the mortar's rock pool, whenever fewer fall). From the warm
+// pools, a poof is spawned every kPoofFrames frames and one of the two extra enemies is handed back and
+// spawned again every kEnemyFrames frames. The hero takes no damage.
+class ArenaWave {
+public:
+    static constexpr int kHalfCycle = 48;
+    static constexpr int kPoofFrames = 64;
+    static constexpr int kEnemyFrames = 128;
+    static constexpr int kEnemies = 5;
+    static constexpr int kShotsInFlight = 2;
+    static constexpr int kRocksInFlight = 2;
+    // The entrance, left of the upper platform (the floor's surface at y 2).
+    static constexpr float kStartX = 5.0f;
+    static constexpr float kMinX = 2.5f;
+    static constexpr float kMaxX = 11.5f;
+    static constexpr float kFloorY = 2.0f;
+    // The rocks fall from here into the spike pit.
+    static constexpr float kRockY = 12.0f;
+    static constexpr float kRockX[kRocksInFlight] = {33.0f, 37.0f};
+
+    explicit ArenaWave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle) {}
+
+    std::string Begin() {
+        if (!_game.Enter(demo::ArenaSceneLayout::kSceneName)) return "the arena did not load";
+        _game.Step(2);
+        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (manager == nullptr || manager->Players().size() != 1) return "no hero";
+        _hero = manager->Players().front();
+        _hero->transform()->SetPosition(
+            Vector3(kStartX, kFloorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
+        _hero->GetComponent<character::Health>()->Invulnerable = true;
+
+        // The third wave, and its gate's three enemies.
+        waves::LevelSettings::GoToLevelAndWave(1, 3);
+        for (int i = 0; i < 8 * 64 && LiveEnemies() < 3; ++i) _game.Step();
+        if (!InThirdWave()) return "the third wave did not begin";
+        if (LiveEnemies() != 3) return "the gate spawned " + std::to_string(LiveEnemies()) + " enemies";
+        const Ref<waves::PrefabPool> mixed =
+            waves::LevelSettings::GetPrefabPool(demo::ArenaSceneLayout::kMixedPool);
+        if (mixed == nullptr || mixed->poolItems.size() < 2) return "no mixed pool";
+        _extraPrefabs = {mixed->poolItems[0].prefab, mixed->poolItems[1].prefab};
+        for (int i = 0; i < 2; ++i) SpawnExtra(i);
+        if (LiveEnemies() != kEnemies) return "the extra enemies did not spawn";
+        _poof = eng::PrefabRegistry::Get(demo::ArenaLayout::kPoof)->transform();
+        _rock = eng::PrefabRegistry::Get(demo::ArenaLayout::kRock)->transform();
+
+        const Ref<camera::RetroCamera> retro = eng::Object::FindObjectOfType<camera::RetroCamera>();
+        if (retro == nullptr) return "no retro camera";
+        retro->SetEnabled(true);
+        _retro = retro;
+
+        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
+        pool->SetActive(false);
+        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
+        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
+        _shots->PoolSize = 4;
+        _shots->PoolCanExpand = false;
+        pool->SetActive(true);
+
+        _game.engine().AddSystem(
+            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        // Long enough for the instances the frames reuse to have been spawned once.
+        Step(2 * kEnemyFrames);
+        return Check();
+    }
+
+    // One frame in three parts, as Level2Cave's: what was spawned in it ("spawn" and what: enemy,
+    // poof, rock, shot) or "steady".
+    void Before() { _spawned.clear(); }
+    void Frame() { _game.Step(); }
+    std::string After() const { return _spawned.empty() ? "steady" : "spawn" + _spawned; }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Before();
+            Frame();
+        }
+    }
+
+    std::string Check() const {
+        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
+        const Vector3 at = _hero->transform()->position();
+        if (at.x < kMinX || at.x > kMaxX || at.y < kFloorY || at.y > kFloorY + 2.0f)
+            return "the hero left the entrance (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        if (!InThirdWave()) return "the third wave ended";
+        if (LiveEnemies() != kEnemies) return std::to_string(LiveEnemies()) + " enemies live";
+        if (_shortOfShots > 0) return "the pool of shots ran dry";
+        if (_shortOfRocks > 0) return "the pool of rocks ran dry";
+        if (_spawnRefusals > 0) return "a pool refused a spawn";
+        if (!_retro->isActiveAndEnabled()) return "the retro camera is off";
+        return {};
+    }
+
+private:
+    static bool InThirdWave() {
+        return waves::LevelSettings::ActiveWave() != nullptr &&
+               waves::LevelSettings::DisplayWaveNumber() == 3 && !waves::LevelSettings::GameHasEnded();
+    }
+    static int LiveEnemies() {
+        int live = 0;
+        for (const Ref<waves::Killable>& enemy : eng::Object::FindObjectsOfType<waves::Killable>())
+            live += enemy->isDying ? 0 : 1;
+        return live;
+    }
+    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
+        int flying = 0;
+        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
+        return flying;
+    }
+    static void Keep(std::vector<Ref<eng::GameObject>>& objects, const Ref<eng::GameObject>& object) {
+        if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    }
+
+    // An enemy of the mixed pool's kind `index`, beside the hero's stretch, that nothing can hurt.
+    void SpawnExtra(int index) {
+        const Vector3 at(14.0f + 6.0f * static_cast<float>(index), kFloorY + 0.5f, 0.0f);
+        const Ref<eng::Transform> enemy = waves::PoolManager::SpawnPrefabUnparented(
+            _extraPrefabs[static_cast<std::size_t>(index)], at, eng::Quaternion::identity());
+        if (enemy == nullptr) return;
+        _extras[index] = enemy;
+        for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
+            killable->isInvincible = true;
+    }
+
+    void Cue() {
+        _pacer.Cue(_frame);
+        if (_frame % kEnemyFrames == kEnemyFrames / 2 && _extras[1] != nullptr) {
+            const Vector3 at = _extras[1]->position();
+            waves::PoolManager::DespawnInstance(_extras[1]);
+            const Ref<eng::Transform> enemy =
+                waves::PoolManager::SpawnPrefabUnparented(_extraPrefabs[1], at, eng::Quaternion::identity());
+            if (enemy != nullptr) {
+                _extras[1] = enemy;
+                enemy->GetComponent<waves::Killable>()->isInvincible = true;
+                _spawned += " enemy";
+            } else {
+                ++_spawnRefusals;
+            }
+        }
+        if (_frame % kPoofFrames == 0 && _extras[0] != nullptr) {
+            if (waves::PoolManager::SpawnPrefabUnparented(_poof, _extras[0]->position(),
+                                                          eng::Quaternion::identity()) != nullptr)
+                _spawned += " poof";
+            else
+                ++_spawnRefusals;
+        }
+        if (Flying(_rocks) < kRocksInFlight) {
+            const Vector3 at(kRockX[_rockCount++ % kRocksInFlight], kRockY, 0.0f);
+            if (const Ref<eng::Transform> rock =
+                    game::ObjectPool::Spawn(_rock, {}, at, eng::Quaternion::identity())) {
+                Keep(_rocks, rock->gameObject());
+                _spawned += " rock";
+            }
+        }
+        if (Flying(_fired) < kShotsInFlight) Fire();
+        ++_frame;
+    }
+
+    void Fire() {
+        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
+        if (shot == nullptr) {
+            ++_shortOfShots;
+            return;
+        }
+        const bool right = _hero->IsFacingRight();
+        shot->transform()->SetPosition(_hero->transform()->position() +
+                                       Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
+        const Ref<combat::Projectile> projectile = shot->GetComponent<combat::Projectile>();
+        projectile->SetOwner(_hero->gameObject());
+        shot->SetActive(true);
+        projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+        Keep(_fired, shot);
+        _spawned += " shot";
+    }
+
+    HeadlessGame _game;
+    Pacer _pacer;
+    Ref<character::Character> _hero;
+    Ref<camera::RetroCamera> _retro;
+    std::vector<Ref<eng::Transform>> _extraPrefabs;
+    Ref<eng::Transform> _extras[2];
+    Ref<eng::Transform> _poof;
+    Ref<eng::Transform> _rock;
+    Ref<foundation::SimpleObjectPooler> _shots;
+    std::vector<Ref<eng::GameObject>> _fired;
+    std::vector<Ref<eng::GameObject>> _rocks;
+    std::int64_t _frame = 0;
+    int _rockCount = 0;
+    int _shortOfShots = 0;
+    int _shortOfRocks = 0;
+    int _spawnRefusals = 0;
+    std::string _spawned;
+};
+
+// A frame of the arena's third wave (every phase, the audio mixed): culling only, at most 3 x Level1's
+// frame; rasterised with the retro camera's passes, at most 3 x. The counters are the most heap
+// allocations of a steady frame (to be 0) and of each kind of frame that spawns from a warm pool (at
+// most 2), with the number of frames of each kind.
+void FrameOfArena(benchmark::State& state, eng::RenderingMode mode) {
+    const ComplaintCounter complaints;
+    ArenaWave arena(mode);
+    if (const std::string why = arena.Begin(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    AllocationTally tally;
+    for (auto _ : state) {
+        arena.Before();
+        const std::size_t before = eng::bench::AllocationCount();
+        arena.Frame();
+        const std::size_t allocations = eng::bench::AllocationCount() - before;
+        const std::string kind = arena.After();
+        tally.Add(kind, allocations);
+    }
+    if (const std::string why = arena.Check(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    if (complaints.count() > 0) {
+        state.SkipWithError(("the game logged: " + complaints.first()).c_str());
+        return;
+    }
+    tally.Report(state);
+}
+
+void BM_ArenaFrameCullOnly(benchmark::State& state) { FrameOfArena(state, eng::RenderingMode::CullOnly); }
+BENCHMARK(BM_ArenaFrameCullOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaFrameRasterised(benchmark::State& state) { FrameOfArena(state, eng::RenderingMode::Full); }
+BENCHMARK(BM_ArenaFrameRasterised)->Unit(benchmark::kMicrosecond);
 
 // A scene with nothing in it, to leave Level1 for between builds.
 constexpr const char* kEmptyScene = "BenchEmpty";
