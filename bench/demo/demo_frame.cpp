@@ -444,7 +444,7 @@ private:
     void Cue() {
         _pacer.Cue(_frame);
         if (_frame % kSongFrames == 0) {
-            _music->PlaySongByName(game::ComboManager::SongName(_songChanges % 2 == 0 ? 2 : 1));
+            _music->PlaySongByName(game::ComboManager::SongName(_songChanges % 2 == 0 ? 4 : 1));
             ++_songChanges;
             _spawned = true;
         }
