@@ -406,15 +406,17 @@ public:
 
     // One frame in three parts, so that only the middle one is counted: what it starts from, the
     // frame, and what happened in it: "path" (the bat's path arrived), "spawn" (a shot was fired or a
-    // song change began) or "steady".
+    // song change began), "despawn" (a shot went back to its pool) or "steady".
     void Before() {
         _path = _bat->path;
         _spawned = false;
+        _flyingBefore = Flying(_fired);
     }
     void Frame() { _game.Step(); }
     std::string After() const {
         if (_bat->path != _path) return "path";
-        return _spawned ? "spawn" : "steady";
+        if (_spawned) return "spawn";
+        return Flying(_fired) < _flyingBefore ? "despawn" : "steady";
     }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -449,10 +451,14 @@ private:
             _spawned = true;
         }
         if (_music->IsBusy()) ++_crossfadingFrames;
-        _flying = 0;
-        for (const Ref<eng::GameObject>& shot : _fired) _flying += shot->activeInHierarchy() ? 1 : 0;
-        if (_flying < kShotsInFlight) Fire();
+        if (Flying(_fired) < kShotsInFlight) Fire();
         ++_frame;
+    }
+
+    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
+        int flying = 0;
+        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
+        return flying;
     }
 
     // As the blaster fires: a shot from the pool at the hero's hand, flying the way it faces.
@@ -485,7 +491,7 @@ private:
     std::int64_t _frame = 0;
     int _songChanges = 0;
     std::int64_t _crossfadingFrames = 0;
-    int _flying = 0;
+    int _flyingBefore = 0;
     int _shortOfShots = 0;
     bool _spawned = false;
     std::shared_ptr<const eng::Path> _path;
@@ -538,8 +544,8 @@ BENCHMARK(BM_Level2FrameRasterised)->Unit(benchmark::kMicrosecond);
 class ArenaWave {
 public:
     static constexpr int kHalfCycle = 48;
-    static constexpr int kPoofFrames = 64;
-    static constexpr int kEnemyFrames = 128;
+    static constexpr int kPoofFrames = 32;
+    static constexpr int kEnemyFrames = 64;
     static constexpr int kEnemies = 5;
     static constexpr int kShotsInFlight = 2;
     static constexpr int kRocksInFlight = 2;
@@ -590,19 +596,25 @@ public:
         _shots->PoolSize = 4;
         _shots->PoolCanExpand = false;
         pool->SetActive(true);
+        if (const std::string why = WarmPools(); !why.empty()) return why;
 
         _game.engine().AddSystem(
             eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
-        // Long enough for the instances the frames reuse to have been spawned once.
         Step(2 * kEnemyFrames);
         return Check();
     }
 
     // One frame in three parts, as Level2Cave's: what was spawned in it ("spawn" and what: enemy,
-    // poof, rock, shot) or "steady".
-    void Before() { _spawned.clear(); }
+    // poof, rock, shot), "despawn" (a poof, rock or shot went back to its pool) or "steady".
+    void Before() {
+        _spawned.clear();
+        _pooledBefore = Pooled();
+    }
     void Frame() { _game.Step(); }
-    std::string After() const { return _spawned.empty() ? "steady" : "spawn" + _spawned; }
+    std::string After() const {
+        if (!_spawned.empty()) return "spawn" + _spawned;
+        return Pooled() < _pooledBefore ? "despawn" : "steady";
+    }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {
             Before();
@@ -640,8 +652,38 @@ private:
         for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
         return flying;
     }
+    // The poofs, rocks and shots out of their pools.
+    int Pooled() const { return Flying(_fired) + Flying(_rocks) + Flying(_poofs); }
     static void Keep(std::vector<Ref<eng::GameObject>>& objects, const Ref<eng::GameObject>& object) {
         if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    }
+
+    // Every instance of the pools the frames spawn from, spawned once and back in its pool, so that the
+    // timed spawns are all from a warm pool: the poofs (gone once their particles are), the rocks
+    // (dropped onto the spikes) and the free enemies of the respawned kind (handed back at once).
+    std::string WarmPools() {
+        for (int i = 0; i < demo::ArenaSceneLayout::kPoofPool; ++i) {
+            if (waves::PoolManager::SpawnPrefabUnparented(_poof, _extras[0]->position(),
+                                                          eng::Quaternion::identity()) == nullptr)
+                return "the poof pool is short";
+        }
+        for (int i = 0; i < demo::ArenaLayout::kRockPool; ++i) {
+            const Vector3 at(kRockX[0] + static_cast<float>(i) * 0.5f, kFloorY + 1.5f, 0.0f);
+            if (game::ObjectPool::Spawn(_rock, {}, at, eng::Quaternion::identity()) == nullptr)
+                return "the rock pool is short";
+        }
+        // The gate's flyer and the extra one are out already.
+        std::vector<Ref<eng::Transform>> spare;
+        for (int i = 2; i < demo::ArenaSceneLayout::kFlyerPool; ++i) {
+            if (const Ref<eng::Transform> enemy = waves::PoolManager::SpawnPrefabUnparented(
+                    _extraPrefabs[1], _extras[1]->position(), eng::Quaternion::identity()))
+                spare.push_back(enemy);
+        }
+        for (const Ref<eng::Transform>& enemy : spare) waves::PoolManager::DespawnInstance(enemy);
+        _game.Step(kPoofFrames * 2);
+        for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
+            killable->isInvincible = true;
+        return LiveEnemies() == kEnemies ? std::string() : "the pools did not settle";
     }
 
     // An enemy of the mixed pool's kind `index`, beside the hero's stretch, that nothing can hurt.
@@ -657,7 +699,7 @@ private:
 
     void Cue() {
         _pacer.Cue(_frame);
-        if (_frame % kEnemyFrames == kEnemyFrames / 2 && _extras[1] != nullptr) {
+        if (_frame % kEnemyFrames == kPoofFrames / 2 && _extras[1] != nullptr) {
             const Vector3 at = _extras[1]->position();
             waves::PoolManager::DespawnInstance(_extras[1]);
             const Ref<eng::Transform> enemy =
@@ -671,11 +713,13 @@ private:
             }
         }
         if (_frame % kPoofFrames == 0 && _extras[0] != nullptr) {
-            if (waves::PoolManager::SpawnPrefabUnparented(_poof, _extras[0]->position(),
-                                                          eng::Quaternion::identity()) != nullptr)
+            if (const Ref<eng::Transform> poof = waves::PoolManager::SpawnPrefabUnparented(
+                    _poof, _extras[0]->position(), eng::Quaternion::identity())) {
+                Keep(_poofs, poof->gameObject());
                 _spawned += " poof";
-            else
+            } else {
                 ++_spawnRefusals;
+            }
         }
         if (Flying(_rocks) < kRocksInFlight) {
             const Vector3 at(kRockX[_rockCount++ % kRocksInFlight], kRockY, 0.0f);
@@ -717,8 +761,10 @@ private:
     Ref<foundation::SimpleObjectPooler> _shots;
     std::vector<Ref<eng::GameObject>> _fired;
     std::vector<Ref<eng::GameObject>> _rocks;
+    std::vector<Ref<eng::GameObject>> _poofs;
     std::int64_t _frame = 0;
     int _rockCount = 0;
+    int _pooledBefore = 0;
     int _shortOfShots = 0;
     int _shortOfRocks = 0;
     int _spawnRefusals = 0;
