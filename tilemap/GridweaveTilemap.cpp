@@ -492,6 +492,9 @@ void GridweaveTilemap::FillTileColor(const eng::Color& color) {
 // ---- camera parallax ----
 
 void GridweaveTilemap::OnCameraPreCull(eng::Ref<eng::Camera> camera) {
+    // Without parallax there is nothing to shift: moving the transform anyway would have its chunks'
+    // colliders rebuilt after every frame.
+    if (!parallaxApplied && parallaxFactor.x == 1.0f && parallaxFactor.y == 1.0f) return;
     const eng::Ref<eng::Transform> self = transform();
     if (!parallaxApplied) {
         parallaxApplied = true;
@@ -503,6 +506,7 @@ void GridweaveTilemap::OnCameraPreCull(eng::Ref<eng::Camera> camera) {
 }
 
 void GridweaveTilemap::OnCameraPostRender(eng::Ref<eng::Camera> /*camera*/) {
+    if (!parallaxApplied) return;
     transform()->SetPosition(savedPosition);
     parallaxApplied = false;
 }

@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,15 +14,24 @@
 #include <system_error>
 #include <vector>
 
+#include "audio/PlaylistPlayer.h"
 #include "audio/SoundDirector.h"
 #include "bench/AllocCounter.h"
+#include "camera/effects/RetroCamera.h"
 #include "character/Character.h"
 #include "character/Health.h"
 #include "character/TalonfieldController.h"
+#include "character/abilities/CharacterJetpack.h"
+#include "combat/weapons/Projectile.h"
 #include "demo/RegisterAll.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/ArenaObjects.h"
+#include "demo/prefabs/Hero.h"
+#include "demo/prefabs/Level2Items.h"
 #include "demo/prefabs/MusicStarter.h"
+#include "demo/scenes/ArenaScene.h"
 #include "demo/scenes/Level1Scene.h"
+#include "demo/scenes/Level2Scene.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/backend/EngineHost.h"
 #include "engine/core/DataPaths.h"
@@ -32,13 +44,24 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputBackend.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vector3.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneRegistry.h"
 #include "flow/level/LevelManager.h"
 #include "foundation/movement/CurvePathMovement.h"
+#include "foundation/pools/SimpleObjectPooler.h"
+#include "game/components/ChasingEnemy.h"
+#include "game/pools/ObjectPool.h"
+#include "game/progress/ComboManager.h"
+#include "waves/core/Killable.h"
+#include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/core/PrefabPool.h"
 
 namespace {
 
@@ -251,15 +274,549 @@ BENCHMARK(BM_Level1FrameCullOnly)->Unit(benchmark::kMicrosecond);
 void BM_Level1FrameRasterised(benchmark::State& state) { FrameOfLevel1(state, eng::RenderingMode::Full); }
 BENCHMARK(BM_Level1FrameRasterised)->Unit(benchmark::kMicrosecond);
 
+// The heap allocations of the timed frames, by what happened in them: the highest count of a frame of
+// each kind, and how many frames of that kind there were.
+class AllocationTally {
+public:
+    void Add(const std::string& kind, std::size_t allocations) {
+        Entry& entry = _entries[kind];
+        entry.most = std::max(entry.most, allocations);
+        ++entry.frames;
+    }
+    // As the benchmark's counters: "allocs <kind>" the most, "frames <kind>" the number.
+    void Report(benchmark::State& state) const {
+        for (const auto& [kind, entry] : _entries) {
+            state.counters["allocs " + kind] = static_cast<double>(entry.most);
+            state.counters["frames " + kind] = static_cast<double>(entry.frames);
+        }
+    }
+
+private:
+    struct Entry {
+        std::size_t most = 0;
+        std::int64_t frames = 0;
+    };
+    std::map<std::string, Entry> _entries;
+};
+
+// The inputs that pace a player back and forth: right for `halfCycle` frames, then left as long.
+// Built once, so queuing them allocates nothing in the timed frames.
+class Pacer {
+public:
+    explicit Pacer(int halfCycle) : _halfCycle(halfCycle) {
+        eng::InputScript toRight;
+        toRight.Up("left");
+        toRight.Down("right");
+        eng::InputScript toLeft;
+        toLeft.Up("right");
+        toLeft.Down("left");
+        eng::InputScript first;
+        first.Down("right");
+        _first = EventsOf(first);
+        _toRight = EventsOf(toRight);
+        _toLeft = EventsOf(toLeft);
+    }
+    // Queues this frame's key changes; `frame` counts from 0.
+    void Cue(std::int64_t frame) const {
+        if (frame % _halfCycle != 0) return;
+        const bool right = (frame / _halfCycle) % 2 == 0;
+        for (const eng::InputEvent& event : frame == 0 ? _first : right ? _toRight : _toLeft)
+            eng::InputSystem::script().Queue(event);
+    }
+
+private:
+    static std::vector<eng::InputEvent> EventsOf(eng::InputScript& keys) {
+        std::vector<eng::InputEvent> events;
+        for (const eng::InputCommand& command : keys.commands()) {
+            if (command.kind == eng::InputCommand::Kind::Event) events.push_back(command.event);
+        }
+        return events;
+    }
+    int _halfCycle;
+    std::vector<eng::InputEvent> _first;
+    std::vector<eng::InputEvent> _toRight;
+    std::vector<eng::InputEvent> _toLeft;
+};
+
+// Level2's cave in a state that repeats: the hero paces the first room's floor (right kHalfCycle
+// frames, then left as long), the bat chases it along paths asked for twice a second, two of the
+// blaster's shots are in flight (one is fired from the hero's pool of shots, as the blaster fires it,
+// whenever fewer fly), the room's torches burn, the jetpack's exhaust blows and the music crossfades
+// between two songs (a change every kSongFrames frames, each crossfading over 1 s). The hero and the
+// bat take no damage, so the chase goes on for ever; the shots still hit the bat and the walls.
+class Level2Cave {
+public:
+    static constexpr int kHalfCycle = 48;
+    static constexpr int kSongFrames = 80;
+    static constexpr int kShotsInFlight = 2;
+    // The first room's floor (its surface at y 4), between its walls at x 172 and 192.
+    static constexpr float kStartX = 180.0f;
+    static constexpr float kMinX = 173.0f;
+    static constexpr float kMaxX = 191.0f;
+    static constexpr float kFloorY = 4.0f;
+
+    explicit Level2Cave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle) {}
+
+    std::string Begin() {
+        if (!_game.Enter(demo::Level2Layout::kSceneName)) return "Level2 did not load";
+        _game.Step(2);
+        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (manager == nullptr || manager->Players().size() != 1) return "no hero";
+        _hero = manager->Players().front();
+        _hero->transform()->SetPosition(
+            Vector3(kStartX, kFloorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
+        _hero->GetComponent<character::Health>()->Invulnerable = true;
+
+        const std::vector<Ref<game::ChasingEnemy>> bats =
+            eng::Object::FindObjectsOfType<game::ChasingEnemy>();
+        if (bats.size() != 1) return "the bat is missing";
+        _bat = bats.front();
+        _bat->GetComponent<character::Health>()->Invulnerable = true;
+
+        _exhaust = _hero->GetComponent<character::CharacterJetpack>()->ParticleEmitter;
+        if (_exhaust == nullptr) return "the hero has no exhaust";
+        _exhaust->emission().enabled = true;
+        _exhaust->Play();
+        for (const Ref<eng::ParticleSystem>& system : eng::Object::FindObjectsOfType<eng::ParticleSystem>()) {
+            const float x = system->transform()->position().x;
+            if (system != _exhaust && x > kMinX && x < kMaxX) _torches.push_back(system);
+        }
+        if (_torches.empty()) return "the room has no torches";
+
+        const Ref<game::ComboManager> combo = eng::Object::FindObjectOfType<game::ComboManager>();
+        if (combo == nullptr || combo->playlistPlayer == nullptr) return "no music player";
+        _music = combo->playlistPlayer;
+
+        // The blaster's pool of shots, on the hero's weapon attachment.
+        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
+        pool->SetActive(false);
+        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
+        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
+        _shots->PoolSize = 4;
+        _shots->PoolCanExpand = false;
+        pool->SetActive(true);
+
+        _game.engine().AddSystem(
+            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        Step(4 * kHalfCycle);
+        if (_songChanges < 2) return "the songs did not change";
+        if (_bat->path == nullptr) return "the bat has no path";
+        return Check();
+    }
+
+    // One frame in three parts, so that only the middle one is counted: what it starts from, the
+    // frame, and what happened in it: "path" (the bat's path arrived), "spawn" (a shot was fired or a
+    // song change began), "despawn" (a shot went back to its pool) or "steady".
+    void Before() {
+        _path = _bat->path;
+        _spawned = false;
+        _flyingBefore = Flying(_fired);
+    }
+    void Frame() { _game.Step(); }
+    std::string After() const {
+        if (_bat->path != _path) return "path";
+        if (_spawned) return "spawn";
+        return Flying(_fired) < _flyingBefore ? "despawn" : "steady";
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Before();
+            Frame();
+        }
+    }
+
+    std::string Check() const {
+        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
+        const Vector3 at = _hero->transform()->position();
+        if (at.x < kMinX || at.x > kMaxX || at.y < kFloorY || at.y > kFloorY + 2.0f)
+            return "the hero left the room (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        if (!_bat->gameObject()->activeInHierarchy()) return "the bat is gone";
+        const Vector3 bat = _bat->transform()->position();
+        if (bat.x < kMinX - 1.0f || bat.x > kMaxX + 1.0f) return "the bat left the room";
+        if (!_exhaust->isEmitting() || _exhaust->particleCount() == 0) return "the exhaust does not blow";
+        for (const Ref<eng::ParticleSystem>& torch : _torches) {
+            if (!torch->isEmitting() || torch->particleCount() == 0) return "a torch is out";
+        }
+        if (_shortOfShots > 0) return "the pool of shots ran dry";
+        if (_crossfadingFrames == 0) return "the music did not crossfade";
+        return {};
+    }
+
+private:
+    void Cue() {
+        _pacer.Cue(_frame);
+        if (_frame % kSongFrames == 0) {
+            _music->PlaySongByName(game::ComboManager::SongName(_songChanges % 2 == 0 ? 4 : 1));
+            ++_songChanges;
+            _spawned = true;
+        }
+        if (_music->IsBusy()) ++_crossfadingFrames;
+        if (Flying(_fired) < kShotsInFlight) Fire();
+        ++_frame;
+    }
+
+    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
+        int flying = 0;
+        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
+        return flying;
+    }
+
+    // As the blaster fires: a shot from the pool at the hero's hand, flying the way it faces.
+    void Fire() {
+        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
+        if (shot == nullptr) {
+            ++_shortOfShots;
+            return;
+        }
+        const bool right = _hero->IsFacingRight();
+        shot->transform()->SetPosition(_hero->transform()->position() +
+                                       Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
+        const Ref<combat::Projectile> projectile = shot->GetComponent<combat::Projectile>();
+        projectile->SetOwner(_hero->gameObject());
+        shot->SetActive(true);
+        projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+        if (std::find(_fired.begin(), _fired.end(), shot) == _fired.end()) _fired.push_back(shot);
+        _spawned = true;
+    }
+
+    HeadlessGame _game;
+    Pacer _pacer;
+    Ref<character::Character> _hero;
+    Ref<game::ChasingEnemy> _bat;
+    Ref<eng::ParticleSystem> _exhaust;
+    std::vector<Ref<eng::ParticleSystem>> _torches;
+    Ref<audio::PlaylistPlayer> _music;
+    Ref<foundation::SimpleObjectPooler> _shots;
+    std::vector<Ref<eng::GameObject>> _fired;
+    std::int64_t _frame = 0;
+    int _songChanges = 0;
+    std::int64_t _crossfadingFrames = 0;
+    int _flyingBefore = 0;
+    int _shortOfShots = 0;
+    bool _spawned = false;
+    std::shared_ptr<const eng::Path> _path;
+};
+
+// A frame of Level2's cave (every phase, the audio mixed): culling only, at most 2.5 x Level1's frame;
+// rasterised, at most 2 x. The counters are the most heap allocations of a steady frame (to be 0),
+// of a frame that delivers the bat's path (at most 2: the path and its points) and of a frame where a
+// shot is fired or a song change begins, with the number of frames of each kind.
+void FrameOfLevel2(benchmark::State& state, eng::RenderingMode mode) {
+    const ComplaintCounter complaints;
+    Level2Cave cave(mode);
+    if (const std::string why = cave.Begin(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    AllocationTally tally;
+    for (auto _ : state) {
+        cave.Before();
+        const std::size_t before = eng::bench::AllocationCount();
+        cave.Frame();
+        const std::size_t allocations = eng::bench::AllocationCount() - before;
+        const std::string kind = cave.After();
+        tally.Add(kind, allocations);
+    }
+    if (const std::string why = cave.Check(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    if (complaints.count() > 0) {
+        state.SkipWithError(("the game logged: " + complaints.first()).c_str());
+        return;
+    }
+    tally.Report(state);
+}
+
+void BM_Level2FrameCullOnly(benchmark::State& state) { FrameOfLevel2(state, eng::RenderingMode::CullOnly); }
+BENCHMARK(BM_Level2FrameCullOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_Level2FrameRasterised(benchmark::State& state) { FrameOfLevel2(state, eng::RenderingMode::Full); }
+BENCHMARK(BM_Level2FrameRasterised)->Unit(benchmark::kMicrosecond);
+
+// The arena in its third wave, in a state that repeats: the hero paces the entrance's floor (right
+// kHalfCycle frames, then left as long) with the retro camera on; five enemies live (the wave's three
+// from the gate and two more from the same pools, none of which can be hurt, so the wave never ends),
+// two of the blaster's shots fly (fired from the hero's pool as the blaster fires them, whenever fewer
+// fly) and two rocks fall into the pit (from the mortar's rock pool, whenever fewer fall). From the warm
+// pools, a poof is spawned every kPoofFrames frames and one of the two extra enemies is handed back and
+// spawned again every kEnemyFrames frames. The hero takes no damage.
+class ArenaWave {
+public:
+    static constexpr int kHalfCycle = 48;
+    static constexpr int kPoofFrames = 32;
+    static constexpr int kEnemyFrames = 64;
+    static constexpr int kEnemies = 5;
+    static constexpr int kShotsInFlight = 2;
+    static constexpr int kRocksInFlight = 2;
+    // The entrance, left of the upper platform (the floor's surface at y 2).
+    static constexpr float kStartX = 5.0f;
+    static constexpr float kMinX = 2.5f;
+    static constexpr float kMaxX = 11.5f;
+    static constexpr float kFloorY = 2.0f;
+    // The rocks fall from here into the spike pit.
+    static constexpr float kRockY = 12.0f;
+    static constexpr float kRockX[kRocksInFlight] = {33.0f, 37.0f};
+
+    explicit ArenaWave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle) {}
+
+    std::string Begin() {
+        if (!_game.Enter(demo::ArenaSceneLayout::kSceneName)) return "the arena did not load";
+        _game.Step(2);
+        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (manager == nullptr || manager->Players().size() != 1) return "no hero";
+        _hero = manager->Players().front();
+        _hero->transform()->SetPosition(
+            Vector3(kStartX, kFloorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
+        _hero->GetComponent<character::Health>()->Invulnerable = true;
+
+        // The third wave, and its gate's three enemies.
+        waves::LevelSettings::GoToLevelAndWave(1, 3);
+        for (int i = 0; i < 8 * 64 && LiveEnemies() < 3; ++i) _game.Step();
+        if (!InThirdWave()) return "the third wave did not begin";
+        if (LiveEnemies() != 3) return "the gate spawned " + std::to_string(LiveEnemies()) + " enemies";
+        const Ref<waves::PrefabPool> mixed =
+            waves::LevelSettings::GetPrefabPool(demo::ArenaSceneLayout::kMixedPool);
+        if (mixed == nullptr || mixed->poolItems.size() < 2) return "no mixed pool";
+        _extraPrefabs = {mixed->poolItems[0].prefab, mixed->poolItems[1].prefab};
+        for (int i = 0; i < 2; ++i) SpawnExtra(i);
+        if (LiveEnemies() != kEnemies) return "the extra enemies did not spawn";
+        _poof = eng::PrefabRegistry::Get(demo::ArenaLayout::kPoof)->transform();
+        _rock = eng::PrefabRegistry::Get(demo::ArenaLayout::kRock)->transform();
+
+        const Ref<camera::RetroCamera> retro = eng::Object::FindObjectOfType<camera::RetroCamera>();
+        if (retro == nullptr) return "no retro camera";
+        retro->SetEnabled(true);
+        _retro = retro;
+
+        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
+        pool->SetActive(false);
+        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
+        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
+        _shots->PoolSize = 4;
+        _shots->PoolCanExpand = false;
+        pool->SetActive(true);
+        if (const std::string why = WarmPools(); !why.empty()) return why;
+
+        _game.engine().AddSystem(
+            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        Step(2 * kEnemyFrames);
+        return Check();
+    }
+
+    // One frame in three parts, as Level2Cave's: what was spawned in it ("spawn" and what: enemy,
+    // poof, rock, shot), "despawn" (a poof, rock or shot went back to its pool) or "steady".
+    void Before() {
+        _spawned.clear();
+        _pooledBefore = Pooled();
+    }
+    void Frame() { _game.Step(); }
+    std::string After() const {
+        if (!_spawned.empty()) return "spawn" + _spawned;
+        return Pooled() < _pooledBefore ? "despawn" : "steady";
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Before();
+            Frame();
+        }
+    }
+
+    std::string Check() const {
+        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
+        const Vector3 at = _hero->transform()->position();
+        if (at.x < kMinX || at.x > kMaxX || at.y < kFloorY || at.y > kFloorY + 2.0f)
+            return "the hero left the entrance (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        if (!InThirdWave()) return "the third wave ended";
+        if (LiveEnemies() != kEnemies) return std::to_string(LiveEnemies()) + " enemies live";
+        if (_shortOfShots > 0) return "the pool of shots ran dry";
+        if (_shortOfRocks > 0) return "the pool of rocks ran dry";
+        if (_spawnRefusals > 0) return "a pool refused a spawn";
+        if (!_retro->isActiveAndEnabled()) return "the retro camera is off";
+        return {};
+    }
+
+private:
+    static bool InThirdWave() {
+        return waves::LevelSettings::ActiveWave() != nullptr &&
+               waves::LevelSettings::DisplayWaveNumber() == 3 && !waves::LevelSettings::GameHasEnded();
+    }
+    static int LiveEnemies() {
+        int live = 0;
+        for (const Ref<waves::Killable>& enemy : eng::Object::FindObjectsOfType<waves::Killable>())
+            live += enemy->isDying ? 0 : 1;
+        return live;
+    }
+    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
+        int flying = 0;
+        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
+        return flying;
+    }
+    // The poofs, rocks and shots out of their pools.
+    int Pooled() const { return Flying(_fired) + Flying(_rocks) + Flying(_poofs); }
+    static void Keep(std::vector<Ref<eng::GameObject>>& objects, const Ref<eng::GameObject>& object) {
+        if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    }
+
+    // Every instance of the pools the frames spawn from, spawned once and back in its pool, so that the
+    // timed spawns are all from a warm pool: the poofs (gone once their particles are), the rocks
+    // (dropped onto the spikes) and the free enemies of the respawned kind (handed back at once).
+    std::string WarmPools() {
+        for (int i = 0; i < demo::ArenaSceneLayout::kPoofPool; ++i) {
+            if (waves::PoolManager::SpawnPrefabUnparented(_poof, _extras[0]->position(),
+                                                          eng::Quaternion::identity()) == nullptr)
+                return "the poof pool is short";
+        }
+        for (int i = 0; i < demo::ArenaLayout::kRockPool; ++i) {
+            const Vector3 at(kRockX[0] + static_cast<float>(i) * 0.5f, kFloorY + 1.5f, 0.0f);
+            if (game::ObjectPool::Spawn(_rock, {}, at, eng::Quaternion::identity()) == nullptr)
+                return "the rock pool is short";
+        }
+        // The gate's flyer and the extra one are out already.
+        std::vector<Ref<eng::Transform>> spare;
+        for (int i = 2; i < demo::ArenaSceneLayout::kFlyerPool; ++i) {
+            if (const Ref<eng::Transform> enemy = waves::PoolManager::SpawnPrefabUnparented(
+                    _extraPrefabs[1], _extras[1]->position(), eng::Quaternion::identity()))
+                spare.push_back(enemy);
+        }
+        for (const Ref<eng::Transform>& enemy : spare) waves::PoolManager::DespawnInstance(enemy);
+        _game.Step(kPoofFrames * 2);
+        for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
+            killable->isInvincible = true;
+        return LiveEnemies() == kEnemies ? std::string() : "the pools did not settle";
+    }
+
+    // An enemy of the mixed pool's kind `index`, beside the hero's stretch, that nothing can hurt.
+    void SpawnExtra(int index) {
+        const Vector3 at(14.0f + 6.0f * static_cast<float>(index), kFloorY + 0.5f, 0.0f);
+        const Ref<eng::Transform> enemy = waves::PoolManager::SpawnPrefabUnparented(
+            _extraPrefabs[static_cast<std::size_t>(index)], at, eng::Quaternion::identity());
+        if (enemy == nullptr) return;
+        _extras[index] = enemy;
+        for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
+            killable->isInvincible = true;
+    }
+
+    void Cue() {
+        _pacer.Cue(_frame);
+        if (_frame % kEnemyFrames == kPoofFrames / 2 && _extras[1] != nullptr) {
+            const Vector3 at = _extras[1]->position();
+            waves::PoolManager::DespawnInstance(_extras[1]);
+            const Ref<eng::Transform> enemy =
+                waves::PoolManager::SpawnPrefabUnparented(_extraPrefabs[1], at, eng::Quaternion::identity());
+            if (enemy != nullptr) {
+                _extras[1] = enemy;
+                enemy->GetComponent<waves::Killable>()->isInvincible = true;
+                _spawned += " enemy";
+            } else {
+                ++_spawnRefusals;
+            }
+        }
+        if (_frame % kPoofFrames == 0 && _extras[0] != nullptr) {
+            if (const Ref<eng::Transform> poof = waves::PoolManager::SpawnPrefabUnparented(
+                    _poof, _extras[0]->position(), eng::Quaternion::identity())) {
+                Keep(_poofs, poof->gameObject());
+                _spawned += " poof";
+            } else {
+                ++_spawnRefusals;
+            }
+        }
+        if (Flying(_rocks) < kRocksInFlight) {
+            const Vector3 at(kRockX[_rockCount++ % kRocksInFlight], kRockY, 0.0f);
+            if (const Ref<eng::Transform> rock =
+                    game::ObjectPool::Spawn(_rock, {}, at, eng::Quaternion::identity())) {
+                Keep(_rocks, rock->gameObject());
+                _spawned += " rock";
+            }
+        }
+        if (Flying(_fired) < kShotsInFlight) Fire();
+        ++_frame;
+    }
+
+    void Fire() {
+        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
+        if (shot == nullptr) {
+            ++_shortOfShots;
+            return;
+        }
+        const bool right = _hero->IsFacingRight();
+        shot->transform()->SetPosition(_hero->transform()->position() +
+                                       Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
+        const Ref<combat::Projectile> projectile = shot->GetComponent<combat::Projectile>();
+        projectile->SetOwner(_hero->gameObject());
+        shot->SetActive(true);
+        projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+        Keep(_fired, shot);
+        _spawned += " shot";
+    }
+
+    HeadlessGame _game;
+    Pacer _pacer;
+    Ref<character::Character> _hero;
+    Ref<camera::RetroCamera> _retro;
+    std::vector<Ref<eng::Transform>> _extraPrefabs;
+    Ref<eng::Transform> _extras[2];
+    Ref<eng::Transform> _poof;
+    Ref<eng::Transform> _rock;
+    Ref<foundation::SimpleObjectPooler> _shots;
+    std::vector<Ref<eng::GameObject>> _fired;
+    std::vector<Ref<eng::GameObject>> _rocks;
+    std::vector<Ref<eng::GameObject>> _poofs;
+    std::int64_t _frame = 0;
+    int _rockCount = 0;
+    int _pooledBefore = 0;
+    int _shortOfShots = 0;
+    int _shortOfRocks = 0;
+    int _spawnRefusals = 0;
+    std::string _spawned;
+};
+
+// A frame of the arena's third wave (every phase, the audio mixed): culling only, at most 3 x Level1's
+// frame; rasterised with the retro camera's passes, at most 3 x. The counters are the most heap
+// allocations of a steady frame (to be 0) and of each kind of frame that spawns from a warm pool (at
+// most 2), with the number of frames of each kind.
+void FrameOfArena(benchmark::State& state, eng::RenderingMode mode) {
+    const ComplaintCounter complaints;
+    ArenaWave arena(mode);
+    if (const std::string why = arena.Begin(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    AllocationTally tally;
+    for (auto _ : state) {
+        arena.Before();
+        const std::size_t before = eng::bench::AllocationCount();
+        arena.Frame();
+        const std::size_t allocations = eng::bench::AllocationCount() - before;
+        const std::string kind = arena.After();
+        tally.Add(kind, allocations);
+    }
+    if (const std::string why = arena.Check(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    if (complaints.count() > 0) {
+        state.SkipWithError(("the game logged: " + complaints.first()).c_str());
+        return;
+    }
+    tally.Report(state);
+}
+
+void BM_ArenaFrameCullOnly(benchmark::State& state) { FrameOfArena(state, eng::RenderingMode::CullOnly); }
+BENCHMARK(BM_ArenaFrameCullOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaFrameRasterised(benchmark::State& state) { FrameOfArena(state, eng::RenderingMode::Full); }
+BENCHMARK(BM_ArenaFrameRasterised)->Unit(benchmark::kMicrosecond);
+
 // A scene with nothing in it, to leave Level1 for between builds.
 constexpr const char* kEmptyScene = "BenchEmpty";
 
-// Building Level1 as the game enters it: the frame's scene work (the map parsed, the three tilemaps
-// with their meshes and colliders, every prefab copy, the managers, the HUD and the camera) through
-// the Starts of everything built, which spawn the player. The rest of that frame is not counted.
-// Target: at most 10 ms. The managers that persist are there already, as when the level is entered
-// from the start screen; leaving the level again is not timed.
-void BM_BuildLevel1Scene(benchmark::State& state) {
+// Building a level as the game enters it: the frame's scene work (the map parsed, the tilemaps with
+// their meshes and colliders, every prefab copy, the managers, the HUD and the camera) through the
+// Starts of everything built, which spawn the player. The rest of that frame is not counted. The
+// managers that persist are there already, as when the level is entered from the start screen;
+// leaving the level again is not timed.
+void BuildScene(benchmark::State& state, const char* scene) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point startsDone{};  // outlives the engine that writes it
     const ComplaintCounter complaints;
@@ -267,13 +824,13 @@ void BM_BuildLevel1Scene(benchmark::State& state) {
     eng::SceneRegistry::Add(kEmptyScene, [](eng::Scene) {});
     game.engine().AddSystem(eng::Phase::Start, "bench.starts.done", [&] { startsDone = Clock::now(); });
     // The first entry makes the managers that persist.
-    if (!game.Enter(demo::Level1Layout::kSceneName) || !game.Enter(kEmptyScene)) {
+    if (!game.Enter(scene) || !game.Enter(kEmptyScene)) {
         state.SkipWithError("the scenes did not load");
         return;
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
-        eng::SceneManager::LoadScene(demo::Level1Layout::kSceneName);
+        eng::SceneManager::LoadScene(scene);
         const std::size_t before = eng::bench::AllocationCount();
         const Clock::time_point start = Clock::now();
         game.Step();
@@ -291,6 +848,13 @@ void BM_BuildLevel1Scene(benchmark::State& state) {
     // Of the whole frame that built it.
     state.counters["allocs"] = static_cast<double>(allocations);
 }
+
+// Target: at most 10 ms.
+void BM_BuildLevel1Scene(benchmark::State& state) { BuildScene(state, demo::Level1Layout::kSceneName); }
 BENCHMARK(BM_BuildLevel1Scene)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Target: at most 30 ms.
+void BM_BuildLevel2Scene(benchmark::State& state) { BuildScene(state, demo::Level2Layout::kSceneName); }
+BENCHMARK(BM_BuildLevel2Scene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

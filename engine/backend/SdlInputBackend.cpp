@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -358,9 +360,24 @@ Ref<Component> PickColliderUnderPointer(Vector2 screenPosition) {
     const bool hitTriggers = Physics2D::queriesHitTriggers();
     Ref<Component> best;
     float bestDistance = 0.0f;
-    // Creation order, so a strict comparison keeps the earliest of equally near colliders.
-    for (const Ref<Collider2D>& ref : Object::FindObjectsOfType<Collider2D>()) {
-        Collider2D* collider = ref.Get();
+    // Creation order, so a strict comparison keeps the earliest of equally near colliders. This runs
+    // every frame: the list is kept, so it allocates nothing once it has grown, and a ray straight
+    // along z (any unrotated camera) meets every collider's plane at the same point, so only the
+    // colliders over that point, from the physics index, need a closer look.
+    static std::vector<Component*> colliders;
+    colliders.clear();
+    static std::array<Ref<Collider2D>, 64> under;
+    const int found = ray.direction().x == 0.0f && ray.direction().y == 0.0f
+                          ? Physics2D::OverlapPointNonAlloc(Vector2(ray.origin().x, ray.origin().y), under,
+                                                            Physics2D::AllLayers)
+                          : -1;
+    if (found >= 0 && found < static_cast<int>(under.size())) {
+        for (int i = 0; i < found; ++i) colliders.push_back(under[static_cast<std::size_t>(i)].Get());
+    } else {
+        detail::FindComponents(Collider2D::StaticType(), colliders, /*firstOnly=*/false);
+    }
+    for (Component* component : colliders) {
+        Collider2D* collider = static_cast<Collider2D*>(component);
         if (collider == nullptr || !collider->enabled() || (collider->isTrigger() && !hitTriggers)) continue;
         const float z = collider->transform()->position().z;
         const float distance = (z - ray.origin().z) / ray.direction().z;

@@ -267,6 +267,13 @@ void Engine::RunStartPhase() {
 void Engine::RunPendingStarts() {
     Internals& in = *_internals;
     if (in.startQueue.empty()) return;
+    // Behaviours on objects parked inactive (pooled copies) wait here for ever: a frame where none can
+    // start copies nothing.
+    const auto canStart = [this](const MonoBehaviour* b) {
+        return !b->IsPendingDestroy() && !b->_life.started && b->_life.startFrame <= _frameCount &&
+               b->_life.enableNotified;
+    };
+    if (std::none_of(in.startQueue.begin(), in.startQueue.end(), canStart)) return;
     std::vector<MonoBehaviour*> queue = in.startQueue;
     std::stable_sort(queue.begin(), queue.end(), [](const MonoBehaviour* a, const MonoBehaviour* b) {
         const int oa = a->GetType().execOrder();

@@ -150,6 +150,11 @@ void Engine::EmptyGraveyard() {
             delete object;
         }
     }
+    // Its storage back, so the next destruction allocates nothing for the list.
+    if (in.graveyard.empty()) {
+        dead.clear();
+        dead.swap(in.graveyard);
+    }
     if (in.deadInCreationOrder > 0) {
         std::erase(in.creationOrder, nullptr);
         in.deadInCreationOrder = 0;

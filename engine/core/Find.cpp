@@ -10,4 +10,9 @@ void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool f
     EngineAccess::FindComponents(Engine::current(), type, found, firstOnly);
 }
 
+std::vector<Component*>& FindScratch() {
+    thread_local std::vector<Component*> scratch;
+    return scratch;
+}
+
 }  // namespace eng::detail

@@ -17,6 +17,9 @@ const std::vector<Object*>& CreationOrder();
 // The current engine's components of that type or a subclass on objects active in the hierarchy (prefab
 // assets never), in creation order; only the first one when firstOnly.
 void FindComponents(const TypeInfo& type, std::vector<Component*>& found, bool firstOnly);
+// A list kept for the finds below, so they allocate nothing for it once it has grown: cleared and
+// filled by each, read before anything else can call them.
+std::vector<Component*>& FindScratch();
 
 // A game object or component counts when its object is active in the hierarchy and not part of a prefab
 // asset; anything else (data assets) whenever it lives.
@@ -57,7 +60,8 @@ T* MatchFindable(Object& object) {
 template <class T>
 Ref<T> Object::FindObjectOfType() {
     if constexpr (std::is_base_of_v<Component, T>) {
-        std::vector<Component*> found;
+        std::vector<Component*>& found = detail::FindScratch();
+        found.clear();
         detail::FindComponents(T::StaticType(), found, /*firstOnly=*/true);
         return found.empty() ? Ref<T>() : Ref<T>(static_cast<T*>(found.front()));
     } else {
@@ -73,7 +77,8 @@ template <class T>
 std::vector<Ref<T>> Object::FindObjectsOfType() {
     std::vector<Ref<T>> results;
     if constexpr (std::is_base_of_v<Component, T>) {
-        std::vector<Component*> found;
+        std::vector<Component*>& found = detail::FindScratch();
+        found.clear();
         detail::FindComponents(T::StaticType(), found, /*firstOnly=*/false);
         results.reserve(found.size());
         for (Component* component : found) results.emplace_back(static_cast<T*>(component));

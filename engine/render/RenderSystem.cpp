@@ -151,8 +151,10 @@ RenderSystem::CanvasSource& CanvasSourceSlot() {
     return source;
 }
 
+// The behaviours whose type overrides `message`: the rest would run the empty default (every visible
+// renderer's object is asked each frame, so the test is by type, not by cast).
 template <class F>
-void SendToBehaviours(ReceiverLists& lists, GameObject& object, bool enabledOnly, F&& call) {
+void SendToBehaviours(ReceiverLists& lists, GameObject& object, bool enabledOnly, Message message, F&& call) {
     if (lists.depth == lists.levels.size()) {
         lists.levels.push_back(std::make_unique<std::vector<Ref<MonoBehaviour>>>());
     }
@@ -167,6 +169,7 @@ void SendToBehaviours(ReceiverLists& lists, GameObject& object, bool enabledOnly
         }
     } release{lists, receivers};
     for (Component* component : object.components()) {
+        if (!component->GetType().Overrides(message)) continue;
         if (auto* behaviour = dynamic_cast<MonoBehaviour*>(component)) receivers.emplace_back(behaviour);
     }
     for (const Ref<MonoBehaviour>& ref : receivers) {
@@ -202,7 +205,8 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
     const auto done = [&] { Camera::SetCurrent(manual ? previous : Ref<Camera>()); };
     Camera::SetCurrent(ref);
     if (GameObject* object = camera.owner()) {
-        SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPreCull(); });
+        SendToBehaviours(s.receivers, *object, true, Message::OnPreCull,
+                         [](MonoBehaviour& b) { b.OnPreCull(); });
     }
     Camera::onPreCull().Invoke(ref);
     if (ref == nullptr || (!manual && !camera.isActiveAndEnabled())) {
@@ -224,7 +228,8 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
     }
 
     if (GameObject* object = camera.owner()) {
-        SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPreRender(); });
+        SendToBehaviours(s.receivers, *object, true, Message::OnPreRender,
+                         [](MonoBehaviour& b) { b.OnPreRender(); });
     }
     Camera::onPreRender().Invoke(ref);
     {
@@ -235,7 +240,7 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
         will.assign(s.culled.begin(), s.culled.end());
         for (const Ref<Renderer>& r : will) {
             if (Renderer* renderer = r.Get()) {
-                SendToBehaviours(s.receivers, *renderer->owner(), true,
+                SendToBehaviours(s.receivers, *renderer->owner(), true, Message::OnWillRenderObject,
                                  [](MonoBehaviour& b) { b.OnWillRenderObject(); });
             }
         }
@@ -260,7 +265,8 @@ void RunCamera(PipelineState& s, Camera& camera, bool full, bool manual = false)
 
     if (ref != nullptr) {
         if (GameObject* object = camera.owner()) {
-            SendToBehaviours(s.receivers, *object, true, [](MonoBehaviour& b) { b.OnPostRender(); });
+            SendToBehaviours(s.receivers, *object, true, Message::OnPostRender,
+                             [](MonoBehaviour& b) { b.OnPostRender(); });
         }
     }
     Camera::onPostRender().Invoke(ref);
@@ -293,7 +299,7 @@ void UpdateVisibility(PipelineState& s) {
         Renderer* renderer = ref.Get();
         if (renderer == nullptr) continue;
         renderer->SetVisible(false);
-        SendToBehaviours(s.receivers, *renderer->owner(), false,
+        SendToBehaviours(s.receivers, *renderer->owner(), false, Message::OnBecameInvisible,
                          [](MonoBehaviour& b) { b.OnBecameInvisible(); });
     }
     // Became visible, in creation order.
@@ -308,7 +314,7 @@ void UpdateVisibility(PipelineState& s) {
         if (renderer == nullptr) continue;
         s.visible.emplace(ref.id(), ref);
         renderer->SetVisible(true);
-        SendToBehaviours(s.receivers, *renderer->owner(), false,
+        SendToBehaviours(s.receivers, *renderer->owner(), false, Message::OnBecameVisible,
                          [](MonoBehaviour& b) { b.OnBecameVisible(); });
     }
 }

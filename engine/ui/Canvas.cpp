@@ -286,18 +286,27 @@ void Canvas::GetActiveCanvases(std::vector<Canvas*>& out) {
 
 void Canvas::GetRootDrawLists(std::vector<const CanvasDrawList*>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
+    // Every rasterised frame: the lists are kept, so they allocate nothing once grown.
+    static std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> roots;
     GetActiveCanvases(canvases);
-    std::vector<Canvas*> roots;
+    roots.clear();
     for (Canvas* c : canvases) {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         const bool aOverlay = a->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay;
         const bool bOverlay = b->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay;
         if (aOverlay != bOverlay) return !aOverlay;
         return a->_sortingOrder < b->_sortingOrder;
-    });
+    };
+    // A stable insertion sort of the few roots (std::stable_sort takes a buffer from the heap).
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        Canvas* const c = roots[i];
+        std::size_t j = i;
+        for (; j > 0 && before(c, roots[j - 1]); --j) roots[j] = roots[j - 1];
+        roots[j] = c;
+    }
     for (const Canvas* c : roots) out.push_back(&c->_drawList);
 }
 

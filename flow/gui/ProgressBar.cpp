@@ -18,9 +18,13 @@ void ProgressBar::Update() {
 }
 
 void ProgressBar::MoveTowardsTarget(eng::Transform& bar, bool lerp, float speed) const {
-    bar.SetLocalScale(
-        lerp ? eng::Vector3::Lerp(bar.localScale(), _targetLocalScale, eng::Time::deltaTime() * speed)
-             : _targetLocalScale);
+    const eng::Vector3 current = bar.localScale();
+    const eng::Vector3 next =
+        lerp ? eng::Vector3::Lerp(current, _targetLocalScale, eng::Time::deltaTime() * speed)
+             : _targetLocalScale;
+    // A bar at rest is left alone: setting its scale anyway counts as a change, and the canvas then
+    // rebuilds every graphic each frame.
+    if (next.x != current.x || next.y != current.y || next.z != current.z) bar.SetLocalScale(next);
 }
 
 void ProgressBar::UpdateFrontBar() {

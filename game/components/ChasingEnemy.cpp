@@ -1,7 +1,9 @@
 #include "game/components/ChasingEnemy.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
@@ -48,8 +50,12 @@ bool ChasingEnemy::FindTarget() {
 
 void ChasingEnemy::RequestPath() {
     targetPosition = target->position();
-    seeker->StartPath(transform()->position(), targetPosition, eng::RefTo(*this),
-                      &ChasingEnemy::OnPathComplete);
+    // The enemy alone is captured, so the callback fits in the seeker's callable without a heap block
+    // (a request goes out twice a second); nothing is called once the enemy is destroyed.
+    seeker->StartPath(transform()->position(), targetPosition,
+                      [self = eng::RefTo(*this)](std::shared_ptr<const eng::Path> p) {
+                          if (ChasingEnemy* enemy = self.Get()) enemy->OnPathComplete(std::move(p));
+                      });
 }
 
 void ChasingEnemy::OnPathComplete(std::shared_ptr<const eng::Path> p) {

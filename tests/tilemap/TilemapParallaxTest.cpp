@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,21 @@ TEST_F(TilemapParallaxTest, EachCameraSeesTheTilemapShiftedByItsOwnPositionAndOn
             EXPECT_FLOAT_EQ(hit.distance, 2.0f);
         }
     }
+}
+
+// Without parallax the cameras leave the tilemap's transform alone: any move, even back to where it
+// was, has its chunks' colliders rebuilt after the frame.
+TEST_F(TilemapParallaxTest, ATilemapWithoutParallaxIsNotMovedByTheCameras) {
+    SpawnCamera("Near", 10.0f, 0.0f);
+    SpawnCamera("Far", 20.0f, 1.0f);
+    world.Step();
+    const std::uint64_t before = object->transform()->changeCount();
+    world.Step(3);
+    EXPECT_EQ(object->transform()->changeCount(), before);
+    tilemap->SetParallaxFactor({0.5f, 1.0f});
+    world.Step();
+    EXPECT_NE(object->transform()->changeCount(), before);
+    EXPECT_EQ(object->transform()->position(), eng::Vector3(0, 0, 0));
 }
 
 // Disables the tilemap while its camera renders.

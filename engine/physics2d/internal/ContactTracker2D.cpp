@@ -1,6 +1,7 @@
 #include "engine/physics2d/internal/ContactTracker2D.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/GameObject.h"
@@ -93,7 +94,7 @@ void ContactTracker2D::CollectContacts(b2World& solver, std::vector<Event>& even
         if (pa == nullptr || pb == nullptr || pa == pb) continue;
         const bool flip = pb->id < pa->id;
         if (flip) std::swap(pa, pb);
-        Pair& pair = _contacts[PairKey(pa->id, pb->id)];
+        Pair& pair = PairFor(_contacts, PairKey(pa->id, pb->id));
         if (pair.a == nullptr) {
             pair.a = pa;
             pair.b = pb;
@@ -133,15 +134,37 @@ void ContactTracker2D::ConsiderTrigger(ColliderProxy2D* p, ColliderProxy2D* q) {
     auto found = _triggers.find(key);
     if (found != _triggers.end() && found->second.seen == _step) return;
     if (!PiecesTouch(a->pieces, a->xf(), b->pieces, b->xf())) return;
-    if (found == _triggers.end()) {
-        Pair pair;
-        pair.a = a;
-        pair.b = b;
-        pair.ra = Ref<Collider2D>(a->collider);
-        pair.rb = Ref<Collider2D>(b->collider);
-        found = _triggers.emplace(key, std::move(pair)).first;
+    if (found != _triggers.end()) {
+        found->second.seen = _step;
+        return;
     }
-    found->second.seen = _step;
+    Pair& pair = PairFor(_triggers, key);
+    pair.a = a;
+    pair.b = b;
+    pair.ra = Ref<Collider2D>(a->collider);
+    pair.rb = Ref<Collider2D>(b->collider);
+    pair.seen = _step;
+}
+
+ContactTracker2D::Pair& ContactTracker2D::PairFor(Pairs& pairs, std::uint64_t key) {
+    const auto found = pairs.find(key);
+    if (found != pairs.end()) return found->second;
+    if (_spareNodes.empty()) return pairs[key];
+    Pairs::node_type node = std::move(_spareNodes.back());
+    _spareNodes.pop_back();
+    node.key() = key;
+    // As a new pair, with the points' storage kept.
+    std::vector<ContactPoint2D> points = std::move(node.mapped().points);
+    points.clear();
+    node.mapped() = Pair{};
+    node.mapped().points = std::move(points);
+    return pairs.insert(std::move(node)).position->second;
+}
+
+ContactTracker2D::Pairs::iterator ContactTracker2D::EndPair(Pairs& pairs, Pairs::iterator it) {
+    const auto next = std::next(it);
+    _spareNodes.push_back(pairs.extract(it));
+    return next;
 }
 
 void ContactTracker2D::CollectTriggers(b2World& solver,
@@ -185,7 +208,7 @@ void ContactTracker2D::Compare(Pairs& pairs, bool collisions, std::vector<Event>
         if (pair.seen != _step) {
             event.kind = collisions ? Message::OnCollisionExit2D : Message::OnTriggerExit2D;
             events.push_back(std::move(event));
-            it = pairs.erase(it);
+            it = EndPair(pairs, it);
             continue;
         }
         if (collisions) {
@@ -324,7 +347,7 @@ void ContactTracker2D::RemovePairsOf(const ColliderProxy2D* proxy, std::vector<E
             event.collision = collisions;
             event.kind = collisions ? Message::OnCollisionExit2D : Message::OnTriggerExit2D;
             exits.push_back(std::move(event));
-            it = pairs.erase(it);
+            it = EndPair(pairs, it);
         }
     }
 }

@@ -77,6 +77,11 @@ private:
     void CollectTriggers(b2World& solver, std::span<const std::unique_ptr<ColliderProxy2D>> colliders,
                          std::vector<Event>& events);
     void ConsiderTrigger(ColliderProxy2D* p, ColliderProxy2D* q);
+    /// The pair of `key`, a fresh one when there is none: pairs begin and end all the time (an enemy
+    /// brushing past the player), so the nodes of ended pairs are kept and filled again.
+    Pair& PairFor(Pairs& pairs, std::uint64_t key);
+    /// Ends the pair at `it`, keeping its node; the pair after it.
+    Pairs::iterator EndPair(Pairs& pairs, Pairs::iterator it);
     /// Enter, Stay or Exit for every pair of `pairs`, by key; pairs not seen this step end.
     void Compare(Pairs& pairs, bool collisions, std::vector<Event>& events);
     void DeliverAll(std::vector<Event>& events);
@@ -93,6 +98,7 @@ private:
     std::uint32_t& _stamps;
     Pairs _contacts;
     Pairs _triggers;
+    std::vector<Pairs::node_type> _spareNodes;
     std::uint32_t _step = 0;
     std::vector<Event> _events;
     std::vector<ColliderProxy2D*> _found;

@@ -63,6 +63,26 @@ TEST_F(ProgressBarTest, TheForegroundEasesTowardsTheValueByDeltaTimeTimesSpeed) 
     EXPECT_FLOAT_EQ(foreground->localScale().x, 0.2f);
 }
 
+// A bar at its value leaves both bars' transforms unchanged, so the canvas need not redraw it.
+TEST_F(ProgressBarTest, BarsAtTheirValueAreNotTouched) {
+    bar->LerpForegroundBar = false;
+    bar->LerpDelayedBar = false;
+    bar->DelayedBarDelay = 0.0f;
+    bar->UpdateBar(5.0f, 0.0f, 10.0f);
+    world.Step(2);
+    ASSERT_EQ(foreground->localScale().x, 0.5f);
+    ASSERT_EQ(delayed->localScale().x, 0.5f);
+    const auto front = foreground->changeCount();
+    const auto back = delayed->changeCount();
+    world.Step(8);
+    EXPECT_EQ(foreground->changeCount(), front);
+    EXPECT_EQ(delayed->changeCount(), back);
+    bar->UpdateBar(4.0f, 0.0f, 10.0f);
+    world.Step();
+    EXPECT_NE(foreground->changeCount(), front);
+    EXPECT_FLOAT_EQ(foreground->localScale().x, 0.4f);
+}
+
 TEST_F(ProgressBarTest, TheDelayedBarHoldsForItsDelayThenFollows) {
     bar->DelayedBarDelay = 1.0f;
     bar->UpdateBar(5.0f, 0.0f, 10.0f);
