@@ -75,6 +75,9 @@ void AddSoundDirector(const assets::GameAssets& assets) {
 
     const eng::Ref<audio::SoundDirector> director = object->AddComponent<audio::SoundDirector>();
     director->persistAcrossScenes = true;
+    // The levels' groups and playlists load their resource clips as they play, in that frame; with the
+    // manager's switch on they would load in a later one whatever their own setting says.
+    director->loadResourceClipsAsync = false;
     // A side-scroller: every voice is heard flat, wherever it plays.
     director->spatialBlendRule = 0;
     // The combo manager's playlist, which it begins and from which it asks for a song per multiplier.

@@ -32,6 +32,7 @@
 #include "demo/prefabs/Level2Objects.h"
 #include "demo/prefabs/LevelObjects.h"
 #include "demo/prefabs/Managers.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -44,6 +45,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/SceneRegistry.h"
 #include "flow/input/InputManager.h"
@@ -109,8 +111,15 @@ void AddSounds() {
         source->SetPlayOnAwake(false);
         const eng::Ref<audio::RuntimeGroupVariation> voice =
             voiceObject->AddComponent<audio::RuntimeGroupVariation>();
-        voice->audioOrigin = audio::AudioOrigin::ResourceFile;
-        voice->resourceFileName = "Audio/" + name;
+        // The footsteps and the poofs, heard over and over, keep the clip they take from the resources
+        // as the group is made; the manager would unload a resource clip whenever its voice stops, and
+        // load a fresh one at the next play.
+        if (id == assets::SoundId::Step || id == assets::SoundId::Poof) {
+            source->SetClip(eng::Resources::Load<eng::AudioClip>("Audio/" + name));
+        } else {
+            voice->audioOrigin = audio::AudioOrigin::ResourceFile;
+            voice->resourceFileName = "Audio/" + name;
+        }
     }
     audio::Playlist playlist = Level2Playlist();
     playlist.playlistName = Layout::kPlaylistName;

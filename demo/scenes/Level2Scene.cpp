@@ -57,7 +57,10 @@ void AddSounds() {
     for (const assets::SoundId id : {assets::SoundId::Shot, assets::SoundId::Reload, assets::SoundId::Door,
                                      assets::SoundId::Chime, assets::SoundId::Step}) {
         const std::string name(assets::SoundName(id));
-        groups.push_back({name, "Audio/" + name, false, 1.0f});
+        Level2SoundGroup& group = groups.emplace_back();
+        group.name = name;
+        group.resourcePath = "Audio/" + name;
+        group.keepClip = id == assets::SoundId::Step;
     }
     const std::string waterfall(assets::LoopName(assets::LoopId::Waterfall));
     groups.push_back({waterfall, "Audio/" + waterfall, true, 1.0f, Level2SetupLayout::kWaterfallRange});

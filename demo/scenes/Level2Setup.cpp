@@ -16,12 +16,14 @@
 #include "demo/assets/GameSounds.h"
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/TransitionStarter.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 
 namespace demo {
 
@@ -128,8 +130,12 @@ eng::Ref<audio::RuntimeSoundGroupCreator> AddLevel2Sounds(const std::vector<Leve
         source->SetMaxDistance(group.maxDistance);
         const eng::Ref<audio::RuntimeGroupVariation> voice =
             voiceObject->AddComponent<audio::RuntimeGroupVariation>();
-        voice->audioOrigin = audio::AudioOrigin::ResourceFile;
-        voice->resourceFileName = group.resourcePath;
+        if (group.keepClip) {
+            source->SetClip(eng::Resources::Load<eng::AudioClip>(group.resourcePath));
+        } else {
+            voice->audioOrigin = audio::AudioOrigin::ResourceFile;
+            voice->resourceFileName = group.resourcePath;
+        }
     }
 
     audio::GroupDuckSetting duck;

@@ -65,6 +65,10 @@ struct Level2SoundGroup {
     float volume = 1.0f;
     /// The voice's largest distance: an ambient sound's follower plays the group within it.
     float maxDistance = 500.0f;
+    /// The clip is taken from the resources once, as the group is made, instead of at every play: the
+    /// manager unloads a resource clip whenever its voice stops, so a sound played over and over (the
+    /// footsteps) would load a fresh one each time.
+    bool keepClip = false;
 };
 
 /// One song of the level's playlist: its name (the combo's song name) and its clip's resource path.

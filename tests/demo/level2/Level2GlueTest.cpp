@@ -11,8 +11,10 @@
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/MusicStarter.h"
 #include "demo/prefabs/TransitionStarter.h"
+#include "demo/scenes/ArenaScene.h"
 #include "demo/scenes/Level2Scene.h"
 #include "demo/scenes/Level2Setup.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -171,6 +173,37 @@ TEST_F(MusicStarterTest, TheGamesListLeavesTheSecondLevelWithoutTheSong) {
     world().LoadScene(foundation::LoadingSceneManager::kDefaultLoadingSceneName);
     world().Step();
     EXPECT_EQ(PlayingMusicVoices(), 1);
+}
+
+// The sounds heard over and over keep the clip their group took from the resources: a play neither
+// loads one nor, once its voice has stopped, unloads it (which would make the next play load a copy).
+using RepeatedSoundsTest = DemoFixture;
+
+TEST_F(RepeatedSoundsTest, KeepTheirResourceClipBetweenPlays) {
+    struct Case {
+        const char* scene;
+        const char* group;
+    };
+    for (const Case& c : {Case{Level2Layout::kSceneName, "Step"}, Case{ArenaSceneLayout::kSceneName, "Step"},
+                          Case{ArenaSceneLayout::kSceneName, "Poof"}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.group);
+        world().LoadScene(c.scene);
+        world().Step(2);
+        const std::vector<audio::VoiceInfo>* voices = audio::SoundDirector::GetGroupVoices(c.group, false);
+        ASSERT_TRUE(voices != nullptr && voices->size() == 1u);
+        const eng::Ref<eng::AudioSource> source = voices->front().source;
+        const eng::Ref<eng::AudioClip> clip = source->clip();
+        ASSERT_TRUE(clip != nullptr && clip.IsAlive());
+        for (int play = 0; play < 2; ++play) {
+            ASSERT_TRUE(audio::SoundDirector::PlaySound(c.group).has_value());
+            world().Step();
+            EXPECT_TRUE(source->isPlaying()) << "play " << play;
+            StepSeconds(static_cast<double>(clip->length()) + 0.25);
+            EXPECT_FALSE(source->isPlaying()) << "play " << play;
+            EXPECT_TRUE(clip.IsAlive()) << "play " << play;
+            EXPECT_EQ(source->clip(), clip) << "play " << play;
+        }
+    }
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ TEST_F(Level2Test, TheDoorDucksTheMusicUntilTheDuckRises) {
         }
     }
     ASSERT_TRUE(door.has_value());
-    for (std::size_t i = 0; i <= *door; ++i) ASSERT_EQ(trace.frames[i].duckState, 0) << "frame " << i;
-    // The voice starts in its updater's next steps.
+    for (std::size_t i = 0; i < *door; ++i) ASSERT_EQ(trace.frames[i].duckState, 0) << "frame " << i;
+    // Its clip loaded as it plays, the voice starts in that frame or its updater's next steps.
     std::optional<std::size_t> request;
     for (std::size_t i = *door; i < trace.frames.size() && i <= *door + 3 && !request; ++i) {
         if (trace.frames[i].duckState == 1) request = i;
