@@ -1,7 +1,9 @@
 #include "tests/demo/arena/ArenaFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -55,7 +57,9 @@
 #include "game/upgrades/UpgradePanel.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
+#include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/LevelSettingsListener.h"
 #include "waves/core/PoolManager.h"
 #include "waves/core/RuntimeWorldVariable.h"
 #include "waves/core/WorldVariableTracker.h"
@@ -73,6 +77,85 @@ constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout
 constexpr const char* kPools[] = {ArenaLayout::kCrawler, ArenaLayout::kFlyer, ArenaLayout::kPoof,
                                   ArenaLayout::kMortar, ArenaLayout::kExit};
 
+// Hears the level settings in the recorder's place and passes every call on to it.
+class TraceWavesListener : public waves::LevelSettingsListener {
+    ENG_COMPONENT(TraceWavesListener, waves::LevelSettingsListener)
+public:
+    eng::Ref<waves::LevelSettingsListener> next;
+    std::function<void(std::string)> heard;
+
+    void LiveWaveSpawnCountChanged(int count) override {
+        if (next != nullptr) next->LiveWaveSpawnCountChanged(count);
+    }
+    void WaveSecondsRemainingChanged(int seconds) override {
+        if (next != nullptr) next->WaveSecondsRemainingChanged(seconds);
+    }
+    void GameWon() override {
+        Hear("GameWon");
+        if (next != nullptr) next->GameWon();
+    }
+    void GameLost() override {
+        Hear("GameLost");
+        if (next != nullptr) next->GameLost();
+    }
+    void GameOver(bool playerWon) override {
+        Hear(playerWon ? "GameOver(true)" : "GameOver(false)");
+        if (next != nullptr) next->GameOver(playerWon);
+    }
+    void LevelStarted(int levelIndex) override {
+        if (next != nullptr) next->LevelStarted(levelIndex);
+    }
+    void LevelChanged(int newLevelIndex) override {
+        if (next != nullptr) next->LevelChanged(newLevelIndex);
+    }
+    void WaveStarted(const waves::LevelWave* wave) override {
+        Hear("WaveStarted");
+        if (next != nullptr) next->WaveStarted(wave);
+    }
+    void WaveCompleted(const waves::LevelWave* wave) override {
+        Hear("WaveCompleted");
+        if (next != nullptr) next->WaveCompleted(wave);
+    }
+    void WaveRestarted(const waves::LevelWave* wave) override {
+        Hear("WaveRestarted");
+        if (next != nullptr) next->WaveRestarted(wave);
+    }
+    void WaveCompletionModifiersApplying(
+        const std::vector<waves::WorldVariableModifier>& modifiers) override {
+        if (next != nullptr) next->WaveCompletionModifiersApplying(modifiers);
+    }
+    void WaveEndedEarly(const waves::LevelWave* wave) override {
+        Hear("WaveEndedEarly");
+        if (next != nullptr) next->WaveEndedEarly(wave);
+    }
+    void WaveSkipped(const waves::LevelWave* wave) override {
+        Hear("WaveSkipped");
+        if (next != nullptr) next->WaveSkipped(wave);
+    }
+
+private:
+    void Hear(std::string what) {
+        if (heard) heard(std::move(what));
+    }
+};
+
+// Hears the custom events the level settings deliver to every receiver.
+class TraceEventReceiver : public eng::MonoBehaviour, public waves::ILevelEventReceiver {
+    ENG_COMPONENT(TraceEventReceiver, eng::MonoBehaviour)
+public:
+    std::function<void(std::string)> heard;
+
+    void ValidateEventNames() override {}
+    void ReceiveEvent(std::string_view eventName, const eng::Vector3& /*origin*/) override {
+        if (heard) heard(std::string(eventName));
+    }
+    bool ListensToEvent(std::string_view eventName) override {
+        return eventName == ArenaSceneLayout::kClearedEvent;
+    }
+    void RegisterReceiver() override { waves::LevelSettings::RegisterEventReceiver(this, transform()); }
+    void UnregisterReceiver() override { waves::LevelSettings::UnregisterEventReceiver(this); }
+};
+
 struct Watcher : foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,
                  foundation::IEventListener<character::PointsEvent>,
@@ -85,6 +168,9 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     double startTime;
     std::vector<ArenaEvent> pending;
     std::vector<std::string> pendingSounds;
+    std::vector<std::string> pendingOutcomes;
+    std::vector<std::string> pendingCustomEvents;
+    bool listening = false;
     bool arenaSeen = false;
     bool done = false;
 
@@ -207,6 +293,32 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             if (const std::shared_ptr<waves::PoolItemState> state = waves::PoolManager::GetItemState(name))
                 frame.spawned[name] = static_cast<int>(state->spawned.size());
         }
+        if (const std::shared_ptr<waves::PoolItemState> state =
+                waves::PoolManager::GetItemState(ArenaLayout::kExit)) {
+            for (const eng::Ref<eng::Transform>& exit : state->spawned) {
+                if (exit != nullptr) frame.exits.push_back(exit->position());
+            }
+        }
+    }
+
+    // In the arena's first frame: the trace's listener takes the recorder's place (passing its calls
+    // on) and a receiver hears the level's custom events.
+    void Listen() {
+        if (listening) return;
+        const eng::Ref<waves::LevelSettings> settings = waves::LevelSettings::Instance();
+        if (settings == nullptr) return;
+        listening = true;
+        const eng::Ref<TraceWavesListener> listener =
+            settings->gameObject()->AddComponent<TraceWavesListener>();
+        listener->next = settings->listener;
+        listener->heard = [this](std::string what) { pendingOutcomes.push_back(std::move(what)); };
+        listener->LinkToLevelSettings();
+        const eng::Ref<TraceEventReceiver> receiver =
+            settings->gameObject()->AddComponent<TraceEventReceiver>();
+        receiver->heard = [this](std::string name) { pendingCustomEvents.push_back(std::move(name)); };
+        receiver->RegisterReceiver();
+        if (const eng::Ref<eng::GameObject> spawner = eng::GameObject::Find(ArenaSceneLayout::kExit))
+            trace.exitSpawner = spawner->transform()->position();
     }
 
     // The sound, upgrade and shield checks' fields.
@@ -262,10 +374,15 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         const bool inArena = scene == ArenaSceneLayout::kSceneName;
         arenaSeen = arenaSeen || inArena;
         if (inArena) {
+            Listen();
             ReadHero(frame);
             ReadCamera(frame);
             ReadWaves(frame);
         }
+        frame.outcomes = std::move(pendingOutcomes);
+        pendingOutcomes.clear();
+        frame.customEvents = std::move(pendingCustomEvents);
+        pendingCustomEvents.clear();
         ReadUpgrades(frame, engine, inArena);
         ReadRockPool(frame);
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())

@@ -92,6 +92,13 @@ struct ArenaFrame {
     float shieldEcho = 0.0f;
     /// The Hero's shield object is active.
     bool shieldActive = false;
+
+    /// The level settings' listener calls of the frame, in order ("WaveStarted", "WaveCompleted",
+    /// "GameWon", "GameOver(true)", "GameLost", ...), and the custom events delivered in it.
+    std::vector<std::string> outcomes;
+    std::vector<std::string> customEvents;
+    /// Where the exit pool's live instances are.
+    std::vector<eng::Vector3> exits;
 };
 
 /// The arena played alone (`--scene Arena`, its embedded replay) through the entry point the executable
@@ -110,6 +117,8 @@ struct ArenaTrace {
     std::vector<float> arenaOutput;
     static constexpr double kOutputSeconds = 5.0;
     static constexpr const char* kArenaGroups[] = {"Shot", "Reload", "Step", "Poof"};
+    /// The Exit spawner's position, read in the arena's first frame.
+    std::optional<eng::Vector3> exitSpawner;
 
     /// Index of the n-th frame holding an event of that kind (from 0).
     std::optional<std::size_t> FrameOf(ArenaEvent::Kind kind, int nth = 0) const;

@@ -58,6 +58,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/services/pathfinding/Path.h"
+#include "engine/services/pathfinding/Seeker.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/gui/ProgressBar.h"
@@ -85,11 +87,15 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<combat::SWInventoryEvent>,
                  foundation::IEventListener<character::SWCharacterEvent> {
     Watcher(Level2Trace& t, eng::Engine& engine)
-        : trace(t), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+        : trace(t),
+          startFrame(engine.frameCount()),
+          startTime(engine.clocks().unscaledTime),
+          startGameTime(engine.clocks().time) {}
 
     Level2Trace& trace;
     int startFrame;
     double startTime;
+    double startGameTime;
     std::vector<Level2Event> pending;
     std::vector<std::string> pendingSounds;
     bool levelSeen = false;
@@ -103,6 +109,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<eng::Text> ammoText;
     eng::Ref<eng::GameObject> doorPanel;
     eng::Ref<flow::ProgressBar> fuelBar;
+    const eng::Path* batPath = nullptr;
 
     bool IsHero(const character::Character* character) const {
         return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
@@ -298,6 +305,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         Level2Frame frame;
         frame.frame = engine.frameCount() - startFrame;
         frame.time = engine.clocks().unscaledTime - startTime;
+        frame.gameTime = engine.clocks().time - startGameTime;
         const eng::Scene active = eng::SceneManager::GetActiveScene();
         frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
         if (frame.scene != scene) {
@@ -328,8 +336,15 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
             std::sort(frame.platforms.begin(), frame.platforms.end(),
                       [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
             if (const eng::Ref<game::ChasingEnemy> chaser =
-                    eng::Object::FindObjectOfType<game::ChasingEnemy>())
+                    eng::Object::FindObjectOfType<game::ChasingEnemy>()) {
                 frame.bat = chaser->transform()->position();
+                if (const eng::Ref<eng::Seeker> seeker = chaser->GetComponent<eng::Seeker>())
+                    frame.batRequestPending = !seeker->IsDone();
+                frame.batPathArrived = chaser->path != nullptr && chaser->path.get() != batPath;
+                batPath = chaser->path.get();
+                if (frame.batPathArrived && !chaser->path->vectorPath.empty())
+                    frame.batPathEnd = chaser->path->vectorPath.back();
+            }
             if (const eng::GameObject* panel = doorPanel.Get())
                 frame.doorPanel = panel->transform()->position();
             if (const flow::ProgressBar* bar = fuelBar.Get()) frame.fuel = bar->BarProgress();

@@ -136,6 +136,14 @@ struct Level2Frame {
     std::optional<eng::Vector3> listener;
     /// Which of the level's sound groups (kLevel2GroupNames) the audio manager holds, one bit each.
     unsigned levelGroups = 0;
+
+    /// The bat's seeker holds a request at the frame's end; a new path reached the bat in the frame,
+    /// and that path's last point.
+    bool batRequestPending = false;
+    /// Scaled seconds since the run began (they stand still while the game is paused).
+    double gameTime = 0.0;
+    bool batPathArrived = false;
+    std::optional<eng::Vector3> batPathEnd;
 };
 
 /// The second level's run-time sound groups, in the order of Level2Frame::levelGroups' bits.
