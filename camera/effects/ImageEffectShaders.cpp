@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -268,7 +269,8 @@ struct ChannelTables {
     struct Table {
         std::uint64_t draw = 0;
         std::int64_t v = -1;
-        std::uint32_t words[4][256];  // channel c's byte for byte j, shifted to its place in a pixel
+        std::array<float, 8> inputs{};  // a row table's: what its pass read
+        std::uint32_t words[4][256];    // channel c's byte for byte j, shifted to its place in a pixel
     };
     static constexpr int kRows = 512;
     Table screen;
@@ -278,9 +280,13 @@ struct ChannelTables {
 /// A shader of one opaque pass: the image sampled into `out`, then `shade(span, view, out)` changes it.
 /// Blits of the image 1:1 read its texels straight, and a pass that `channelwise(view)` says works
 /// channel by channel turns each byte through a table of its shade applied to every byte value.
-template <class Shade, class Kind = decltype(kNotChannelwise)>
+/// A row table stays valid while its row's v and the numbers `inputs(view)` gives (all its pass
+/// reads) are the same, across draws.
+constexpr auto kNoInputs = [](const MaterialView&) { return std::array<float, 8>{}; };
+
+template <class Shade, class Kind = decltype(kNotChannelwise), class Inputs = decltype(kNoInputs)>
 eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> properties, Shade shade,
-                        Kind channelwise = kNotChannelwise) {
+                        Kind channelwise = kNotChannelwise, Inputs inputs = kNoInputs) {
     eng::ShaderDesc desc;
     desc.name = name;
     desc.properties = {Texture("_MainTex", "white")};
@@ -293,8 +299,8 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
         view.SampleSpan(mainTex, span, out);
         shade(span, view, out);
     };
-    pass.bytes = [shade, channelwise, mainTex](const eng::raster::Span& span, const MaterialView& view,
-                                               std::uint8_t* out) {
+    pass.bytes = [shade, channelwise, inputs, mainTex](const eng::raster::Span& span,
+                                                       const MaterialView& view, std::uint8_t* out) {
         thread_local std::vector<Color> colors;
         thread_local ChannelTables tables;
         const std::size_t n = static_cast<std::size_t>(span.count);
@@ -310,7 +316,13 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
                     ? tables.screen
                     : tables.rows[static_cast<std::size_t>(span.y) % ChannelTables::kRows];
             const std::int64_t v = kind == Channelwise::Screen ? 0 : span.v[0];
-            if (table.draw != span.draw || table.v != v || span.draw == 0) {
+            const std::array<float, 8> read =
+                kind == Channelwise::Row ? inputs(view) : std::array<float, 8>{};
+            const bool valid =
+                kind == Channelwise::Row
+                    ? table.v == v && std::memcmp(read.data(), table.inputs.data(), sizeof read) == 0
+                    : table.draw == span.draw && span.draw != 0;
+            if (!valid) {
                 // Every byte value as a pixel of grey, shaded as a span of this row.
                 std::int64_t us[256], vs[256];
                 std::fill(us, us + 256, span.u[0]);
@@ -334,6 +346,7 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
                 }
                 table.draw = span.draw;
                 table.v = v;
+                table.inputs = read;
             }
             const std::uint32_t* __restrict t0 = table.words[0];
             const std::uint32_t* __restrict t1 = table.words[1];
@@ -721,7 +734,17 @@ eng::ShaderDesc CrtScanlineShader() {
                              Store(WithAlpha(Clamp4((c * m) * flickerScale), c), out[i]);
                          }
                      },
-                     [](const MaterialView&) { return Channelwise::Row; }),
+                     [](const MaterialView&) { return Channelwise::Row; },
+                     [=](const MaterialView& view) {
+                         const std::span<const float> values = view.GetFloatArray(flicker);
+                         std::array<float, 8> read{view.GetFloat(ty), view.GetFloat(mix),
+                                                   view.GetFloat(amount), view.GetFloat(floor)};
+                         for (std::size_t i = 0; i < 3; ++i)
+                             read[4 + i] = i < values.size() ? values[i] : 1.0f;
+                         // Marks a made table (an unmade one holds zeros).
+                         read[7] = 1.0f;
+                         return read;
+                     }),
                  CrtName("CrtScanline"));
 }
 
