@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -226,9 +228,65 @@ eng::ShaderProperty Float(const char* name, float value = 0.0f) {
     return {name, ShaderPropertyType::Float, eng::Vector4(value, 0.0f, 0.0f, 0.0f), ""};
 }
 
+/// How a pass's result at a pixel depends on the image: through more than the pixel's own value
+/// (`No`), or channel by channel on that value alone, the same function over the whole screen or
+/// changing from row to row.
+enum class Channelwise { No, Screen, Row };
+
+constexpr auto kNotChannelwise = [](const MaterialView&) { return Channelwise::No; };
+
+/// The first texel of a span's pixels when the image is drawn 1:1 under them: consecutive texels along
+/// one row, every pixel centre within 1/256 texel of its texel's centre. There a bilinear sample differs
+/// from the texel by at most that fraction of its neighbours, so the texel stands for it. Null otherwise.
+const std::uint8_t* OneToOne(const eng::raster::ImageView& image, const eng::raster::Span& s) {
+    using eng::raster::kUvOne;
+    if (image.empty() || image.channels != 4 || s.count <= 0) return nullptr;
+    const std::int64_t u0 = s.u[0], u1 = s.u[s.count - 1], v = s.v[0];
+    if (u0 < 0 || u1 >= kUvOne || v < 0 || v >= kUvOne || s.v[s.count - 1] != v) return nullptr;
+    const auto centred = [](std::int64_t x, int size, std::int64_t& texel) {
+        const std::int64_t scaled = x * size;
+        texel = scaled >> eng::raster::kUvBits;
+        const std::int64_t off = (scaled & (kUvOne - 1)) - kUvOne / 2;
+        return off <= kUvOne / 256 && off >= -kUvOne / 256;
+    };
+    std::int64_t c0 = 0, c1 = 0, row = 0;
+    if (!centred(u0, image.width, c0) || !centred(u1, image.width, c1) || !centred(v, image.height, row) ||
+        c1 - c0 != s.count - 1)
+        return nullptr;
+    return image.pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
+                           static_cast<std::size_t>(c0)) *
+                              4;
+}
+
+/// Where byte c of a pixel sits in a word holding its four bytes.
+constexpr int kByteShift[4] = {
+    std::endian::native == std::endian::little ? 0 : 24, std::endian::native == std::endian::little ? 8 : 16,
+    std::endian::native == std::endian::little ? 16 : 8, std::endian::native == std::endian::little ? 24 : 0};
+
+/// Byte tables of a channelwise pass, per thread: one for the screen, and one a row kept by the row's
+/// index and v, each valid for the draw that made it.
+struct ChannelTables {
+    struct Table {
+        std::uint64_t draw = 0;
+        std::int64_t v = -1;
+        std::array<float, 8> inputs{};  // a row table's: what its pass read
+        std::uint32_t words[4][256];    // channel c's byte for byte j, shifted to its place in a pixel
+    };
+    static constexpr int kRows = 512;
+    Table screen;
+    std::vector<Table> rows = std::vector<Table>(kRows);
+};
+
 /// A shader of one opaque pass: the image sampled into `out`, then `shade(span, view, out)` changes it.
-template <class Shade>
-eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> properties, Shade shade) {
+/// Blits of the image 1:1 read its texels straight, and a pass that `channelwise(view)` says works
+/// channel by channel turns each byte through a table of its shade applied to every byte value.
+/// A row table stays valid while its row's v and the numbers `inputs(view)` gives (all its pass
+/// reads) are the same, across draws.
+constexpr auto kNoInputs = [](const MaterialView&) { return std::array<float, 8>{}; };
+
+template <class Shade, class Kind = decltype(kNotChannelwise), class Inputs = decltype(kNoInputs)>
+eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> properties, Shade shade,
+                        Kind channelwise = kNotChannelwise, Inputs inputs = kNoInputs) {
     eng::ShaderDesc desc;
     desc.name = name;
     desc.properties = {Texture("_MainTex", "white")};
@@ -240,6 +298,76 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
     pass.span = [shade, mainTex](const eng::raster::Span& span, const MaterialView& view, Color* out) {
         view.SampleSpan(mainTex, span, out);
         shade(span, view, out);
+    };
+    pass.bytes = [shade, channelwise, inputs, mainTex](const eng::raster::Span& span,
+                                                       const MaterialView& view, std::uint8_t* out) {
+        thread_local std::vector<Color> colors;
+        thread_local ChannelTables tables;
+        const std::size_t n = static_cast<std::size_t>(span.count);
+        if (colors.size() < std::max<std::size_t>(n, 256)) colors.resize(std::max<std::size_t>(n, 256));
+        const eng::Texture2D* texture = view.GetTexture(mainTex).Get();
+        const eng::raster::ImageView image =
+            texture != nullptr ? eng::raster::ImageView::Of(*texture) : eng::raster::ImageView{};
+        const std::uint8_t* texels = OneToOne(image, span);
+        const Channelwise kind = texels != nullptr ? channelwise(view) : Channelwise::No;
+        if (kind != Channelwise::No) {
+            ChannelTables::Table& table =
+                kind == Channelwise::Screen
+                    ? tables.screen
+                    : tables.rows[static_cast<std::size_t>(span.y) % ChannelTables::kRows];
+            const std::int64_t v = kind == Channelwise::Screen ? 0 : span.v[0];
+            const std::array<float, 8> read =
+                kind == Channelwise::Row ? inputs(view) : std::array<float, 8>{};
+            const bool valid =
+                kind == Channelwise::Row
+                    ? table.v == v && std::memcmp(read.data(), table.inputs.data(), sizeof read) == 0
+                    : table.draw == span.draw && span.draw != 0;
+            if (!valid) {
+                // Every byte value as a pixel of grey, shaded as a span of this row.
+                std::int64_t us[256], vs[256];
+                std::fill(us, us + 256, span.u[0]);
+                std::fill(vs, vs + 256, span.v[0]);
+                eng::raster::Span all = span;
+                all.count = 256;
+                all.u = us;
+                all.v = vs;
+                all.columns = 0;
+                for (int j = 0; j < 256; ++j) {
+                    const std::uint8_t grey[4] = {static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j),
+                                                  static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j)};
+                    Store(eng::raster::detail::Unpack(grey), colors[static_cast<std::size_t>(j)]);
+                }
+                shade(all, view, colors.data());
+                for (int j = 0; j < 256; ++j) {
+                    std::uint8_t packed[4];
+                    eng::raster::detail::Pack(Load(colors[static_cast<std::size_t>(j)]), packed);
+                    for (int c = 0; c < 4; ++c)
+                        table.words[c][j] = static_cast<std::uint32_t>(packed[c]) << kByteShift[c];
+                }
+                table.draw = span.draw;
+                table.v = v;
+                table.inputs = read;
+            }
+            const std::uint32_t* __restrict t0 = table.words[0];
+            const std::uint32_t* __restrict t1 = table.words[1];
+            const std::uint32_t* __restrict t2 = table.words[2];
+            const std::uint32_t* __restrict t3 = table.words[3];
+            // A pixel's four bytes as one word (byte order is the memory order on either end).
+            for (std::size_t i = 0; i < n * 4; i += 4) {
+                std::uint8_t in[4];
+                std::memcpy(in, texels + i, 4);
+                const std::uint32_t word = t0[in[0]] | t1[in[1]] | t2[in[2]] | t3[in[3]];
+                std::memcpy(out + i, &word, 4);
+            }
+            return;
+        }
+        if (texels != nullptr) {
+            for (std::size_t i = 0; i < n; ++i) Store(eng::raster::detail::Unpack(texels + i * 4), colors[i]);
+        } else {
+            view.SampleSpan(mainTex, span, colors.data());
+        }
+        shade(span, view, colors.data());
+        for (std::size_t i = 0; i < n; ++i) eng::raster::detail::Pack(Load(colors[i]), out + i * 4);
     };
     desc.passes = {pass};
     return desc;
@@ -577,50 +705,64 @@ eng::ShaderDesc CrtScanlineShader() {
     const int ty = Id(names::kCrtTexelYProperty), mix = Id(names::kCrtFirstWeightProperty);
     const int amount = Id(names::kCrtLineAmountProperty), floor = Id(names::kCrtLineFloorProperty);
     const int flicker = Id(names::kCrtFlickerValuesProperty);
-    return Named(
-        OnePass("",
-                {Float(names::kCrtTexelXProperty), Float(names::kCrtTexelYProperty, 1.0f / 224.0f),
-                 Float(names::kCrtFirstWeightProperty, 0.5f), Float(names::kCrtLineAmountProperty, 0.7f),
-                 Float(names::kCrtLineFloorProperty, 0.2f)},
-                [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                    const float lines = 1.0f / view.GetFloat(ty);
-                    const float w = view.GetFloat(mix), k = view.GetFloat(amount), f = view.GetFloat(floor);
-                    const std::span<const float> values = view.GetFloatArray(flicker);
-                    const float fr = values.size() > 0 ? values[0] : 1.0f;
-                    const float fg = values.size() > 1 ? values[1] : 1.0f;
-                    const float fb = values.size() > 2 ? values[2] : 1.0f;
-                    // A line is bright in its middle and falls to the floor at its edges.
-                    const auto shade = [&](float v) {
-                        const float phase = v * lines;
-                        const float t = (phase - static_cast<float>(FloorToInt(phase))) * 2.0f - 1.0f;
-                        const float shape = Clamp01(1.0f - k * t * t) * (1.0f - f) + f;
-                        return 1.0f + (shape - 1.0f) * w;
-                    };
-                    const bool flat = Flat(s);
-                    const float rowShade = flat ? shade(V(s, 0)) : 0.0f;
-                    const F4 flickerScale{fr, fg, fb, 1.0f};
-                    for (int i = 0; i < s.count; ++i) {
-                        const float m = flat ? rowShade : shade(V(s, i));
-                        const F4 c = Load(out[i]);
-                        Store(WithAlpha(Clamp4((c * m) * flickerScale), c), out[i]);
-                    }
-                }),
-        CrtName("CrtScanline"));
+    return Named(OnePass(
+                     "",
+                     {Float(names::kCrtTexelXProperty), Float(names::kCrtTexelYProperty, 1.0f / 224.0f),
+                      Float(names::kCrtFirstWeightProperty, 0.5f), Float(names::kCrtLineAmountProperty, 0.7f),
+                      Float(names::kCrtLineFloorProperty, 0.2f)},
+                     [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                         const float lines = 1.0f / view.GetFloat(ty);
+                         const float w = view.GetFloat(mix), k = view.GetFloat(amount),
+                                     f = view.GetFloat(floor);
+                         const std::span<const float> values = view.GetFloatArray(flicker);
+                         const float fr = values.size() > 0 ? values[0] : 1.0f;
+                         const float fg = values.size() > 1 ? values[1] : 1.0f;
+                         const float fb = values.size() > 2 ? values[2] : 1.0f;
+                         // A line is bright in its middle and falls to the floor at its edges.
+                         const auto shade = [&](float v) {
+                             const float phase = v * lines;
+                             const float t = (phase - static_cast<float>(FloorToInt(phase))) * 2.0f - 1.0f;
+                             const float shape = Clamp01(1.0f - k * t * t) * (1.0f - f) + f;
+                             return 1.0f + (shape - 1.0f) * w;
+                         };
+                         const bool flat = Flat(s);
+                         const float rowShade = flat ? shade(V(s, 0)) : 0.0f;
+                         const F4 flickerScale{fr, fg, fb, 1.0f};
+                         for (int i = 0; i < s.count; ++i) {
+                             const float m = flat ? rowShade : shade(V(s, i));
+                             const F4 c = Load(out[i]);
+                             Store(WithAlpha(Clamp4((c * m) * flickerScale), c), out[i]);
+                         }
+                     },
+                     [](const MaterialView&) { return Channelwise::Row; },
+                     [=](const MaterialView& view) {
+                         const std::span<const float> values = view.GetFloatArray(flicker);
+                         std::array<float, 8> read{view.GetFloat(ty), view.GetFloat(mix),
+                                                   view.GetFloat(amount), view.GetFloat(floor)};
+                         for (std::size_t i = 0; i < 3; ++i)
+                             read[4 + i] = i < values.size() ? values[i] : 1.0f;
+                         // Marks a made table (an unmade one holds zeros).
+                         read[7] = 1.0f;
+                         return read;
+                     }),
+                 CrtName("CrtScanline"));
 }
 
 eng::ShaderDesc CrtScanlineSecondShader() {
     const int strength = Id(names::kCrtStrengthProperty);
-    return Named(OnePass("",
-                         {Float(names::kCrtTexelXProperty), Float(names::kCrtTexelYProperty),
-                          Float(names::kCrtStrengthProperty, 1.0f)},
-                         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             // Lifts the mid tones the lines darkened, as a phosphor glows.
-                             const float k = view.GetFloat(strength) * 0.25f;
-                             for (int i = 0; i < s.count; ++i) {
-                                 const F4 c = Load(out[i]);
-                                 Store(WithAlpha(Clamp4(c + (k * c) * (1.0f - c)), c), out[i]);
-                             }
-                         }),
+    return Named(OnePass(
+                     "",
+                     {Float(names::kCrtTexelXProperty), Float(names::kCrtTexelYProperty),
+                      Float(names::kCrtStrengthProperty, 1.0f)},
+                     [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                         // Lifts the mid tones the lines darkened, as a phosphor glows.
+                         const float k = view.GetFloat(strength) * 0.25f;
+                         for (int i = 0; i < s.count; ++i) {
+                             const F4 c = Load(out[i]);
+                             Store(WithAlpha(Clamp4(c + (k * c) * (1.0f - c)), c), out[i]);
+                         }
+                     },
+                     [](const MaterialView&) { return Channelwise::Screen; }),
                  names::kCrtScanlineSecondShader);
 }
 
@@ -647,35 +789,41 @@ eng::ShaderDesc CrtTextureShader() {
 eng::ShaderDesc CrtColorAdjustShader() {
     const int toneA = Id(names::kCrtToneAProperty), contrast = Id(names::kCrtContrastFactorProperty);
     const int doubled = Id(names::kCrtDoubledToneProperty), toneC = Id(names::kCrtToneCProperty);
-    return Named(OnePass("",
-                         {Float(names::kCrtTexelXProperty),
-                          Float(names::kCrtTexelYProperty),
-                          {names::kCrtShiftProperty, ShaderPropertyType::Vector, eng::Vector4::zero(), ""},
-                          Float(names::kCrtToneAProperty),
-                          Float(names::kCrtContrastFactorProperty, 1.0f),
-                          Float(names::kCrtDoubledToneProperty, 1.0f),
-                          Float(names::kCrtToneCProperty, -1.0f)},
-                         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             // Saturation (the doubled tone; 1 keeps it), contrast around mid grey,
-                             // brightness (tone a) and, above 0, a vignette of tone c.
-                             const float a = view.GetFloat(toneA), k = view.GetFloat(contrast);
-                             const float sat = view.GetFloat(doubled), vignette = view.GetFloat(toneC);
-                             const float offset = 0.5f - 0.5f * k + a;
-                             for (int i = 0; i < s.count; ++i) {
-                                 const F4 c = Load(out[i]);
-                                 const float l =
-                                     (c[0] * 0.299f + c[1] * 0.587f + c[2] * 0.114f) * (1.0f - sat);
-                                 Store(WithAlpha(Clamp4((l + c * sat) * k + offset), c), out[i]);
-                             }
-                             if (vignette <= 0.0f) return;
-                             for (int i = 0; i < s.count; ++i) {
-                                 const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
-                                 const float f = Clamp01(1.0f - vignette * (du * du + dv * dv));
-                                 out[i].r *= f;
-                                 out[i].g *= f;
-                                 out[i].b *= f;
-                             }
-                         }),
+    return Named(OnePass(
+                     "",
+                     {Float(names::kCrtTexelXProperty),
+                      Float(names::kCrtTexelYProperty),
+                      {names::kCrtShiftProperty, ShaderPropertyType::Vector, eng::Vector4::zero(), ""},
+                      Float(names::kCrtToneAProperty),
+                      Float(names::kCrtContrastFactorProperty, 1.0f),
+                      Float(names::kCrtDoubledToneProperty, 1.0f),
+                      Float(names::kCrtToneCProperty, -1.0f)},
+                     [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                         // Saturation (the doubled tone; 1 keeps it), contrast around mid grey,
+                         // brightness (tone a) and, above 0, a vignette of tone c.
+                         const float a = view.GetFloat(toneA), k = view.GetFloat(contrast);
+                         const float sat = view.GetFloat(doubled), vignette = view.GetFloat(toneC);
+                         const float offset = 0.5f - 0.5f * k + a;
+                         for (int i = 0; i < s.count; ++i) {
+                             const F4 c = Load(out[i]);
+                             const float l = (c[0] * 0.299f + c[1] * 0.587f + c[2] * 0.114f) * (1.0f - sat);
+                             Store(WithAlpha(Clamp4((l + c * sat) * k + offset), c), out[i]);
+                         }
+                         if (vignette <= 0.0f) return;
+                         for (int i = 0; i < s.count; ++i) {
+                             const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
+                             const float f = Clamp01(1.0f - vignette * (du * du + dv * dv));
+                             out[i].r *= f;
+                             out[i].g *= f;
+                             out[i].b *= f;
+                         }
+                     },
+                     [=](const MaterialView& view) {
+                         // Full saturation weighs the grey by 0, leaving each channel to itself.
+                         return view.GetFloat(doubled) == 1.0f && view.GetFloat(toneC) <= 0.0f
+                                    ? Channelwise::Screen
+                                    : Channelwise::No;
+                     }),
                  CrtName("CrtColorAdjust"));
 }
 
@@ -708,41 +856,49 @@ eng::ShaderDesc CrtPixelGridShader() {
 eng::ShaderDesc CrtTextureOverlayShader() {
     const int main = Id(names::kCrtMainTextureProperty), second = Id(names::kCrtSecondTextureProperty);
     const int w1 = Id(names::kCrtFirstWeightProperty), w2 = Id(names::kCrtOverlaySecondWeightProperty);
-    return Named(OnePass("",
-                         {Float(names::kCrtFirstWeightProperty, 0.15f),
-                          Float(names::kCrtOverlaySecondWeightProperty, 0.15f)},
-                         [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                             // The first texture mixed in by its weight (none: a slight dimming, as glass
-                             // does), the second added by its weight.
-                             Lookup t1(view, main, Color::black());
-                             Lookup t2(view, second, Color::black());
-                             const float k1 = view.GetFloat(w1), k2 = view.GetFloat(w2);
-                             if (!t1.valid() && !t2.valid()) {
-                                 const float keep = 1.0f - k1;
-                                 // The alpha channel is multiplied by 1.
-                                 const float scale[4] = {keep, keep, keep, 1.0f};
-                                 float* channels = &out[0].r;
-                                 for (int i = 0; i < s.count * 4; ++i) channels[i] *= scale[i & 3];
-                                 return;
+    return Named(OnePass(
+                     "",
+                     {Float(names::kCrtFirstWeightProperty, 0.15f),
+                      Float(names::kCrtOverlaySecondWeightProperty, 0.15f)},
+                     [=](const eng::raster::Span& s, const MaterialView& view, Color* out) {
+                         // The first texture mixed in by its weight (none: a slight dimming, as glass
+                         // does), the second added by its weight.
+                         Lookup t1(view, main, Color::black());
+                         Lookup t2(view, second, Color::black());
+                         const float k1 = view.GetFloat(w1), k2 = view.GetFloat(w2);
+                         if (!t1.valid() && !t2.valid()) {
+                             const float keep = 1.0f - k1;
+                             // The alpha channel is multiplied by 1.
+                             const float scale[4] = {keep, keep, keep, 1.0f};
+                             float* channels = &out[0].r;
+                             for (int i = 0; i < s.count * 4; ++i) channels[i] *= scale[i & 3];
+                             return;
+                         }
+                         const bool flat = Flat(s);
+                         if (flat) {
+                             t1.Row(V(s, 0));
+                             t2.Row(V(s, 0));
+                         }
+                         const std::uint32_t* c1 = t1.Columns(s, 1.0f, 0.0f);
+                         const std::uint32_t* c2 = t2.Columns(s, 1.0f, 0.0f);
+                         for (int i = 0; i < s.count; ++i) {
+                             if (!flat) {
+                                 t1.Row(V(s, i));
+                                 t2.Row(V(s, i));
                              }
-                             const bool flat = Flat(s);
-                             if (flat) {
-                                 t1.Row(V(s, 0));
-                                 t2.Row(V(s, 0));
-                             }
-                             const std::uint32_t* c1 = t1.Columns(s, 1.0f, 0.0f);
-                             const std::uint32_t* c2 = t2.Columns(s, 1.0f, 0.0f);
-                             for (int i = 0; i < s.count; ++i) {
-                                 if (!flat) {
-                                     t1.Row(V(s, i));
-                                     t2.Row(V(s, i));
-                                 }
-                                 const Color a = t1.AtColumn(c1[i]), b = t2.AtColumn(c2[i]);
-                                 out[i].r = Clamp01(out[i].r + (a.r - out[i].r) * k1 + b.r * k2);
-                                 out[i].g = Clamp01(out[i].g + (a.g - out[i].g) * k1 + b.g * k2);
-                                 out[i].b = Clamp01(out[i].b + (a.b - out[i].b) * k1 + b.b * k2);
-                             }
-                         }),
+                             const Color a = t1.AtColumn(c1[i]), b = t2.AtColumn(c2[i]);
+                             out[i].r = Clamp01(out[i].r + (a.r - out[i].r) * k1 + b.r * k2);
+                             out[i].g = Clamp01(out[i].g + (a.g - out[i].g) * k1 + b.g * k2);
+                             out[i].b = Clamp01(out[i].b + (a.b - out[i].b) * k1 + b.b * k2);
+                         }
+                     },
+                     [=](const MaterialView& view) {
+                         const auto missing = [&](int id) {
+                             const eng::Texture2D* t = view.GetTexture(id).Get();
+                             return t == nullptr || t->width() <= 0 || t->height() <= 0;
+                         };
+                         return missing(main) && missing(second) ? Channelwise::Screen : Channelwise::No;
+                     }),
                  CrtName("CrtTextureOverlay"));
 }
 

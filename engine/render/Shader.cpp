@@ -98,6 +98,12 @@ bool detail::CheckSupported(const Shader& shader) {
 
 void detail::BindPrograms(const ShaderPass& pass, const MaterialView& view, raster::DrawState& state) {
     state.span = nullptr;
+    state.bytes = nullptr;
+    if (pass.span && pass.bytes) {
+        state.bytes = [&pass, &view](const raster::Span& span, std::uint8_t* out) {
+            pass.bytes(span, view, out);
+        };
+    }
     if (pass.fragment) {
         state.fragment = [&pass, &view](const raster::Fragment& f) { return pass.fragment(f, view); };
         if (pass.span) {

@@ -39,6 +39,9 @@ using FragmentProgram = std::function<Color(const raster::Fragment&, const Mater
 /// The same program for a row of pixels at once (see raster::Span): writes out[0 .. span.count - 1].
 using SpanProgram = std::function<void(const raster::Span&, const MaterialView&, Color* out)>;
 
+/// The span program's pixels written as bytes into the destination row (see raster::ByteSpanFunction).
+using ByteSpanProgram = std::function<void(const raster::Span&, const MaterialView&, std::uint8_t* out)>;
+
 /// A vertex as a vertex function sees and changes it. For renderers the position is in world space; for
 /// blits it is on the full-destination quad, (0, 0, 0) at the bottom-left to (1, 1, 0), which maps onto
 /// the destination area.
@@ -63,6 +66,9 @@ struct ShaderPass {
     /// without a call per pixel; it must give exactly the colours `fragment` gives. A pass with only a
     /// span program shades other shapes through it one pixel at a time.
     SpanProgram span;
+    /// Optional, with `span`: opaque blits' rows written straight as bytes, skipping the float colours
+    /// between the program and the packing.
+    ByteSpanProgram bytes;
     /// Optional: changes each vertex before projection (empty: vertices as given).
     VertexProgram vertex;
     /// Told of every run of the pass before its pixels are drawn (the test recording shader uses it).

@@ -59,12 +59,19 @@ struct Span {
     Color color;
     /// Not 0: a key (see SampleFixedRow) shared by the spans of this draw whose u[] are the same.
     std::uint64_t columns = 0;
+    /// Not 0: a key shared by the spans of one draw alone (given to byte programs).
+    std::uint64_t draw = 0;
 };
 
 /// Writes the straight-alpha colour of every pixel of the span to out[0 .. count - 1]. It must give
 /// the colours the draw's per-pixel function gives and have no other effect, since pixels may be
 /// shaded before the depth test.
 using SpanFunction = std::function<void(const Span&, Color* out)>;
+
+/// Writes the span's pixels as bytes straight into out (the destination row at span.x0, RGBA); used
+/// for opaque rectangles without depth whose u follows x alone and v follows y alone (blits), in place
+/// of `span` and the packing after it.
+using ByteSpanFunction = std::function<void(const Span&, std::uint8_t* out)>;
 
 struct DrawState {
     BlendMode blend = BlendMode::Alpha;
@@ -74,6 +81,8 @@ struct DrawState {
     FragmentFunction fragment;
     /// With `fragment`: the same program a row at a time, used where a rectangle is filled span by span.
     SpanFunction span;
+    /// With `span`: optional, see ByteSpanFunction.
+    ByteSpanFunction bytes;
     /// Depth test passes when the fragment's depth is <= the stored one. Both need a depth buffer.
     bool depthTest = false;
     bool depthWrite = false;

@@ -242,6 +242,37 @@ void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, c
     }
 }
 
+// Opaque rows without depth written by a byte program straight into the target, in the chunks and
+// with the coordinates ScanRectSpans gives its span program.
+void ScanRectBytes(const Target& target, const RectSpan& rect, const Pixel& flat,
+                   const ByteSpanFunction& program) {
+    std::int64_t us[kChunk], vs[kChunk];
+    Span span;
+    span.u = us;
+    span.v = vs;
+    span.depth = flat.depth;
+    span.color = ToColor(flat.color);
+    span.draw = NewColumnKey();
+    Dda u = rect.u.start;
+    for (std::int64_t cx = rect.x0; cx <= rect.x1; cx += kChunk) {
+        const std::int64_t count = std::min(kChunk, rect.x1 - cx + 1);
+        for (std::int64_t i = 0; i < count; ++i, Advance(u, rect.u.stepX, rect.area)) {
+            us[i] = AsFragmentSees(Value(u));
+        }
+        span.x0 = static_cast<int>(cx);
+        span.count = static_cast<int>(count);
+        span.columns = NewColumnKey();
+        Dda v = rect.v.start;
+        for (std::int64_t py = rect.y0; py <= rect.y1; ++py, Advance(v, rect.v.stepY, rect.area)) {
+            std::fill(vs, vs + count, AsFragmentSees(Value(v)));
+            span.y = static_cast<int>(py);
+            program(span,
+                    target.pixels +
+                        (static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx)) * 4);
+        }
+    }
+}
+
 }  // namespace
 
 // Draws the quad as one rectangle when that gives exactly the pixels of its two triangles: corners
@@ -303,6 +334,11 @@ bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
     const Target target(*_target, state);
     const bool separable = pu.stepY.q == 0 && pu.stepY.r == 0 && pv.stepX.q == 0 && pv.stepX.r == 0;
     const RectSpan span{x0, x1, y0, y1, pu, pv, setup.area};
+    if (state.fragment && state.span && state.bytes && separable && state.blend == BlendMode::Opaque &&
+        !target.depthTest && !target.depthWrite) {
+        ScanRectBytes(target, span, flat, state.bytes);
+        return true;
+    }
     if (state.fragment && state.span) {
         WithBlend(state.blend, [&](auto blend) {
             ScanRectSpans<decltype(blend)::value>(target, span, separable, flat, state.span);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,10 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/targets/Graphics.h"
+#include "engine/render/targets/RenderTexture.h"
 #include "tests/camera/effects/EffectTestSupport.h"
 
 namespace camera::test {
@@ -283,6 +290,81 @@ TEST_F(ImageEffectsTest, ThePatternShaderTilesThePatternByItsScale) {
             }
         }
         eng::Object::DestroyImmediate(cam->gameObject());
+    }
+}
+
+// The passes' blits of an image drawn 1:1 read its texels straight and, where a pass works channel
+// by channel, turn bytes through tables: a point-filtered image must give exactly the pixels of the
+// generic row programs, a bilinear one (texel centres a hair off the pixel centres) at most 1 off.
+TEST_F(ImageEffectsTest, OneToOneBlitsGiveThePixelsOfTheRowPrograms) {
+    RegisterCameraShaders();
+    using Setup = std::function<void(eng::Material&)>;
+    const eng::Ref<eng::Texture2D> texture = eng::Texture2D::Create(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel32(
+                x, y,
+                eng::Color32(static_cast<std::uint8_t>(x * 30), 90, static_cast<std::uint8_t>(y * 60), 200));
+    struct Case {
+        std::string shader;
+        Setup setup;
+    };
+    const std::string crt = names::kCrtShaderPrefix;
+    const std::vector<Case> cases = {
+        {crt + "CrtScanline",
+         [](eng::Material& m) {
+             m.SetFloat(names::kCrtTexelYProperty, 1.0f / 2.5f);
+             m.SetFloatArray(names::kCrtFlickerValuesProperty, std::vector<float>{0.96f, 1.0f, 0.9f});
+         }},
+        {names::kCrtScanlineSecondShader, [](eng::Material&) {}},
+        {crt + "CrtColorAdjust",
+         [](eng::Material& m) { m.SetFloat(names::kCrtContrastFactorProperty, 0.9f); }},
+        {crt + "CrtColorAdjust", [](eng::Material& m) { m.SetFloat(names::kCrtDoubledToneProperty, 0.4f); }},
+        {crt + "CrtColorAdjust", [](eng::Material& m) { m.SetFloat(names::kCrtToneCProperty, 0.8f); }},
+        {crt + "CrtTextureOverlay", [](eng::Material&) {}},
+        {crt + "CrtTextureOverlay",
+         [&](eng::Material& m) { m.SetTexture(names::kCrtMainTextureProperty, texture); }},
+        {crt + "CrtTexture",
+         [&](eng::Material& m) {
+             m.SetTexture(names::kCrtMainTextureProperty, texture);
+             m.SetFloat(names::kCrtStrengthProperty, 0.6f);
+         }},
+        {names::kScreenEffectShader, [](eng::Material&) {}},
+    };
+    for (const eng::FilterMode filter : {eng::FilterMode::Point, eng::FilterMode::Bilinear}) {
+        // Wider than a row span (256 pixels), so the rows come in two pieces.
+        const eng::Ref<eng::Texture2D> source = eng::Texture2D::Create(300, 7);
+        std::uint32_t seed = 12345;
+        for (std::uint8_t& byte : source->rawDataForWrite()) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(seed >> 24);
+        }
+        source->SetFilterMode(filter);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shader + (filter == eng::FilterMode::Point ? " point" : " bilinear"));
+            const eng::Ref<eng::Shader> fast = eng::Shader::Find(c.shader);
+            ASSERT_NE(fast, nullptr);
+            eng::ShaderDesc desc = fast->desc();
+            desc.name = c.shader + "/RowsOnly";
+            for (eng::ShaderPass& pass : desc.passes) pass.bytes = nullptr;
+            const eng::Ref<eng::Material> a = eng::Material::Create(fast);
+            const eng::Ref<eng::Material> b = eng::Material::Create(eng::Shader::Register(desc));
+            c.setup(*a);
+            c.setup(*b);
+            const eng::Ref<eng::RenderTexture> viaBytes = eng::RenderTexture::Create(300, 7, 0);
+            const eng::Ref<eng::RenderTexture> viaRows = eng::RenderTexture::Create(300, 7, 0);
+            eng::Graphics::Blit(source, viaBytes, a);
+            eng::Graphics::Blit(source, viaRows, b);
+            const std::vector<std::uint8_t>& x = viaBytes->rawData();
+            const std::vector<std::uint8_t>& y = viaRows->rawData();
+            ASSERT_EQ(x.size(), y.size());
+            int worst = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) worst = std::max(worst, std::abs(x[i] - y[i]));
+            if (filter == eng::FilterMode::Point)
+                EXPECT_EQ(x, y);
+            else
+                EXPECT_LE(worst, 1);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,52 @@ TEST_F(BlitProgramTest, VertexProgramsMoveWhatAPassDraws) {
     world.Step();
     EXPECT_EQ(Pixel(12, 20), kBlack);
     EXPECT_EQ(Pixel(32, 20), kRed);
+}
+
+// A pass whose byte program writes, for each pixel, bytes of its coordinates: the span program
+// writes the same bytes as colours, so wherever the byte program runs the result must not change.
+TEST_F(BlitProgramTest, ByteProgramsWriteWhatTheSpanProgramWouldForOpaqueBlits) {
+    const auto code = [](const raster::Span& span, int i) {
+        return std::array<std::uint8_t, 4>{
+            static_cast<std::uint8_t>(span.u[i] >> 16), static_cast<std::uint8_t>(span.v[i] >> 16),
+            static_cast<std::uint8_t>(span.x0 + i), static_cast<std::uint8_t>(span.y * 7 + 1)};
+    };
+    int byteSpans = 0;
+    const auto material = [&](raster::BlendMode blend, bool bytes) {
+        ShaderDesc desc;
+        desc.name = std::string("Test/Coded") + std::to_string(static_cast<int>(blend)) + (bytes ? "B" : "");
+        desc.properties = {{"_MainTex", ShaderPropertyType::Texture, Vector4::zero(), "white"}};
+        ShaderPass pass;
+        pass.blend = blend;
+        pass.span = [code, blend](const raster::Span& span, const MaterialView&, Color* out) {
+            for (int i = 0; i < span.count; ++i) {
+                const std::array<std::uint8_t, 4> c = code(span, i);
+                out[i] = Color32(c[0], c[1], c[2], blend == raster::BlendMode::Opaque ? c[3] : 255);
+            }
+        };
+        if (bytes) {
+            pass.bytes = [code, &byteSpans](const raster::Span& span, const MaterialView&,
+                                            std::uint8_t* out) {
+                ++byteSpans;
+                for (int i = 0; i < span.count; ++i) std::memcpy(out + i * 4, code(span, i).data(), 4);
+            };
+        }
+        desc.passes = {pass};
+        return Material::Create(Shader::Register(desc));
+    };
+    // Wider than a span (256 pixels), so rows come in two pieces.
+    const Ref<Texture2D> source =
+        NoiseTexture(300, 5, TextureFormat::RGBA32, FilterMode::Bilinear, TextureWrapMode::Clamp);
+    for (const raster::BlendMode blend : {raster::BlendMode::Opaque, raster::BlendMode::Alpha}) {
+        Ref<RenderTexture> bySpan = RenderTexture::Create(300, 5, 0);
+        Ref<RenderTexture> byBytes = RenderTexture::Create(300, 5, 0);
+        byteSpans = 0;
+        Graphics::Blit(source, bySpan, material(blend, false));
+        Graphics::Blit(source, byBytes, material(blend, true));
+        EXPECT_EQ(bySpan->rawData(), byBytes->rawData()) << static_cast<int>(blend);
+        // Opaque blits go through the byte program, two pieces a row; blended ones never.
+        EXPECT_EQ(byteSpans, blend == raster::BlendMode::Opaque ? 10 : 0);
+    }
 }
 
 }  // namespace
