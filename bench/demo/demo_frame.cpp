@@ -682,7 +682,7 @@ private:
         for (const Ref<eng::Transform>& enemy : spare) waves::PoolManager::DespawnInstance(enemy);
         _game.Step(kPoofFrames * 2);
         for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
-            killable->isInvincible = true;
+            Unhurtable(*killable);
         return LiveEnemies() == kEnemies ? std::string() : "the pools did not settle";
     }
 
@@ -694,7 +694,14 @@ private:
         if (enemy == nullptr) return;
         _extras[index] = enemy;
         for (const Ref<waves::Killable>& killable : eng::Object::FindObjectsOfType<waves::Killable>())
-            killable->isInvincible = true;
+            Unhurtable(*killable);
+    }
+
+    // The arena's enemies die at any collision, invincible or not (a shot or the hero flying into a
+    // flyer): the bench's enemies never die.
+    static void Unhurtable(waves::Killable& killable) {
+        killable.isInvincible = true;
+        killable.deathMode = waves::KillableDeathMode::Never;
     }
 
     void Cue() {
@@ -706,7 +713,7 @@ private:
                 waves::PoolManager::SpawnPrefabUnparented(_extraPrefabs[1], at, eng::Quaternion::identity());
             if (enemy != nullptr) {
                 _extras[1] = enemy;
-                enemy->GetComponent<waves::Killable>()->isInvincible = true;
+                Unhurtable(*enemy->GetComponent<waves::Killable>());
                 _spawned += " enemy";
             } else {
                 ++_spawnRefusals;
