@@ -217,8 +217,9 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
         std::stable_sort(batch.begin(), batch.end(), before);
     }
     // Handles, since a component may be destroyed by an earlier one's Awake.
-    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
-    for (const Ref<Component>& ref : refs) {
+    const ScratchLists<Ref<Component>>::Lease refs(_internals->scratchComponentRefs);
+    refs->assign(batch.begin(), batch.end());
+    for (const Ref<Component>& ref : *refs) {
         Component* component = ref.Get();
         if (component == nullptr || component->IsPendingDestroy()) continue;
         GameObject* object = component->_gameObject;
@@ -292,11 +293,12 @@ void Engine::UpdateActivation(GameObject& object) {
     const bool parentActive = parent == nullptr || parent->owner()->_activeInHierarchy;
     const bool nowActive = parentActive && object._activeSelf;
 
-    std::vector<GameObject*> objects;
-    detail::CollectPreOrder(object, objects);
-    std::vector<GameObject*> changed;
+    const ScratchLists<GameObject*>::Lease objects(_internals->scratchObjects);
+    detail::CollectPreOrder(object, *objects);
+    const ScratchLists<GameObject*>::Lease changedLease(_internals->scratchObjects);
+    std::vector<GameObject*>& changed = *changedLease;
     // Flags first, so callbacks see the new state of the whole tree.
-    for (GameObject* o : objects) {
+    for (GameObject* o : *objects) {
         Transform* p = o->_transform->_parent;
         const bool active = o == &object ? nowActive : (p->owner()->_activeInHierarchy && o->_activeSelf);
         if (active != o->_activeInHierarchy) {
@@ -313,19 +315,21 @@ void Engine::UpdateActivation(GameObject& object) {
         }
         std::size_t count = 0;
         for (const GameObject* o : changed) count += o->_components.size();
-        std::vector<Component*> batch;
-        batch.reserve(count);
+        const ScratchLists<Component*>::Lease batch(_internals->scratchComponents);
+        batch->reserve(count);
         for (GameObject* o : changed) {
-            for (Component* component : o->_components) batch.push_back(component);
+            for (Component* component : o->_components) batch->push_back(component);
         }
-        WakeComponents(batch);
+        WakeComponents(*batch);
     } else {
-        std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
-        for (const Ref<GameObject>& ref : refs) {
+        const ScratchLists<Ref<GameObject>>::Lease refs(_internals->scratchObjectRefs);
+        refs->assign(changed.begin(), changed.end());
+        for (const Ref<GameObject>& ref : *refs) {
             GameObject* o = ref.Get();
             if (o == nullptr) continue;
-            std::vector<Ref<Component>> components(o->_components.begin(), o->_components.end());
-            for (const Ref<Component>& c : components) {
+            const ScratchLists<Ref<Component>>::Lease components(_internals->scratchComponentRefs);
+            components->assign(o->_components.begin(), o->_components.end());
+            for (const Ref<Component>& c : *components) {
                 if (Component* component = c.Get()) DisableIfNotified(*component);
             }
             for (EngineObserver* observer : detail::ObserverPass(*_internals)) {

@@ -274,15 +274,19 @@ void Engine::RunPendingStarts() {
                b->_life.enableNotified;
     };
     if (std::none_of(in.startQueue.begin(), in.startQueue.end(), canStart)) return;
-    std::vector<MonoBehaviour*> queue = in.startQueue;
-    std::stable_sort(queue.begin(), queue.end(), [](const MonoBehaviour* a, const MonoBehaviour* b) {
+    // Instance ids are unique, so the order is total and an unstable sort (no buffer) gives it.
+    std::vector<MonoBehaviour*>& queue = in.startOrder;
+    queue.assign(in.startQueue.begin(), in.startQueue.end());
+    std::sort(queue.begin(), queue.end(), [](const MonoBehaviour* a, const MonoBehaviour* b) {
         const int oa = a->GetType().execOrder();
         const int ob = b->GetType().execOrder();
         return oa != ob ? oa < ob : a->GetInstanceID() < b->GetInstanceID();
     });
-    std::vector<Ref<MonoBehaviour>> refs(queue.begin(), queue.end());
-    for (const Ref<MonoBehaviour>& ref : refs) {
-        MonoBehaviour* behaviour = ref.Get();
+    const ScratchLists<Ref<Component>>::Lease refs(in.scratchComponentRefs);
+    refs->assign(queue.begin(), queue.end());
+    queue.clear();
+    for (const Ref<Component>& ref : *refs) {
+        auto* behaviour = static_cast<MonoBehaviour*>(ref.Get());
         if (behaviour == nullptr || behaviour->IsPendingDestroy() || behaviour->_life.started) continue;
         if (behaviour->_life.startFrame > _frameCount || !behaviour->_life.enableNotified) continue;
         behaviour->_life.started = true;

@@ -54,6 +54,41 @@ struct SceneData {
     std::vector<GameObject*> roots;
 };
 
+// Lists lent to one call at a time and handed back with their storage, so nested calls (an OnEnable
+// that activates another object) each get a list of their own and none allocates once warm.
+template <typename T>
+class ScratchLists {
+public:
+    class Lease {
+    public:
+        explicit Lease(ScratchLists& owner) : _owner(owner), _list(owner.Take()) {}
+        ~Lease() { _owner.Return(_list); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::vector<T>& operator*() const { return _list; }
+        std::vector<T>* operator->() const { return &_list; }
+
+    private:
+        ScratchLists& _owner;
+        std::vector<T>& _list;
+    };
+
+private:
+    std::vector<T>& Take() {
+        if (_inUse == _lists.size()) _lists.push_back(std::make_unique<std::vector<T>>());
+        std::vector<T>& list = *_lists[_inUse++];
+        list.clear();
+        return list;
+    }
+    void Return(std::vector<T>& list) {
+        list.clear();
+        --_inUse;
+    }
+
+    std::vector<std::unique_ptr<std::vector<T>>> _lists;
+    std::size_t _inUse = 0;
+};
+
 struct Engine::Internals {
     std::vector<detail::TableEntry> table;
     std::vector<std::uint32_t> freeSlots;
@@ -73,7 +108,14 @@ struct Engine::Internals {
 
     std::array<DispatchList, static_cast<int>(Message::Count)> dispatch;
     std::vector<MonoBehaviour*> startQueue;
-    std::vector<Component*> snapshot;  // reused by the phase walks
+    std::vector<MonoBehaviour*> startOrder;  // reused by the start pass
+    std::vector<Component*> snapshot;        // reused by the phase walks
+    // Reused by activation and waking.
+    ScratchLists<GameObject*> scratchObjects;
+    ScratchLists<Component*> scratchComponents;
+    ScratchLists<Ref<GameObject>> scratchObjectRefs;
+    ScratchLists<Ref<Component>> scratchComponentRefs;
+    ScratchLists<int> scratchIds;
 
     std::vector<SceneData> scenes;
     int keptScene = 0;

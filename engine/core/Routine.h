@@ -110,6 +110,11 @@ struct Routine::promise_type {
     std::exception_ptr error;
     Pinned<Object> maker;  // the engine object whose member function made the routine
 
+    // Frames come from a per-thread cache of freed frames of the same size class, so a routine
+    // started again (an object spawned from a pool) allocates nothing once one of its size has ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     promise_type() = default;
     // For member functions the first argument is the object itself (some compilers deduce Self as a
     // reference, hence remove_cvref).

@@ -700,10 +700,9 @@ void RoutineScheduler::Shutdown() {
 // ---- observer ----
 
 void RoutineScheduler::OnGameObjectDeactivated(GameObject& object) {
-    std::vector<int> ids;
-    ids.reserve(object.components().size());
-    for (const Component* component : object.components()) ids.push_back(component->GetInstanceID());
-    for (const int id : ids) StopHost(id);
+    const ScratchLists<int>::Lease ids(detail::EngineAccess::Of(_engine).scratchIds);
+    for (const Component* component : object.components()) ids->push_back(component->GetInstanceID());
+    for (const int id : *ids) StopHost(id);
 }
 
 void RoutineScheduler::OnObjectDestroying(Object& object) {

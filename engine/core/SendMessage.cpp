@@ -76,8 +76,8 @@ void AddDescendants(const GameObject& object, bool includeInactive, std::vector<
 }
 
 // The receivers' components as the hierarchy stands now, in delivery order.
-std::vector<Ref<Component>> Snapshot(const GameObject& object, MessageReach reach, bool includeInactive) {
-    std::vector<Ref<Component>> components;
+void Snapshot(const GameObject& object, MessageReach reach, bool includeInactive,
+              std::vector<Ref<Component>>& components) {
     switch (reach) {
         case MessageReach::Self:
             if (includeInactive || object.activeInHierarchy()) AddComponents(object, components);
@@ -92,7 +92,6 @@ std::vector<Ref<Component>> Snapshot(const GameObject& object, MessageReach reac
             }
             break;
     }
-    return components;
 }
 
 void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
@@ -118,9 +117,12 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
     bool received = false;
     // A prefab asset never receives messages.
     if (!object.isAsset()) {
-        const std::vector<Ref<Component>> components = Snapshot(object, reach, includeInactive);
+        // A kept list per nesting depth: handlers send messages too.
+        const ScratchLists<Ref<Component>>::Lease components(
+            detail::EngineAccess::Of(Engine::current()).scratchComponentRefs);
+        Snapshot(object, reach, includeInactive, *components);
         const CallScope scope;
-        for (const Ref<Component>& ref : components) {
+        for (const Ref<Component>& ref : *components) {
             // Skipped when an earlier receiver destroyed it or deactivated its object.
             Component* component = ref.Get();
             if (component == nullptr) continue;

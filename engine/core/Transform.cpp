@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineInternals.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
@@ -16,8 +17,10 @@ namespace {
 // Sends a hierarchy message to the woken behaviours of an object that override it.
 void SendHierarchyMessage(GameObject& object, Message message) {
     if (object.isAsset() || object.IsPendingDestroy() || !object.activeInHierarchy()) return;
-    std::vector<Ref<Component>> components(object.components().begin(), object.components().end());
-    for (const Ref<Component>& ref : components) {
+    const ScratchLists<Ref<Component>>::Lease components(
+        detail::EngineAccess::Of(Engine::current()).scratchComponentRefs);
+    components->assign(object.components().begin(), object.components().end());
+    for (const Ref<Component>& ref : *components) {
         auto* behaviour = dynamic_cast<MonoBehaviour*>(ref.Get());
         if (behaviour == nullptr || !behaviour->GetType().Overrides(message) ||
             behaviour->IsPendingDestroy()) {
@@ -35,9 +38,11 @@ void SendHierarchyMessage(GameObject& object, Message message) {
 
 void SendParentChangedDown(Transform& transform) {
     SendHierarchyMessage(*transform.owner(), Message::OnTransformParentChanged);
-    std::vector<Ref<Transform>> children(transform.children().begin(), transform.children().end());
-    for (const Ref<Transform>& child : children) {
-        if (Transform* c = child.Get()) SendParentChangedDown(*c);
+    const ScratchLists<Ref<Component>>::Lease children(
+        detail::EngineAccess::Of(Engine::current()).scratchComponentRefs);
+    children->assign(transform.children().begin(), transform.children().end());
+    for (const Ref<Component>& child : *children) {
+        if (Component* c = child.Get()) SendParentChangedDown(*static_cast<Transform*>(c));
     }
 }
 

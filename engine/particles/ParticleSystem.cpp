@@ -205,13 +205,29 @@ void ParticleSystem::Clear(bool withChildren) {
     }
 }
 
+namespace {
+
+// Whether a system on this active object or below it, other than `self`, is alive; a walk instead
+// of a list, since despawners ask every frame.
+bool AnyAliveBelow(const Transform& at, const ParticleSystem& self) {
+    const GameObject& object = *at.owner();
+    if (!object.activeInHierarchy()) return false;
+    for (Component* component : object.components()) {
+        const auto* system = dynamic_cast<const ParticleSystem*>(component);
+        if (system != nullptr && system != &self && system->IsAlive(false)) return true;
+    }
+    for (const Transform* child : at.children()) {
+        if (AnyAliveBelow(*child, self)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (_playing || _particles.count() != 0) return true;
     if (!withChildren) return false;
-    for (const Ref<ParticleSystem>& child : GetComponentsInChildren<ParticleSystem>()) {
-        if (child.Get() != this && child->IsAlive(false)) return true;
-    }
-    return false;
+    return AnyAliveBelow(*transform(), *this);
 }
 
 void ParticleSystem::Emit(int count) {

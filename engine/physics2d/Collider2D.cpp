@@ -1,5 +1,7 @@
 #include "engine/physics2d/Collider2D.h"
 
+#include <utility>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -15,7 +17,18 @@ namespace eng {
 // The world owns the proxy and frees it with itself; nothing to do here.
 Collider2D::~Collider2D() = default;
 
-void Collider2D::FillLocalShape(detail::LocalShape2D& out) const { out = LocalShape(); }
+void Collider2D::FillLocalShape(detail::LocalShape2D& out) const {
+    detail::LocalShape2D shape = LocalShape();
+    if (shape.kind == detail::LocalShape2D::Kind::Circle || shape.kind == detail::LocalShape2D::Kind::None) {
+        // A circle (or nothing): the paths, which only outlines read, keep their storage for the
+        // next box or outline filled into `out`.
+        out.kind = shape.kind;
+        out.center = shape.center;
+        out.radius = shape.radius;
+        return;
+    }
+    out = std::move(shape);
+}
 
 void Collider2D::SetIsTrigger(bool value) {
     if (_isTrigger == value) return;

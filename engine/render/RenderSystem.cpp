@@ -87,6 +87,8 @@ struct detail::PipelineState final : EngineObserver {
     std::uint64_t snapshotVersion = ~std::uint64_t{0};
     // Renderers seen by some camera after the last render phase, by instance id.
     std::unordered_map<int, Ref<Renderer>> visible;
+    // Nodes of renderers that went out of sight, filled again when one comes into sight.
+    std::vector<std::unordered_map<int, Ref<Renderer>>::node_type> spareVisible;
     std::unordered_map<int, bool> forced;
     RenderSystem::CameraImageHook imageHook;
     // Reused every frame so a frame allocates nothing once warm.
@@ -295,7 +297,7 @@ void UpdateVisibility(PipelineState& s) {
     }
     std::sort(s.changed.begin(), s.changed.end(), ByCreation);
     for (const Ref<Renderer>& ref : s.changed) {
-        s.visible.erase(ref.id());
+        if (auto node = s.visible.extract(ref.id())) s.spareVisible.push_back(std::move(node));
         Renderer* renderer = ref.Get();
         if (renderer == nullptr) continue;
         renderer->SetVisible(false);
@@ -312,7 +314,15 @@ void UpdateVisibility(PipelineState& s) {
     for (const Ref<Renderer>& ref : s.changed) {
         Renderer* renderer = ref.Get();
         if (renderer == nullptr) continue;
-        s.visible.emplace(ref.id(), ref);
+        if (s.spareVisible.empty()) {
+            s.visible.emplace(ref.id(), ref);
+        } else {
+            auto node = std::move(s.spareVisible.back());
+            s.spareVisible.pop_back();
+            node.key() = ref.id();
+            node.mapped() = ref;
+            s.visible.insert(std::move(node));
+        }
         renderer->SetVisible(true);
         SendToBehaviours(s.receivers, *renderer->owner(), false, Message::OnBecameVisible,
                          [](MonoBehaviour& b) { b.OnBecameVisible(); });

@@ -352,15 +352,25 @@ void ContactTracker2D::RemovePairsOf(const ColliderProxy2D* proxy, std::vector<E
     }
 }
 
-void ContactTracker2D::ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies) {
-    std::vector<Event> exits;
+void ContactTracker2D::ExitPairsOf(std::span<ColliderProxy2D* const> proxies) {
+    // A list per nesting depth (an exit's receiver may disable another collider), kept between calls.
+    if (_exitDepth == _exitLists.size()) _exitLists.push_back(std::make_unique<std::vector<Event>>());
+    std::vector<Event>& exits = *_exitLists[_exitDepth];
+    exits.clear();
     for (const ColliderProxy2D* proxy : proxies) RemovePairsOf(proxy, exits);
     if (exits.empty()) return;
-    std::stable_sort(exits.begin(), exits.end(), [](const Event& x, const Event& y) {
+    // Keys are unique within each kind, so the order is total and an unstable sort (no buffer) gives it.
+    std::sort(exits.begin(), exits.end(), [](const Event& x, const Event& y) {
         if (x.collision != y.collision) return x.collision;
         return x.key < y.key;
     });
+    struct Depth {
+        std::size_t& depth;
+        explicit Depth(std::size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(_exitDepth);
     for (const Event& event : exits) Deliver(event);
+    exits.clear();
 }
 
 }  // namespace eng::detail

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -41,7 +42,10 @@ public:
     /// Callbacks may disable, destroy or add colliders; a pair ended meanwhile sends nothing more.
     void AfterStep(b2World& solver, std::span<const std::unique_ptr<ColliderProxy2D>> colliders);
     /// Ends every pair of these colliders and delivers the exits (collisions first) before returning.
-    void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies);
+    void ExitPairsOf(std::span<ColliderProxy2D* const> proxies);
+    void ExitPairsOf(std::initializer_list<ColliderProxy2D*> proxies) {
+        ExitPairsOf(std::span<ColliderProxy2D* const>(proxies.begin(), proxies.size()));
+    }
     /// Delivers one message to `self`'s receivers by the same rules (collision may be null for trigger
     /// kinds), outside any pair.
     void Inject(Message kind, Collider2D& self, const Ref<Collider2D>& other, const Collision2D* collision);
@@ -107,6 +111,9 @@ private:
     // Callbacks may nest deliveries (synchronous exits): one receiver list per depth, reused.
     std::deque<std::vector<Ref<MonoBehaviour>>> _receiverPool;  // stable on growth
     int _deliverDepth = 0;
+    // The exits of ExitPairsOf, one list per nesting depth, reused.
+    std::vector<std::unique_ptr<std::vector<Event>>> _exitLists;
+    std::size_t _exitDepth = 0;
 };
 
 }  // namespace eng::detail

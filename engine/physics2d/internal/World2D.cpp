@@ -136,9 +136,50 @@ void World2D::OnObjectDestroying(Object& object) {
 
 // ---- colliders and bodies joining and leaving ----
 
+namespace {
+
+// A proxy as a new one is, with the storage of its lists kept.
+void Reset(ColliderProxy2D& proxy) {
+    std::vector<b2Fixture*> fixtures = std::move(proxy.fixtures);
+    std::vector<Piece2D> pieces = std::move(proxy.pieces);
+    std::vector<int> homeIds = std::move(proxy.homeIds);
+    fixtures.clear();
+    pieces.clear();
+    homeIds.clear();
+    proxy = ColliderProxy2D{};
+    proxy.fixtures = std::move(fixtures);
+    proxy.pieces = std::move(pieces);
+    proxy.homeIds = std::move(homeIds);
+}
+
+void Reset(BodyProxy2D& proxy) { proxy = BodyProxy2D{}; }
+
+template <class P>
+std::unique_ptr<P> TakeSpare(std::vector<std::unique_ptr<P>>& spares) {
+    if (spares.empty()) return std::make_unique<P>();
+    std::unique_ptr<P> proxy = std::move(spares.back());
+    spares.pop_back();
+    return proxy;
+}
+
+// Moves the proxy out of the live list onto the spares, reset.
+template <class P>
+void KeepSpare(std::vector<std::unique_ptr<P>>& live, const P* proxy,
+               std::vector<std::unique_ptr<P>>& spares) {
+    const auto at = std::find_if(live.begin(), live.end(),
+                                 [proxy](const std::unique_ptr<P>& p) { return p.get() == proxy; });
+    if (at == live.end()) return;
+    std::unique_ptr<P> kept = std::move(*at);
+    live.erase(at);
+    Reset(*kept);
+    spares.push_back(std::move(kept));
+}
+
+}  // namespace
+
 void World2D::AddCollider(Collider2D& collider) {
     if (collider.proxy() != nullptr) return;
-    auto proxy = std::make_unique<ColliderProxy2D>();
+    std::unique_ptr<ColliderProxy2D> proxy = TakeSpare(_spareColliders);
     proxy->collider = &collider;
     proxy->world = this;
     proxy->id = collider.GetInstanceID();
@@ -156,7 +197,7 @@ void World2D::AddCollider(Collider2D& collider) {
 void World2D::RemoveCollider(Collider2D& collider) {
     ColliderProxy2D* proxy = collider.proxy();
     if (proxy == nullptr) return;
-    ExitPairsOf({proxy});
+    ExitPairsOf(std::span<ColliderProxy2D* const>(&proxy, 1));
     proxy = collider.proxy();
     if (proxy == nullptr) return;
     DestroyFixtures(*proxy);
@@ -170,13 +211,12 @@ void World2D::RemoveCollider(Collider2D& collider) {
         std::erase(watched->colliders, proxy);
         _watched.Unwatch(*watched);
     }
-    std::erase_if(_colliders,
-                  [proxy](const std::unique_ptr<ColliderProxy2D>& p) { return p.get() == proxy; });
+    KeepSpare(_colliders, proxy, _spareColliders);
 }
 
 void World2D::AddBody(Rigidbody2D& rb) {
     if (rb.proxy() != nullptr) return;
-    auto proxy = std::make_unique<BodyProxy2D>();
+    std::unique_ptr<BodyProxy2D> proxy = TakeSpare(_spareBodies);
     proxy->rb = &rb;
     proxy->world = this;
     Transform* t = TransformOf(rb);
@@ -212,7 +252,7 @@ void World2D::RemoveBody(Rigidbody2D& rb) {
         std::erase(watched->bodies, proxy);
         _watched.Unwatch(*watched);
     }
-    std::erase_if(_bodies, [proxy](const std::unique_ptr<BodyProxy2D>& p) { return p.get() == proxy; });
+    KeepSpare(_bodies, proxy, _spareBodies);
 }
 
 void World2D::ReassignBodies(Transform& root, const BodyProxy2D* removed) {

@@ -74,7 +74,7 @@ public:
     /// The collider's shape or transform changed: it syncs before the next query or step.
     void QueueCollider(ColliderProxy2D& proxy);
     /// Exits (collision, then trigger) for every pair of these colliders, delivered now.
-    void ExitPairsOf(const std::vector<ColliderProxy2D*>& proxies) { _contacts.ExitPairsOf(proxies); }
+    void ExitPairsOf(std::span<ColliderProxy2D* const> proxies) { _contacts.ExitPairsOf(proxies); }
     /// The body's type changed: its colliders move between the static and the moving ray index.
     void OnBodyTypeChanged(BodyProxy2D& body);
     /// Delivers one message to `self`'s receivers (collision may be null for trigger kinds).
@@ -169,6 +169,10 @@ private:
     b2Body* _ground = nullptr;
     std::vector<std::unique_ptr<ColliderProxy2D>> _colliders;  // creation order
     std::vector<std::unique_ptr<BodyProxy2D>> _bodies;
+    // Proxies of colliders and bodies that left, reset and kept with their lists' storage, so a
+    // component enabled again (a pooled object spawned) allocates none.
+    std::vector<std::unique_ptr<ColliderProxy2D>> _spareColliders;
+    std::vector<std::unique_ptr<BodyProxy2D>> _spareBodies;
     std::uint32_t _stamp = 0;  // marks of broad-phase queries, shared with the contact tracker
     ContactTracker2D _contacts{_stamp};
     RayIndex2D _rays;

@@ -223,6 +223,43 @@ TEST_F(Physics2DTest, DisabledInactiveAndUnsimulatedCollidersAreInvisible) {
     EXPECT_FALSE(bodied->OverlapPoint({2.5f, 10.0f}));
 }
 
+// The world keeps the state of colliders and bodies that leave for the next to join: none may carry
+// the shape, layer, body or pose of what it held before.
+TEST_F(Physics2DTest, CollidersJoiningAgainHaveTheirCurrentShapeLayerBodyAndPose) {
+    Ref<BoxCollider2D> box = Box("box", {2, -1}, {3, 1});
+    Ref<Rigidbody2D> body = box->gameObject()->AddComponent<Rigidbody2D>();
+    body->SetBodyType(RigidbodyType2D::Kinematic);
+    ASSERT_NEAR(Physics2D::Raycast({0, 0}, {1, 0}, 10.0f).point.x, 2.0f, kEps);
+
+    box->SetEnabled(false);
+    box->SetSize(Vector2(4.0f, 2.0f));  // now [0.5, 4.5] across
+    box->gameObject()->SetLayer(2);
+    // Joins while the box is away, on what the box left.
+    Ref<CircleCollider2D> ball =
+        Add<CircleCollider2D>("ball", {10, 0}, [](GameObject&, CircleCollider2D& c) { c.SetRadius(0.5f); });
+    const RaycastHit2D toBall = Physics2D::Raycast({7, 0}, {1, 0}, 10.0f, Physics2D::AllLayers);
+    EXPECT_EQ(toBall.collider, Ref<Collider2D>(ball));
+    EXPECT_NEAR(toBall.point.x, 9.5f, kEps);
+    EXPECT_EQ(ball->attachedRigidbody(), nullptr);
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 6.0f, Physics2D::AllLayers));
+
+    box->SetEnabled(true);
+    EXPECT_FALSE(Physics2D::Raycast({-1, 0}, {1, 0}, 6.0f));  // layer 2 is not in the default mask
+    const RaycastHit2D toBox = Physics2D::Raycast({-1, 0}, {1, 0}, 6.0f, Physics2D::AllLayers);
+    EXPECT_EQ(toBox.collider, Ref<Collider2D>(box));
+    EXPECT_NEAR(toBox.point.x, 0.5f, kEps);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+
+    // The whole object away and back, moved meanwhile: the body and the box where the object is now.
+    box->gameObject()->SetActive(false);
+    box->transform()->SetPosition(Vector3(2.5f, 20.0f, 0.0f));
+    box->gameObject()->SetActive(true);
+    EXPECT_FALSE(Physics2D::Raycast({-1, 0}, {1, 0}, 6.0f, Physics2D::AllLayers));
+    EXPECT_NEAR(Physics2D::Raycast({-1, 20}, {1, 0}, 6.0f, Physics2D::AllLayers).point.x, 0.5f, kEps);
+    EXPECT_NEAR(body->position().y, 20.0f, kEps);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+}
+
 TEST_F(Physics2DTest, ChangesInsideOneUpdateAreSeenByTheNextQuery) {
     Ref<BoxCollider2D> box = Box("box", {2, -1}, {3, 1});
     box->transform()->SetPosition(Vector3(20.0f, 0.0f, 0.0f));
