@@ -497,27 +497,26 @@ private:
     std::shared_ptr<const eng::Path> _path;
 };
 
-// A frame of Level2's cave (every phase, the audio mixed): culling only, at most 2.5 x Level1's frame;
-// rasterised, at most 2 x. The counters are the most heap allocations of a steady frame (to be 0),
-// of a frame that delivers the bat's path (at most 2: the path and its points) and of a frame where a
-// shot is fired or a song change begins, with the number of frames of each kind.
-void FrameOfLevel2(benchmark::State& state, eng::RenderingMode mode) {
+// Times the frames of a scene set up by `Scene` (Begin, then Before, Frame and After for each frame, Check
+// at the end) and tallies each frame's heap allocations under the kind After names.
+template <class Scene>
+void MeasureFrames(benchmark::State& state, eng::RenderingMode mode) {
     const ComplaintCounter complaints;
-    Level2Cave cave(mode);
-    if (const std::string why = cave.Begin(); !why.empty()) {
+    Scene scene(mode);
+    if (const std::string why = scene.Begin(); !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
     AllocationTally tally;
     for (auto _ : state) {
-        cave.Before();
+        scene.Before();
         const std::size_t before = eng::bench::AllocationCount();
-        cave.Frame();
+        scene.Frame();
         const std::size_t allocations = eng::bench::AllocationCount() - before;
-        const std::string kind = cave.After();
+        const std::string kind = scene.After();
         tally.Add(kind, allocations);
     }
-    if (const std::string why = cave.Check(); !why.empty()) {
+    if (const std::string why = scene.Check(); !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -526,6 +525,14 @@ void FrameOfLevel2(benchmark::State& state, eng::RenderingMode mode) {
         return;
     }
     tally.Report(state);
+}
+
+// A frame of Level2's cave (every phase, the audio mixed): culling only, at most 2.5 x Level1's frame;
+// rasterised, at most 2 x. The counters are the most heap allocations of a steady frame (to be 0),
+// of a frame that delivers the bat's path (at most 2: the path and its points) and of a frame where a
+// shot is fired or a song change begins, with the number of frames of each kind.
+void FrameOfLevel2(benchmark::State& state, eng::RenderingMode mode) {
+    MeasureFrames<Level2Cave>(state, mode);
 }
 
 void BM_Level2FrameCullOnly(benchmark::State& state) { FrameOfLevel2(state, eng::RenderingMode::CullOnly); }
@@ -782,32 +789,7 @@ private:
 // frame; rasterised with the retro camera's passes, at most 3 x. The counters are the most heap
 // allocations of a steady frame (to be 0) and of each kind of frame that spawns from a warm pool (at
 // most 2), with the number of frames of each kind.
-void FrameOfArena(benchmark::State& state, eng::RenderingMode mode) {
-    const ComplaintCounter complaints;
-    ArenaWave arena(mode);
-    if (const std::string why = arena.Begin(); !why.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    AllocationTally tally;
-    for (auto _ : state) {
-        arena.Before();
-        const std::size_t before = eng::bench::AllocationCount();
-        arena.Frame();
-        const std::size_t allocations = eng::bench::AllocationCount() - before;
-        const std::string kind = arena.After();
-        tally.Add(kind, allocations);
-    }
-    if (const std::string why = arena.Check(); !why.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    if (complaints.count() > 0) {
-        state.SkipWithError(("the game logged: " + complaints.first()).c_str());
-        return;
-    }
-    tally.Report(state);
-}
+void FrameOfArena(benchmark::State& state, eng::RenderingMode mode) { MeasureFrames<ArenaWave>(state, mode); }
 
 void BM_ArenaFrameCullOnly(benchmark::State& state) { FrameOfArena(state, eng::RenderingMode::CullOnly); }
 BENCHMARK(BM_ArenaFrameCullOnly)->Unit(benchmark::kMicrosecond);
