@@ -60,7 +60,7 @@ void Audio::AddMixer(const Ref<AudioMixer>& mixer) {
 
 void AudioCallLog::Record(AudioCallKind kind, int target, std::string_view name, double value) {
     AudioSystem* system = Audio::current();
-    if (system == nullptr) return;
+    if (system == nullptr || !system->calls().enabled()) return;
     system->calls().Add(AudioCall{kind, target, std::string(name), value,
                                   static_cast<double>(system->dspSample()) / mix::kOutputRate,
                                   system->engine().frameCount()});

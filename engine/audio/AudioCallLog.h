@@ -26,11 +26,15 @@ struct AudioCall {
     int frame = 0;
 };
 
-/// Every scheduling and mixer call of one engine's audio, in call order.
+/// The scheduling and mixer calls of one engine's audio, in call order, made while recording is on.
+/// Off by default, so a running game keeps nothing; tests that follow the calls turn it on.
 class AudioCallLog {
 public:
     const std::vector<AudioCall>& calls() const { return _calls; }
     void Clear() { _calls.clear(); }
+    bool enabled() const { return _enabled; }
+    /// Turning it off stops recording and keeps what was recorded.
+    void SetEnabled(bool on) { _enabled = on; }
 
     /// Internal: records into the current engine's log, if its audio is installed.
     static void Record(AudioCallKind kind, int target, std::string_view name, double value);
@@ -38,6 +42,7 @@ public:
 
 private:
     std::vector<AudioCall> _calls;
+    bool _enabled = false;
 };
 
 }  // namespace eng

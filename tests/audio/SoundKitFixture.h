@@ -124,10 +124,13 @@ protected:
     }
 };
 
-/// A test world with audio installed; tests record what they observe in `calls`.
+/// A test world with audio installed and its call log on; tests record what they observe in `calls`.
 class SoundKitTest : public ::testing::Test {
 public:
-    SoundKitTest() { world.engine().Install<eng::Audio>(); }
+    SoundKitTest() {
+        world.engine().Install<eng::Audio>();
+        world.audio().SetCallLogging(true);
+    }
 
     /// Spawns the manager's object: `build` adds its children first, then the manager is added with
     /// `configure` applied, and everything wakes together.

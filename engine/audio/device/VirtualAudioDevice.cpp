@@ -69,6 +69,7 @@ AudioSourceInspection VirtualAudioDevice::Inspect(const AudioSource& source) con
 }
 
 const AudioCallLog& VirtualAudioDevice::calls() const { return _system.calls(); }
+void VirtualAudioDevice::SetCallLogging(bool on) { _system.calls().SetEnabled(on); }
 void VirtualAudioDevice::ClearCalls() { _system.calls().Clear(); }
 
 void VirtualAudioDevice::ResetCarry() {

@@ -59,7 +59,9 @@ public:
     std::int64_t captureStart() const { return _captureStart; }
 
     AudioSourceInspection Inspect(const AudioSource& source) const;
+    /// The scheduling and mixer calls made while call logging is on (off by default).
     const AudioCallLog& calls() const;
+    void SetCallLogging(bool on);
     void ClearCalls();
 
     /// Internal: restarts the frame carry (when the device becomes the output again).

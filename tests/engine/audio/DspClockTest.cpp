@@ -140,6 +140,7 @@ TEST_F(DspClock, AJumpEvaluatesStartsAndEndsAsIfTheTimeHadPassed) {
 TEST_F(DspClock, RecordsSchedulingCallsWithTheirDspTimeAndFrame) {
     Ref<AudioSource> source = SpawnSource(Constant(0.5f, 3.0));
     world.Step(2);
+    device().SetCallLogging(true);
     source->PlayScheduled(1.0);
     source->SetScheduledEndTime(2.0);
     const std::vector<AudioCall>& calls = device().calls().calls();
@@ -151,6 +152,26 @@ TEST_F(DspClock, RecordsSchedulingCallsWithTheirDspTimeAndFrame) {
     EXPECT_EQ(calls[0].frame, 2);
     EXPECT_EQ(calls[1].kind, AudioCallKind::SetScheduledEndTime);
     EXPECT_EQ(calls[1].value, 2.0);
+}
+
+// A running game keeps no calls: the log records only between turning it on and off.
+TEST_F(DspClock, CallLogRecordsOnlyWhileTurnedOn) {
+    Ref<AudioSource> source = SpawnSource(Constant(0.5f, 3.0));
+    source->PlayScheduled(1.0);
+    source->SetScheduledEndTime(2.0);
+    EXPECT_TRUE(device().calls().calls().empty());
+
+    device().SetCallLogging(true);
+    source->PlayScheduled(1.5);
+    device().SetCallLogging(false);
+    source->SetScheduledEndTime(2.5);
+    const std::vector<AudioCall>& calls = device().calls().calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, AudioCallKind::PlayScheduled);
+    EXPECT_EQ(calls[0].value, 1.5);
+
+    device().ClearCalls();
+    EXPECT_TRUE(device().calls().calls().empty());
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST_F(MixerTest, GroupPitchScalesThePlaybackRateOfRoutedSources) {
 
 TEST_F(MixerTest, RecordsMixerCallsWithTheirDspTime) {
     world.Step(4);
+    device().SetCallLogging(true);
     mixer->SetFloat("MusicVolume", -3.0f);
     mixer->ClearFloat("MusicVolume");
     mixer->AddSnapshot("A")->TransitionTo(0.5f);
