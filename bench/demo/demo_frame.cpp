@@ -565,7 +565,11 @@ public:
     static constexpr float kRockY = 12.0f;
     static constexpr float kRockX[kRocksInFlight] = {33.0f, 37.0f};
 
-    explicit ArenaWave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle) {}
+    // The wave reaches its most contact pairs, contact events and ray rows at once only some 2,300 frames
+    // in; a steady frame is one of a game past that.
+    static constexpr int kWarmFrames = 64 * kEnemyFrames;
+
+    explicit ArenaWave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle), _mode(mode) {}
 
     std::string Begin() {
         if (!_game.Enter(demo::ArenaSceneLayout::kSceneName)) return "the arena did not load";
@@ -607,6 +611,11 @@ public:
 
         _game.engine().AddSystem(
             eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        // Culling only, so the rasterised case starts as quickly; then in the case's mode.
+        eng::RenderSystem::SetMode(eng::RenderingMode::CullOnly);
+        Step(kWarmFrames);
+        eng::RenderSystem::SetMode(_mode);
+        if (eng::RenderSystem::mode() != _mode) return "the rendering mode did not change";
         Step(2 * kEnemyFrames);
         return Check();
     }
@@ -766,6 +775,7 @@ private:
 
     HeadlessGame _game;
     Pacer _pacer;
+    eng::RenderingMode _mode;
     Ref<character::Character> _hero;
     Ref<camera::RetroCamera> _retro;
     std::vector<Ref<eng::Transform>> _extraPrefabs;
