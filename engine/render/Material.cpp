@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -110,7 +111,17 @@ Ref<Texture2D> Material::GetTexture(int id) const {
 }
 
 void Material::SetFloatArray(int id, std::span<const float> values) {
-    _arrays.Set(id, std::vector<float>(values.begin(), values.end()));
+    // Into the stored copy, so setting an array of the same length again allocates nothing.
+    auto* stored = const_cast<std::vector<float>*>(std::as_const(_arrays).Find(id));
+    const std::less<const float*> before;
+    const bool ownValues = stored != nullptr && !stored->empty() && !values.empty() &&
+                           !before(values.data(), stored->data()) &&
+                           before(values.data(), stored->data() + stored->size());
+    if (stored != nullptr && !ownValues) {
+        stored->assign(values.begin(), values.end());
+    } else {
+        _arrays.Set(id, std::vector<float>(values.begin(), values.end()));
+    }
     Changed();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,15 @@ TEST(Material, ValuesRoundTripThroughNamesAndIds) {
     material->SetFloatArray("_Weights", weights);
     EXPECT_EQ(material->GetFloatArray(Shader::PropertyToID("_Weights")), weights);
     EXPECT_TRUE(material->GetFloatArray("_NoWeights").empty());
+    // Set again (longer, shorter, from its own stored values): the array is replaced each time.
+    const int weightsId = Shader::PropertyToID("_Weights");
+    material->SetFloatArray(weightsId, std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f});
+    material->SetFloatArray(weightsId, std::vector<float>{5.0f});
+    EXPECT_EQ(material->GetFloatArray(weightsId), std::vector<float>{5.0f});
+    material->SetFloatArray(weightsId, weights);
+    const std::span<const float> own(*material->FindFloatArray(weightsId));
+    material->SetFloatArray(weightsId, own.subspan(1));
+    EXPECT_EQ(material->GetFloatArray(weightsId), (std::vector<float>{0.25f, 0.125f}));
 
     Ref<Texture2D> texture = Texture2D::Create(2, 2);
     material->SetMainTexture(texture);
