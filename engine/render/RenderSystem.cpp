@@ -94,6 +94,10 @@ struct detail::PipelineState final : EngineObserver {
     // Reused every frame so a frame allocates nothing once warm.
     std::vector<Ref<Renderer>> activeSnapshot;
     std::vector<Renderer*> culled;
+    // The culled list and effect chain of a camera rendered by hand, kept between calls so such a call
+    // allocates nothing once warm.
+    std::vector<Renderer*> spareCulled;
+    detail::ImageEffectChain spareChain;
     SeenSet seenNow;
     std::vector<Ref<Renderer>> seenList;  // seenNow's renderers, in the order first seen
     std::vector<const CanvasDrawList*> canvases;
@@ -413,12 +417,15 @@ void RenderSystem::RenderCamera(Camera& camera) {
     const bool full = state->mode == RenderingMode::Full;
     if (full) EnsureScreen(*state);
     // A camera rendered from inside another camera's callbacks keeps that camera's lists intact.
-    std::vector<Renderer*> culled;
+    std::vector<Renderer*> culled = std::move(state->spareCulled);
+    culled.clear();
     culled.swap(state->culled);
     detail::ImageEffectChain chain = std::move(state->chain);
-    state->chain = detail::ImageEffectChain();
+    state->chain = std::move(state->spareChain);
     RunCamera(*state, camera, full, true);
     state->culled.swap(culled);
+    state->spareCulled = std::move(culled);
+    state->spareChain = std::move(state->chain);
     state->chain = std::move(chain);
 }
 
