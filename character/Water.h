@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "character/abilities/CharacterSwim.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
@@ -11,8 +12,6 @@ class Collider2D;
 }  // namespace eng
 
 namespace character {
-
-class CharacterSwim;
 
 /// A trigger zone of water: a character's swim ability is told when it enters and leaves, and while
 /// a player is in it the game's sound is muffled through an exposed mixer parameter.
