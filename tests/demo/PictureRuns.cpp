@@ -99,9 +99,11 @@ PictureRun RunForPictures(const PictureRunOptions& given) {
             [&run, &given, &recorder, &engine, start, taken = std::size_t{0}]() mutable {
                 const int frame = engine.frameCount() - start;
                 const std::vector<RunSummary::Screenshot> shots = recorder.Summary().screenshots;
-                for (; taken < shots.size(); ++taken)
-                    run.pictures[fs::path(shots[taken].path).filename().string()] = {
-                        shots[taken].path, frame, {}};
+                for (; taken < shots.size(); ++taken) {
+                    const std::string name = fs::path(shots[taken].path).filename().string();
+                    run.pictures[name] = {shots[taken].path, frame, {}};
+                    if (given.pictured) given.pictured(frame, name);
+                }
                 if (given.endOfFrame) given.endOfFrame(frame);
             },
             eng::Engine::SystemOrder::After);
