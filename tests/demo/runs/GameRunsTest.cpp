@@ -191,7 +191,8 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
 }
 
 // The whole chain, the three levels and back to the start screen, twice: the scenes in order, the stop
-// 96 frames after the start screen is back, every level completed and saved, the arena's counts.
+// 96 frames after the start screen is back, every level completed and saved, the arena's counts, the
+// second level's water at its pictures.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
