@@ -69,7 +69,8 @@ include(EngInterop)
 # program of their own beside test_demo.
 add_executable(test_demo_pictures
     "${PROJECT_SOURCE_DIR}/tests/demo_pictures/EveryFramePicturesTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/demo/PictureRuns.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/demo/PictureRuns.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/demo/TraceRuns.cpp")
 target_link_libraries(test_demo_pictures PRIVATE demo eng_testing GTest::gtest_main GTest::gmock)
 eng_test_program_settings(test_demo_pictures)
 set_target_properties(test_demo_pictures PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")

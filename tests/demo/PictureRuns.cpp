@@ -18,6 +18,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "foundation/LoadingSceneManager.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
@@ -61,19 +62,10 @@ std::map<std::string, std::string> PicturesByName(const std::vector<std::string>
 
 PictureRun RunForPictures(const PictureRunOptions& given) {
     const std::string root = MakeTemporaryFolder("demo-pictures");
-    const std::string dataDir = root + "/data";
-    const std::string shotDir = root + "/shots";
-    fs::create_directories(dataDir);
-    fs::create_directories(shotDir);
-    if (given.prepare) given.prepare(dataDir);
+    const RunFolders folders = MakeRunFolders(root);
+    if (given.prepare) given.prepare(folders.dataDir);
 
-    GameOptions options;
-    options.mode = GameOptions::Mode::Headless;
-    options.dt = 1.0 / 64.0;
-    options.seed = 1;
-    options.dataDir = dataDir;
-    options.screenshot = shotDir + "/shot.png";
-    options.scene = given.scene;
+    GameOptions options = HeadlessOptions(folders, given.scene);
     options.frames = given.frames;
 
     PictureRun run;
@@ -99,9 +91,11 @@ PictureRun RunForPictures(const PictureRunOptions& given) {
             [&run, &given, &recorder, &engine, start, taken = std::size_t{0}]() mutable {
                 const int frame = engine.frameCount() - start;
                 const std::vector<RunSummary::Screenshot> shots = recorder.Summary().screenshots;
-                for (; taken < shots.size(); ++taken)
-                    run.pictures[fs::path(shots[taken].path).filename().string()] = {
-                        shots[taken].path, frame, {}};
+                for (; taken < shots.size(); ++taken) {
+                    const std::string name = fs::path(shots[taken].path).filename().string();
+                    run.pictures[name] = {shots[taken].path, frame, {}};
+                    if (given.pictured) given.pictured(frame, name);
+                }
                 if (given.endOfFrame) given.endOfFrame(frame);
             },
             eng::Engine::SystemOrder::After);

@@ -37,6 +37,9 @@ struct PictureRunOptions {
     /// Called at the very end of every frame (after its pictures), with the frame counted from the
     /// run's first, from 1.
     std::function<void(int frame)> endOfFrame;
+    /// Called for each picture at the very end of the frame it was written in (before endOfFrame), with
+    /// its file name.
+    std::function<void(int frame, const std::string& name)> pictured;
     /// Called as each scene is loaded.
     std::function<void(const std::string& scene)> sceneLoaded;
 };

@@ -1,15 +1,12 @@
 #include "tests/demo/arena/ArenaFixture.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "audio/SoundDirector.h"
-#include "audio/SoundPlayed.h"
 #include "camera/effects/RetroCamera.h"
 #include "camera/extensions/Parallax.h"
 #include "camera/extensions/Shake.h"
@@ -27,7 +24,6 @@
 #include "combat/weapons/CharacterHandleWeapon.h"
 #include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAmmo.h"
-#include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/prefabs/ArenaObjects.h"
 #include "demo/prefabs/GameMixer.h"
@@ -35,28 +31,22 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/audio/device/VirtualAudioDevice.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneRegistry.h"
 #include "flow/GameManager.h"
 #include "flow/level/LevelManager.h"
-#include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
-#include "foundation/LoadingSceneManager.h"
 #include "game/health/GameHealth.h"
 #include "game/pools/ObjectPool.h"
 #include "game/pools/PoolItem.h"
 #include "game/progress/UpgradeStats.h"
 #include "game/upgrades/MixerTweens.h"
 #include "game/upgrades/UpgradePanel.h"
-#include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
+#include "tests/demo/TraceRuns.h"
 #include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/LevelSettings.h"
 #include "waves/core/LevelSettingsListener.h"
@@ -68,8 +58,6 @@ namespace demo::test {
 
 namespace {
 
-namespace fs = std::filesystem;
-using character::EngineEventTypes;
 using Kind = ArenaEvent::Kind;
 
 constexpr const char* kVariables[] = {ArenaSceneLayout::kScore, ArenaSceneLayout::kKills,
@@ -156,18 +144,14 @@ public:
     void UnregisterReceiver() override { waves::LevelSettings::UnregisterEventReceiver(this); }
 };
 
-struct Watcher : foundation::IEventListener<character::EngineEvent>,
+struct Watcher : TraceWatcher<ArenaEvent>,
+                 foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,
                  foundation::IEventListener<character::PointsEvent>,
                  foundation::IEventListener<combat::SWInventoryEvent> {
-    Watcher(ArenaTrace& t, eng::Engine& engine)
-        : trace(t), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+    Watcher(ArenaTrace& t, eng::Engine& engine) : TraceWatcher(engine), trace(t) {}
 
     ArenaTrace& trace;
-    int startFrame;
-    double startTime;
-    std::vector<ArenaEvent> pending;
-    std::vector<std::string> pendingSounds;
     std::vector<std::string> pendingOutcomes;
     std::vector<std::string> pendingCustomEvents;
     bool listening = false;
@@ -179,23 +163,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<character::Character> hero;
 
     void OnEvent(character::EngineEvent record) override {
-        ArenaEvent event;
-        switch (record.EventType) {
-            case EngineEventTypes::LevelStart:
-                event.kind = Kind::LevelStart;
-                break;
-            case EngineEventTypes::LevelComplete:
-                event.kind = Kind::LevelComplete;
-                break;
-            case EngineEventTypes::PlayerDeath:
-                event.kind = Kind::PlayerDeath;
-                break;
-            default:
-                event.kind = Kind::OtherEngineEvent;
-                event.points = static_cast<int>(record.EventType);
-                break;
-        }
-        pending.push_back(event);
+        pending.push_back(TraceEngineEvent<ArenaEvent>(record));
     }
 
     void OnEvent(character::SWDamageTakenEvent record) override {
@@ -362,10 +330,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     void EndFrame(eng::Engine& engine) {
         if (done) return;
         ArenaFrame frame;
-        frame.frame = engine.frameCount() - startFrame;
-        frame.time = engine.clocks().unscaledTime - startTime;
-        const eng::Scene active = eng::SceneManager::GetActiveScene();
-        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
+        Stamp(frame, engine);
         if (frame.scene != scene) {
             scene = frame.scene;
             levelManager = {};
@@ -387,70 +352,24 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         ReadRockPool(frame);
         if (const eng::Ref<flow::GameManager> manager = flow::GameManager::FindInstance())
             frame.points = manager->Points;
-        frame.sounds = std::move(pendingSounds);
-        pendingSounds.clear();
-        frame.events = std::move(pending);
-        pending.clear();
+        HandOver(frame);
         trace.frames.push_back(std::move(frame));
         done = arenaSeen && !inArena;
     }
 };
 
-template <class Event>
-void Listen(const std::shared_ptr<Watcher>& watcher) {
-    foundation::EventManager::AddListener<Event>(std::weak_ptr<foundation::IEventListener<Event>>(watcher));
-}
-
 ArenaTrace Run(const std::string& root) {
     ArenaTrace trace;
-    trace.dataDir = root + "/data";
-    trace.shotDir = root + "/shots";
-    fs::create_directories(trace.dataDir);
-    fs::create_directories(trace.shotDir);
-
-    GameOptions options;
-    options.mode = GameOptions::Mode::Headless;
-    options.dt = 1.0 / 64.0;
-    options.seed = 1;
-    options.dataDir = trace.dataDir;
-    options.screenshot = trace.shotDir + "/shot.png";
-    options.scene = ArenaSceneLayout::kSceneName;
-
-    int logSink = 0;
-    RunHooks hooks;
-    hooks.stopAtScene = foundation::LoadingSceneManager::kDefaultLoadingSceneName;
-    hooks.attached = [&](eng::Engine& engine, const RunRecorder&) {
-        const auto watcher = std::make_shared<Watcher>(trace, engine);
-        Listen<character::EngineEvent>(watcher);
-        Listen<character::SWDamageTakenEvent>(watcher);
-        Listen<character::PointsEvent>(watcher);
-        Listen<combat::SWInventoryEvent>(watcher);
-        const std::weak_ptr<Watcher> weak = watcher;
-        audio::SoundPlayed() += [weak](std::string_view group) {
-            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
-        };
-        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
-            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
-        });
-        engine.AddSystem(
-            eng::Phase::EndOfFrame, "test.arena.trace", [watcher, &engine] { watcher->EndFrame(engine); },
-            eng::Engine::SystemOrder::After);
-    };
-    trace.status = RunGame(options, &trace.summary, hooks);
-    eng::Debug::RemoveSink(logSink);
+    RunTraced(trace, {.root = root, .scene = ArenaSceneLayout::kSceneName, .systemName = "test.arena.trace"},
+              [&trace](eng::Engine& engine, const RunRecorder&) {
+                  const auto watcher = std::make_shared<Watcher>(trace, engine);
+                  ListenTo<character::EngineEvent, character::SWDamageTakenEvent, character::PointsEvent,
+                           combat::SWInventoryEvent>(watcher);
+                  return watcher;
+              });
     for (const auto& shot : trace.summary.screenshots) trace.shots.push_back(shot.path);
     return trace;
 }
-
-struct Replay {
-    std::string root = demo::test::MakeTemporaryFolder("demo-arena");
-    ArenaTrace trace = Run(root);
-
-    ~Replay() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
 
 }  // namespace
 
@@ -472,8 +391,8 @@ std::size_t ArenaTrace::LastArenaFrame() const {
 }
 
 const ArenaTrace& ArenaReplay() {
-    static const Replay replay;
-    return replay.trace;
+    static const KeptRun<ArenaTrace> replay("demo-arena", Run);
+    return replay.trace();
 }
 
 }  // namespace demo::test

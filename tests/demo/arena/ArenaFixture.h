@@ -1,16 +1,13 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "character/CharacterStates.h"
-#include "demo/RunSummary.h"
-#include "engine/core/LogSink.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
@@ -105,13 +102,8 @@ struct ArenaFrame {
 /// uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own. The run
 /// stops at the first frame of the scene after the arena (the loading scene); that frame is the
 /// trace's last.
-struct ArenaTrace {
-    int status = -1;
-    RunSummary summary;
-    std::string dataDir;
-    std::string shotDir;
+struct ArenaTrace : TracedRun {
     std::vector<ArenaFrame> frames;
-    std::vector<eng::LogEntry> log;
     std::vector<std::string> shots;
     /// The mixed output of the arena's first kOutputSeconds.
     std::vector<float> arenaOutput;
@@ -131,13 +123,7 @@ struct ArenaTrace {
 /// The run, made on first use and kept for the whole test program.
 const ArenaTrace& ArenaReplay();
 
-/// A suite reading the arena's trace; the run happens once, in the first suite's set-up.
-class ArenaReplayTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { ArenaReplay(); }
-
-protected:
-    const ArenaTrace& trace = ArenaReplay();
-};
+/// A suite reading the arena's trace.
+class ArenaReplayTest : public TraceSuite<ArenaTrace, ArenaReplay> {};
 
 }  // namespace demo::test

@@ -1,17 +1,13 @@
 #include "tests/demo/level2/Level2Fixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "audio/GroupInfo.h"
 #include "audio/PlaylistPlayer.h"
 #include "audio/SoundDirector.h"
 #include "audio/SoundGroup.h"
-#include "audio/SoundPlayed.h"
 #include "audio/SoundVariation.h"
 #include "camera/extensions/Rooms.h"
 #include "camera/extensions/Shake.h"
@@ -33,11 +29,9 @@
 #include "combat/weapons/Projectile.h"
 #include "combat/weapons/Weapon.h"
 #include "combat/weapons/WeaponAmmo.h"
-#include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/assets/GameSounds.h"
 #include "demo/levels/Level2Map.h"
-#include "demo/levels/LevelParser.h"
 #include "demo/prefabs/GameMixer.h"
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Level2Items.h"
@@ -48,16 +42,12 @@
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/device/VirtualAudioDevice.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneRegistry.h"
 #include "engine/services/pathfinding/Path.h"
 #include "engine/services/pathfinding/Seeker.h"
 #include "engine/ui/Text.h"
@@ -65,39 +55,29 @@
 #include "flow/gui/ProgressBar.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
-#include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
-#include "foundation/LoadingSceneManager.h"
 #include "game/components/ChasingEnemy.h"
 #include "game/progress/ComboManager.h"
-#include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
 namespace {
 
-namespace fs = std::filesystem;
-using character::EngineEventTypes;
 using Kind = Level2Event::Kind;
 
-struct Watcher : foundation::IEventListener<character::EngineEvent>,
+struct Watcher : TraceWatcher<Level2Event>,
+                 foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,
                  foundation::IEventListener<character::PointsEvent>,
                  foundation::IEventListener<combat::SWInventoryEvent>,
                  foundation::IEventListener<character::SWCharacterEvent> {
     Watcher(Level2Trace& t, eng::Engine& engine)
-        : trace(t),
-          startFrame(engine.frameCount()),
-          startTime(engine.clocks().unscaledTime),
-          startGameTime(engine.clocks().time) {}
+        : TraceWatcher(engine), trace(t), startGameTime(engine.clocks().time) {}
 
     Level2Trace& trace;
-    int startFrame;
-    double startTime;
     double startGameTime;
-    std::vector<Level2Event> pending;
-    std::vector<std::string> pendingSounds;
     bool levelSeen = false;
     bool done = false;
     std::size_t levelFrames = 0;
@@ -116,26 +96,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     }
 
     void OnEvent(character::EngineEvent record) override {
-        Level2Event event;
-        switch (record.EventType) {
-            case EngineEventTypes::LevelStart:
-                event.kind = Kind::LevelStart;
-                break;
-            case EngineEventTypes::LevelComplete:
-                event.kind = Kind::LevelComplete;
-                break;
-            case EngineEventTypes::PlayerDeath:
-                event.kind = Kind::PlayerDeath;
-                break;
-            case EngineEventTypes::Respawn:
-                event.kind = Kind::Respawn;
-                break;
-            default:
-                event.kind = Kind::OtherEngineEvent;
-                event.points = static_cast<int>(record.EventType);
-                break;
-        }
-        pending.push_back(event);
+        pending.push_back(TraceEngineEvent<Level2Event>(record));
     }
 
     void OnEvent(character::SWDamageTakenEvent record) override {
@@ -303,11 +264,8 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     void EndFrame(eng::Engine& engine) {
         if (done) return;
         Level2Frame frame;
-        frame.frame = engine.frameCount() - startFrame;
-        frame.time = engine.clocks().unscaledTime - startTime;
+        Stamp(frame, engine);
         frame.gameTime = engine.clocks().time - startGameTime;
-        const eng::Scene active = eng::SceneManager::GetActiveScene();
-        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
         if (frame.scene != scene) {
             scene = frame.scene;
             levelManager = {};
@@ -373,10 +331,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
         if (const eng::Text* text = pointsText.Get()) frame.pointsText = text->text();
         if (const eng::Text* text = ammoText.Get()) frame.ammoText = text->text();
         ReadSound(frame);
-        frame.sounds = std::move(pendingSounds);
-        pendingSounds.clear();
-        frame.events = std::move(pending);
-        pending.clear();
+        HandOver(frame);
         trace.frames.push_back(std::move(frame));
         done = levelSeen && !inLevel;
     }
@@ -384,60 +339,16 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
 
 Level2Trace Run(const std::string& root) {
     Level2Trace trace;
-    trace.dataDir = root + "/data";
-    trace.shotDir = root + "/shots";
-    fs::create_directories(trace.dataDir);
-    fs::create_directories(trace.shotDir);
-
-    GameOptions options;
-    options.mode = GameOptions::Mode::Headless;
-    options.dt = 1.0 / 64.0;
-    options.seed = 1;
-    options.dataDir = trace.dataDir;
-    options.screenshot = trace.shotDir + "/shot.png";
-    options.scene = Level2Layout::kSceneName;
-
-    int logSink = 0;
-    RunHooks hooks;
-    hooks.stopAtScene = foundation::LoadingSceneManager::kDefaultLoadingSceneName;
-    hooks.attached = [&](eng::Engine& engine, const RunRecorder&) {
-        const auto watcher = std::make_shared<Watcher>(trace, engine);
-        foundation::EventManager::AddListener<character::EngineEvent>(
-            std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(watcher));
-        foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
-            std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(watcher));
-        foundation::EventManager::AddListener<character::PointsEvent>(
-            std::weak_ptr<foundation::IEventListener<character::PointsEvent>>(watcher));
-        foundation::EventManager::AddListener<combat::SWInventoryEvent>(
-            std::weak_ptr<foundation::IEventListener<combat::SWInventoryEvent>>(watcher));
-        foundation::EventManager::AddListener<character::SWCharacterEvent>(
-            std::weak_ptr<foundation::IEventListener<character::SWCharacterEvent>>(watcher));
-        const std::weak_ptr<Watcher> weak = watcher;
-        audio::SoundPlayed() += [weak](std::string_view group) {
-            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
-        };
-        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
-            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
-        });
-        engine.AddSystem(
-            eng::Phase::EndOfFrame, "test.level2.trace", [watcher, &engine] { watcher->EndFrame(engine); },
-            eng::Engine::SystemOrder::After);
-    };
-    trace.status = RunGame(options, &trace.summary, hooks);
-    eng::Debug::RemoveSink(logSink);
+    RunTraced(trace, {.root = root, .scene = Level2Layout::kSceneName, .systemName = "test.level2.trace"},
+              [&trace](eng::Engine& engine, const RunRecorder&) {
+                  const auto watcher = std::make_shared<Watcher>(trace, engine);
+                  ListenTo<character::EngineEvent, character::SWDamageTakenEvent, character::PointsEvent,
+                           combat::SWInventoryEvent, character::SWCharacterEvent>(watcher);
+                  return watcher;
+              });
     for (const auto& shot : trace.summary.screenshots) trace.shots.push_back(shot.path);
     return trace;
 }
-
-struct Replay {
-    std::string root = demo::test::MakeTemporaryFolder("demo-level2");
-    Level2Trace trace = Run(root);
-
-    ~Replay() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
 
 }  // namespace
 
@@ -475,22 +386,12 @@ std::size_t Level2Trace::LastLevelFrame() const {
 }
 
 std::vector<eng::Vector3> Level2CellsOf(const char* prefab) {
-    const levels::LevelParseResult parsed =
-        levels::ParseLevel(levels::Level2MapText(), levels::kLevel2MapSource);
-    std::vector<eng::Vector3> cells;
-    if (!parsed) return cells;
-    for (const levels::Placement& placement : parsed.level->PlacementsOf(prefab)) {
-        cells.emplace_back(static_cast<float>(placement.x) + 0.5f, static_cast<float>(placement.y) + 0.5f,
-                           0.0f);
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
-    return cells;
+    return PrefabCellsOf(levels::Level2MapText(), levels::kLevel2MapSource, prefab);
 }
 
 const Level2Trace& Level2Replay() {
-    static const Replay replay;
-    return replay.trace;
+    static const KeptRun<Level2Trace> replay("demo-level2", Run);
+    return replay.trace();
 }
 
 }  // namespace demo::test

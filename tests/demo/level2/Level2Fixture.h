@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <iterator>
 #include <map>
 #include <optional>
@@ -9,10 +7,9 @@
 #include <vector>
 
 #include "character/CharacterStates.h"
-#include "demo/RunSummary.h"
-#include "engine/core/LogSink.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
@@ -154,13 +151,8 @@ inline constexpr unsigned kAllLevel2Groups = (1u << std::size(kLevel2GroupNames)
 /// executable uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own.
 /// The run stops at the first frame of the loading scene after the level; that frame is the trace's
 /// last.
-struct Level2Trace {
-    int status = -1;
-    RunSummary summary;
-    std::string dataDir;
-    std::string shotDir;
+struct Level2Trace : TracedRun {
     std::vector<Level2Frame> frames;
-    std::vector<eng::LogEntry> log;
     /// Pictures written, in order.
     std::vector<std::string> shots;
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
@@ -187,13 +179,7 @@ std::vector<eng::Vector3> Level2CellsOf(const char* prefab);
 /// The run, made on first use and kept for the whole test program.
 const Level2Trace& Level2Replay();
 
-/// A suite reading the second level's trace; the run happens once, in the first suite's set-up.
-class Level2Test : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { Level2Replay(); }
-
-protected:
-    const Level2Trace& trace = Level2Replay();
-};
+/// A suite reading the second level's trace.
+class Level2Test : public TraceSuite<Level2Trace, Level2Replay> {};
 
 }  // namespace demo::test

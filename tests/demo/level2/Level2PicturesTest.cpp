@@ -31,6 +31,7 @@
 #include "foundation/IEventListener.h"
 #include "tests/demo/PictureRuns.h"
 #include "tests/demo/level2/Level2Fixture.h"
+#include "tests/demo/level2/Level2Water.h"
 
 namespace demo::test {
 namespace {
@@ -134,6 +135,7 @@ struct Level2Parts {
 struct LookedLevel2 {
     PictureRun run;
     std::map<int, Level2Look> looks;
+    std::vector<PicturedWater> water;
     std::shared_ptr<HeroHits> hits = std::make_shared<HeroHits>();
     std::optional<Level2Parts> parts;
 };
@@ -156,6 +158,9 @@ const LookedLevel2& Level2PictureRun() {
             made->parts.emplace();
             foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
                 std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(made->hits));
+        };
+        options.pictured = [made](int, const std::string& name) {
+            made->water.push_back(WaterAsPictured(name));
         };
         made->run = RunForPictures(options);
         return made;
@@ -249,6 +254,13 @@ TEST_F(Level2PicturesTest, TheShakePictureIsThreeFramesAfterTheFirstHit) {
     EXPECT_EQ(picture.frame, looked.hits->firstFrame + 3);
     ASSERT_TRUE(looked.looks.contains(picture.frame));
     EXPECT_GE(looked.looks.at(picture.frame).shake, 0.05f);
+}
+
+// The pool shows the frame of the water's animation that the real-time clock gives at each picture's
+// frame: the open inventory's pause holds the game clock, not the water. The pictures do not show the
+// pool, so its quads' texture rectangles are read.
+TEST_F(Level2PicturesTest, TheWaterShowsTheFrameOfTheRealClockInEachPicture) {
+    ExpectTheWaterOfTheRealClock(looked.water);
 }
 
 }  // namespace

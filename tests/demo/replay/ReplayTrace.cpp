@@ -1,18 +1,11 @@
 #include "tests/demo/replay/ReplayTrace.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
-#include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "audio/GroupInfo.h"
 #include "audio/SoundDirector.h"
-#include "audio/SoundPlayed.h"
 #include "character/Character.h"
 #include "character/EngineEvent.h"
 #include "character/Health.h"
@@ -25,43 +18,34 @@
 #include "combat/pickups/PickableItem.h"
 #include "combat/pickups/PickableItemEvent.h"
 #include "combat/pickups/Stimpack.h"
-#include "demo/GameOptions.h"
 #include "demo/RunRecorder.h"
 #include "demo/levels/Level1Map.h"
-#include "demo/levels/LevelParser.h"
 #include "demo/prefabs/Player.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"  // complete for the game manager's fields
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/device/VirtualAudioDevice.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/gui/ProgressBar.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
-#include "foundation/EventManager.h"
 #include "foundation/IEventListener.h"
 #include "foundation/movement/CurvePathMovement.h"
-#include "tests/demo/DemoFixture.h"
 #include "tests/demo/TraceQueries.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
 namespace {
 
-namespace fs = std::filesystem;
-using character::EngineEventTypes;
 using Kind = TraceEvent::Kind;
 
 constexpr const char* kLevelScene = "Level1";
@@ -76,20 +60,17 @@ std::pair<eng::Vector3, eng::Vector3> CornersOf(const eng::GameObject& object) {
 
 // Follows the run from inside: the game's events and sounds as they come, the state at the end of
 // every frame, and what each picture shows.
-struct Watcher : foundation::IEventListener<character::EngineEvent>,
+struct Watcher : TraceWatcher<TraceEvent>,
+                 foundation::IEventListener<character::EngineEvent>,
                  foundation::IEventListener<character::SWDamageTakenEvent>,
                  foundation::IEventListener<character::PointsEvent>,
                  foundation::IEventListener<combat::PickableItemEvent>,
                  foundation::IEventListener<character::SWCharacterEvent> {
     Watcher(ReplayTrace& t, eng::Engine& engine, const RunRecorder& r)
-        : trace(t), recorder(r), startFrame(engine.frameCount()), startTime(engine.clocks().unscaledTime) {}
+        : TraceWatcher(engine), trace(t), recorder(r) {}
 
     ReplayTrace& trace;
     const RunRecorder& recorder;
-    int startFrame;
-    double startTime;
-    std::vector<TraceEvent> pending;
-    std::vector<std::string> pendingSounds;
 
     // What the current scene holds, found once it exists.
     std::string scene;
@@ -101,26 +82,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
     eng::Ref<eng::Text> pointsText;
 
     void OnEvent(character::EngineEvent record) override {
-        TraceEvent event;
-        switch (record.EventType) {
-            case EngineEventTypes::LevelStart:
-                event.kind = Kind::LevelStart;
-                break;
-            case EngineEventTypes::LevelComplete:
-                event.kind = Kind::LevelComplete;
-                break;
-            case EngineEventTypes::PlayerDeath:
-                event.kind = Kind::PlayerDeath;
-                break;
-            case EngineEventTypes::Respawn:
-                event.kind = Kind::Respawn;
-                break;
-            default:
-                event.kind = Kind::OtherEngineEvent;
-                event.points = static_cast<int>(record.EventType);
-                break;
-        }
-        pending.push_back(event);
+        pending.push_back(TraceEngineEvent<TraceEvent>(record));
     }
 
     void OnEvent(character::SWDamageTakenEvent record) override {
@@ -190,10 +152,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
 
     void EndFrame(eng::Engine& engine) {
         TraceFrame frame;
-        frame.frame = engine.frameCount() - startFrame;
-        frame.time = engine.clocks().unscaledTime - startTime;
-        const eng::Scene active = eng::SceneManager::GetActiveScene();
-        frame.scene = active.IsValid() ? eng::SceneRegistry::NameAt(active.buildIndex()) : std::string();
+        Stamp(frame, engine);
         if (frame.scene != scene) {
             scene = frame.scene;
             levelFrames = 0;
@@ -241,10 +200,7 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
                 if (voice.source != nullptr && voice.source->isPlaying()) frame.musicPlaying = true;
             }
         }
-        frame.sounds = std::move(pendingSounds);
-        pendingSounds.clear();
-        frame.events = std::move(pending);
-        pending.clear();
+        HandOver(frame);
 
         if (scene == kLevelScene &&
             static_cast<double>(levelFrames) < ReplayTrace::kLevelOutputSeconds * 64.0) {
@@ -287,61 +243,16 @@ struct Watcher : foundation::IEventListener<character::EngineEvent>,
 
 ReplayTrace Run(const std::string& root) {
     ReplayTrace trace;
-    trace.dataDir = root + "/data";
-    trace.shotDir = root + "/shots";
-    fs::create_directories(trace.dataDir);
-    fs::create_directories(trace.shotDir);
-
-    GameOptions options;
-    options.mode = GameOptions::Mode::Headless;
-    options.dt = 1.0 / 64.0;
-    options.seed = 1;
-    options.dataDir = trace.dataDir;
-    options.screenshot = trace.shotDir + "/shot.png";
-
-    int logSink = 0;
-    RunHooks hooks;
     // The first level's run ends as the next one starts.
-    hooks.stopAtScene = "Level2";
-    hooks.attached = [&](eng::Engine& engine, const RunRecorder& recorder) {
-        const auto watcher = std::make_shared<Watcher>(trace, engine, recorder);
-        foundation::EventManager::AddListener<character::EngineEvent>(
-            std::weak_ptr<foundation::IEventListener<character::EngineEvent>>(watcher));
-        foundation::EventManager::AddListener<character::SWDamageTakenEvent>(
-            std::weak_ptr<foundation::IEventListener<character::SWDamageTakenEvent>>(watcher));
-        foundation::EventManager::AddListener<character::PointsEvent>(
-            std::weak_ptr<foundation::IEventListener<character::PointsEvent>>(watcher));
-        foundation::EventManager::AddListener<combat::PickableItemEvent>(
-            std::weak_ptr<foundation::IEventListener<combat::PickableItemEvent>>(watcher));
-        foundation::EventManager::AddListener<character::SWCharacterEvent>(
-            std::weak_ptr<foundation::IEventListener<character::SWCharacterEvent>>(watcher));
-        const std::weak_ptr<Watcher> weak = watcher;
-        audio::SoundPlayed() += [weak](std::string_view group) {
-            if (const std::shared_ptr<Watcher> alive = weak.lock()) alive->pendingSounds.emplace_back(group);
-        };
-        logSink = eng::Debug::AddSink([&trace](const eng::LogEntry& entry) {
-            if (entry.type != eng::LogType::Log) trace.log.push_back(entry);
-        });
-        // Late in the frame, after the recorder has written the frame's pictures.
-        engine.AddSystem(
-            eng::Phase::EndOfFrame, "test.replay.trace", [watcher, &engine] { watcher->EndFrame(engine); },
-            eng::Engine::SystemOrder::After);
-    };
-    trace.status = RunGame(options, &trace.summary, hooks);
-    eng::Debug::RemoveSink(logSink);
+    RunTraced(trace, {.root = root, .stopAtScene = "Level2", .systemName = "test.replay.trace"},
+              [&trace](eng::Engine& engine, const RunRecorder& recorder) {
+                  const auto watcher = std::make_shared<Watcher>(trace, engine, recorder);
+                  ListenTo<character::EngineEvent, character::SWDamageTakenEvent, character::PointsEvent,
+                           combat::PickableItemEvent, character::SWCharacterEvent>(watcher);
+                  return watcher;
+              });
     return trace;
 }
-
-// The run and its folder, removed when the test program ends.
-struct Replay {
-    std::string root = demo::test::MakeTemporaryFolder("demo-replay");
-    ReplayTrace trace = Run(root);
-
-    ~Replay() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
 
 }  // namespace
 
@@ -365,22 +276,12 @@ std::vector<TraceEvent> ReplayTrace::EventsOf(TraceEvent::Kind kind) const {
 int ReplayTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::vector<eng::Vector3> Level1CellsOf(const char* prefab) {
-    const levels::LevelParseResult parsed =
-        levels::ParseLevel(levels::Level1MapText(), levels::kLevel1MapSource);
-    std::vector<eng::Vector3> cells;
-    if (!parsed) return cells;
-    for (const levels::Placement& placement : parsed.level->PlacementsOf(prefab)) {
-        cells.emplace_back(static_cast<float>(placement.x) + 0.5f, static_cast<float>(placement.y) + 0.5f,
-                           0.0f);
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](const eng::Vector3& a, const eng::Vector3& b) { return a.x < b.x; });
-    return cells;
+    return PrefabCellsOf(levels::Level1MapText(), levels::kLevel1MapSource, prefab);
 }
 
 const ReplayTrace& DefaultReplay() {
-    static const Replay replay;
-    return replay.trace;
+    static const KeptRun<ReplayTrace> replay("demo-replay", Run);
+    return replay.trace();
 }
 
 }  // namespace demo::test

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "character/CharacterStates.h"
-#include "demo/RunSummary.h"
-#include "engine/core/LogSink.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
@@ -99,14 +96,9 @@ struct TraceShot {
 /// One run of the game's default replay through the entry point the executable uses (headless, dt
 /// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame, up to
 /// the first frame of the second level (the run's last).
-struct ReplayTrace {
-    int status = -1;
-    RunSummary summary;
-    std::string dataDir;
-    std::string shotDir;
+struct ReplayTrace : TracedRun {
     std::vector<TraceFrame> frames;
     std::vector<TraceShot> shots;
-    std::vector<eng::LogEntry> log;
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
     std::vector<float> levelOutput;
     static constexpr double kLevelOutputSeconds = 5.0;
@@ -127,13 +119,7 @@ std::vector<eng::Vector3> Level1CellsOf(const char* prefab);
 /// The run, made on first use and kept for the whole test program.
 const ReplayTrace& DefaultReplay();
 
-/// A suite reading the default replay's trace; the run happens once, in the first suite's set-up.
-class ReplayTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { DefaultReplay(); }
-
-protected:
-    const ReplayTrace& trace = DefaultReplay();
-};
+/// A suite reading the default replay's trace.
+class ReplayTest : public TraceSuite<ReplayTrace, DefaultReplay> {};
 
 }  // namespace demo::test

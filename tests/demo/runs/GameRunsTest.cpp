@@ -45,6 +45,7 @@
 #include "game/progress/GameSaveManager.h"
 #include "game/progress/GameSaveRecord.h"
 #include "tests/demo/DemoFixture.h"
+#include "tests/demo/level2/Level2Water.h"
 
 // Runs of the game in this process, as its executable makes them (demo::RunGame), headless on the
 // built-in replay, each on a data folder of its own, through the first level to the second's first
@@ -190,7 +191,8 @@ TEST(GameRuns, BankTheirPointsInTheSaveAndTheStartScreenShowsThem) {
 }
 
 // The whole chain, the three levels and back to the start screen, twice: the scenes in order, the stop
-// 96 frames after the start screen is back, every level completed and saved, the arena's counts.
+// 96 frames after the start screen is back, every level completed and saved, the arena's counts, the
+// second level's water at its pictures.
 TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
     const TempFolder first;
     const TempFolder second;
@@ -199,12 +201,23 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
         int frame = 0;
     };
     const auto entries = std::make_shared<std::vector<Entry>>();
+    const auto water = std::make_shared<std::vector<demo::test::PicturedWater>>();
     demo::RunHooks hooks;
-    hooks.attached = [entries](eng::Engine&, const demo::RunRecorder& recorder) {
+    hooks.attached = [entries, water](eng::Engine& engine, const demo::RunRecorder& recorder) {
         eng::SceneManager::sceneLoaded() += [entries, &recorder](eng::Scene scene, eng::LoadSceneMode) {
             // The load runs inside a frame the recorder has not counted yet.
             entries->push_back({scene.name(), recorder.Summary().frames + 1});
         };
+        // After the recorder has written the frame's pictures.
+        engine.AddSystem(
+            eng::Phase::EndOfFrame, "test.water",
+            [water, &recorder, taken = std::size_t{0}]() mutable {
+                const std::vector<RunSummary::Screenshot> shots = recorder.Summary().screenshots;
+                for (; taken < shots.size(); ++taken)
+                    water->push_back(
+                        demo::test::WaterAsPictured(fs::path(shots[taken].path).filename().string()));
+            },
+            eng::Engine::SystemOrder::After);
     };
     const GameRun a = RunGameWith(OptionsIn(first.path()), hooks);
     const GameRun b = RunGameWith(OptionsIn(second.path()));
@@ -274,6 +287,8 @@ TEST(GameRuns, InFreshFoldersGiveTheSamePicturesAndSummaryButForTheFolder) {
             return name.ends_with(wanted);
         })) << wanted;
     }
+    // The second level's water runs on the run's real-time clock, from the run's start.
+    demo::test::ExpectTheWaterOfTheRealClock(*water);
     ASSERT_EQ(a.summary.screenshots.size(), b.summary.screenshots.size());
     for (std::size_t i = 0; i < a.summary.screenshots.size(); ++i) {
         const std::string& pathA = a.summary.screenshots[i].path;
