@@ -1,7 +1,6 @@
 #include "waves/core/PrefsStoreFile.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/runtime/NumberText.h"
+#include "engine/core/runtime/SignificantDigits.h"
 
 namespace waves {
 
@@ -20,54 +20,8 @@ constexpr const char* kStringTag = "System.String";
 constexpr const char* kIntTag = "System.Int32";
 constexpr const char* kBoolTag = "System.Boolean";
 constexpr const char* kFloatTag = "System.Single";
-
-// %G-style text with `digits` significant digits, plain for decimal exponents -5 < e < 7 whatever
-// the digit count. to_chars gives the correctly rounded digits of the exact binary value.
-std::string FormatWithDigits(float value, int digits) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, digits - 1);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));  // [-]d.ddde[+-]dd
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    const std::size_t e = text.find('e');
-    std::string mantissa(1, text[0]);
-    if (e > 1) mantissa.append(text.substr(2, e - 2));
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    int exponent = 0;
-    for (std::size_t i = e + 2; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
-    if (text[e + 1] == '-') exponent = -exponent;
-
-    std::string out;
-    if (negative) out += '-';
-    const std::size_t count = mantissa.size();
-    if (exponent > -5 && exponent < 7) {
-        if (exponent < 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += mantissa;
-        } else if (count <= static_cast<std::size_t>(exponent) + 1) {
-            out += mantissa;
-            out.append(static_cast<std::size_t>(exponent) + 1 - count, '0');
-        } else {
-            out.append(mantissa, 0, static_cast<std::size_t>(exponent) + 1);
-            out += '.';
-            out.append(mantissa, static_cast<std::size_t>(exponent) + 1);
-        }
-        return out;
-    }
-    out += mantissa[0];
-    if (count > 1) {
-        out += '.';
-        out.append(mantissa, 1);
-    }
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out += '0';
-    out += eng::FormatInt(magnitude);
-    return out;
-}
+// Floats are written in plain notation for decimal exponents -5 < e < 7 whatever their digit count.
+constexpr int kPlainBelow = 7;
 
 PrefsValue Unreadable(std::string_view field, std::string_view tag) {
     PrefsValue value;
@@ -282,13 +236,13 @@ std::string PrefsStoreFile::FormatFloat(float value) {
     if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
     // Seven digits where they read back exactly, so most values look as people write them.
     for (int digits = 7; digits < 9; ++digits) {
-        std::string text = FormatWithDigits(value, digits);
+        std::string text = eng::FormatSignificant(value, digits, kPlainBelow);
         float back = 0.0f;
         if (eng::TryParseFloat(text, back) &&
             std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value))
             return text;
     }
-    return FormatWithDigits(value, 9);  // always exact
+    return eng::FormatSignificant(value, 9, kPlainBelow);  // always exact
 }
 
 bool PrefsStoreFile::TryParseFloat(std::string_view text, float& out) {

@@ -5,18 +5,16 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/runtime/SignificantDigits.h"
+
 namespace eng {
 
 namespace {
 
-// %G-style text with `digits` significant digits. to_chars in scientific form gives the correctly
-// rounded digits of the exact binary value; the rest only moves the decimal point.
+// to_chars in scientific form gives the correctly rounded digits of the exact binary value; the rest
+// only moves the decimal point.
 template <class T>
-std::string FormatFloating(T value, int digits) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";  // -0 too
-
+std::string FormatSignificantDigits(T value, int digits, int plainBelow) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, digits - 1);
@@ -37,7 +35,7 @@ std::string FormatFloating(T value, int digits) {
     std::string out;
     if (negative) out += '-';
     const int count = static_cast<int>(mantissa.size());
-    if (exponent > -5 && exponent < digits) {
+    if (exponent > -5 && exponent < plainBelow) {
         if (exponent < 0) {
             out += "0.";
             out.append(static_cast<std::size_t>(-exponent - 1), '0');
@@ -65,6 +63,14 @@ std::string FormatFloating(T value, int digits) {
         out.append(digitsText, end);
     }
     return out;
+}
+
+template <class T>
+std::string FormatFloating(T value, int digits) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";  // -0 too
+    return FormatSignificantDigits(value, digits, digits);
 }
 
 template <class T>
@@ -204,6 +210,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 std::string FormatFloat(float value) { return FormatFloating(value, 7); }
 
 std::string FormatDouble(double value) { return FormatFloating(value, 15); }
+
+std::string FormatSignificant(float value, int digits, int plainBelow) {
+    return FormatSignificantDigits(value, digits, plainBelow);
+}
+
+std::string FormatSignificant(double value, int digits, int plainBelow) {
+    return FormatSignificantDigits(value, digits, plainBelow);
+}
 
 std::string FormatInt(std::int64_t value) { return FormatInteger(value); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/runtime/NumberText.h"
+#include "engine/core/runtime/SignificantDigits.h"
 
 namespace eng {
 namespace {
@@ -78,6 +79,31 @@ TEST(FormatDouble, FifteenSignificantDigitsInGeneralStyle) {
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDouble(c.value), c.expected);
+}
+
+// The digit count and the plain-notation range are separate: the key/value store writes up to nine
+// digits but keeps plain notation below 1E+07.
+TEST(FormatSignificant, DigitsAndPlainRangeAreIndependent) {
+    struct Case {
+        float value;
+        int digits;
+        int plainBelow;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12345678.f, 8, 7, "1.2345678E+07"},
+        {12345678.f, 8, 8, "12345678"},
+        {-16777216.f, 8, 7, "-1.6777216E+07"},
+        {0.1f, 9, 7, "0.100000001"},
+        {1e-5f, 9, 7, "9.99999975E-06"},
+        {1234567.f, 9, 7, "1234567"},
+        {2.5f, 9, 7, "2.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatSignificant(c.value, c.digits, c.plainBelow), c.expected)
+            << c.value << " digits " << c.digits << " plain below " << c.plainBelow;
+    EXPECT_EQ(FormatSignificant(0.1, 17, 15), "0.10000000000000001");
+    EXPECT_EQ(FormatSignificant(1e15, 15, 15), "1E+15");
 }
 
 TEST(FormatInt, EveryIntegralTypeAndBool) {
