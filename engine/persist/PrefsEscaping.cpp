@@ -34,27 +34,14 @@ void AppendEscaped(std::string& out, std::string_view text) {
             }
             continue;
         }
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\x";
-                    out += Hex[byte >> 4];
-                    out += Hex[byte & 0xF];
-                } else {
-                    out += c;
-                }
+        if (const char* named = NamedEscape(c)) {
+            out += named;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else {
+            out += c;
         }
     }
 }
@@ -71,33 +58,48 @@ std::optional<std::string> Unescape(std::string_view text) {
             continue;
         }
         if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'x': {
-                if (text.size() - i < 3) return std::nullopt;
-                const int high = HexDigit(text[i + 1]);
-                const int low = HexDigit(text[i + 2]);
-                if (high < 0 || low < 0) return std::nullopt;
-                out += static_cast<char>(high << 4 | low);
-                i += 2;
-                break;
-            }
-            default:
-                return std::nullopt;
+        if (const std::optional<char> named = NamedUnescape(text[i])) {
+            out += *named;
+            continue;
         }
+        if (text[i] != 'x' || text.size() - i < 3) return std::nullopt;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high << 4 | low);
+        i += 2;
     }
     return out;
+}
+
+const char* NamedEscape(char c) {
+    switch (c) {
+        case '\\':
+            return "\\\\";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        default:
+            return nullptr;
+    }
+}
+
+std::optional<char> NamedUnescape(char letter) {
+    switch (letter) {
+        case '\\':
+            return '\\';
+        case 't':
+            return '\t';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace eng::PrefsEscaping

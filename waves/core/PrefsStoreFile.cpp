@@ -9,6 +9,7 @@
 
 #include "engine/core/runtime/NumberText.h"
 #include "engine/core/runtime/SignificantDigits.h"
+#include "engine/persist/PrefsEscaping.h"
 
 namespace waves {
 
@@ -147,21 +148,10 @@ std::string PrefsStoreFile::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+        if (const char* named = eng::PrefsEscaping::NamedEscape(c)) {
+            out += named;
+        } else {
+            out += c;
         }
     }
     return out;
@@ -176,23 +166,12 @@ std::string PrefsStoreFile::Unescape(std::string_view text) {
             out += c;
             continue;
         }
-        switch (text[i + 1]) {
-            case '\\':
-                out += '\\';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                out += c;  // not one of ours: the backslash stays, the next character is read on its own
-                continue;
+        const std::optional<char> named = eng::PrefsEscaping::NamedUnescape(text[i + 1]);
+        if (!named) {
+            out += c;  // not one of ours: the backslash stays, the next character is read on its own
+            continue;
         }
+        out += *named;
         ++i;
     }
     return out;
