@@ -2,7 +2,11 @@
 // mute, solo and routing of groups and buses, the same for everything at once, the master volumes and
 // the group queries.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioConstants.h"
 #include "audio/AudioHelpers.h"
@@ -93,6 +97,42 @@ void RestartGlide(SoundVariation& voice, float change, float glideTime) {
     voice.GlidePitch({}, change, glideTime);
 }
 
+// Group and bus fades: a new fade of a name ends the running ones of that name.
+template <class Fade>
+void EndFades(std::vector<Fade>& fades, std::string Fade::*nameOf, std::string_view name) {
+    for (Fade& fade : fades) {
+        if (fade.active && SameName(fade.*nameOf, name)) fade.active = false;
+    }
+}
+
+// A group or bus volume fade from `startVolume` starting now; the caller names what it fades.
+template <class Fade>
+Fade VolumeFadeFromNow(float startVolume, float targetVolume, float fadeTime, bool stopAfterFade,
+                       bool restoreVolumeAfterFade, std::function<void()> onDone) {
+    Fade fade;
+    fade.startVolume = startVolume;
+    fade.targetVolume = targetVolume;
+    fade.startTime = eng::Time::unscaledTime();
+    fade.endTime = fade.startTime + fadeTime;
+    fade.stopAfterFade = stopAfterFade;
+    fade.restoreVolumeAfterFade = restoreVolumeAfterFade;
+    fade.completionCallback = std::move(onDone);
+    return fade;
+}
+
+// Group and bus glides: a replaced glide calls back at once. By index, as a callback may start another.
+template <class Glide>
+void EndGlides(std::vector<Glide>& glides, std::string Glide::*nameOf, std::string_view name) {
+    for (std::size_t i = 0; i < glides.size(); ++i) {
+        Glide& old = glides[i];
+        if (!old.active || !SameName(old.*nameOf, name)) continue;
+        old.active = false;
+        const std::function<void()> callback = std::move(old.completionCallback);
+        old.completionCallback = nullptr;
+        if (callback) callback();
+    }
+}
+
 }  // namespace
 
 // Pause and resume.
@@ -151,19 +191,11 @@ void SoundDirector::FadeGroupVolume(std::string_view groupName, float targetVolu
     }
     const eng::Ref<SoundGroup> group = FindGroup(groupName);
     if (group == nullptr) return;
-    for (GroupVolumeFade& fade : director->_groupFades) {
-        if (fade.active && SameName(fade.groupName, groupName)) fade.active = false;
-    }
-    GroupVolumeFade fade;
+    EndFades(director->_groupFades, &GroupVolumeFade::groupName, groupName);
+    GroupVolumeFade fade = VolumeFadeFromNow<GroupVolumeFade>(
+        group->volume, targetVolume, fadeTime, stopAfterFade, restoreVolumeAfterFade, std::move(onDone));
     fade.group = group;
     fade.groupName = groupName;
-    fade.startVolume = group->volume;
-    fade.targetVolume = targetVolume;
-    fade.startTime = eng::Time::unscaledTime();
-    fade.endTime = fade.startTime + fadeTime;
-    fade.stopAfterFade = stopAfterFade;
-    fade.restoreVolumeAfterFade = restoreVolumeAfterFade;
-    fade.completionCallback = std::move(onDone);
     director->_groupFades.push_back(std::move(fade));
 }
 
@@ -177,15 +209,7 @@ void SoundDirector::GlideGroupPitch(std::string_view groupName, float pitchChang
     }
     GroupInfo* info = GroupOrError(*director, groupName);
     if (info == nullptr) return;
-    // A replaced glide calls back at once.
-    for (std::size_t i = 0; i < director->_groupPitchGlides.size(); ++i) {
-        GroupPitchGlide& old = director->_groupPitchGlides[i];
-        if (!old.active || !SameName(old.groupName, groupName)) continue;
-        old.active = false;
-        const std::function<void()> callback = std::move(old.completionCallback);
-        old.completionCallback = nullptr;
-        if (callback) callback();
-    }
+    EndGlides(director->_groupPitchGlides, &GroupPitchGlide::groupName, groupName);
     if (glideTime <= 0.1f) {
         for (std::size_t i = 0; i < info->voices.size(); ++i) {
             if (SoundVariation* voice = info->voices[i].voice.Get()) voice->GlidePitch({}, pitchChange, 0.0f);
@@ -411,18 +435,10 @@ void SoundDirector::FadeBusVolume(std::string_view busName, float targetVolume, 
         eng::Debug::Log(Enclose(text::kFadeUnknownBusBefore, busName, text::kFadeUnknownBusAfter));
         return;
     }
-    for (BusVolumeFade& fade : director->_busFades) {
-        if (fade.active && SameName(fade.busName, busName)) fade.active = false;
-    }
-    BusVolumeFade fade;
+    EndFades(director->_busFades, &BusVolumeFade::busName, busName);
+    BusVolumeFade fade = VolumeFadeFromNow<BusVolumeFade>(bus->volume, targetVolume, fadeTime, stopAfterFade,
+                                                          restoreVolumeAfterFade, std::move(onDone));
     fade.busName = bus->name;
-    fade.startVolume = bus->volume;
-    fade.targetVolume = targetVolume;
-    fade.startTime = eng::Time::unscaledTime();
-    fade.endTime = fade.startTime + fadeTime;
-    fade.stopAfterFade = stopAfterFade;
-    fade.restoreVolumeAfterFade = restoreVolumeAfterFade;
-    fade.completionCallback = std::move(onDone);
     director->_busFades.push_back(std::move(fade));
 }
 
@@ -436,14 +452,7 @@ void SoundDirector::GlideBusPitch(std::string_view busName, float pitchChange, f
     }
     const int busIndex = GetBusIndex(busName, true);
     if (busIndex < 0) return;
-    for (std::size_t i = 0; i < director->_busPitchGlides.size(); ++i) {
-        BusPitchGlide& old = director->_busPitchGlides[i];
-        if (!old.active || !SameName(old.busName, busName)) continue;
-        old.active = false;
-        const std::function<void()> callback = std::move(old.completionCallback);
-        old.completionCallback = nullptr;
-        if (callback) callback();
-    }
+    EndGlides(director->_busPitchGlides, &BusPitchGlide::busName, busName);
     const float time = glideTime <= 0.1f ? 0.0f : glideTime;
     BusPitchGlide glide;
     ForEachGroupOnBus(*director, busIndex, [&](const std::string& name) {
