@@ -1,12 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
-#include "bench/AllocCounter.h"
+#include "bench/PairedTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptableObject.h"
@@ -82,32 +81,6 @@ struct Scene {
     }
 };
 
-// Times `subject` and `reference` in turn each iteration; the benchmark's own time is the subject's.
-template <class Subject, class Reference>
-void Paired(benchmark::State& state, int tiles, Subject&& subject, Reference&& reference) {
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double subjectSeconds = 0.0, referenceSeconds = 0.0;
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = eng::bench::AllocationCount();
-        const Clock::time_point t0 = Clock::now();
-        subject();
-        const Clock::time_point t1 = Clock::now();
-        allocations += eng::bench::AllocationCount() - before;
-        reference();
-        const Clock::time_point t2 = Clock::now();
-        subjectSeconds += seconds(t1 - t0);
-        referenceSeconds += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
-    }
-    const double calls = static_cast<double>(state.iterations());
-    state.counters["ns_per_tile"] = subjectSeconds * 1e9 / (calls * tiles);
-    state.counters["reference_ns_per_tile"] = referenceSeconds * 1e9 / (calls * tiles);
-    state.counters["ratio"] = referenceSeconds > 0.0 ? subjectSeconds / referenceSeconds : 0.0;
-    state.counters["allocs_per_call"] = static_cast<double>(allocations) / calls;
-}
-
 // A terrain of one eight-neighbour brush, every cell refreshed by the fill.
 void BM_EightNeighbourRefill(benchmark::State& state) {
     eng::ResetStaticState();
@@ -118,8 +91,8 @@ void BM_EightNeighbourRefill(benchmark::State& state) {
     TilemapChunk* terrain = scene.AddMap([](int, int) { return TileData::Compose(0xFFFF, 1, {}); });
     TilemapChunk* plain = scene.AddMap([](int x, int y) { return TileData::Compose((x + y) % 8, 0, {}); });
     GridweaveTilemap& plainMap = *plain->parentTilemap;
-    Paired(
-        state, kTiles,
+    eng::bench::Paired(
+        state, kTiles, "tile",
         [&] {
             terrain->InvalidateBrushes();
             benchmark::DoNotOptimize(terrain->FillMeshData());
@@ -162,8 +135,8 @@ void BM_AnimatedBrushUVs(benchmark::State& state) {
             return;
         }
     }
-    Paired(
-        state, kAnimatedTiles, [&] { animated->UpdateAnimatedTiles(); },
+    eng::bench::Paired(
+        state, kAnimatedTiles, "tile", [&] { animated->UpdateAnimatedTiles(); },
         [&] { stored->UpdateAnimatedTiles(); });
 }
 BENCHMARK(BM_AnimatedBrushUVs)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/PairedTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptableObject.h"
@@ -60,31 +60,6 @@ struct Scene {
     }
 };
 
-template <class Subject, class Reference>
-void Paired(benchmark::State& state, double units, Subject&& subject, Reference&& reference) {
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double subjectSeconds = 0.0, referenceSeconds = 0.0;
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = eng::bench::AllocationCount();
-        const Clock::time_point t0 = Clock::now();
-        subject();
-        const Clock::time_point t1 = Clock::now();
-        allocations += eng::bench::AllocationCount() - before;
-        reference();
-        const Clock::time_point t2 = Clock::now();
-        subjectSeconds += seconds(t1 - t0);
-        referenceSeconds += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
-    }
-    const double calls = static_cast<double>(state.iterations());
-    state.counters["ns_per_cell"] = subjectSeconds * 1e9 / (calls * units);
-    state.counters["reference_ns_per_cell"] = referenceSeconds * 1e9 / (calls * units);
-    state.counters["ratio"] = referenceSeconds > 0.0 ? subjectSeconds / referenceSeconds : 0.0;
-    state.counters["allocs_per_call"] = static_cast<double>(allocations) / calls;
-}
-
 void BM_VertexPaintRadius8(benchmark::State& state) {
     eng::ResetStaticState();
     Scene scene;
@@ -99,8 +74,8 @@ void BM_VertexPaintRadius8(benchmark::State& state) {
     }
     const eng::Color32 c32(kPaint);
     GridweaveTilemap& map = *scene.map;
-    Paired(
-        state, static_cast<double>(cells.size()),
+    eng::bench::Paired(
+        state, static_cast<double>(cells.size()), "cell",
         [&] {
             tilemap::TilemapVertexPaint::VertexPaint(scene.map, kCentre, kRadius, kPaint,
                                                      TileColorBlendMode::AlphaBlending, false, nullptr);
