@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocCounter.h"
+#include "bench/PoolReceivers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
 #include "engine/core/StaticState.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -21,21 +21,8 @@ using eng::Transform;
 using eng::Vector3;
 using game::ObjectPool;
 
-class SpawnReceiver : public eng::MonoBehaviour {
-    ENG_COMPONENT(SpawnReceiver, eng::MonoBehaviour)
-public:
-    ENG_MESSAGES(OnSpawned);
-    [[gnu::noinline]] void OnSpawned() { ++count; }
-    long count = 0;
-};
-
-class DespawnReceiver : public eng::MonoBehaviour {
-    ENG_COMPONENT(DespawnReceiver, eng::MonoBehaviour)
-public:
-    ENG_MESSAGES(OnDespawned);
-    [[gnu::noinline]] void OnDespawned() { ++count; }
-    long count = 0;
-};
+using eng::bench::DespawnReceiver;
+using eng::bench::SpawnReceiver;
 
 Ref<GameObject> MakePrefab() {
     const Ref<GameObject> prefab = eng::CreatePrefabAsset("Bullet");

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "bench/AllocCounter.h"
+#include "bench/PoolReceivers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
@@ -24,21 +24,8 @@ using eng::Transform;
 using eng::Vector3;
 using waves::PoolManager;
 
-class SpawnReceiver : public eng::MonoBehaviour {
-    ENG_COMPONENT(SpawnReceiver, eng::MonoBehaviour)
-public:
-    ENG_MESSAGES(OnSpawned);
-    [[gnu::noinline]] void OnSpawned() { ++count; }
-    long count = 0;
-};
-
-class DespawnReceiver : public eng::MonoBehaviour {
-    ENG_COMPONENT(DespawnReceiver, eng::MonoBehaviour)
-public:
-    ENG_MESSAGES(OnDespawned);
-    [[gnu::noinline]] void OnDespawned() { ++count; }
-    long count = 0;
-};
+using eng::bench::DespawnReceiver;
+using eng::bench::SpawnReceiver;
 
 // A pool of four instances of a prefab with three components: its transform, its PooledItemInfo and
 // one receiver of each notice.
