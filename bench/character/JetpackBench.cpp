@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/IdleInput.h"
 #include "character/ButtonStates.h"
 #include "character/Character.h"
 #include "character/CharacterExecOrder.h"
@@ -54,26 +55,11 @@ constexpr int kWindow = 100;
 constexpr int kLateFrame = kFrames - kWindow + 1;
 
 // Every character is a player of this manager, which holds the jetpack button from the first frame.
-class HeldJetpackInput : public eng::MonoBehaviour, public character::IInputManager {
+class HeldJetpackInput : public eng::MonoBehaviour, public eng::bench::IdleInput {
     ENG_COMPONENT(HeldJetpackInput, eng::MonoBehaviour, eng::ExecOrder(character::kInputManagerExecOrder))
 public:
     ButtonStates jetpack = ButtonStates::ButtonDown;
-    std::string_view GetPlayerID() const override { return "Player1"; }
-    eng::Vector2 PrimaryMovement() const override { return eng::Vector2::zero(); }
-    eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
-    ButtonStates JumpButtonState() const override { return ButtonStates::Off; }
-    ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ShootButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SecondaryShootButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
-    ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
-    ButtonStates RunButtonState() const override { return ButtonStates::Off; }
-    ButtonStates DashButtonState() const override { return ButtonStates::Off; }
     ButtonStates JetpackButtonState() const override { return jetpack; }
-    ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SwimButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SwitchCharacterButtonState() const override { return ButtonStates::Off; }
 
 protected:
     void LateUpdate() override {

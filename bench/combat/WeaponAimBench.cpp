@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/IdleInput.h"
 #include "character/ButtonStates.h"
 #include "character/Character.h"
 #include "character/IInputManager.h"
@@ -35,26 +36,10 @@ constexpr float kLaserDistance = 50.0f;
 constexpr double kDeltaTime = 1.0 / 64.0;
 
 // Twin-stick input: the secondary axes point up and to the right.
-class AimInput : public eng::MonoBehaviour, public character::IInputManager {
+class AimInput : public eng::MonoBehaviour, public eng::bench::IdleInput {
     ENG_COMPONENT(AimInput, eng::MonoBehaviour)
 public:
-    std::string_view GetPlayerID() const override { return "Player1"; }
-    eng::Vector2 PrimaryMovement() const override { return eng::Vector2::zero(); }
     eng::Vector2 SecondaryMovement() const override { return {0.6f, 0.8f}; }
-    eng::Vector2 GetThreshold() const override { return {0.1f, 0.4f}; }
-    ButtonStates JumpButtonState() const override { return ButtonStates::Off; }
-    ButtonStates InteractButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ShootButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SecondaryShootButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ReloadButtonState() const override { return ButtonStates::Off; }
-    ButtonStates ShootAxisState() const override { return ButtonStates::Off; }
-    ButtonStates SecondaryShootAxisState() const override { return ButtonStates::Off; }
-    ButtonStates RunButtonState() const override { return ButtonStates::Off; }
-    ButtonStates DashButtonState() const override { return ButtonStates::Off; }
-    ButtonStates JetpackButtonState() const override { return ButtonStates::Off; }
-    ButtonStates PauseButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SwimButtonState() const override { return ButtonStates::Off; }
-    ButtonStates SwitchCharacterButtonState() const override { return ButtonStates::Off; }
 };
 
 // The per-frame entry points, callable from the loop.
