@@ -44,7 +44,9 @@ std::vector<std::string> MixedCaseNames() {
     return names;
 }
 
-void BM_SoundDirector_GroupExistsMixedCase(benchmark::State& state) {
+// Times `lookup` over the mixed-case names in turn, with the allocations it made.
+template <class Lookup>
+void TimeMixedCaseLookups(benchmark::State& state, Lookup lookup) {
     eng::ResetStaticState();
     eng::Engine engine;
     SpawnManager();
@@ -52,27 +54,22 @@ void BM_SoundDirector_GroupExistsMixedCase(benchmark::State& state) {
     std::size_t next = 0;
     const std::size_t before = eng::bench::AllocationCount();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(audio::SoundDirector::GroupExists(names[next]));
+        benchmark::DoNotOptimize(lookup(names[next]));
         next = next + 1 == names.size() ? 0 : next + 1;
     }
     state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
     eng::ResetStaticState();
 }
+
+void BM_SoundDirector_GroupExistsMixedCase(benchmark::State& state) {
+    TimeMixedCaseLookups(state,
+                         [](const std::string& name) { return audio::SoundDirector::GroupExists(name); });
+}
 BENCHMARK(BM_SoundDirector_GroupExistsMixedCase);
 
 void BM_SoundDirector_FindGroupMixedCase(benchmark::State& state) {
-    eng::ResetStaticState();
-    eng::Engine engine;
-    SpawnManager();
-    const std::vector<std::string> names = MixedCaseNames();
-    std::size_t next = 0;
-    const std::size_t before = eng::bench::AllocationCount();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(audio::SoundDirector::FindGroup(names[next]));
-        next = next + 1 == names.size() ? 0 : next + 1;
-    }
-    state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
-    eng::ResetStaticState();
+    TimeMixedCaseLookups(state,
+                         [](const std::string& name) { return audio::SoundDirector::FindGroup(name); });
 }
 BENCHMARK(BM_SoundDirector_FindGroupMixedCase);
 
