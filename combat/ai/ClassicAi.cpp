@@ -27,9 +27,6 @@ using character::CharacterStates;
 using eng::Vector2;
 using eng::Vector3;
 
-namespace {
-
-/// The level's first player, without creating a level manager.
 eng::Ref<eng::Transform> FirstPlayer() {
     const eng::Ref<flow::LevelManager> level = flow::LevelManager::FindInstance();
     if (!level || level->Players().empty()) return nullptr;
@@ -37,8 +34,6 @@ eng::Ref<eng::Transform> FirstPlayer() {
     if (!player) return nullptr;
     return player->transform();
 }
-
-}  // namespace
 
 void AIFollow::Start() {
     _target = FirstPlayer();

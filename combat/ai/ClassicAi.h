@@ -50,6 +50,10 @@ void DriveFollower(character::Character& character, const character::TalonfieldC
                    character::CharacterHorizontalMovement* movement, character::CharacterJump* jump,
                    character::CharacterJetpack* jetpack);
 
+/// The level's first player's transform, without creating a level manager; none while there is no
+/// level manager or player.
+eng::Ref<eng::Transform> FirstPlayer();
+
 /// Follows the level's first player: walks, runs when far, jumps at walls and jetpacks up when the
 /// character has those abilities. Idle in a level that has no player when it starts.
 class AIFollow : public eng::MonoBehaviour {

@@ -1,6 +1,7 @@
 #include "game/components/GameAiActions.h"
 
 #include <cmath>
+#include <utility>
 
 #include "character/Character.h"
 #include "character/Health.h"
@@ -8,6 +9,7 @@
 #include "character/abilities/CharacterFly.h"
 #include "character/abilities/CharacterHorizontalMovement.h"
 #include "combat/ai/AiBrain.h"
+#include "combat/ai/ClassicAi.h"
 #include "combat/ai/GroundPatrol.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Gizmos.h"
@@ -15,7 +17,6 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
-#include "flow/level/LevelManager.h"
 #include "game/components/ChasingEnemy.h"
 
 namespace game {
@@ -176,10 +177,7 @@ void DetectTargetAheadDecision::OnDrawGizmosSelected() {
 
 void FlyTowardPlayerAction::Initialization() {
     _fly = GetComponent<character::CharacterFly>();
-    const eng::Ref<flow::LevelManager> level = flow::LevelManager::FindInstance();
-    if (level && !level->Players().empty() && level->Players().front()) {
-        _target = level->Players().front()->transform();
-    }
+    if (eng::Ref<eng::Transform> player = combat::FirstPlayer()) _target = std::move(player);
 }
 
 void FlyTowardPlayerAction::PerformAction() {

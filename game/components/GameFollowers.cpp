@@ -11,19 +11,12 @@
 #include "combat/ai/ClassicAi.h"
 #include "combat/ai/GroundPatrol.h"
 #include "engine/math/Vector3.h"
-#include "flow/level/LevelManager.h"
 
 namespace game {
 
 namespace {
 
 using Movements = character::CharacterStates::MovementStates;
-
-eng::Ref<eng::Transform> FirstPlayer() {
-    const eng::Ref<flow::LevelManager> level = flow::LevelManager::FindInstance();
-    if (!level || level->Players().empty() || !level->Players().front()) return nullptr;
-    return level->Players().front()->transform();
-}
 
 void Teleport(eng::Transform& self, const eng::Transform& target) {
     const eng::Vector3 to = target.position();
@@ -33,7 +26,7 @@ void Teleport(eng::Transform& self, const eng::Transform& target) {
 }  // namespace
 
 void GameFollower::Start() {
-    _target = FirstPlayer();
+    _target = combat::FirstPlayer();
     if (!_target) return;
     _controller = GetComponent<character::TalonfieldController>();
     _character = GetComponent<character::Character>();
@@ -65,7 +58,7 @@ void GameFollower::TeleportToTarget() {
     if (_target) Teleport(*transform(), *_target);
 }
 
-void TeleportingCompanion::Start() { _target = FirstPlayer(); }
+void TeleportingCompanion::Start() { _target = combat::FirstPlayer(); }
 
 void TeleportingCompanion::Update() {
     if (!_target) return;
