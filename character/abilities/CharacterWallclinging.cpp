@@ -39,7 +39,7 @@ void CharacterWallclinging::WallClinging() {
     TalonfieldController& controller = *_controller;
     const ControllerState& state = controller.State();
     if (state.IsCollidingBelow || state.ColliderResized) return;
-    if (controller.Speed().y >= 0.0f) return;
+    if (controller.Speed().y >= ClingSpeedThreshold()) return;
     const float threshold = _inputManager->GetThreshold().x;
     if (!((state.IsCollidingLeft && _horizontalInput <= -threshold) ||
           (state.IsCollidingRight && _horizontalInput >= threshold))) {
@@ -63,7 +63,8 @@ void CharacterWallclinging::WallClinging() {
 void CharacterWallclinging::ExitWallClinging() {
     if (_movement->CurrentState() != Movements::WallClinging) return;
     TalonfieldController& controller = *_controller;
-    const bool finishedFalling = controller.State().IsCollidingBelow || controller.Speed().y >= 0.0f;
+    const bool finishedFalling =
+        controller.State().IsCollidingBelow || controller.Speed().y >= ClingSpeedThreshold();
     const bool facingRight = _character->IsFacingRight();
     const eng::Transform& self = *transform();
     const eng::Vector3 right = self.right();
@@ -83,6 +84,7 @@ void CharacterWallclinging::ExitWallClinging() {
     if (wallThere && pushing && !finishedFalling) return;
 
     controller.SlowFall(0.0f);
+    OnLeftWall();
     _movement->ChangeState(Movements::Idle);
     StopAbilityUsedSfx();
     PlayAbilityStopSfx();

@@ -37,6 +37,13 @@ public:
     virtual void ExitWallClinging();
     /// Cleans up after another ability ended the clinging (a wall jump, say).
     virtual void WallClingingLastFrame();
+
+protected:
+    /// Clinging needs a vertical speed below this, and reaching it ends the clinging; 0 here (falling).
+    virtual float ClingSpeedThreshold() const { return 0.0f; }
+    /// Called as ExitWallClinging lets go of the wall, after the slow fall ends and before the state
+    /// goes back to idle.
+    virtual void OnLeftWall() {}
 };
 
 }  // namespace character

@@ -18,10 +18,11 @@ public:
     ENG_FIELDS(clingSpeedThreshold)
 
     void Initialization() override;
-    /// Clings when airborne, below the speed threshold and pushing into the wall the controller touches.
-    void WallClinging() override;
-    /// Ends the clinging once the character lets go, lands, leaves the wall or reaches the threshold.
-    void ExitWallClinging() override;
+
+protected:
+    float ClingSpeedThreshold() const override { return clingSpeedThreshold; }
+    /// Gives all jumps back.
+    void OnLeftWall() override;
 };
 
 /// The kit's wall jump, refused on the ground, whose jump spending is optional.
