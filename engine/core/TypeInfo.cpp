@@ -14,9 +14,15 @@ TypeInfo::TypeInfo(Init init)
       _copyFields(init.copyFields),
       _cppType(init.cppType),
       _required(std::move(init.required)),
-      _handlers(std::move(init.handlers)) {}
+      _handlers(std::move(init.handlers)) {
+    if (_base != nullptr) {
+        _depth = _base->_depth + 1;
+        for (int d = 0; d < kKeptDepth && d < _depth; ++d) _chain[d] = _base->_chain[d];
+    }
+    if (_depth < kKeptDepth) _chain[_depth] = this;
+}
 
-bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
+bool TypeInfo::IsDeepSubclassOf(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->_base) {
         if (t == &other) return true;
     }
