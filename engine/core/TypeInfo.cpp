@@ -14,15 +14,9 @@ TypeInfo::TypeInfo(Init init)
       _copyFields(init.copyFields),
       _cppType(init.cppType),
       _required(std::move(init.required)),
-      _handlers(std::move(init.handlers)) {
-    if (_base != nullptr) {
-        _depth = _base->_depth + 1;
-        for (int d = 0; d < kKeptDepth && d < _depth; ++d) _chain[d] = _base->_chain[d];
-    }
-    if (_depth < kKeptDepth) _chain[_depth] = this;
-}
+      _handlers(std::move(init.handlers)) {}
 
-bool TypeInfo::IsDeepSubclassOf(const TypeInfo& other) const {
+bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->_base) {
         if (t == &other) return true;
     }

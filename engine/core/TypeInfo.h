@@ -115,9 +115,6 @@ public:
         std::vector<MessageHandler> handlers;
     };
     explicit TypeInfo(Init init);
-    // A record keeps pointers to itself (its chain of bases): never copied.
-    TypeInfo(const TypeInfo&) = delete;
-    TypeInfo& operator=(const TypeInfo&) = delete;
 
     const std::string& name() const { return _name; }
     const TypeInfo* base() const { return _base; }
@@ -131,13 +128,8 @@ public:
     CopyFields copyFields() const { return _copyFields; }
     const std::type_info& cppType() const { return *_cppType; }
 
-    /// This type or one of its bases. A lookup in the kept chain of bases, not a walk.
-    bool IsSubclassOf(const TypeInfo& other) const {
-        const int depth = other._depth;
-        if (depth > _depth) return false;
-        if (depth < kKeptDepth) return _chain[depth] == &other;
-        return IsDeepSubclassOf(other);
-    }
+    /// This type or one of its bases.
+    bool IsSubclassOf(const TypeInfo& other) const;
     /// The handler of that name in this class or the nearest base that lists it, or null.
     const MessageHandler* FindMessage(std::string_view name) const;
 
@@ -147,10 +139,6 @@ public:
     }
 
 private:
-    // The bases from the root down to this type, by depth, for the first kKeptDepth levels.
-    static constexpr int kKeptDepth = 12;
-    bool IsDeepSubclassOf(const TypeInfo& other) const;
-
     std::string _name;
     const TypeInfo* _base;
     int _execOrder;
@@ -161,8 +149,6 @@ private:
     const std::type_info* _cppType;
     std::vector<const TypeInfo*> _required;
     std::vector<MessageHandler> _handlers;
-    int _depth = 0;
-    const TypeInfo* _chain[kKeptDepth] = {};
 };
 
 }  // namespace eng

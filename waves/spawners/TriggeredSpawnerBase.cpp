@@ -215,7 +215,10 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     }
 }
 
-TriggeredSpawnerBase::RunPtr TriggeredSpawnerBase::NewRunRecord(TriggeredEventType /*kind*/) {
+// This and the other operations the second generation overrides stay out of line: a copy inlined on
+// the guess that the spawner is of the first generation would lengthen the start and the step.
+[[gnu::noinline]] TriggeredSpawnerBase::RunPtr TriggeredSpawnerBase::NewRunRecord(
+    TriggeredEventType /*kind*/) {
     return std::make_shared<TriggeredWaveProgress>();
 }
 
@@ -301,11 +304,11 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     return true;
 }
 
-float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
     return progress.settings->startDelay.Value();
 }
 
-bool TriggeredSpawnerBase::RepeatDue(TriggeredWaveProgress& progress) {
+[[gnu::noinline]] bool TriggeredSpawnerBase::RepeatDue(TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     return wave.repeatEnabled && RepeatConditionsHold(progress) &&
            eng::Time::time() - progress.finishedTime > wave.repeatPause.Value();
@@ -393,7 +396,8 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
                                             SpawnerLabel(), prefab->gameObject()->name()));
 }
 
-void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+[[gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
+                                                       TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -592,8 +596,9 @@ eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transfo
     return eng::Quaternion::Euler(euler);
 }
 
-void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
-                                             TriggeredEventType kind) {
+[[gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                               TriggeredWaveProgress& progress,
+                                                               TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (wave.nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
         spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {

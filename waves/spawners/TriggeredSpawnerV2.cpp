@@ -503,7 +503,8 @@ void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
     // The first items and the passing on; a wake-up before the pools are ready waits for Update.
     if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
     SpawnStep(_slots[static_cast<std::size_t>(Index(kind))], kind);
-    PropagateEvent(kind);
+    if (propagateToChildren && !_childSpawners.empty()) [[unlikely]]
+        PropagateEvent(kind);
 }
 
 void TriggeredSpawnerV2::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,

@@ -69,8 +69,9 @@ void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, Tri
     const RunPtr* current = FindActiveRun(kind, customEventName);
     if (current == nullptr || current->get() != progress) return;
     TriggeredWaveProgress& run = **current;
-    const auto held = std::find_if(run.spawnedItems.begin(), run.spawnedItems.end(),
-                                   [&](const eng::Ref<eng::Transform>& i) { return i.SameObject(item); });
+    // A plain walk: the list is short, and an unrolled search would make the report's code long.
+    auto held = run.spawnedItems.begin();
+    while (held != run.spawnedItems.end() && !held->SameObject(item)) ++held;
     if (held == run.spawnedItems.end()) return;
     run.lastDespawned = item;
     run.spawnedItems.erase(held);
