@@ -187,7 +187,8 @@ void BM_WavesTriggeredV2_EmptyStayReference(benchmark::State& state) { StayTo<Em
 BENCHMARK(BM_WavesTriggeredV2_EmptyStayReference);
 
 // HandleCodeTriggered1 starting a one-item wave whose item is tracked, and that item's despawn
-// (compare with the bare spawn and despawn). "allocs" counts allocations per start.
+// (compare with the bare spawn and despawn). "allocs" counts allocations per start: at most the run
+// record, none while the kind's record is filled again.
 void BM_WavesTriggeredV2_TrackedOneItemWave(benchmark::State& state) {
     eng::ResetStaticState();
     eng::Engine engine;

@@ -73,7 +73,11 @@ bool LevelSettings::SpawnersDisabled() { return Statics().spawnersDisabled; }
 void LevelSettings::SetSpawnersDisabled(bool value) { Statics().spawnersDisabled = value; }
 
 bool LevelSettings::VerboseLogging() {
-    const LevelSettings* settings = Instance().Get();
+    // Asked at every wave start and step: the cached instance is read once, and searched for only
+    // when it is gone.
+    const LevelSettings* settings = Statics().instance.Get();
+    if (settings == nullptr) [[unlikely]]
+        settings = Instance().Get();
     return settings != nullptr && settings->verboseLogging;
 }
 

@@ -65,7 +65,13 @@ void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
 
 void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned, eng::Ref<eng::GameObject> spawner) {
     if (spawned == nullptr) return;
-    if (Killable* killable = spawned->GetComponent<Killable>().Get()) killable->SetSpawnedFrom(spawner);
+    // Every spawned item passes here: its components are read in place, no handle made.
+    for (eng::Component* component : spawned->owner()->components()) {
+        if (Killable* killable = eng::detail::MatchComponent<Killable>(component)) {
+            killable->SetSpawnedFrom(spawner);
+            return;
+        }
+    }
 }
 
 }  // namespace waves

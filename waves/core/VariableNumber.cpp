@@ -28,7 +28,7 @@ std::string SourceName(VariableSource source) {
 }  // namespace
 
 template <class T>
-T VariableValue<T>::Value() {
+T VariableValue<T>::ReadValue() {
     lastReadValid = true;
     T value{};
     switch (variableSource) {

@@ -3,6 +3,7 @@
 // Variable-backed numbers: a setting that is its own literal or the current value of a named world
 // variable. `modifierMode` is only read when the number is a world-variable modifier's amount.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -43,7 +44,14 @@ public:
 
     /// The literal or the variable's current value, capped at `maximum` (the minimum is not applied).
     /// A variable that cannot be read gives 0 and clears `lastReadValid`.
-    T Value();
+    T Value() {
+        // Most numbers are literals: read in place, the variable lookup out of line.
+        if (variableSource == VariableSource::Literal) [[likely]] {
+            lastReadValid = true;
+            return std::min(literalValue, maximum);
+        }
+        return ReadValue();
+    }
     /// Literal numbers only: stores the value clamped to the range; otherwise one error, no change.
     void SetValue(T value);
     /// `Value`, reporting an unusable world variable with the owner, field and wave or trigger.
@@ -51,6 +59,10 @@ public:
                    std::optional<int> waveIndex = {}, std::string_view triggerName = {});
     T ZeroValue() const { return T{}; }
 
+private:
+    T ReadValue();
+
+public:
     ENG_RECORD_FIELDS(variableSource, worldVariableName, modifierMode, literalValue, minimum, maximum)
 };
 

@@ -9,8 +9,9 @@ void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, Trigger
                                    const std::shared_ptr<TriggeredWaveProgress>& progress) {
     _spawner = spawner;
     _eventKind = kind;
-    _customEventName.assign(customEventName);
+    if (!customEventName.empty() || !_customEventName.empty()) _customEventName.assign(customEventName);
     _progress = progress;
+    _run = progress.get();
 }
 
 eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
@@ -19,15 +20,20 @@ eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
 }
 
 void TriggeredSpawnedTracker::ReportDespawn() {
-    const std::shared_ptr<TriggeredWaveProgress> progress = _progress.lock();
+    // A live run is only compared with the spawner's current one, so it need not be held.
+    if (_progress.expired()) return;
     TriggeredSpawnerV2* const spawner = _spawner.Get();
-    if (spawner == nullptr || progress == nullptr) return;
+    if (spawner == nullptr) return;
+    const TriggeredWaveProgress* const run = _run;
     // Cleared before the report: the spawner may spawn this very instance again from inside it.
-    const std::string name = std::move(_customEventName);
+    std::string name;
+    if (!_customEventName.empty()) [[unlikely]]
+        name = std::move(_customEventName);
     _spawner = {};
     _progress.reset();
+    _run = nullptr;
     _customEventName.clear();
-    spawner->SpawnedItemDespawned(CachedTransform(), _eventKind, name, progress.get());
+    spawner->SpawnedItemDespawned(CachedTransform(), _eventKind, name, run);
 }
 
 }  // namespace waves

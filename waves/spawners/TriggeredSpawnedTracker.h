@@ -38,8 +38,10 @@ private:
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<TriggeredSpawnerV2> _spawner;
     TriggeredEventType _eventKind = TriggeredEventType::Enabled;
-    // Weak: an ended run is freed, and its items' later reports find nothing.
+    // Weak: an ended run is freed, and its items' later reports find nothing. The run's address is
+    // kept beside it: the report compares it with the spawner's current run while the run lives.
     std::weak_ptr<TriggeredWaveProgress> _progress;
+    const TriggeredWaveProgress* _run = nullptr;
     std::string _customEventName;
 };
 

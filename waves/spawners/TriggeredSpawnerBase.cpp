@@ -97,13 +97,14 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 // ---- The gate and the start ----
 
 bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
-    if (StoppedByGameOver()) return false;
+    if (StoppedByGameOver()) [[unlikely]]
+        return false;
     if (!wave.isEnabled) return false;
-    if (!IsActiveNow()) return false;
+    if (activeMode != SpawnerActiveMode::Always && !IsActiveNow()) return false;
     if (eventSourceMode == EventSourceMode::NoEvents) return false;
     if (eventSourceMode == EventSourceMode::FromParentOnly && own) return false;
 
-    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) {
+    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) [[unlikely]] {
         if (eng::Time::time() - wave.lastTriggerTime < wave.retriggerMinSeconds.Value()) {
             if (LevelSettings::VerboseLogging()) {
                 OutOfLine([&] {
@@ -114,7 +115,7 @@ bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEv
             }
             return false;
         }
-    } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) {
+    } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) [[unlikely]] {
         if (eng::Time::frameCount() - wave.lastTriggerFrame < wave.retriggerMinFrames.Value()) {
             if (LevelSettings::VerboseLogging()) {
                 OutOfLine([&] {
@@ -130,14 +131,69 @@ bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEv
     return true;
 }
 
-bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
-                                     int increaseSteps) {
-    if (!wave.isEnabled) return false;
-    if (LevelSettings::VerboseLogging()) {
-        OutOfLine([&] {
-            eng::Debug::Log(eng::Format("{0}: the {1} wave starts.", SpawnerLabel(), ToString(kind)));
-        });
+namespace {
+
+// A repeat's change of the item count (repeatEnabled only): the count moved by the steps taken, or
+// held at a limit, where the reset switch starts the steps over instead.
+[[gnu::noinline]] void ApplyRepeatQuantity(TriggeredWaveSettings& wave, int increaseSteps, int& count,
+                                           int& steps) {
+    const int change = wave.repeatQuantityChange.Value();
+    if (change == 0) return;
+    const std::int64_t changed =
+        static_cast<std::int64_t>(count) + static_cast<std::int64_t>(increaseSteps) * change;
+    const int minimum = wave.repeatQuantityMinimum.Value();
+    const int maximum = wave.repeatQuantityMaximum.Value();
+    if (changed < minimum) {
+        if (wave.repeatQuantityResetAtLimit) {
+            steps = 0;
+        } else {
+            count = minimum;
+        }
+    } else if (changed > maximum) {
+        if (wave.repeatQuantityResetAtLimit) {
+            steps = 0;
+        } else {
+            count = maximum;
+        }
+    } else {
+        count = static_cast<int>(changed);
     }
+}
+
+// The same for the spawn duration.
+[[gnu::noinline]] void ApplyRepeatDuration(TriggeredWaveSettings& wave, float& duration, int& steps) {
+    const float change = wave.repeatDurationChange.Value();
+    if (change == 0.0f) return;
+    const float changed = duration + change * static_cast<float>(steps);
+    const float minimum = wave.repeatDurationMinimum.Value();
+    const float maximum = wave.repeatDurationMaximum.Value();
+    if (changed < minimum) {
+        if (wave.repeatDurationResetAtLimit) {
+            steps = 0;
+        } else {
+            duration = minimum;
+        }
+    } else if (changed > maximum) {
+        if (wave.repeatDurationResetAtLimit) {
+            steps = 0;
+        } else {
+            duration = maximum;
+        }
+    } else {
+        duration = changed;
+    }
+}
+
+[[gnu::noinline]] void CentreRotation(TriggeredWaveSettings& wave, int count) {
+    const float half = static_cast<float>(count - 1) * -0.5f;
+    wave.centeringRotation =
+        eng::Vector3(half * wave.rotationIncrementX.Value(), half * wave.rotationIncrementY.Value(),
+                     half * wave.rotationIncrementZ.Value());
+}
+
+}  // namespace
+
+void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repeatCount) {
     const eng::Ref<eng::Transform> self = CachedTransform();
     if (wave.useStartActions) {
         if ((repeatCount == 0 && wave.startModifiersOnFirstRun) ||
@@ -157,9 +213,30 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
             LevelSettings::FireNamedCustomEvent(entry.customEventName, self);
         }
     }
+}
+
+// This and the other operations the second generation overrides stay out of line: a copy inlined on
+// the guess that the spawner is of the first generation would lengthen the start and the step.
+[[gnu::noinline]] TriggeredSpawnerBase::RunPtr TriggeredSpawnerBase::NewRunRecord(
+    TriggeredEventType /*kind*/) {
+    return std::make_shared<TriggeredWaveProgress>();
+}
+
+bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
+                                     int increaseSteps) {
+    if (!wave.isEnabled) return false;
+    if (LevelSettings::VerboseLogging()) [[unlikely]] {
+        OutOfLine([&] {
+            eng::Debug::Log(eng::Format("{0}: the {1} wave starts.", SpawnerLabel(), ToString(kind)));
+        });
+    }
+    // The rarely used parts of a start stay out of line, so a plain start runs a short stretch of code.
+    if (wave.useStartActions || (repeatCount >= 1 && wave.fireRepeatCustomEvents)) [[unlikely]] {
+        RunStartActions(wave, repeatCount);
+    }
 
     eng::Ref<PrefabPool> pool;
-    if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) {
+    if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) [[unlikely]] {
         pool = LevelSettings::GetPrefabPool(wave.prefabPoolName);
         if (!pool) {
             OutOfLine([&] {
@@ -180,62 +257,21 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     int count = high < std::numeric_limits<int>::max() ? eng::Random::Range(low, high + 1) : high;
 
     int steps = increaseSteps;
-    if (wave.repeatEnabled) {
-        const int change = wave.repeatQuantityChange.Value();
-        if (change != 0) {
-            const std::int64_t changed =
-                static_cast<std::int64_t>(count) + static_cast<std::int64_t>(increaseSteps) * change;
-            const int minimum = wave.repeatQuantityMinimum.Value();
-            const int maximum = wave.repeatQuantityMaximum.Value();
-            if (changed < minimum) {
-                if (wave.repeatQuantityResetAtLimit) {
-                    steps = 0;
-                } else {
-                    count = minimum;
-                }
-            } else if (changed > maximum) {
-                if (wave.repeatQuantityResetAtLimit) {
-                    steps = 0;
-                } else {
-                    count = maximum;
-                }
-            } else {
-                count = static_cast<int>(changed);
-            }
-        }
+    if (wave.repeatEnabled) [[unlikely]] {
+        ApplyRepeatQuantity(wave, increaseSteps, count, steps);
     }
     count = std::max(count, 0);
 
     float duration = wave.spawnDuration.Value();
-    if (wave.repeatEnabled) {
-        const float change = wave.repeatDurationChange.Value();
-        if (change != 0.0f) {
-            const float changed = duration + change * static_cast<float>(steps);
-            const float minimum = wave.repeatDurationMinimum.Value();
-            const float maximum = wave.repeatDurationMaximum.Value();
-            if (changed < minimum) {
-                if (wave.repeatDurationResetAtLimit) {
-                    steps = 0;
-                } else {
-                    duration = minimum;
-                }
-            } else if (changed > maximum) {
-                if (wave.repeatDurationResetAtLimit) {
-                    steps = 0;
-                } else {
-                    duration = maximum;
-                }
-            } else {
-                duration = changed;
-            }
-        }
+    if (wave.repeatEnabled) [[unlikely]] {
+        ApplyRepeatDuration(wave, duration, steps);
     }
     // A run of no items has no interval: it finishes at its first due step.
     const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
 
     const float now = eng::Time::time();
-    RunPtr run = std::make_shared<TriggeredWaveProgress>();
-    run->prefabPool = pool;
+    RunPtr run = NewRunRecord(kind);
+    run->prefabPool = std::move(pool);
     run->itemsToSpawn = count;
     run->startTime = now;
     run->settings = &wave;
@@ -243,17 +279,14 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     run->repeatCount = repeatCount;
     run->increaseSteps = steps;
 
-    if (wave.keepRotationCentered) {
-        const float half = static_cast<float>(count - 1) * -0.5f;
-        wave.centeringRotation =
-            eng::Vector3(half * wave.rotationIncrementX.Value(), half * wave.rotationIncrementY.Value(),
-                         half * wave.rotationIncrementZ.Value());
+    if (wave.keepRotationCentered) [[unlikely]] {
+        CentreRotation(wave, count);
     } else {
         wave.centeringRotation = eng::Vector3::zero();
     }
 
     TriggeredWaveProgress& placed = *run;
-    if (!PlaceRun(kind, std::move(run))) {
+    if (!PlaceRun(kind, std::move(run))) [[unlikely]] {
         OutOfLine([&] {
             LevelSettings::LogThrottled(
                 eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
@@ -271,11 +304,11 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     return true;
 }
 
-float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
     return progress.settings->startDelay.Value();
 }
 
-bool TriggeredSpawnerBase::RepeatDue(TriggeredWaveProgress& progress) {
+[[gnu::noinline]] bool TriggeredSpawnerBase::RepeatDue(TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     return wave.repeatEnabled && RepeatConditionsHold(progress) &&
            eng::Time::time() - progress.finishedTime > wave.repeatPause.Value();
@@ -289,9 +322,7 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *run.settings;
 
     if (run.finished) {
-        if (RepeatDue(run) && StartWave(wave, kind, run.repeatCount, run.increaseSteps)) {
-            if (TriggeredSpawnerListener* heard = Listener()) heard->WaveRepeat(kind, wave);
-        }
+        RepeatStep(run, kind);
         return;
     }
 
@@ -301,7 +332,7 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     const bool due = now - run.lastSpawnTime > run.spawnInterval || run.spawnInterval <= deltaTime;
     if (!due) return;
 
-    if (run.itemsToSpawn < 1) {
+    if (run.itemsToSpawn < 1) [[unlikely]] {
         FinishRun(run, kind);
         AfterSpawnStep(run);
         return;
@@ -313,7 +344,7 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
                                           : eng::Mathf::CeilToInt(deltaTime / run.spawnInterval);
     }
     batch = CapBatch(run, std::min(batch, run.itemsToSpawn - run.spawnedCount));
-    if (batch < 1) {
+    if (batch < 1) [[unlikely]] {
         AfterSpawnStep(run);
         return;
     }
@@ -321,7 +352,7 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     for (int i = 0; i < batch && !run.finished; ++i) {
         if (IsSpawnAllowedNow()) {
             const eng::Ref<eng::Transform> prefab = ChooseWavePrefab(run);
-            if (!prefab) {
+            if (!prefab) [[unlikely]] {
                 // A pool that gives nothing this time leaves the item owed.
                 if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
                 OutOfLine([&] {
@@ -336,14 +367,9 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
                 ComputeSpawnPosition(CachedTransform()->position(), run.spawnedCount, run);
             const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
             const eng::Ref<eng::Transform> item = CreateWaveItem(prefab, position, rotation);
-            if (!LevelSettings::IsQuitting()) {
-                if (!item) {
-                    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemFailedToSpawn(kind, prefab);
-                    OutOfLine([&] {
-                        LevelSettings::LogThrottled(
-                            eng::Format("{0}: the pool manager gave no instance of '{1}'.", SpawnerLabel(),
-                                        prefab->gameObject()->name()));
-                    });
+            if (!LevelSettings::IsQuitting()) [[likely]] {
+                if (!item) [[unlikely]] {
+                    ReportFailedItem(prefab, kind);
                     return;
                 }
                 SpawnUtility::RecordSpawner(item, gameObject());
@@ -357,9 +383,23 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     AfterSpawnStep(run);
 }
 
-void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+void TriggeredSpawnerBase::RepeatStep(TriggeredWaveProgress& run, TriggeredEventType kind) {
+    TriggeredWaveSettings& wave = *run.settings;
+    if (RepeatDue(run) && StartWave(wave, kind, run.repeatCount, run.increaseSteps)) {
+        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveRepeat(kind, wave);
+    }
+}
+
+void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& prefab, TriggeredEventType kind) {
+    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemFailedToSpawn(kind, prefab);
+    LevelSettings::LogThrottled(eng::Format("{0}: the pool manager gave no instance of '{1}'.",
+                                            SpawnerLabel(), prefab->gameObject()->name()));
+}
+
+[[gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
+                                                       TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
-    if (LevelSettings::VerboseLogging()) {
+    if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
             eng::Debug::Log(
                 eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
@@ -368,7 +408,7 @@ void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredE
     progress.finished = true;
     if (wave.disableAfterFirstRun) wave.isEnabled = false;
     if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
-    if (wave.repeatEnabled) {
+    if (wave.repeatEnabled) [[unlikely]] {
         progress.finishedTime = eng::Time::time();
         ++progress.repeatCount;
         ++progress.increaseSteps;
@@ -376,7 +416,8 @@ void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress, TriggeredE
 }
 
 void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
-    if (!progress.settings->despawnSpawnerAfterStep) return;
+    if (!progress.settings->despawnSpawnerAfterStep) [[likely]]
+        return;
     if (TriggeredSpawnerListener* heard = Listener()) heard->SpawnerDespawning(CachedTransform());
     DespawnSelf();
 }
@@ -440,6 +481,16 @@ eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Tran
 
 eng::Vector3 TriggeredSpawnerBase::BasePosition(TriggeredWaveSettings& wave,
                                                 const eng::Vector3& spawnerPosition) {
+    if (wave.positionModeX == WavePositionMode::SpawnerPosition &&
+        wave.positionModeY == WavePositionMode::SpawnerPosition &&
+        wave.positionModeZ == WavePositionMode::SpawnerPosition) [[likely]] {
+        return spawnerPosition;
+    }
+    return OtherBasePosition(wave, spawnerPosition);
+}
+
+eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave,
+                                                     const eng::Vector3& spawnerPosition) {
     const auto axis = [](WavePositionMode mode, VariableFloat& custom, const eng::Ref<eng::Transform>& object,
                          float own, int index) {
         switch (mode) {
@@ -459,13 +510,13 @@ eng::Vector3 TriggeredSpawnerBase::BasePosition(TriggeredWaveSettings& wave,
 
 eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
-    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) {
+    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) [[unlikely]] {
         // A turned spawner mirrors its offsets.
         const eng::Ref<eng::Transform> self = CachedTransform();
         offset =
             eng::Vector3(offset.x * self->right().x, offset.y * self->up().y, offset.z * self->forward().z);
     }
-    if (wave.randomize) {
+    if (wave.randomize) [[unlikely]] {
         const float dx = wave.randomDistanceX.Value();
         offset.x += eng::Random::Range(-dx, dx);
         const float dy = wave.randomDistanceY.Value();
@@ -473,7 +524,7 @@ eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int i
         const float dz = wave.randomDistanceZ.Value();
         offset.z += eng::Random::Range(-dz, dz);
     }
-    if (itemNumber >= 1 && wave.incremental) {
+    if (itemNumber >= 1 && wave.incremental) [[unlikely]] {
         const float n = static_cast<float>(itemNumber);
         offset += eng::Vector3(wave.positionIncrementX.Value(), wave.positionIncrementY.Value(),
                                wave.positionIncrementZ.Value()) *
@@ -494,11 +545,17 @@ eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transfo
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
         wave.randomize && (wave.randomRotationX || wave.randomRotationY || wave.randomRotationZ);
-    if (!step && !drawn && !wave.keepRotationCentered) {
+    if (!step && !drawn && !wave.keepRotationCentered) [[likely]] {
         // Nothing changes the base angles: the base rotation as it is.
-        if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) return prefab->rotation();
+        if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) [[likely]]
+            return prefab->rotation();
         if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
     }
+    return TurnedRotation(prefab, itemNumber, wave, step);
+}
+
+eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
+                                                     TriggeredWaveSettings& wave, bool step) {
     eng::Vector3 euler = eng::Vector3::zero();
     switch (wave.rotationMode) {
         case TriggeredRotationMode::PrefabRotation:
@@ -539,9 +596,19 @@ eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transfo
     return eng::Quaternion::Euler(euler);
 }
 
-void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
-                                             TriggeredEventType kind) {
+[[gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                               TriggeredWaveProgress& progress,
+                                                               TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
+    if (wave.nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
+        spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {
+        AdjustSpawnedItem(item, wave);
+    }
+    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemSpawned(kind, item);
+}
+
+void TriggeredSpawnerBase::AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
+                                             TriggeredWaveSettings& wave) {
     if (wave.nudgeEnabled) {
         item->Translate(eng::Vector3::forward() * wave.nudgeForward.Value());
         item->Translate(eng::Vector3::right() * wave.nudgeRight.Value());
@@ -562,7 +629,6 @@ void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item, Trig
     } else if (spawnTagMode == SpawnLayerTagMode::UseSpawnerSetting) {
         item->gameObject()->SetTag(gameObject()->tag());
     }
-    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemSpawned(kind, item);
 }
 
 bool TriggeredSpawnerBase::PassesPhysicsFilter(const TriggeredWaveSettings& wave,
@@ -591,7 +657,8 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
     // A literal always reads: only numbers that read a world variable can be reported, and the
     // reporting stays out of line, so a start with literal numbers runs a short string of tests.
     const auto check = [&](auto& number, std::string_view label) {
-        if (number.variableSource != VariableSource::Literal) ReportNumber(number, label, kind);
+        if (number.variableSource != VariableSource::Literal) [[unlikely]]
+            ReportNumber(number, label, kind);
     };
     check(wave.minimumQuantity, "Min To Spawn");
     check(wave.maximumQuantity, "Max To Spawn");
@@ -629,7 +696,7 @@ void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredE
     check(wave.nudgeDown, "Nudge Down");
     check(wave.retriggerMinSeconds, "Retrigger Minimum Seconds");
     if (wave.repeatMode == WaveRepeatMode::UntilVariablesAtLeast ||
-        wave.repeatMode == WaveRepeatMode::UntilVariablesAtMost || wave.useStartActions) {
+        wave.repeatMode == WaveRepeatMode::UntilVariablesAtMost || wave.useStartActions) [[unlikely]] {
         LogModifierErrors(wave, kind);
     }
 }

@@ -171,6 +171,8 @@ protected:
     virtual std::vector<TriggeredWaveSettings>& CustomEventWaves() = 0;
     /// Puts a new run in the kind's place, replacing a running one; false for a kind without one.
     virtual bool PlaceRun(TriggeredEventType kind, RunPtr run) = 0;
+    /// The record a start of the kind fills: a new one here.
+    virtual RunPtr NewRunRecord(TriggeredEventType kind);
     /// A custom event reached the wave, after the spawner turned: gate and start.
     virtual void StartCustomEventWave(TriggeredWaveSettings& wave);
     /// The delay before a run's first item (every run's in the first generation).
@@ -192,6 +194,23 @@ private:
     [[gnu::cold, gnu::noinline]] void ReportNumber(Number& number, std::string_view label,
                                                    TriggeredEventType kind);
     [[gnu::noinline]] void LogModifierErrors(TriggeredWaveSettings& wave, TriggeredEventType kind);
+    /// A start's modifiers and custom events, and a repeat's custom events.
+    [[gnu::noinline]] void RunStartActions(TriggeredWaveSettings& wave, int repeatCount);
+    // The parts of a spawn step that a plain wave's items never reach, out of line so that the step
+    // of such a wave runs in a short stretch of code.
+    /// A finished run: its repeat when one is due.
+    [[gnu::noinline]] void RepeatStep(TriggeredWaveProgress& run, TriggeredEventType kind);
+    [[gnu::cold, gnu::noinline]] void ReportFailedItem(const eng::Ref<eng::Transform>& prefab,
+                                                       TriggeredEventType kind);
+    /// BasePosition with a custom value or another object on some axis.
+    [[gnu::noinline]] static eng::Vector3 OtherBasePosition(TriggeredWaveSettings& wave,
+                                                            const eng::Vector3& spawnerPosition);
+    /// ComputeSpawnRotation when the base angles are changed or not those of the prefab or spawner.
+    [[gnu::noinline]] eng::Quaternion TurnedRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
+                                                     TriggeredWaveSettings& wave, bool step);
+    /// FinishSpawnedItem's nudge, layer and tag.
+    [[gnu::noinline]] void AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
+                                             TriggeredWaveSettings& wave);
 
     eng::Ref<eng::Transform> _cachedTransform;
 };

@@ -133,13 +133,6 @@ TriggeredWaveSettings* TriggeredSpawnerV2::FirstWave(TriggeredEventType kind) {
     return list == nullptr || list->empty() ? nullptr : &list->front();
 }
 
-bool TriggeredSpawnerV2::HasSlot(TriggeredEventType kind) {
-    const int index = Index(kind);
-    if (index < 0 || index >= kSlotCount) return false;
-    return index != Index(Kind::Died) && index != Index(Kind::SpawnerDestroyed) &&
-           index != Index(Kind::TimeLimit) && index != Index(Kind::CustomEvent) && index != 39 && index != 40;
-}
-
 void TriggeredSpawnerV2::SetSlot(TriggeredEventType kind, RunPtr run) {
     RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
     _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
@@ -167,6 +160,20 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     run->spawnedItems.reserve(static_cast<std::size_t>(run->itemsToSpawn));
     SetSlot(kind, std::move(run));
     return true;
+}
+
+TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::NewRunRecord(TriggeredEventType kind) {
+    if (HasSlot(kind)) {
+        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+        if (slot != nullptr && slot.use_count() == 1 && slot->spawnedItems.empty()) {
+            // Its item list keeps its storage for the new run.
+            std::vector<eng::Ref<eng::Transform>> items = std::move(slot->spawnedItems);
+            *slot = TriggeredWaveProgress{};
+            slot->spawnedItems = std::move(items);
+            return slot;
+        }
+    }
+    return TriggeredSpawnerBase::NewRunRecord(kind);
 }
 
 bool TriggeredSpawnerV2::AnyWaveRunning() const {
@@ -496,7 +503,8 @@ void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
     // The first items and the passing on; a wake-up before the pools are ready waits for Update.
     if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
     SpawnStep(_slots[static_cast<std::size_t>(Index(kind))], kind);
-    PropagateEvent(kind);
+    if (propagateToChildren && !_childSpawners.empty()) [[unlikely]]
+        PropagateEvent(kind);
 }
 
 void TriggeredSpawnerV2::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,
@@ -546,18 +554,14 @@ void TriggeredSpawnerV2::PropagateEndWave(TriggeredEventType kind, std::string_v
 
 // ---- Ending and queries ----
 
-const TriggeredSpawnerV2::RunPtr* TriggeredSpawnerV2::FindActiveRun(TriggeredEventType kind,
+const TriggeredSpawnerV2::RunPtr* TriggeredSpawnerV2::FindCustomRun(TriggeredEventType kind,
                                                                     std::string_view customEventName) const {
-    if (kind == Kind::CustomEvent) {
-        for (const RunPtr& run : _customEventProgress) {
-            if (run->settings->listenToCustomEvent && run->settings->customEventName == customEventName)
-                return &run;
-        }
-        return nullptr;
+    if (kind != Kind::CustomEvent) return nullptr;
+    for (const RunPtr& run : _customEventProgress) {
+        if (run->settings->listenToCustomEvent && run->settings->customEventName == customEventName)
+            return &run;
     }
-    if (!HasSlot(kind)) return nullptr;
-    const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-    return slot != nullptr ? &slot : nullptr;
+    return nullptr;
 }
 
 TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::ActiveRun(TriggeredEventType kind,

@@ -212,6 +212,9 @@ protected:
 
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
+    /// The kind's current record, reset, when only its slot holds it and no item of it is left (no
+    /// tracker can then report to it); else a new one.
+    RunPtr NewRunRecord(TriggeredEventType kind) override;
     float RunStartDelay(TriggeredWaveProgress& progress) override;
     bool RepeatDue(TriggeredWaveProgress& progress) override;
     void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) override;
@@ -242,9 +245,23 @@ private:
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
     /// The stored record ActiveRun answers with, without a copy; null when none runs. Valid until
     /// the kind's records change.
-    const RunPtr* FindActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
+    const RunPtr* FindActiveRun(TriggeredEventType kind, std::string_view customEventName) const {
+        if (HasSlot(kind)) {
+            const RunPtr& slot = _slots[static_cast<std::size_t>(kind)];
+            return slot != nullptr ? &slot : nullptr;
+        }
+        return FindCustomRun(kind, customEventName);
+    }
+    /// FindActiveRun of the custom-event kind (and of kinds without a slot: null).
+    const RunPtr* FindCustomRun(TriggeredEventType kind, std::string_view customEventName) const;
     void SetSlot(TriggeredEventType kind, RunPtr run);
-    static bool HasSlot(TriggeredEventType kind);
+    static constexpr bool HasSlot(TriggeredEventType kind) {
+        const int index = static_cast<int>(kind);
+        if (index < 0 || index >= kSlotCount) return false;
+        return kind != TriggeredEventType::Died && kind != TriggeredEventType::SpawnerDestroyed &&
+               kind != TriggeredEventType::TimeLimit && kind != TriggeredEventType::CustomEvent &&
+               index != 39 && index != 40;
+    }
     void AddInterfaceRelays();
 
     std::array<RunPtr, kSlotCount> _slots{};

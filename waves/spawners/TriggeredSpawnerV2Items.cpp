@@ -40,20 +40,24 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
 }
 
 eng::Ref<TriggeredSpawnedTracker> TriggeredSpawnerV2::TakeOverItem(eng::Ref<eng::Transform> instance) {
-    const eng::Ref<eng::GameObject> object = instance->gameObject();
+    eng::GameObject* const object = instance->owner();
     // One walk over the item's components finds both trackers.
+    const eng::TypeInfo& syncroType = SyncroSpawnedTracker::StaticType();
+    const eng::TypeInfo& trackerType = TriggeredSpawnedTracker::StaticType();
     SyncroSpawnedTracker* syncro = nullptr;
     TriggeredSpawnedTracker* tracker = nullptr;
     for (eng::Component* component : object->components()) {
         const eng::TypeInfo& type = component->GetType();
-        if (syncro == nullptr && type.IsSubclassOf(SyncroSpawnedTracker::StaticType()))
+        if (syncro == nullptr && type.IsSubclassOf(syncroType)) [[unlikely]]
             syncro = static_cast<SyncroSpawnedTracker*>(component);
-        if (tracker == nullptr && type.IsSubclassOf(TriggeredSpawnedTracker::StaticType()))
+        if (tracker == nullptr && type.IsSubclassOf(trackerType))
             tracker = static_cast<TriggeredSpawnedTracker*>(component);
     }
     eng::Ref<TriggeredSpawnedTracker> ours = tracker;
-    if (syncro != nullptr) eng::Object::DestroyImmediate(eng::Ref<SyncroSpawnedTracker>(syncro));
-    if (!ours) ours = object->AddComponent<TriggeredSpawnedTracker>();
+    if (syncro != nullptr) [[unlikely]]
+        eng::Object::DestroyImmediate(eng::Ref<SyncroSpawnedTracker>(syncro));
+    if (!ours) [[unlikely]]
+        ours = object->AddComponent<TriggeredSpawnedTracker>();
     return ours;
 }
 
@@ -65,13 +69,19 @@ void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, Tri
     const RunPtr* current = FindActiveRun(kind, customEventName);
     if (current == nullptr || current->get() != progress) return;
     TriggeredWaveProgress& run = **current;
-    const auto held = std::find_if(run.spawnedItems.begin(), run.spawnedItems.end(),
-                                   [&](const eng::Ref<eng::Transform>& i) { return i.SameObject(item); });
+    // A plain walk: the list is short, and an unrolled search would make the report's code long.
+    auto held = run.spawnedItems.begin();
+    while (held != run.spawnedItems.end() && !held->SameObject(item)) ++held;
     if (held == run.spawnedItems.end()) return;
     run.lastDespawned = item;
     run.spawnedItems.erase(held);
     // A run still spawning is not eliminated, however many of its items are gone.
     if (!run.spawnedItems.empty() || !run.finished) return;
+    if (!run.settings->completeByElimination) {
+        // Only the time is kept: nothing runs that could end or replace the run.
+        if (run.eliminatedTime < 0.0f) run.eliminatedTime = eng::Time::time();
+        return;
+    }
     // Held through the completion, whose listener, bonus and events may end or replace the run.
     const RunPtr holder = *current;
     CompleteRun(*holder, kind);

@@ -304,6 +304,33 @@ TEST(TriggeredSpawnerV2Tracking, ReportsOfAnEndedOrReplacedRunChangeNothing) {
     }
 }
 
+// A start after the previous run's last item went fills the kind's record again: nothing of the
+// old run may carry over into the new one.
+TEST(TriggeredSpawnerV2Tracking, EachRunAfterTheLastItemWentCompletesAfresh) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.Step();
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        s->HandleCodeTriggered1();
+        ASSERT_EQ(heard.items.size(), static_cast<std::size_t>(run));
+        const waves::TriggeredWaveProgress* progress = s->GetActiveProgress(Kind::CodeTriggered1, "");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->finished);
+        EXPECT_EQ(progress->spawnedCount, 1);
+        EXPECT_EQ(progress->spawnedItems.size(), 1u);
+        EXPECT_LT(progress->eliminatedTime, 0.0f);
+        EXPECT_FALSE(progress->lastDespawned);
+        EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), run - 1);
+        w.world.Step();
+        PoolManager::DespawnInstance(heard.items.back());
+        EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), run);
+        EXPECT_GE(s->GetActiveProgress(Kind::CodeTriggered1, "")->eliminatedTime, 0.0f);
+    }
+}
+
 TEST(TriggeredSpawnerV2Tracking, ARunOfNoItemsCompletesAtOnceWithItsBonusAtTheSpawner) {
     TriggeredWorld w;
     const Ref<TriggeredSpawnerV2> s = CodeSpawner(w, 0, [&](TriggeredWaveSettings& wave) {
