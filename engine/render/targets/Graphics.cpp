@@ -144,65 +144,20 @@ struct ComposedRow {
 
 constexpr int kComposedRows = 512;
 
-}  // namespace
-
-bool Graphics::BlitChain(Ref<Texture2D> source, Ref<RenderTexture> destination,
-                         std::span<const BlitStep> steps) {
-    Texture2D* src = source.Get();
-    if (src == nullptr || steps.empty() || (destination != nullptr && source.id() == destination.id()))
-        return false;
-    const ShaderPass* passes[kMaxChainPasses];
-    const Material* materials[kMaxChainPasses];
+// A chain's passes drawn as one: each row's texels turned through their tables composed. Kept in one
+// place so the byte program holds a single pointer.
+struct FusedChain {
     std::size_t count = 0;
-    for (const BlitStep& step : steps) {
-        const Material* m = step.material.Get();
-        const Shader* shader = m != nullptr ? m->shader().Get() : nullptr;
-        if (shader == nullptr || !shader->isSupported() || step.pass < -1 || step.pass >= shader->passCount())
-            return false;
-        const int first = step.pass >= 0 ? step.pass : 0;
-        const int last = step.pass >= 0 ? step.pass : shader->passCount() - 1;
-        for (int p = first; p <= last; ++p) {
-            const ShaderPass& pass = shader->pass(p);
-            if (!pass.tables || !pass.bytes || !pass.span || pass.vertex || pass.onRun ||
-                pass.blend != raster::BlendMode::Opaque || count == kMaxChainPasses)
-                return false;
-            passes[count] = &pass;
-            materials[count] = m;
-            ++count;
-        }
-    }
-    EnsureCreated(src);
-    if (src->width() <= 0 || src->height() <= 0) return false;
-    const detail::BlitTarget target = Resolve(destination.Get());
-    if (target.pixels == nullptr) return true;  // no frame: nothing to draw into
-    if (target.area.width != src->width() || target.area.height != src->height()) return false;
-
-    BlitState& state = Blits();
-    state.binding.Clear();
-    state.binding.SetTexture(ShaderIDs::mainTex(), source);
-    // Each pass reads the source as its image (the sizes are the same) and has a draw of its own.
-    std::optional<MaterialView> views[kMaxChainPasses];
-    std::uint64_t draws[kMaxChainPasses];
-    for (std::size_t k = 0; k < count; ++k) {
-        views[k].emplace(*materials[k], &state.binding);
-        draws[k] = raster::NewColumnKey();
-    }
-    const raster::ImageView image = raster::ImageView::Of(*src);
-    thread_local std::vector<ComposedRow> rows(kComposedRows);
-    thread_local raster::ChannelTable fresh[2];
+    const ShaderPass* const* passes = nullptr;
+    std::optional<MaterialView> views[Graphics::kMaxChainPasses];
+    std::uint64_t draws[Graphics::kMaxChainPasses] = {};
+    raster::ImageView image;
     bool failed = false;
-    raster::DrawState draw;
-    draw.blend = raster::BlendMode::Opaque;
-    // Rows the rasteriser hands to other programs than the byte one are not drawn through tables.
-    draw.fragment = [&failed](const raster::Fragment&) {
-        failed = true;
-        return Color::clear();
-    };
-    draw.span = [&failed](const raster::Span& span, Color* out) {
-        failed = true;
-        std::fill(out, out + span.count, Color::clear());
-    };
-    draw.bytes = [&](const raster::Span& span, std::uint8_t* out) {
+
+    void Row(const raster::Span& span, std::uint8_t* out) {
+        thread_local std::vector<ComposedRow> rows(kComposedRows);
+        thread_local raster::ChannelTable fresh[2];
+        constexpr std::size_t kMaxChainPasses = Graphics::kMaxChainPasses;
         const std::uint8_t* texels = failed ? nullptr : raster::OneToOneTexels(image, span);
         if (texels == nullptr) {
             failed = true;
@@ -250,10 +205,69 @@ bool Graphics::BlitChain(Ref<Texture2D> source, Ref<RenderTexture> destination,
             turn = &fresh[at];
         }
         raster::TurnBytes(*turn, texels, out, static_cast<std::size_t>(span.count));
+    }
+};
+
+}  // namespace
+
+bool Graphics::BlitChain(Ref<Texture2D> source, Ref<RenderTexture> destination,
+                         std::span<const BlitStep> steps) {
+    Texture2D* src = source.Get();
+    if (src == nullptr || steps.empty() || (destination != nullptr && source.id() == destination.id()))
+        return false;
+    const ShaderPass* passes[kMaxChainPasses];
+    const Material* materials[kMaxChainPasses];
+    std::size_t count = 0;
+    for (const BlitStep& step : steps) {
+        const Material* m = step.material.Get();
+        const Shader* shader = m != nullptr ? m->shader().Get() : nullptr;
+        if (shader == nullptr || !shader->isSupported() || step.pass < -1 || step.pass >= shader->passCount())
+            return false;
+        const int first = step.pass >= 0 ? step.pass : 0;
+        const int last = step.pass >= 0 ? step.pass : shader->passCount() - 1;
+        for (int p = first; p <= last; ++p) {
+            const ShaderPass& pass = shader->pass(p);
+            if (!pass.tables || !pass.bytes || !pass.span || pass.vertex || pass.onRun ||
+                pass.blend != raster::BlendMode::Opaque || count == kMaxChainPasses)
+                return false;
+            passes[count] = &pass;
+            materials[count] = m;
+            ++count;
+        }
+    }
+    EnsureCreated(src);
+    if (src->width() <= 0 || src->height() <= 0) return false;
+    const detail::BlitTarget target = Resolve(destination.Get());
+    if (target.pixels == nullptr) return true;  // no frame: nothing to draw into
+    if (target.area.width != src->width() || target.area.height != src->height()) return false;
+
+    BlitState& state = Blits();
+    state.binding.Clear();
+    state.binding.SetTexture(ShaderIDs::mainTex(), source);
+    // Each pass reads the source as its image (the sizes are the same) and has a draw of its own.
+    FusedChain chain;
+    chain.count = count;
+    chain.passes = passes;
+    for (std::size_t k = 0; k < count; ++k) {
+        chain.views[k].emplace(*materials[k], &state.binding);
+        chain.draws[k] = raster::NewColumnKey();
+    }
+    chain.image = raster::ImageView::Of(*src);
+    raster::DrawState draw;
+    draw.blend = raster::BlendMode::Opaque;
+    // Rows the rasteriser hands to other programs than the byte one are not drawn through tables.
+    draw.fragment = [failed = &chain.failed](const raster::Fragment&) {
+        *failed = true;
+        return Color::clear();
     };
+    draw.span = [failed = &chain.failed](const raster::Span& span, Color* out) {
+        *failed = true;
+        std::fill(out, out + span.count, Color::clear());
+    };
+    draw.bytes = [chain = &chain](const raster::Span& span, std::uint8_t* out) { chain->Row(span, out); };
     DrawAreaQuad(*target.pixels, target.area, draw);
     state.binding.Clear();
-    return !failed;
+    return !chain.failed;
 }
 
 std::uint64_t Graphics::viewportWriteCount() { return Blits().viewportWrites; }
