@@ -35,11 +35,33 @@ eng::Ref<eng::Material> CrtEffectSettings::material() {
 
 void CrtEffectSettings::ReleaseMaterials() { DestroyMaterial(_material); }
 
+namespace {
+
+std::vector<eng::BlitStep>* gCollecting = nullptr;
+
+}  // namespace
+
+CrtEffectSettings::Collect::Collect(std::vector<eng::BlitStep>& steps) : _outer(gCollecting) {
+    steps.clear();
+    gCollecting = &steps;
+}
+
+CrtEffectSettings::Collect::~Collect() { gCollecting = _outer; }
+
 void CrtEffectSettings::BlitAndSwap(const eng::Ref<eng::Material>& material, int pass) {
-    if (pass < 0)
-        eng::Graphics::Blit(PingPongBuffers::Source(), PingPongBuffers::Destination(), material);
+    if (gCollecting != nullptr) {
+        gCollecting->push_back({material, pass});
+        return;
+    }
+    BlitAndSwap(eng::BlitStep{material, pass});
+}
+
+void CrtEffectSettings::BlitAndSwap(const eng::BlitStep& step) {
+    if (step.pass < 0)
+        eng::Graphics::Blit(PingPongBuffers::Source(), PingPongBuffers::Destination(), step.material);
     else
-        eng::Graphics::Blit(PingPongBuffers::Source(), PingPongBuffers::Destination(), material, pass);
+        eng::Graphics::Blit(PingPongBuffers::Source(), PingPongBuffers::Destination(), step.material,
+                            step.pass);
     PingPongBuffers::Swap();
 }
 

@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/targets/Graphics.h"
 #include "engine/render/targets/RenderTexture.h"
 
 // The passes of the retro camera's CRT-style look derive from this base. Each pass finds its shader
@@ -45,8 +47,25 @@ public:
     /// Destroys the materials this pass made.
     virtual void ReleaseMaterials();
 
+    /// While one lives, the passes' blits are kept in `steps` instead of drawn, for a caller that draws
+    /// them as one chain (or each with BlitAndSwap).
+    class Collect {
+    public:
+        explicit Collect(std::vector<eng::BlitStep>& steps);
+        ~Collect();
+        Collect(const Collect&) = delete;
+        Collect& operator=(const Collect&) = delete;
+
+    private:
+        std::vector<eng::BlitStep>* _outer;
+    };
+
+    /// Blits Source() into Destination() through the step, then swaps.
+    static void BlitAndSwap(const eng::BlitStep& step);
+
 protected:
-    /// Blits Source() into Destination() through the material (every pass, or one), then swaps.
+    /// Blits Source() into Destination() through the material (every pass, or one), then swaps; kept
+    /// instead while a Collect lives.
     static void BlitAndSwap(const eng::Ref<eng::Material>& material, int pass = -1);
     /// A hidden, unsaved material of the named shader; none when it is not registered.
     static eng::Ref<eng::Material> MakeMaterial(std::string_view shaderName);

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/render/MaterialView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/raster/ChannelTable.h"
 #include "engine/render/raster/PixelOps.h"
 #include "engine/render/raster/Sampler.h"
 
@@ -235,53 +235,31 @@ enum class Channelwise { No, Screen, Row };
 
 constexpr auto kNotChannelwise = [](const MaterialView&) { return Channelwise::No; };
 
-/// The first texel of a span's pixels when the image is drawn 1:1 under them: consecutive texels along
-/// one row, every pixel centre within 1/256 texel of its texel's centre. There a bilinear sample differs
-/// from the texel by at most that fraction of its neighbours, so the texel stands for it. Null otherwise.
-const std::uint8_t* OneToOne(const eng::raster::ImageView& image, const eng::raster::Span& s) {
-    using eng::raster::kUvOne;
-    if (image.empty() || image.channels != 4 || s.count <= 0) return nullptr;
-    const std::int64_t u0 = s.u[0], u1 = s.u[s.count - 1], v = s.v[0];
-    if (u0 < 0 || u1 >= kUvOne || v < 0 || v >= kUvOne || s.v[s.count - 1] != v) return nullptr;
-    const auto centred = [](std::int64_t x, int size, std::int64_t& texel) {
-        const std::int64_t scaled = x * size;
-        texel = scaled >> eng::raster::kUvBits;
-        const std::int64_t off = (scaled & (kUvOne - 1)) - kUvOne / 2;
-        return off <= kUvOne / 256 && off >= -kUvOne / 256;
-    };
-    std::int64_t c0 = 0, c1 = 0, row = 0;
-    if (!centred(u0, image.width, c0) || !centred(u1, image.width, c1) || !centred(v, image.height, row) ||
-        c1 - c0 != s.count - 1)
-        return nullptr;
-    return image.pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
-                           static_cast<std::size_t>(c0)) *
-                              4;
-}
-
-/// Where byte c of a pixel sits in a word holding its four bytes.
-constexpr int kByteShift[4] = {
-    std::endian::native == std::endian::little ? 0 : 24, std::endian::native == std::endian::little ? 8 : 16,
-    std::endian::native == std::endian::little ? 16 : 8, std::endian::native == std::endian::little ? 24 : 0};
-
-/// Byte tables of a channelwise pass, per thread: one for the screen, and one a row kept by the row's
-/// index and v, each valid for the draw that made it.
+/// Byte tables of a channelwise pass, per thread: one for the screen, made again each draw, and one a
+/// row kept by the row's index, v and the numbers its pass read, across draws. A table made again
+/// with the same entries keeps its stamp.
 struct ChannelTables {
-    struct Table {
+    struct Table : eng::raster::ChannelTable {
         std::uint64_t draw = 0;
         std::int64_t v = -1;
         std::array<float, 8> inputs{};  // a row table's: what its pass read
-        std::uint32_t words[4][256];    // channel c's byte for byte j, shifted to its place in a pixel
     };
     static constexpr int kRows = 512;
+    // What the view gave in the draw `draw`: it is read once a draw.
+    std::uint64_t draw = 0;
+    Channelwise kind = Channelwise::No;
+    std::array<float, 8> read{};
     Table screen;
     std::vector<Table> rows = std::vector<Table>(kRows);
+    eng::raster::ChannelTable made;
+    std::vector<Color> colors = std::vector<Color>(256);
 };
 
 /// A shader of one opaque pass: the image sampled into `out`, then `shade(span, view, out)` changes it.
 /// Blits of the image 1:1 read its texels straight, and a pass that `channelwise(view)` says works
-/// channel by channel turns each byte through a table of its shade applied to every byte value.
-/// A row table stays valid while its row's v and the numbers `inputs(view)` gives (all its pass
-/// reads) are the same, across draws.
+/// channel by channel turns each byte through a table of its shade applied to every byte value (also
+/// its table program, so chains of such passes can be drawn as one). A row table stays valid while
+/// its row's v and the numbers `inputs(view)` gives (all its pass reads) are the same, across draws.
 constexpr auto kNoInputs = [](const MaterialView&) { return std::array<float, 8>{}; };
 
 template <class Shade, class Kind = decltype(kNotChannelwise), class Inputs = decltype(kNoInputs)>
@@ -299,69 +277,73 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
         view.SampleSpan(mainTex, span, out);
         shade(span, view, out);
     };
-    pass.bytes = [shade, channelwise, inputs, mainTex](const eng::raster::Span& span,
-                                                       const MaterialView& view, std::uint8_t* out) {
-        thread_local std::vector<Color> colors;
+    const auto tableOf = [shade, channelwise, inputs](
+                             const eng::raster::Span& span,
+                             const MaterialView& view) -> const eng::raster::ChannelTable* {
         thread_local ChannelTables tables;
+        if (span.draw == 0 || span.draw != tables.draw) {
+            tables.kind = channelwise(view);
+            tables.read = tables.kind == Channelwise::Row ? inputs(view) : std::array<float, 8>{};
+            tables.draw = span.draw;
+        }
+        const Channelwise kind = tables.kind;
+        if (kind == Channelwise::No || span.count <= 0) return nullptr;
+        ChannelTables::Table& table =
+            kind == Channelwise::Screen
+                ? tables.screen
+                : tables.rows[static_cast<std::size_t>(span.y) % ChannelTables::kRows];
+        const std::int64_t v = kind == Channelwise::Screen ? 0 : span.v[0];
+        const bool valid =
+            table.stamp != 0 &&
+            (kind == Channelwise::Row ? table.v == v && std::memcmp(tables.read.data(), table.inputs.data(),
+                                                                    sizeof tables.read) == 0
+                                      : table.draw == span.draw && span.draw != 0);
+        if (valid) return &table;
+        // Every byte value as a pixel of grey, shaded as a span of this row.
+        std::int64_t us[256], vs[256];
+        std::fill(us, us + 256, span.u[0]);
+        std::fill(vs, vs + 256, span.v[0]);
+        eng::raster::Span all = span;
+        all.count = 256;
+        all.u = us;
+        all.v = vs;
+        all.columns = 0;
+        Color* colors = tables.colors.data();
+        for (int j = 0; j < 256; ++j) {
+            const std::uint8_t grey[4] = {static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j),
+                                          static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j)};
+            Store(eng::raster::detail::Unpack(grey), colors[j]);
+        }
+        shade(all, view, colors);
+        for (int j = 0; j < 256; ++j) {
+            std::uint8_t packed[4];
+            eng::raster::detail::Pack(Load(colors[j]), packed);
+            for (int c = 0; c < 4; ++c) tables.made.Set(c, j, packed[c]);
+        }
+        if (table.stamp == 0 || std::memcmp(table.words, tables.made.words, sizeof table.words) != 0) {
+            std::memcpy(table.words, tables.made.words, sizeof table.words);
+            table.stamp = eng::raster::NewTableStamp();
+        }
+        table.draw = span.draw;
+        table.v = v;
+        table.inputs = tables.read;
+        return &table;
+    };
+    pass.tables = tableOf;
+    pass.bytes = [shade, tableOf, mainTex](const eng::raster::Span& span, const MaterialView& view,
+                                           std::uint8_t* out) {
+        thread_local std::vector<Color> colors;
         const std::size_t n = static_cast<std::size_t>(span.count);
-        if (colors.size() < std::max<std::size_t>(n, 256)) colors.resize(std::max<std::size_t>(n, 256));
+        if (colors.size() < n) colors.resize(n);
         const eng::Texture2D* texture = view.GetTexture(mainTex).Get();
         const eng::raster::ImageView image =
             texture != nullptr ? eng::raster::ImageView::Of(*texture) : eng::raster::ImageView{};
-        const std::uint8_t* texels = OneToOne(image, span);
-        const Channelwise kind = texels != nullptr ? channelwise(view) : Channelwise::No;
-        if (kind != Channelwise::No) {
-            ChannelTables::Table& table =
-                kind == Channelwise::Screen
-                    ? tables.screen
-                    : tables.rows[static_cast<std::size_t>(span.y) % ChannelTables::kRows];
-            const std::int64_t v = kind == Channelwise::Screen ? 0 : span.v[0];
-            const std::array<float, 8> read =
-                kind == Channelwise::Row ? inputs(view) : std::array<float, 8>{};
-            const bool valid =
-                kind == Channelwise::Row
-                    ? table.v == v && std::memcmp(read.data(), table.inputs.data(), sizeof read) == 0
-                    : table.draw == span.draw && span.draw != 0;
-            if (!valid) {
-                // Every byte value as a pixel of grey, shaded as a span of this row.
-                std::int64_t us[256], vs[256];
-                std::fill(us, us + 256, span.u[0]);
-                std::fill(vs, vs + 256, span.v[0]);
-                eng::raster::Span all = span;
-                all.count = 256;
-                all.u = us;
-                all.v = vs;
-                all.columns = 0;
-                for (int j = 0; j < 256; ++j) {
-                    const std::uint8_t grey[4] = {static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j),
-                                                  static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j)};
-                    Store(eng::raster::detail::Unpack(grey), colors[static_cast<std::size_t>(j)]);
-                }
-                shade(all, view, colors.data());
-                for (int j = 0; j < 256; ++j) {
-                    std::uint8_t packed[4];
-                    eng::raster::detail::Pack(Load(colors[static_cast<std::size_t>(j)]), packed);
-                    for (int c = 0; c < 4; ++c)
-                        table.words[c][j] = static_cast<std::uint32_t>(packed[c]) << kByteShift[c];
-                }
-                table.draw = span.draw;
-                table.v = v;
-                table.inputs = read;
-            }
-            const std::uint32_t* __restrict t0 = table.words[0];
-            const std::uint32_t* __restrict t1 = table.words[1];
-            const std::uint32_t* __restrict t2 = table.words[2];
-            const std::uint32_t* __restrict t3 = table.words[3];
-            // A pixel's four bytes as one word (byte order is the memory order on either end).
-            for (std::size_t i = 0; i < n * 4; i += 4) {
-                std::uint8_t in[4];
-                std::memcpy(in, texels + i, 4);
-                const std::uint32_t word = t0[in[0]] | t1[in[1]] | t2[in[2]] | t3[in[3]];
-                std::memcpy(out + i, &word, 4);
-            }
-            return;
-        }
+        const std::uint8_t* texels = eng::raster::OneToOneTexels(image, span);
         if (texels != nullptr) {
+            if (const eng::raster::ChannelTable* table = tableOf(span, view)) {
+                eng::raster::TurnBytes(*table, texels, out, n);
+                return;
+            }
             for (std::size_t i = 0; i < n; ++i) Store(eng::raster::detail::Unpack(texels + i * 4), colors[i]);
         } else {
             view.SampleSpan(mainTex, span, colors.data());

@@ -80,12 +80,17 @@ void RetroCamera::OnRenderImage(eng::Ref<eng::RenderTexture> source,
     source->SetWrapMode(eng::TextureWrapMode::Repeat);
     PingPongBuffers::SetSource(Fitted(PingPongBuffers::Source(), *source));
     PingPongBuffers::SetDestination(Fitted(PingPongBuffers::Destination(), *source));
-    eng::Graphics::Blit(source, PingPongBuffers::Source());
     CrtEffectProfile& p = *profile;
     CrtEffectSettings* const passes[] = {&p.Noise(),       &p.TwoTexture(), &p.Scanlines(),     &p.Texture(),
                                          &p.ColorAdjust(), &p.PixelGrid(),  &p.TextureOverlay()};
-    for (CrtEffectSettings* pass : passes)
-        if (pass->enabled()) pass->Render(*source);
+    {
+        const CrtEffectSettings::Collect collect(_steps);
+        for (CrtEffectSettings* pass : passes)
+            if (pass->enabled()) pass->Render(*source);
+    }
+    if (!_steps.empty() && eng::Graphics::BlitChain(source, destination, _steps)) return;
+    eng::Graphics::Blit(source, PingPongBuffers::Source());
+    for (const eng::BlitStep& step : _steps) CrtEffectSettings::BlitAndSwap(step);
     eng::Graphics::Blit(PingPongBuffers::Source(), destination);
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <vector>
+
 #include "camera/effects/CrtEffectProfile.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Camera.h"
+#include "engine/render/targets/Graphics.h"
 #include "engine/render/targets/RenderTexture.h"
 
 namespace camera {
 
 /// The old-television look: each rendered frame copies the camera image into the shared ping-pong
 /// pair, runs the profile's enabled passes from one target into the other and copies the result out;
-/// each frame it lets the passes advance their animation. It can also fit targetCamera's viewport to
-/// a fixed aspect ratio with bars (at start and whenever the screen size changes).
+/// each frame it lets the passes advance their animation. When every pass turns bytes through tables
+/// (Graphics::BlitChain) they are drawn as one, straight from the camera's image into the destination. It can
+/// also fit targetCamera's viewport to a fixed aspect ratio with bars (at start and whenever the screen size
+/// changes).
 class RetroCamera : public eng::MonoBehaviour {
     ENG_COMPONENT(RetroCamera, eng::MonoBehaviour)
 public:
@@ -43,6 +48,7 @@ protected:
 private:
     int _screenWidth = 0;
     int _screenHeight = 0;
+    std::vector<eng::BlitStep> _steps;  // this frame's blits, reused
 };
 
 }  // namespace camera

@@ -20,6 +20,10 @@ class MaterialView;
 class Shader;
 class Texture2D;
 
+namespace raster {
+struct ChannelTable;
+}
+
 /// One run of a pass: a blit, or one renderer's draw. Valid within the call that receives it.
 struct PassRun {
     const Shader* shader = nullptr;
@@ -41,6 +45,13 @@ using SpanProgram = std::function<void(const raster::Span&, const MaterialView&,
 
 /// The span program's pixels written as bytes into the destination row (see raster::ByteSpanFunction).
 using ByteSpanProgram = std::function<void(const raster::Span&, const MaterialView&, std::uint8_t* out)>;
+
+/// For a span of an opaque blit whose _MainTex lies 1:1 under it (raster::OneToOneTexels), the table
+/// through which the pass turns those texels' bytes into the span's, or null when it does not work so
+/// (it mixes channels or reads more than the pixel's own texel). The table lives in the program's
+/// keeping until its next call on the thread.
+using ChannelTableProgram =
+    std::function<const raster::ChannelTable*(const raster::Span&, const MaterialView&)>;
 
 /// A vertex as a vertex function sees and changes it. For renderers the position is in world space; for
 /// blits it is on the full-destination quad, (0, 0, 0) at the bottom-left to (1, 1, 0), which maps onto
@@ -69,6 +80,9 @@ struct ShaderPass {
     /// Optional, with `span`: opaque blits' rows written straight as bytes, skipping the float colours
     /// between the program and the packing.
     ByteSpanProgram bytes;
+    /// Optional, with `bytes`: its rows as a table (see ChannelTableProgram), which lets a chain of such
+    /// passes be drawn as one (Graphics::BlitChain). `bytes` must give exactly the table's bytes there.
+    ChannelTableProgram tables;
     /// Optional: changes each vertex before projection (empty: vertices as given).
     VertexProgram vertex;
     /// Told of every run of the pass before its pixels are drawn (the test recording shader uses it).

@@ -188,6 +188,11 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
             }
         }
         const std::vector<raster::Vertex>& vs = *vertices;
+        // The standard stage's alpha has the vertices' as a factor, and alpha blending keeps every
+        // byte a fully transparent source covers: such a draw (a faded-out panel) changes nothing.
+        if (!state.fragment && state.blend == raster::BlendMode::Alpha && !state.depthWrite &&
+            std::all_of(vs.begin(), vs.end(), [](const raster::Vertex& v) { return v.color.a == 0.0f; }))
+            continue;
         const std::vector<std::uint32_t>& indices = geometry.indices;
         std::size_t i = 0;
         while (i + 3 <= indices.size()) {

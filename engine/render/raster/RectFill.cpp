@@ -184,19 +184,23 @@ template <BlendMode Mode>
     }
 }
 
-// Rows handed to a span program in chunks of at most kChunk pixels. When u follows x alone and v
-// follows y alone (every blit), a chunk's u are worked out once for all its rows, so the chunks go
-// column by column; otherwise row by row.
-template <BlendMode Mode>
-void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, const Pixel& flat,
-                   const SpanFunction& program) {
+// Walks the rectangle's rows in chunks of at most kChunk pixels, as span programs get them (with
+// `draw` as their draw key), calling row(span, index of its first pixel). When u follows x alone and v
+// follows y alone (every blit), a chunk's u are worked out once for all its rows (under one column
+// key), so the chunks go column by column; otherwise row by row.
+template <class Row>
+void WalkRectSpans(const Target& target, const RectSpan& rect, bool separable, const Pixel& flat,
+                   std::uint64_t draw, Row&& row) {
     std::int64_t us[kChunk], vs[kChunk];
-    Color colors[kChunk];
     Span span;
+    span.draw = draw;
     span.u = us;
     span.v = vs;
     span.depth = flat.depth;
     span.color = ToColor(flat.color);
+    const auto first = [&](std::int64_t py, std::int64_t cx) {
+        return static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx);
+    };
     if (separable) {
         Dda u = rect.u.start;
         for (std::int64_t cx = rect.x0; cx <= rect.x1; cx += kChunk) {
@@ -211,10 +215,7 @@ void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, c
             for (std::int64_t py = rect.y0; py <= rect.y1; ++py, Advance(v, rect.v.stepY, rect.area)) {
                 std::fill(vs, vs + count, AsFragmentSees(Value(v)));
                 span.y = static_cast<int>(py);
-                program(span, colors);
-                PutSpan<Mode>(target,
-                              static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx),
-                              count, flat.depth, colors);
+                row(static_cast<const Span&>(span), first(py, cx));
             }
         }
         return;
@@ -233,44 +234,30 @@ void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, c
             }
             span.x0 = static_cast<int>(cx);
             span.count = static_cast<int>(count);
-            program(span, colors);
-            PutSpan<Mode>(target, static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx),
-                          count, flat.depth, colors);
+            row(static_cast<const Span&>(span), first(py, cx));
         }
         Advance(rowU, rect.u.stepY, rect.area);
         Advance(rowV, rect.v.stepY, rect.area);
     }
 }
 
-// Opaque rows without depth written by a byte program straight into the target, in the chunks and
-// with the coordinates ScanRectSpans gives its span program.
+// Rows shaded by a span program, then blended as the per-pixel path would.
+template <BlendMode Mode>
+void ScanRectSpans(const Target& target, const RectSpan& rect, bool separable, const Pixel& flat,
+                   const SpanFunction& program) {
+    Color colors[kChunk];
+    WalkRectSpans(target, rect, separable, flat, 0, [&](const Span& s, std::size_t first) {
+        program(s, colors);
+        PutSpan<Mode>(target, first, s.count, flat.depth, colors);
+    });
+}
+
+// Opaque rows without depth (u following x alone, v y alone) written by a byte program straight into
+// the target, under one draw key.
 void ScanRectBytes(const Target& target, const RectSpan& rect, const Pixel& flat,
                    const ByteSpanFunction& program) {
-    std::int64_t us[kChunk], vs[kChunk];
-    Span span;
-    span.u = us;
-    span.v = vs;
-    span.depth = flat.depth;
-    span.color = ToColor(flat.color);
-    span.draw = NewColumnKey();
-    Dda u = rect.u.start;
-    for (std::int64_t cx = rect.x0; cx <= rect.x1; cx += kChunk) {
-        const std::int64_t count = std::min(kChunk, rect.x1 - cx + 1);
-        for (std::int64_t i = 0; i < count; ++i, Advance(u, rect.u.stepX, rect.area)) {
-            us[i] = AsFragmentSees(Value(u));
-        }
-        span.x0 = static_cast<int>(cx);
-        span.count = static_cast<int>(count);
-        span.columns = NewColumnKey();
-        Dda v = rect.v.start;
-        for (std::int64_t py = rect.y0; py <= rect.y1; ++py, Advance(v, rect.v.stepY, rect.area)) {
-            std::fill(vs, vs + count, AsFragmentSees(Value(v)));
-            span.y = static_cast<int>(py);
-            program(span,
-                    target.pixels +
-                        (static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx)) * 4);
-        }
-    }
+    WalkRectSpans(target, rect, true, flat, NewColumnKey(),
+                  [&](const Span& s, std::size_t first) { program(s, target.pixels + first * 4); });
 }
 
 }  // namespace

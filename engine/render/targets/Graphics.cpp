@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Errors.h"
 #include "engine/core/StaticState.h"
@@ -15,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/internal/FrameDrawer.h"
+#include "engine/render/raster/ChannelTable.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/render/raster/Sampler.h"
 #include "engine/render/targets/RenderTexture.h"
@@ -131,7 +134,141 @@ void MaterialBlit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Mat
     state.binding.Clear();
 }
 
+// A chain's tables composed for a row, kept per thread by row while the tables they came from are
+// current (the same stamps).
+struct ComposedRow {
+    std::size_t count = 0;
+    std::uint64_t stamps[Graphics::kMaxChainPasses] = {};
+    raster::ChannelTable table;
+};
+
+constexpr int kComposedRows = 512;
+
+// A chain's passes drawn as one: each row's texels turned through their tables composed. Kept in one
+// place so the byte program holds a single pointer.
+struct FusedChain {
+    std::size_t count = 0;
+    const ShaderPass* const* passes = nullptr;
+    std::optional<MaterialView> views[Graphics::kMaxChainPasses];
+    std::uint64_t draws[Graphics::kMaxChainPasses] = {};
+    raster::ImageView image;
+    bool failed = false;
+
+    void Row(const raster::Span& span, std::uint8_t* out) {
+        thread_local std::vector<ComposedRow> rows(kComposedRows);
+        thread_local raster::ChannelTable fresh[2];
+        constexpr std::size_t kMaxChainPasses = Graphics::kMaxChainPasses;
+        const std::uint8_t* texels = failed ? nullptr : raster::OneToOneTexels(image, span);
+        if (texels == nullptr) {
+            failed = true;
+            return;
+        }
+        raster::Span own = span;
+        const auto tablesOf = [&](std::size_t k) {
+            own.draw = draws[k];
+            return passes[k]->tables(own, *views[k]);
+        };
+        const raster::ChannelTable* tables[kMaxChainPasses];
+        std::uint64_t stamps[kMaxChainPasses];
+        bool held = true;  // no pass's table was remade by a later pass of the same program
+        for (std::size_t k = 0; k < count; ++k) {
+            tables[k] = tablesOf(k);
+            if (tables[k] == nullptr) {
+                failed = true;
+                return;
+            }
+            stamps[k] = tables[k]->stamp;
+        }
+        for (std::size_t k = 0; k < count; ++k) held = held && tables[k]->stamp == stamps[k];
+        const raster::ChannelTable* turn = nullptr;
+        if (held) {
+            ComposedRow& row = rows[static_cast<std::size_t>(span.y) % kComposedRows];
+            if (row.count != count || !std::equal(stamps, stamps + count, row.stamps)) {
+                raster::ComposeTables(tables, count, row.table);
+                row.count = count;
+                std::copy(stamps, stamps + count, row.stamps);
+            }
+            turn = &row.table;
+        } else {
+            // One pass at a time, each table used before the next call can remake it.
+            int at = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                const raster::ChannelTable* next = tablesOf(k);
+                if (next == nullptr) {
+                    failed = true;
+                    return;
+                }
+                const raster::ChannelTable* pair[2] = {&fresh[at], next};
+                raster::ComposeTables(pair + (k == 0 ? 1 : 0), k == 0 ? 1 : 2, fresh[at ^ 1]);
+                at ^= 1;
+            }
+            turn = &fresh[at];
+        }
+        raster::TurnBytes(*turn, texels, out, static_cast<std::size_t>(span.count));
+    }
+};
+
 }  // namespace
+
+bool Graphics::BlitChain(Ref<Texture2D> source, Ref<RenderTexture> destination,
+                         std::span<const BlitStep> steps) {
+    Texture2D* src = source.Get();
+    if (src == nullptr || steps.empty() || (destination != nullptr && source.id() == destination.id()))
+        return false;
+    const ShaderPass* passes[kMaxChainPasses];
+    const Material* materials[kMaxChainPasses];
+    std::size_t count = 0;
+    for (const BlitStep& step : steps) {
+        const Material* m = step.material.Get();
+        const Shader* shader = m != nullptr ? m->shader().Get() : nullptr;
+        if (shader == nullptr || !shader->isSupported() || step.pass < -1 || step.pass >= shader->passCount())
+            return false;
+        const int first = step.pass >= 0 ? step.pass : 0;
+        const int last = step.pass >= 0 ? step.pass : shader->passCount() - 1;
+        for (int p = first; p <= last; ++p) {
+            const ShaderPass& pass = shader->pass(p);
+            if (!pass.tables || !pass.bytes || !pass.span || pass.vertex || pass.onRun ||
+                pass.blend != raster::BlendMode::Opaque || count == kMaxChainPasses)
+                return false;
+            passes[count] = &pass;
+            materials[count] = m;
+            ++count;
+        }
+    }
+    EnsureCreated(src);
+    if (src->width() <= 0 || src->height() <= 0) return false;
+    const detail::BlitTarget target = Resolve(destination.Get());
+    if (target.pixels == nullptr) return true;  // no frame: nothing to draw into
+    if (target.area.width != src->width() || target.area.height != src->height()) return false;
+
+    BlitState& state = Blits();
+    state.binding.Clear();
+    state.binding.SetTexture(ShaderIDs::mainTex(), source);
+    // Each pass reads the source as its image (the sizes are the same) and has a draw of its own.
+    FusedChain chain;
+    chain.count = count;
+    chain.passes = passes;
+    for (std::size_t k = 0; k < count; ++k) {
+        chain.views[k].emplace(*materials[k], &state.binding);
+        chain.draws[k] = raster::NewColumnKey();
+    }
+    chain.image = raster::ImageView::Of(*src);
+    raster::DrawState draw;
+    draw.blend = raster::BlendMode::Opaque;
+    // Rows the rasteriser hands to other programs than the byte one are not drawn through tables.
+    draw.fragment = [failed = &chain.failed](const raster::Fragment&) {
+        *failed = true;
+        return Color::clear();
+    };
+    draw.span = [failed = &chain.failed](const raster::Span& span, Color* out) {
+        *failed = true;
+        std::fill(out, out + span.count, Color::clear());
+    };
+    draw.bytes = [chain = &chain](const raster::Span& span, std::uint8_t* out) { chain->Row(span, out); };
+    DrawAreaQuad(*target.pixels, target.area, draw);
+    state.binding.Clear();
+    return !chain.failed;
+}
 
 std::uint64_t Graphics::viewportWriteCount() { return Blits().viewportWrites; }
 

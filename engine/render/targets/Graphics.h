@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Ref.h"
 #include "engine/math/RectInt.h"
@@ -14,6 +15,12 @@ class Texture2D;
 namespace raster {
 class Framebuffer;
 }
+
+/// One blit of a chain: a material and its pass (-1: every pass in order).
+struct BlitStep {
+    Ref<Material> material;
+    int pass = -1;
+};
 
 /// Full-screen drawing between textures. No call changes the active render target.
 ///
@@ -31,6 +38,17 @@ public:
     static void Blit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material);
     /// As above with that pass only; a pass outside the shader's raises ArgumentOutOfRangeError.
     static void Blit(Ref<Texture2D> source, Ref<RenderTexture> destination, Ref<Material> material, int pass);
+
+    /// Draws into the destination what blitting the source through the steps one after another (each
+    /// reading what the one before wrote) gives, as one draw through the composition of the passes'
+    /// tables, when every pass of every step has a table program (ShaderPass::tables) and an opaque blend
+    /// (none a vertex program or run hook), the destination's area is the source's size, the source is
+    /// not the destination and there are at most kMaxChainPasses passes. Returns false otherwise, or when
+    /// a pass gives no table for a row; the area may then hold some of the chain's rows, so the caller
+    /// draws the chain its own way over all of it.
+    static bool BlitChain(Ref<Texture2D> source, Ref<RenderTexture> destination,
+                          std::span<const BlitStep> steps);
+    static constexpr int kMaxChainPasses = 8;
 
     /// Counts blits into a camera viewport or the back buffer (a null destination).
     static std::uint64_t viewportWriteCount();

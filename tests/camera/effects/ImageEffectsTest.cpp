@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "camera/effects/CameraEffectNames.h"
@@ -365,6 +366,102 @@ TEST_F(ImageEffectsTest, OneToOneBlitsGiveThePixelsOfTheRowPrograms) {
             else
                 EXPECT_LE(worst, 1);
         }
+    }
+}
+
+// A chain of passes that turn bytes through tables, drawn as one through their composition, gives
+// exactly the bytes of its blits one after another; a chain with a pass that does not work channel by
+// channel is refused, as is a source of another size than the destination.
+TEST_F(ImageEffectsTest, ChainsOfTablePassesDrawnAsOneGiveTheBytesOfTheirBlits) {
+    RegisterCameraShaders();
+    const std::string crt = names::kCrtShaderPrefix;
+    struct Step {
+        std::string shader;
+        std::function<void(eng::Material&)> setup;
+    };
+    const auto none = [](eng::Material&) {};
+    const auto lines = [](float lineCount, float phase) {
+        return [=](eng::Material& m) {
+            m.SetFloat(names::kCrtTexelYProperty, 1.0f / lineCount);
+            m.SetFloatArray(names::kCrtFlickerValuesProperty, std::vector<float>{phase, 1.0f, 0.9f});
+        };
+    };
+    const auto strength = [](float k) {
+        return [=](eng::Material& m) { m.SetFloat(names::kCrtStrengthProperty, k); };
+    };
+    const auto contrast = [](float k, float tone) {
+        return [=](eng::Material& m) {
+            m.SetFloat(names::kCrtContrastFactorProperty, k);
+            m.SetFloat(names::kCrtToneAProperty, tone);
+        };
+    };
+    const eng::Ref<eng::Texture2D> overlay = eng::Texture2D::Create(4, 4);
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool drawnAsOne;
+    };
+    const std::vector<Case> cases = {
+        {"the retro camera's default passes",
+         {{crt + "CrtScanline", lines(2.5f, 0.96f)},
+          {names::kCrtScanlineSecondShader, none},
+          {crt + "CrtColorAdjust", contrast(0.98f, 0.0f)},
+          {crt + "CrtTextureOverlay", none}},
+         true},
+        {"one pass", {{crt + "CrtColorAdjust", contrast(1.3f, -0.1f)}}, true},
+        {"one program twice (their tables share a place)",
+         {{names::kCrtScanlineSecondShader, strength(1.0f)},
+          {crt + "CrtScanline", lines(3.0f, 1.0f)},
+          {names::kCrtScanlineSecondShader, strength(0.4f)},
+          {crt + "CrtScanline", lines(1.5f, 0.8f)}},
+         true},
+        {"saturation mixes the channels",
+         {{crt + "CrtScanline", lines(2.5f, 0.96f)},
+          {crt + "CrtColorAdjust",
+           [](eng::Material& m) { m.SetFloat(names::kCrtDoubledToneProperty, 0.4f); }}},
+         false},
+        {"an overlay texture",
+         {{names::kCrtScanlineSecondShader, none},
+          {crt + "CrtTextureOverlay",
+           [&](eng::Material& m) { m.SetTexture(names::kCrtMainTextureProperty, overlay); }}},
+         false},
+    };
+    const eng::Ref<eng::Texture2D> source = eng::Texture2D::Create(300, 7);
+    std::uint32_t seed = 777;
+    for (std::uint8_t& byte : source->rawDataForWrite()) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<eng::BlitStep> steps;
+        for (const Step& step : c.steps) {
+            const eng::Ref<eng::Shader> shader = eng::Shader::Find(step.shader);
+            ASSERT_NE(shader, nullptr) << step.shader;
+            const eng::Ref<eng::Material> m = eng::Material::Create(shader);
+            step.setup(*m);
+            steps.push_back({m, -1});
+        }
+        // One after another through a pair of targets.
+        const eng::Ref<eng::RenderTexture> a = eng::RenderTexture::Create(300, 7, 0);
+        const eng::Ref<eng::RenderTexture> b = eng::RenderTexture::Create(300, 7, 0);
+        eng::Graphics::Blit(source, a);
+        eng::Ref<eng::RenderTexture> from = a, to = b;
+        for (const eng::BlitStep& step : steps) {
+            eng::Graphics::Blit(from, to, step.material);
+            std::swap(from, to);
+        }
+        const eng::Ref<eng::RenderTexture> asOne = eng::RenderTexture::Create(300, 7, 0);
+        ASSERT_EQ(c.drawnAsOne, eng::Graphics::BlitChain(source, asOne, steps));
+        if (c.drawnAsOne) {
+            EXPECT_EQ(from->rawData(), asOne->rawData());
+            // Drawn again, from the kept tables.
+            const eng::Ref<eng::RenderTexture> again = eng::RenderTexture::Create(300, 7, 0);
+            ASSERT_TRUE(eng::Graphics::BlitChain(source, again, steps));
+            EXPECT_EQ(from->rawData(), again->rawData());
+        }
+        const eng::Ref<eng::RenderTexture> other = eng::RenderTexture::Create(150, 7, 0);
+        EXPECT_FALSE(eng::Graphics::BlitChain(source, other, steps)) << "another size";
     }
 }
 

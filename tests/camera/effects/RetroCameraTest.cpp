@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,19 @@
 #include "tests/camera/effects/ScreenTestSupport.h"
 
 namespace camera::test {
+
+/// Placed before the retro camera: gives it a fixed image of every byte value instead of the scene.
+class ImagePainter : public eng::MonoBehaviour {
+    ENG_COMPONENT(ImagePainter, eng::MonoBehaviour)
+public:
+    eng::Ref<eng::Texture2D> image;
+
+protected:
+    void OnRenderImage(eng::Ref<eng::RenderTexture>, eng::Ref<eng::RenderTexture> destination) override {
+        eng::Graphics::Blit(image, destination);
+    }
+};
+
 namespace {
 
 using eng::GameObject;
@@ -303,6 +318,79 @@ TEST_F(RetroCameraImageTest, TheRealShadersChangeTheImage) {
     const std::vector<std::uint8_t> retro = Frame();
     EXPECT_NE(plain, retro);
     EXPECT_EQ(plain.size(), retro.size());
+}
+
+// When every pass turns bytes through tables the retro camera draws them as one, straight onto the
+// screen (the pair is not written); the screen must hold exactly the bytes of the passes drawn one by
+// one, which the same shaders without table programs give. A profile with a pass that does not work
+// channel by channel is drawn pass by pass.
+TEST_F(RetroCameraImageTest, PassesDrawnAsOneGiveTheBytesOfThePassByPassChain) {
+    RegisterCameraShaders();
+    const Ref<eng::Camera> cam = SpawnScene();
+    const Ref<eng::Texture2D> image = eng::Texture2D::Create(kWidth, kHeight);
+    std::uint32_t seed = 99;
+    for (std::uint8_t& byte : image->rawDataForWrite()) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    cam->gameObject()->AddComponent<ImagePainter>()->image = image;
+    const Ref<RetroCamera> retro = cam->gameObject()->AddComponent<RetroCamera>();
+    retro->pauseWithTimeScale = true;  // the same look in every frame
+    world.SetTimeScale(0.0f);
+    const auto withoutTables = [] {
+        for (const std::string& name : {Crt("CrtScanline"), std::string(names::kCrtScanlineSecondShader),
+                                        Crt("CrtColorAdjust"), Crt("CrtTextureOverlay")}) {
+            eng::ShaderDesc desc = eng::Shader::Find(name)->desc();
+            for (eng::ShaderPass& pass : desc.passes) pass.tables = nullptr;
+            eng::Shader::Register(desc);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CrtEffectProfile&)> setup;
+        bool asOne;
+    };
+    const std::vector<Case> cases = {
+        {"the default profile", [](CrtEffectProfile&) {}, true},
+        {"denser lines, contrast, brightness, a stronger overlay",
+         [](CrtEffectProfile& p) {
+             p.Scanlines().lineCount = 30;
+             p.Scanlines().lineAmount = 0.9f;
+             p.Scanlines().lineFloor = 0.05f;
+             p.Scanlines().secondPassStrength = 0.5f;
+             p.ColorAdjust().contrast = 0.3f;
+             p.ColorAdjust().toneA = 0.05f;
+             p.TextureOverlay().firstWeight = 0.4f;
+         },
+         true},
+        {"the scan lines alone",
+         [](CrtEffectProfile& p) {
+             p.ColorAdjust().SetEnabled(false);
+             p.TextureOverlay().SetEnabled(false);
+         },
+         true},
+        {"saturation mixes the channels", [](CrtEffectProfile& p) { p.ColorAdjust().toneB = 0.2f; }, false},
+        {"noise reads a grain texture",
+         [](CrtEffectProfile& p) { p.Noise().grainTexture = eng::Texture2D::Create(8, 8); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        retro->profile = eng::ScriptableObject::CreateInstance<CrtEffectProfile>();
+        c.setup(*retro->profile);
+        Frame();  // makes the pair
+        const auto pairWrites = [] {
+            return PingPongBuffers::Source()->writeCount() + PingPongBuffers::Destination()->writeCount();
+        };
+        const std::uint64_t before = pairWrites();
+        const std::vector<std::uint8_t> drawn = Frame();
+        EXPECT_EQ(c.asOne, pairWrites() == before);
+        withoutTables();
+        const std::vector<std::uint8_t> passByPass = Frame();
+        RegisterCameraShaders();
+        EXPECT_GT(pairWrites(), before) << "the reference is drawn pass by pass";
+        EXPECT_EQ(passByPass, drawn);
+        EXPECT_NE(image->rawData(), drawn) << "the look changed the image";
+    }
 }
 
 }  // namespace

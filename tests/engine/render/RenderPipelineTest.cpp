@@ -240,5 +240,42 @@ TEST_F(RenderPipeline, PropertyBlockOverridesWithoutAnInstance) {
     EXPECT_EQ(sprite->sharedMaterial(), Material::DefaultSprite());
 }
 
+// Under alpha blending a sprite whose colour is fully transparent leaves every pixel as it was (it is
+// not drawn at all); one whose pass blends opaquely, or has a pixel program of its own, still draws.
+TEST_F(RenderPipeline, AFullyTransparentSpriteDrawsOnlyWhereItsPassWouldChangePixels) {
+    const auto shader = [](const char* name, raster::BlendMode blend, bool program) {
+        ShaderDesc desc;
+        desc.name = name;
+        ShaderPass pass;
+        pass.blend = blend;
+        if (program)
+            pass.fragment = [](const raster::Fragment&, const MaterialView&) { return Color::green(); };
+        desc.passes = {pass};
+        return Shader::Register(desc);
+    };
+    struct Case {
+        const char* what;
+        Ref<Shader> shader;
+        Color32 expected;
+    };
+    const Case cases[] = {
+        {"the sprite shader", Shader::Find("Engine/Sprite"), kRed},
+        {"an opaque pass", shader("Test/OpaqueStage", raster::BlendMode::Opaque, false),
+         Color32(255, 255, 255, 0)},
+        {"a pixel program", shader("Test/GreenProgram", raster::BlendMode::Alpha, true), kGreen},
+    };
+    AddCamera();
+    AddSprite("Under", SolidSprite(kRed, 16, 16), Vector3(0.0f, 0.0f, 0.0f), 0);
+    const Ref<SpriteRenderer> over = AddSprite("Over", SolidSprite(kWhite), Vector3(4.0f, 4.0f, 0.0f), 1);
+    over->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        over->SetSharedMaterial(Material::Create(c.shader));
+        world.Step();
+        EXPECT_EQ(Pixel(6, 6), c.expected);
+        EXPECT_EQ(Pixel(14, 14), kRed);
+    }
+}
+
 }  // namespace
 }  // namespace eng::test
