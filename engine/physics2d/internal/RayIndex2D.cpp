@@ -108,10 +108,20 @@ void RayIndex2D::CountMover(int layer, int delta) {
     }
 }
 
-b2DynamicTree& RayIndex2D::Movers(int layer) {
-    std::unique_ptr<b2DynamicTree>& tree = _movers[static_cast<std::size_t>(layer & 31)];
-    if (tree == nullptr) tree = std::make_unique<b2DynamicTree>();
-    return *tree;
+RayIndex2D::MoverTree& RayIndex2D::Movers(int layer) {
+    std::unique_ptr<MoverTree>& movers = _movers[static_cast<std::size_t>(layer & 31)];
+    if (movers == nullptr) movers = std::make_unique<MoverTree>();
+    return *movers;
+}
+
+bool RayIndex2D::MoverTree::MayMeet(const b2AABB& segment) const {
+    // The walk reaches a collider only through its own box meeting the segment's: with none met it
+    // finds nothing, so a few boxes are tested here first.
+    if (ids.size() > kFew) return true;
+    for (const int id : ids) {
+        if (b2TestOverlap(tree.GetFatAABB(id), segment)) return true;
+    }
+    return false;
 }
 
 void RayIndex2D::UpdateStaleMovers() {
@@ -121,7 +131,7 @@ void RayIndex2D::UpdateStaleMovers() {
         if (proxy->home != ColliderProxy2D::Home::Mover || proxy->host == nullptr ||
             proxy->homeIds.size() != proxy->fixtures.size())
             continue;
-        b2DynamicTree& tree = Movers(proxy->homeLayer);
+        b2DynamicTree& tree = Movers(proxy->homeLayer).tree;
         const b2Transform xf = proxy->host->GetTransform();
         for (std::size_t k = 0; k < proxy->fixtures.size(); ++k) {
             b2AABB box;
@@ -133,8 +143,11 @@ void RayIndex2D::UpdateStaleMovers() {
 }
 
 void RayIndex2D::RemoveMover(ColliderProxy2D& proxy) {
-    b2DynamicTree& tree = Movers(proxy.homeLayer);
-    for (const int id : proxy.homeIds) tree.DestroyProxy(id);
+    MoverTree& movers = Movers(proxy.homeLayer);
+    for (const int id : proxy.homeIds) {
+        movers.tree.DestroyProxy(id);
+        std::erase(movers.ids, id);
+    }
     CountMover(proxy.homeLayer, -1);
     if (proxy.moverStale) {
         proxy.moverStale = false;
@@ -169,7 +182,9 @@ void RayIndex2D::FileFixtures(ColliderProxy2D& proxy, bool fresh) {
             id = fresh ? _grid.Add(fixture, &proxy, static_cast<int>(k), box, proxy.layer)
                        : _grid.Update(id, fixture, box, proxy.layer);
         } else {
-            id = Movers(proxy.homeLayer).CreateProxy(box, &proxy);
+            MoverTree& movers = Movers(proxy.homeLayer);
+            id = movers.tree.CreateProxy(box, &proxy);
+            movers.ids.push_back(id);
         }
     }
 }
@@ -227,9 +242,15 @@ void RayIndex2D::Closest(const Vector2& origin, const Vector2& dir, float reques
     std::uint32_t layers = static_cast<std::uint32_t>(q.mask) & _moverLayers;
     if (layers != 0) UpdateStaleMovers();
     for (; layers != 0; layers &= layers - 1) {
-        walk.tree = _movers[static_cast<std::size_t>(std::countr_zero(layers))].get();
+        MoverTree& movers = *_movers[static_cast<std::size_t>(std::countr_zero(layers))];
         input.maxFraction = walk.clip();
-        walk.tree->RayCast(&walk, input);
+        const b2Vec2 t = input.p1 + input.maxFraction * (input.p2 - input.p1);
+        b2AABB segment;
+        segment.lowerBound = b2Min(input.p1, t);
+        segment.upperBound = b2Max(input.p1, t);
+        if (!movers.MayMeet(segment)) continue;
+        walk.tree = &movers.tree;
+        movers.tree.RayCast(&walk, input);
     }
 
     // Every field written once.

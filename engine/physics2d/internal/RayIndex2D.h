@@ -79,12 +79,21 @@ private:
     void UpdateStaleMovers();
     void CountMover(int layer, int delta);
     void FileFixtures(ColliderProxy2D& proxy, bool fresh);
+    // The moving colliders of one layer, and the ids of their boxes in its tree: a ray that meets none
+    // of a few boxes skips the walk.
+    struct MoverTree {
+        static constexpr std::size_t kFew = 8;
+        b2DynamicTree tree;
+        std::vector<int> ids;
+        /// Whether the segment's box (as the tree's walk makes it) can meet a box in the tree.
+        bool MayMeet(const b2AABB& segment) const;
+    };
     /// The tree of the moving colliders on `layer`, made when first needed.
-    b2DynamicTree& Movers(int layer);
+    MoverTree& Movers(int layer);
     void RemoveMover(ColliderProxy2D& proxy);
 
     StaticGrid2D _grid;
-    std::array<std::unique_ptr<b2DynamicTree>, 32> _movers;
+    std::array<std::unique_ptr<MoverTree>, 32> _movers;
     int _moverLayerCount[32] = {};  // moving colliders per layer
     std::uint32_t _moverLayers = 0;
     std::vector<ColliderProxy2D*> _staleMovers;

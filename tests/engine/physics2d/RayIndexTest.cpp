@@ -122,6 +122,15 @@ TEST_F(RayIndexTest, MovingCollidersOnSeveralLayersAnswerAsOne) {
     index.Unplace(nearOld);
     EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, 1 << 2)), "far");
     EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f)), "near young");
+
+    // A layer of many movers, most of them off the ray, and one moved onto it.
+    for (int i = 0; i < 12; ++i)
+        Filed("crowd", {static_cast<float>(i), 10.0f}, {0.25f, 0.25f}, Body::Dynamic, 9);
+    detail::ColliderProxy2D& stray = Filed("stray", {4, 10}, {0.25f, 0.25f}, Body::Dynamic, 9);
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, 1 << 9)), "");
+    RawProxies2D::MoveTo(stray, {1, 0});
+    index.Place(stray);
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f)), "stray");
 }
 
 TEST_F(RayIndexTest, ADetachedStaticColliderKeepsItsItemsAndIsNotHitUntilPlacedAgain) {
