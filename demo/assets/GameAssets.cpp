@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/assets/SpriteArt.h"
@@ -44,12 +45,16 @@ void Register(const std::string& path, eng::Ref<T> asset) {
 // "Audio/<name>": a copy of the clip each time the resources have none cached. The audio manager
 // unloads a resource clip (destroying it) whenever its voice stops, so handing out the game's own clip
 // would leave the next load a dead one, and every direct user of the clip without sound.
+// Each load makes a clip of its own that reads the one copy of the samples kept here (a song is loaded
+// again at every song change).
 void RegisterClip(std::string_view name, const eng::Ref<eng::AudioClip>& clip) {
     auto samples = std::make_shared<std::vector<float>>(static_cast<std::size_t>(clip->samples()));
     clip->GetData(*samples, 0);
-    eng::Resources::Register("Audio/" + std::string(name), [name = std::string(name), samples] {
-        return eng::Ref<eng::Object>(MakeClip(name, *samples));
-    });
+    eng::Resources::Register(
+        "Audio/" + std::string(name),
+        [name = std::string(name), samples = std::shared_ptr<const std::vector<float>>(std::move(samples))] {
+            return eng::Ref<eng::Object>(eng::AudioClip::CreateShared(name, samples, 1, kSampleRate));
+        });
 }
 
 void RegisterPaths(const GameAssets& assets) {

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "engine/audio/decode/AudioDecoder.h"
@@ -32,19 +33,42 @@ std::string LastPart(const std::string& path) {
     return leaf;
 }
 
+void CheckFormat(const char* what, int channels, int frequency) {
+    if (channels < 1 || channels > 2) throw ArgumentError(Format("{0}: 1 or 2 channels are supported", what));
+    if (frequency < 1 || frequency > 192000)
+        throw ArgumentError(Format("{0}: the frequency must be 1..192000", what));
+}
+
 }  // namespace
 
 Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
     if (lengthSamples < 1) throw ArgumentError("AudioClip.Create: the length must be at least 1 sample");
-    if (channels < 1 || channels > 2) throw ArgumentError("AudioClip.Create: 1 or 2 channels are supported");
-    if (frequency < 1 || frequency > 192000)
-        throw ArgumentError("AudioClip.Create: the frequency must be 1..192000");
+    CheckFormat("AudioClip.Create", channels, frequency);
     auto* clip = Engine::current().CreateObject<AudioClip>();
     clip->SetName(std::move(name));
     clip->_frames = lengthSamples;
     clip->_channels = channels;
     clip->_frequency = frequency;
     clip->_data.assign(static_cast<std::size_t>(lengthSamples) * static_cast<std::size_t>(channels), 0.0f);
+    clip->_state = AudioDataLoadState::Loaded;
+    return Ref<AudioClip>(clip);
+}
+
+Ref<AudioClip> AudioClip::CreateShared(std::string name,
+                                       std::shared_ptr<const std::vector<float>> interleaved, int channels,
+                                       int frequency) {
+    CheckFormat("AudioClip.CreateShared", channels, frequency);
+    if (interleaved == nullptr || interleaved->empty())
+        throw ArgumentError("AudioClip.CreateShared: the clip needs at least 1 sample");
+    if (interleaved->size() % static_cast<std::size_t>(channels) != 0 ||
+        interleaved->size() / static_cast<std::size_t>(channels) > static_cast<std::size_t>(INT_MAX))
+        throw ArgumentError("AudioClip.CreateShared: the samples are not a whole number of frames");
+    auto* clip = Engine::current().CreateObject<AudioClip>();
+    clip->SetName(std::move(name));
+    clip->_frames = static_cast<int>(interleaved->size() / static_cast<std::size_t>(channels));
+    clip->_channels = channels;
+    clip->_frequency = frequency;
+    clip->_shared = std::move(interleaved);
     clip->_state = AudioDataLoadState::Loaded;
     return Ref<AudioClip>(clip);
 }
@@ -109,6 +133,7 @@ bool AudioClip::LoadAudioData() {
     _frequency = decoded.frequency;
     _frames = decoded.frames();
     _data = std::move(decoded.samples);
+    _shared.reset();
     _state = AudioDataLoadState::Loaded;
     return true;
 }
@@ -117,6 +142,7 @@ bool AudioClip::UnloadAudioData() {
     if (_origin == Origin::Code) return false;
     _data.clear();
     _data.shrink_to_fit();
+    _shared.reset();
     if (_state == AudioDataLoadState::Loaded) _state = AudioDataLoadState::Unloaded;
     return true;
 }
@@ -124,6 +150,7 @@ bool AudioClip::UnloadAudioData() {
 void AudioClip::Fail(const std::string& reason) {
     _state = AudioDataLoadState::Failed;
     _data.clear();
+    _shared.reset();
     _frames = 0;
     Debug::LogError(Format("AudioClip '{0}' could not be loaded: {1}", name(), reason), this);
 }
@@ -135,10 +162,17 @@ bool AudioClip::SetData(std::span<const float> interleaved, int offsetSamples) {
                         this);
         return false;
     }
+    OwnData();
     const std::size_t begin = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(_channels);
     const std::size_t count = std::min(interleaved.size(), _data.size() - begin);
     std::copy_n(interleaved.begin(), count, _data.begin() + static_cast<std::ptrdiff_t>(begin));
     return true;
+}
+
+void AudioClip::OwnData() {
+    if (_shared == nullptr) return;
+    _data = *_shared;
+    _shared.reset();
 }
 
 bool AudioClip::GetData(std::span<float> interleaved, int offsetSamples) const {
@@ -149,8 +183,9 @@ bool AudioClip::GetData(std::span<float> interleaved, int offsetSamples) const {
         return false;
     }
     const std::size_t begin = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(_channels);
-    const std::size_t count = std::min(interleaved.size(), _data.size() - begin);
-    std::copy_n(_data.begin() + static_cast<std::ptrdiff_t>(begin), count, interleaved.begin());
+    const std::vector<float>& samples = data();
+    const std::size_t count = std::min(interleaved.size(), samples.size() - begin);
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(begin), count, interleaved.begin());
     return true;
 }
 

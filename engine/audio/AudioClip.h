@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ public:
     /// A silent loaded clip. A length below 1, a channel count other than 1 or 2, or a rate outside
     /// 1..192000 raise ArgumentError.
     static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
+    /// A loaded clip that reads `interleaved` (frames × channels samples) in place: clips made from one
+    /// buffer share it, and the first SetData on a clip gives it a copy of its own. An empty or null
+    /// buffer, a channel count other than 1 or 2, a rate outside 1..192000 or a length that is not a
+    /// whole number of frames raise ArgumentError.
+    static Ref<AudioClip> CreateShared(std::string name,
+                                       std::shared_ptr<const std::vector<float>> interleaved, int channels,
+                                       int frequency);
     /// A clip decoded from a file. With `preload` false nothing is read until LoadAudioData() or the
     /// first play. A failed decode leaves the clip in the Failed state with one error naming it.
     static Ref<AudioClip> FromFile(const std::string& path, bool preload = true);
@@ -62,17 +70,20 @@ public:
     bool GetData(std::span<float> interleaved, int offsetSamples) const;
 
     /// Internal (mixer): the interleaved frames; empty unless loaded.
-    const std::vector<float>& data() const { return _data; }
+    const std::vector<float>& data() const { return _shared ? *_shared : _data; }
     bool hasData() const { return _state == AudioDataLoadState::Loaded; }
 
 private:
     enum class Origin : std::uint8_t { Code, File, Memory };
     void Fail(const std::string& reason);
+    // Gives the clip a copy of the shared samples it reads, before they are written.
+    void OwnData();
 
     Origin _origin = Origin::Code;
     std::string _path;
     std::vector<std::uint8_t> _encoded;
     std::vector<float> _data;
+    std::shared_ptr<const std::vector<float>> _shared;  // read instead of _data when set
     int _frames = 0;
     int _frequency = 0;
     int _channels = 0;

@@ -15,7 +15,14 @@ Vector2 LerpComponents(const Vector2& a, const Vector2& b, const Vector2& t) {
 // Exact comparison: a setter given the stored value changes nothing, so repeated layout is free.
 bool Same(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
 
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+// By the engine's type record, as a dynamic cast would answer, at a fraction of its cost: layout
+// walks every rect of every canvas each frame.
+RectTransform* AsRect(Transform* t) {
+    return t != nullptr && t->GetType().IsSubclassOf(RectTransform::StaticType())
+               ? static_cast<RectTransform*>(t)
+               : nullptr;
+}
+const RectTransform* AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
 
 // Tells the behaviours of the object, and of the stretched rect descendants whose size follows it,
 // that their rects changed.
@@ -97,8 +104,14 @@ void RectTransform::SetSizeDelta(const Vector2& value) {
 void RectTransform::SyncFromTransform() const {
     const Vector3 local = localPosition();
     if (local.x == _placedLocal.x && local.y == _placedLocal.y) return;
+    SyncFromTransform(ParentRect());
+}
+
+void RectTransform::SyncFromTransform(const Rect& parentRect) const {
+    const Vector3 local = localPosition();
+    if (local.x == _placedLocal.x && local.y == _placedLocal.y) return;
     // Measured from the anchors as they are now, so a reparenting that kept the world pose keeps it.
-    const Rect parent = _driven ? Rect::zero() : ParentRect();
+    const Rect parent = _driven ? Rect::zero() : parentRect;
     const Vector2 reference = parent.min() + parent.size() * LerpComponents(_anchorMin, _anchorMax, _pivot);
     _anchoredPosition = Vector2(local.x, local.y) - reference;
     _placedLocal = {local.x, local.y};
@@ -148,8 +161,10 @@ Rect RectTransform::ParentRect() const {
     return Rect::zero();
 }
 
-Rect RectTransform::rect() const {
-    const Rect parent = _driven ? Rect::zero() : ParentRect();
+Rect RectTransform::rect() const { return RectIn(_driven ? Rect::zero() : ParentRect()); }
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const Rect parent = _driven ? Rect::zero() : parentRect;
     const Vector2 size = parent.size() * (_anchorMax - _anchorMin) + _sizeDelta;
     const Vector2 origin = -(_pivot * size);
     return {origin, size};
@@ -233,19 +248,28 @@ void RectTransform::ClearDriven() {
 std::uint64_t RectTransform::dimensionsVersion() const {
     std::uint64_t sum = 0;
     for (const Transform* t = this; t != nullptr; t = t->parentUnchecked()) {
-        if (const auto* r = dynamic_cast<const RectTransform*>(t)) sum += r->_dimensionsVersion;
+        if (const RectTransform* r = AsRect(t)) sum += r->_dimensionsVersion;
     }
     return sum;
 }
 
 void RectTransform::PlaceSelf() {
-    SyncFromTransform();
+    if (_driven) {
+        SyncFromTransform();
+        const Vector3 local = localPosition();
+        _placedLocal = {local.x, local.y};
+        return;
+    }
+    PlaceSelf(ParentRect());
+}
+
+void RectTransform::PlaceSelf(const Rect& parent) {
+    SyncFromTransform(parent);
     if (_driven) {
         const Vector3 local = localPosition();
         _placedLocal = {local.x, local.y};
         return;
     }
-    const Rect parent = ParentRect();
     const Vector2 at =
         parent.min() + parent.size() * LerpComponents(_anchorMin, _anchorMax, _pivot) + _anchoredPosition;
     const Vector3 local = localPosition();
@@ -253,10 +277,13 @@ void RectTransform::PlaceSelf() {
     _placedLocal = at;
 }
 
-void RectTransform::RefreshPlacement() {
-    PlaceSelf();
+void RectTransform::RefreshPlacement() { RefreshPlacement(ParentRect()); }
+
+void RectTransform::RefreshPlacement(const Rect& parent) {
+    PlaceSelf(parent);
+    const Rect own = RectIn(parent);
     for (Transform* child : children()) {
-        if (RectTransform* r = AsRect(child)) r->RefreshPlacement();
+        if (RectTransform* r = AsRect(child)) r->RefreshPlacement(own);
     }
 }
 

@@ -94,7 +94,13 @@ private:
     // A move of the local position by the Transform setters (or a reparenting that kept the world pose)
     // becomes the anchored position.
     void SyncFromTransform() const;
+    // `parent` is ParentRect() computed by the caller: a walk from the top passes each rect down rather
+    // than reading the chain above again at every level (sizes never depend on placement).
+    void SyncFromTransform(const Rect& parent) const;
     void PlaceSelf();
+    void PlaceSelf(const Rect& parent);
+    void RefreshPlacement(const Rect& parent);
+    Rect RectIn(const Rect& parent) const;
     // The rect's size or origin changed: place children again and tell the components.
     void DimensionsChanged();
     // The parent's rect, or a zero rect for a parent without one.

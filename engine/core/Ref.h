@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -46,12 +48,42 @@ std::shared_ptr<PinAnchor> AcquirePin(Object* object);
 void ReleasePin(const std::shared_ptr<PinAnchor>& anchor);
 bool IsDestroyedObject(const Object* object);
 
+// What a cross-cast from an Object with one virtual table pointer gave: whether it found the interface,
+// and how far from the object it lies.
+struct CrossCastEntry {
+    const void* vtable = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool found = false;
+};
+
+// The interface T of `object`. The object's virtual table pointer fixes its layout (the type being
+// built, or the one whose parts are being destroyed, and where the Object part lies in it), so the
+// dynamic cast is made once per table pointer and its offset reused: handles to interfaces are read
+// every frame, where a cross-cast costs a walk of the type's bases.
+template <class T>
+T* CrossCastFromObject(Object* object) {
+    static_assert(std::is_polymorphic_v<Object>);
+    static thread_local CrossCastEntry cache[8];
+    const void* vtable = nullptr;
+    std::memcpy(&vtable, static_cast<const void*>(object), sizeof vtable);
+    CrossCastEntry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 7];
+    if (entry.vtable == vtable) {
+        if (!entry.found) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + entry.offset);
+    }
+    T* cast = dynamic_cast<T*>(object);
+    entry.vtable = vtable;
+    entry.found = cast != nullptr;
+    entry.offset = cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(object) : 0;
+    return cast;
+}
+
 template <class T>
 T* CastFromObject(Object* object) {
     if constexpr (std::is_base_of_v<Object, T>) {
         return static_cast<T*>(object);
     } else {
-        return dynamic_cast<T*>(object);
+        return CrossCastFromObject<T>(object);
     }
 }
 

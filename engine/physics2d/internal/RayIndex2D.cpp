@@ -1,6 +1,7 @@
 #include "engine/physics2d/internal/RayIndex2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -79,7 +80,7 @@ struct RayIndex2D::ClosestWalk {
         return best == nullptr ? 1.0f : std::max(bestFraction, std::numeric_limits<float>::denorm_min());
     }
 
-    // The moving colliders' tree.
+    // The moving colliders' tree being walked.
     b2DynamicTree* tree = nullptr;
     float RayCastCallback(const b2RayCastInput& input, int32 treeProxy) {
         auto* p = static_cast<ColliderProxy2D*>(tree->GetUserData(treeProxy));
@@ -107,6 +108,22 @@ void RayIndex2D::CountMover(int layer, int delta) {
     }
 }
 
+RayIndex2D::MoverTree& RayIndex2D::Movers(int layer) {
+    std::unique_ptr<MoverTree>& movers = _movers[static_cast<std::size_t>(layer & 31)];
+    if (movers == nullptr) movers = std::make_unique<MoverTree>();
+    return *movers;
+}
+
+bool RayIndex2D::MoverTree::MayMeet(const b2AABB& segment) const {
+    // The walk reaches a collider only through its own box meeting the segment's: with none met it
+    // finds nothing, so a few boxes are tested here first.
+    if (ids.size() > kFew) return true;
+    for (const int id : ids) {
+        if (b2TestOverlap(tree.GetFatAABB(id), segment)) return true;
+    }
+    return false;
+}
+
 void RayIndex2D::UpdateStaleMovers() {
     for (ColliderProxy2D* proxy : _staleMovers) {
         proxy->moverStale = false;
@@ -114,26 +131,35 @@ void RayIndex2D::UpdateStaleMovers() {
         if (proxy->home != ColliderProxy2D::Home::Mover || proxy->host == nullptr ||
             proxy->homeIds.size() != proxy->fixtures.size())
             continue;
+        b2DynamicTree& tree = Movers(proxy->homeLayer).tree;
         const b2Transform xf = proxy->host->GetTransform();
         for (std::size_t k = 0; k < proxy->fixtures.size(); ++k) {
             b2AABB box;
             proxy->fixtures[k]->GetShape()->ComputeAABB(&box, xf, 0);
-            _movers.MoveProxy(proxy->homeIds[k], box, b2Vec2_zero);
+            tree.MoveProxy(proxy->homeIds[k], box, b2Vec2_zero);
         }
     }
     _staleMovers.clear();
+}
+
+void RayIndex2D::RemoveMover(ColliderProxy2D& proxy) {
+    MoverTree& movers = Movers(proxy.homeLayer);
+    for (const int id : proxy.homeIds) {
+        movers.tree.DestroyProxy(id);
+        std::erase(movers.ids, id);
+    }
+    CountMover(proxy.homeLayer, -1);
+    if (proxy.moverStale) {
+        proxy.moverStale = false;
+        std::erase(_staleMovers, &proxy);
+    }
 }
 
 void RayIndex2D::Unplace(ColliderProxy2D& proxy) {
     if (proxy.home == ColliderProxy2D::Home::Static) {
         for (const int id : proxy.homeIds) _grid.Remove(id);
     } else if (proxy.home == ColliderProxy2D::Home::Mover) {
-        for (const int id : proxy.homeIds) _movers.DestroyProxy(id);
-        CountMover(proxy.homeLayer, -1);
-        if (proxy.moverStale) {
-            proxy.moverStale = false;
-            std::erase(_staleMovers, &proxy);
-        }
+        RemoveMover(proxy);
     }
     proxy.home = ColliderProxy2D::Home::None;
     proxy.homeIds.clear();
@@ -156,7 +182,9 @@ void RayIndex2D::FileFixtures(ColliderProxy2D& proxy, bool fresh) {
             id = fresh ? _grid.Add(fixture, &proxy, static_cast<int>(k), box, proxy.layer)
                        : _grid.Update(id, fixture, box, proxy.layer);
         } else {
-            id = _movers.CreateProxy(box, &proxy);
+            MoverTree& movers = Movers(proxy.homeLayer);
+            id = movers.tree.CreateProxy(box, &proxy);
+            movers.ids.push_back(id);
         }
     }
 }
@@ -170,29 +198,28 @@ void RayIndex2D::Place(ColliderProxy2D& proxy) {
     const Home home = proxy.body == nullptr || proxy.body->rb->bodyType() == RigidbodyType2D::Static
                           ? Home::Static
                           : Home::Mover;
-    if (proxy.home != home || proxy.homeIds.size() != proxy.fixtures.size()) Unplace(proxy);
+    // A moving collider that changed layers moves to that layer's tree.
+    if (proxy.home != home || proxy.homeIds.size() != proxy.fixtures.size() ||
+        (home == Home::Mover && proxy.homeLayer != proxy.layer))
+        Unplace(proxy);
     const bool fresh = proxy.home == Home::None;
     if (fresh) proxy.homeIds.resize(proxy.fixtures.size());
     proxy.home = home;
-    if (home == Home::Mover && !fresh) {
-        // Moving colliders move often and are looked up rarely: their tree catches up before a ray
-        // walks it.
-        if (!proxy.moverStale) {
-            proxy.moverStale = true;
-            _staleMovers.push_back(&proxy);
+    if (home == Home::Mover) {
+        if (fresh) {
+            proxy.homeLayer = proxy.layer;
+            CountMover(proxy.homeLayer, 1);
+        } else {
+            // Moving colliders move often and are looked up rarely: their tree catches up before a ray
+            // walks it.
+            if (!proxy.moverStale) {
+                proxy.moverStale = true;
+                _staleMovers.push_back(&proxy);
+            }
+            return;
         }
-    } else {
-        FileFixtures(proxy, fresh);
     }
-    if (home != Home::Mover) return;
-    if (fresh) {
-        proxy.homeLayer = proxy.layer;
-        CountMover(proxy.homeLayer, 1);
-    } else if (proxy.homeLayer != proxy.layer) {
-        CountMover(proxy.homeLayer, -1);
-        proxy.homeLayer = proxy.layer;
-        CountMover(proxy.homeLayer, 1);
-    }
+    FileFixtures(proxy, fresh);
 }
 
 void RayIndex2D::Closest(const Vector2& origin, const Vector2& dir, float requested, float length,
@@ -211,12 +238,19 @@ void RayIndex2D::Closest(const Vector2& origin, const Vector2& dir, float reques
     } else {
         _grid.RayCast(input.p1, input.p2, 1.0f, static_cast<std::uint32_t>(q.mask), visit);
     }
-    // Moving colliders only when one of them can pass the mask.
-    if ((static_cast<std::uint32_t>(q.mask) & _moverLayers) != 0) {
-        UpdateStaleMovers();
-        walk.tree = &_movers;
+    // Moving colliders only on the layers that pass the mask.
+    std::uint32_t layers = static_cast<std::uint32_t>(q.mask) & _moverLayers;
+    if (layers != 0) UpdateStaleMovers();
+    for (; layers != 0; layers &= layers - 1) {
+        MoverTree& movers = *_movers[static_cast<std::size_t>(std::countr_zero(layers))];
         input.maxFraction = walk.clip();
-        _movers.RayCast(&walk, input);
+        const b2Vec2 t = input.p1 + input.maxFraction * (input.p2 - input.p1);
+        b2AABB segment;
+        segment.lowerBound = b2Min(input.p1, t);
+        segment.upperBound = b2Max(input.p1, t);
+        if (!movers.MayMeet(segment)) continue;
+        walk.tree = &movers.tree;
+        movers.tree.RayCast(&walk, input);
     }
 
     // Every field written once.

@@ -3,7 +3,9 @@
 // The index the closest-hit ray walks; only the physics2d sources include it.
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Vector2.h"
@@ -17,9 +19,9 @@ namespace eng::detail {
 struct ColliderProxy2D;
 
 /// Where the closest-hit ray finds the colliders: the static ones (no body or a static body) in a grid,
-/// the moving ones in a tree of their own, which is skipped when no moving collider is on a layer of the
-/// ray's mask and brought up to the moved colliders' poses only when a ray walks it. A row of rays
-/// (RaycastRow2D) gathers the static colliders its region can reach once; the index keeps the latest
+/// the moving ones in trees of their own, one per layer, so that a ray walks only the trees of the layers
+/// its mask passes; they are brought up to the moved colliders' poses only when a ray walks them. A row of
+/// rays (RaycastRow2D) gathers the static colliders its region can reach once; the index keeps the latest
 /// row's. The answer never depends on the order of the walk: the oldest collider containing the origin,
 /// else the smallest fraction, ties to the oldest collider and then its first piece.
 class RayIndex2D {
@@ -73,13 +75,25 @@ public:
 private:
     struct ClosestWalk;
 
-    /// Brings the movers' tree up to the moved colliders' poses.
+    /// Brings the movers' trees up to the moved colliders' poses.
     void UpdateStaleMovers();
     void CountMover(int layer, int delta);
     void FileFixtures(ColliderProxy2D& proxy, bool fresh);
+    // The moving colliders of one layer, and the ids of their boxes in its tree: a ray that meets none
+    // of a few boxes skips the walk.
+    struct MoverTree {
+        static constexpr std::size_t kFew = 8;
+        b2DynamicTree tree;
+        std::vector<int> ids;
+        /// Whether the segment's box (as the tree's walk makes it) can meet a box in the tree.
+        bool MayMeet(const b2AABB& segment) const;
+    };
+    /// The tree of the moving colliders on `layer`, made when first needed.
+    MoverTree& Movers(int layer);
+    void RemoveMover(ColliderProxy2D& proxy);
 
     StaticGrid2D _grid;
-    b2DynamicTree _movers;
+    std::array<std::unique_ptr<MoverTree>, 32> _movers;
     int _moverLayerCount[32] = {};  // moving colliders per layer
     std::uint32_t _moverLayers = 0;
     std::vector<ColliderProxy2D*> _staleMovers;

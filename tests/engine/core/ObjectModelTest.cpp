@@ -47,6 +47,27 @@ public:
     int Damage() const override { return 1; }
 };
 
+// An interface reached through a virtual base, which lies at a different offset in each class.
+class IMarked {
+public:
+    virtual ~IMarked() = default;
+    virtual int Mark() const = 0;
+};
+class IMarkedPart : public virtual IMarked {};
+
+class MarkedPlain : public MonoBehaviour, public IMarkedPart {
+    ENG_COMPONENT(MarkedPlain, MonoBehaviour)
+public:
+    int Mark() const override { return 1; }
+};
+
+class MarkedPlates : public PlatedBody, public IMarkedPart {
+    ENG_COMPONENT(MarkedPlates, PlatedBody)
+public:
+    double padding[3] = {};
+    int Mark() const override { return 2; }
+};
+
 class Unique : public MonoBehaviour {
     ENG_COMPONENT(Unique, MonoBehaviour)
     ENG_DISALLOW_MULTIPLE
@@ -149,6 +170,42 @@ TEST_F(ObjectModel, InterfaceLookupsStayRightAfterFailedOnes) {
     EXPECT_EQ(armoured->GetComponent<IDamageable>()->Damage(), 3);
     EXPECT_EQ(armoured->GetComponents<IDamageable>().size(), 1u);
     EXPECT_FALSE(bare->GetComponent<IDamageable>());
+}
+
+// Interface handles of objects of several classes, read in turn again and again, give each object's own
+// interface part; a handle to an object without the interface reads as null every time.
+TEST_F(ObjectModel, InterfaceHandlesReachEachClassesOwnPart) {
+    struct Case {
+        Ref<Object> object;
+        IDamageable* damageable;
+        IMarked* marked;
+    };
+    std::vector<Case> cases;
+    const auto add = [&cases](Component& c) {
+        cases.push_back({Ref<Object>(&c), dynamic_cast<IDamageable*>(&c), dynamic_cast<IMarked*>(&c)});
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto object = GameObject::Create();
+        add(*object->AddComponent<Armour>().Get());
+        add(*object->AddComponent<MarkedPlain>().Get());
+        add(*object->AddComponent<PlatedBody>().Get());
+        add(*object->AddComponent<MarkedPlates>().Get());
+        add(*object->AddComponent<Unique>().Get());
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            const auto damageable = Ref<IDamageable>::FromParts(c.object.id(), c.object.slot());
+            const auto marked = Ref<IMarked>::FromParts(c.object.id(), c.object.slot());
+            EXPECT_EQ(damageable.Get(), c.damageable) << c.object->GetType().name();
+            EXPECT_EQ(marked.Get(), c.marked) << c.object->GetType().name();
+            if (c.marked != nullptr) {
+                EXPECT_EQ(marked->Mark(), c.marked->Mark());
+            }
+        }
+    }
+    ASSERT_NE(cases[3].marked, nullptr);
+    EXPECT_EQ(Ref<IMarked>::FromParts(cases[3].object.id(), cases[3].object.slot())->Mark(), 2);
+    EXPECT_EQ(Ref<IDamageable>::FromParts(cases[3].object.id(), cases[3].object.slot())->Damage(), 1);
 }
 
 TEST_F(ObjectModel, RequiredComponentsComeFirstAndDisallowedDuplicatesAreNotAdded) {

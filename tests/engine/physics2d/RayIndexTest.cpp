@@ -84,6 +84,55 @@ TEST_F(RayIndexTest, MovingCollidersAreFoundWhereTheyAreNowAndOnlyOnTheirLayers)
     EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f)), "wall");
 }
 
+// Moving colliders are kept by layer: a ray walks every layer its mask passes and still finds the
+// closest hit, the oldest collider on a tie, and a collider that changes layers is found on its new one.
+TEST_F(RayIndexTest, MovingCollidersOnSeveralLayersAnswerAsOne) {
+    detail::ColliderProxy2D& far = Filed("far", {9, 0}, {0.5f, 0.5f}, Body::Kinematic, 2);
+    detail::ColliderProxy2D& nearYoung = Filed("near young", {5, 0}, {0.5f, 0.5f}, Body::Kinematic, 4);
+    detail::ColliderProxy2D& nearOld = Filed("near old", {5, 0}, {0.5f, 0.5f}, Body::Dynamic, 7);
+    far.id = 30;
+    nearYoung.id = 20;
+    nearOld.id = 10;
+    EXPECT_EQ(index.moverLayers(), (1u << 2) | (1u << 4) | (1u << 7));
+    struct Row {
+        const char* what;
+        int mask;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"every layer: the tie goes to the oldest", -1, "near old"},
+        {"the younger's layer and the far one's", (1 << 2) | (1 << 4), "near young"},
+        {"the far one's layer only", 1 << 2, "far"},
+        {"no mover's layer", 1 << 5, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, row.mask)), row.expected);
+    }
+
+    // Moved to another layer, and moved in space, before the next ray.
+    nearOld.layer = 2;
+    RawProxies2D::MoveTo(nearOld, {3, 0});
+    index.Place(nearOld);
+    EXPECT_EQ(index.moverLayers(), (1u << 2) | (1u << 4));
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, 1 << 7)), "");
+    const RaycastHit2D hit = Cast({0, 0}, {1, 0}, 30.0f, 1 << 2);
+    EXPECT_EQ(Name(hit), "near old");
+    EXPECT_FLOAT_EQ(hit.distance, 2.5f);
+    index.Unplace(nearOld);
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, 1 << 2)), "far");
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f)), "near young");
+
+    // A layer of many movers, most of them off the ray, and one moved onto it.
+    for (int i = 0; i < 12; ++i)
+        Filed("crowd", {static_cast<float>(i), 10.0f}, {0.25f, 0.25f}, Body::Dynamic, 9);
+    detail::ColliderProxy2D& stray = Filed("stray", {4, 10}, {0.25f, 0.25f}, Body::Dynamic, 9);
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f, 1 << 9)), "");
+    RawProxies2D::MoveTo(stray, {1, 0});
+    index.Place(stray);
+    EXPECT_EQ(Name(Cast({0, 0}, {1, 0}, 30.0f)), "stray");
+}
+
 TEST_F(RayIndexTest, ADetachedStaticColliderKeepsItsItemsAndIsNotHitUntilPlacedAgain) {
     detail::ColliderProxy2D& box = Filed("box", {5, 0}, {1, 1});
     for (int i = 0; i < 40; ++i) Filed("tile", {static_cast<float>(i), -10.0f}, {0.5f, 0.5f});

@@ -161,6 +161,35 @@ TEST_F(RectTransformLayout, MovesThroughTheTransformShiftTheAnchoredPosition) {
     ExpectVec(rect->position(), world0);
 }
 
+// The layout pass places a whole tree from the top: every rect ends where its own anchors, pivot and
+// anchored position put it in its parent's rect, however deep, stretched or driven the rects above.
+TEST_F(RectTransformLayout, TheLayoutPassPlacesEveryRectOfADeepTreeInItsParentsRect) {
+    Ref<RectTransform> top = AddRect(canvasObject, "Top", {0.1f, 0.2f}, {0.9f, 0.7f}, {-12, 6});
+    Ref<RectTransform> driven = AddCentred(top->gameObject(), "Driven", {30, 30});
+    driven->SetDrivenSize({64, 48});
+    Ref<RectTransform> stretched = AddRect(driven->gameObject(), "Stretched", {0, 0}, {1, 1}, {-8, -4});
+    stretched->SetPivot({0.25f, 0.75f});
+    Ref<RectTransform> corner = AddRect(stretched->gameObject(), "Corner", {1, 0}, {1, 0.5f}, {10, 2});
+    corner->SetAnchoredPosition({-3, 1.5f});
+    Ref<RectTransform> leaf = AddRect(corner->gameObject(), "Leaf", {0.5f, 0}, {0.5f, 1}, {4, -1});
+    leaf->SetPivot({0, 0});
+    // Changes the tree's own setters do not place: a move through the Transform, and a parent resized.
+    leaf->SetLocalPosition(leaf->localPosition() + Vector3(2, 3, 0));
+    top->SetSizeDelta({-20, 16});
+    world.Step();
+    // A driven rect keeps the position it is given; the others follow their anchors.
+    for (const Ref<RectTransform>& rect : {top, stretched, corner, leaf}) {
+        SCOPED_TRACE(rect->name());
+        const Rect area = RefCast<RectTransform>(rect->parent())->rect();
+        const Vector2 anchor = rect->anchorMin() + (rect->anchorMax() - rect->anchorMin()) * rect->pivot();
+        const Vector2 expected = area.min() + area.size() * anchor + rect->anchoredPosition();
+        ExpectVec(rect->localPosition(), Vector3(expected.x, expected.y, 0));
+    }
+    ExpectVec(leaf->anchoredPosition(), {2, 3});
+    EXPECT_FLOAT_EQ(stretched->rect().width, 56);
+    EXPECT_FLOAT_EQ(corner->rect().height, 24);
+}
+
 TEST_F(RectTransformLayout, InstantiateCopiesTheRectSettings) {
     Ref<RectTransform> rect = AddRect(canvasObject, "R", {0, 0}, {1, 0.5f}, {-10, 20});
     rect->SetPivot({0, 1});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -179,6 +180,54 @@ TEST_F(Clips, CreateSetDataAndGetDataRoundTrip) {
     EXPECT_FALSE(clip->SetData(data, 100));
     EXPECT_FALSE(clip->GetData(back, -1));
     EXPECT_THROW(AudioClip::Create("bad", 10, 3, 48000), ArgumentError);
+}
+
+// Clips made from one buffer read it in place; a write gives the written clip a copy of its own, so
+// neither the buffer nor the other clips change.
+TEST_F(Clips, SharedClipsReadOneBufferUntilOneIsWritten) {
+    auto samples = std::make_shared<std::vector<float>>(StereoSine());
+    const std::vector<float> original = *samples;
+    const Ref<AudioClip> first = AudioClip::CreateShared("first", samples, 2, kRate);
+    const Ref<AudioClip> second = AudioClip::CreateShared("second", samples, 2, kRate);
+    EXPECT_EQ(first->loadState(), AudioDataLoadState::Loaded);
+    EXPECT_EQ(first->samples(), kFrames);
+    EXPECT_EQ(first->channels(), 2);
+    EXPECT_EQ(first->frequency(), kRate);
+    EXPECT_EQ(first->data().data(), samples->data());
+    EXPECT_FALSE(first->UnloadAudioData());  // made from code: the data stays
+
+    const std::vector<float> written(8, 0.75f);
+    ASSERT_TRUE(first->SetData(written, 10));
+    std::vector<float> back(12);
+    ASSERT_TRUE(first->GetData(back, 9));
+    EXPECT_EQ(back[0], original[18]);
+    EXPECT_EQ(back[1], original[19]);
+    for (std::size_t i = 2; i < 10; ++i) EXPECT_EQ(back[i], 0.75f) << i;
+    EXPECT_EQ(back[10], original[28]);
+    EXPECT_EQ(*samples, original);
+    EXPECT_EQ(second->data(), original);
+    ASSERT_TRUE(second->GetData(back, 9));
+    EXPECT_EQ(back[2], original[20]);
+
+    // A played shared clip sounds as a copied one does.
+    const Ref<AudioClip> copied = AudioClip::Create("copied", kFrames, 2, kRate);
+    ASSERT_TRUE(copied->SetData(original, 0));
+    const Ref<AudioSource> fromShared = SpawnSource(second);
+    fromShared->Play();
+    const std::vector<float> sharedOut = device().Render(0.02);
+    fromShared->Stop();
+    const Ref<AudioSource> fromCopy = SpawnSource(copied);
+    fromCopy->Play();
+    const std::vector<float> copiedOut = device().Render(0.02);
+    EXPECT_GT(Rms(sharedOut, 0), 0.1);
+    EXPECT_EQ(sharedOut, copiedOut);
+
+    EXPECT_THROW(AudioClip::CreateShared("none", nullptr, 1, kRate), ArgumentError);
+    EXPECT_THROW(AudioClip::CreateShared("empty", std::make_shared<std::vector<float>>(), 1, kRate),
+                 ArgumentError);
+    EXPECT_THROW(AudioClip::CreateShared("odd", std::make_shared<std::vector<float>>(3, 0.0f), 2, kRate),
+                 ArgumentError);
+    EXPECT_THROW(AudioClip::CreateShared("rate", samples, 2, 0), ArgumentError);
 }
 
 TEST_F(Clips, AClipThatDoesNotPreloadDecodesOnLoadOrFirstPlay) {
