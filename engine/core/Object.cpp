@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineInternals.h"
@@ -9,6 +10,9 @@
 #include "engine/core/runtime/Format.h"
 
 namespace eng {
+
+// Handles to interfaces read an object's virtual table pointer (detail::CrossCastFromObject).
+static_assert(std::is_polymorphic_v<Object>);
 
 namespace detail {
 

@@ -62,7 +62,6 @@ struct CrossCastEntry {
 // every frame, where a cross-cast costs a walk of the type's bases.
 template <class T>
 T* CrossCastFromObject(Object* object) {
-    static_assert(std::is_polymorphic_v<Object>);
     static thread_local CrossCastEntry cache[8];
     const void* vtable = nullptr;
     std::memcpy(&vtable, static_cast<const void*>(object), sizeof vtable);
