@@ -358,6 +358,18 @@ eng::ShaderDesc OnePass(const char* name, std::vector<eng::ShaderProperty> prope
 inline float U(const eng::raster::Span& s, int i) { return static_cast<float>(s.u[i]) * kUvScale; }
 inline float V(const eng::raster::Span& s, int i) { return static_cast<float>(s.v[i]) * kUvScale; }
 
+// Darkens the span's colours toward the image's corners by strength times the squared distance from
+// its centre.
+inline void Vignette(const eng::raster::Span& s, float strength, Color* out) {
+    for (int i = 0; i < s.count; ++i) {
+        const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
+        const float f = Clamp01(1.0f - strength * (du * du + dv * dv));
+        out[i].r *= f;
+        out[i].g *= f;
+        out[i].b *= f;
+    }
+}
+
 // ---- the single-pass effects ----
 
 eng::ShaderDesc ScreenShader() {
@@ -367,14 +379,7 @@ eng::ShaderDesc ScreenShader() {
                    {Float(names::kEffectStrengthProperty, 1.0f), Float(names::kSourceWidthProperty),
                     Float(names::kSourceHeightProperty)},
                    [strength](const eng::raster::Span& s, const MaterialView& view, Color* out) {
-                       const float k = view.GetFloat(strength);
-                       for (int i = 0; i < s.count; ++i) {
-                           const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
-                           const float f = Clamp01(1.0f - k * (du * du + dv * dv));
-                           out[i].r *= f;
-                           out[i].g *= f;
-                           out[i].b *= f;
-                       }
+                       Vignette(s, view.GetFloat(strength), out);
                    });
 }
 
@@ -792,13 +797,7 @@ eng::ShaderDesc CrtColorAdjustShader() {
                              Store(WithAlpha(Clamp4((l + c * sat) * k + offset), c), out[i]);
                          }
                          if (vignette <= 0.0f) return;
-                         for (int i = 0; i < s.count; ++i) {
-                             const float du = U(s, i) - 0.5f, dv = V(s, i) - 0.5f;
-                             const float f = Clamp01(1.0f - vignette * (du * du + dv * dv));
-                             out[i].r *= f;
-                             out[i].g *= f;
-                             out[i].b *= f;
-                         }
+                         Vignette(s, vignette, out);
                      },
                      [=](const MaterialView& view) {
                          // Full saturation weighs the grey by 0, leaving each channel to itself.
