@@ -86,6 +86,12 @@ bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
            indices[i + 4] == b + 2 && indices[i + 5] == b + 3;
 }
 
+// Two triangles (p, q, r), (q, p, s) sharing the edge p-q, as tile chunks lay them out: the quad
+// q, s, p, r split along the same diagonal.
+bool IsPairAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
+    return i + 6 <= indices.size() && indices[i + 3] == indices[i + 1] && indices[i + 4] == indices[i];
+}
+
 }  // namespace
 
 void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry& geometry,
@@ -201,6 +207,16 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
                 rasterizer.DrawQuad(vs[b], vs[b + 1], vs[b + 2], vs[b + 3], state);
                 i += 6;
                 continue;
+            }
+            if (IsPairAt(indices, i)) {
+                const std::uint32_t p = indices[i], q = indices[i + 1], r = indices[i + 2],
+                                    s = indices[i + 5];
+                // The rectangle path gives the two triangles' pixels; otherwise they are drawn as given.
+                if (p < count && q < count && r < count && s < count &&
+                    rasterizer.DrawQuadAsRect(vs[q], vs[s], vs[p], vs[r], state)) {
+                    i += 6;
+                    continue;
+                }
             }
             const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
             if (a < count && b < count && c < count) rasterizer.DrawTriangle(vs[a], vs[b], vs[c], state);
