@@ -17,7 +17,9 @@ bool ScreenCull::Excludes(const Vector3& lo, const Vector3& hi) const {
     }
     if (clip.width <= 0 || clip.height <= 0) return true;
     float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (int corner = 0; corner < 8; ++corner) {
+    // A flat box (tiles, sprites) has four distinct corners.
+    const int corners = lo.z == hi.z ? 4 : 8;
+    for (int corner = 0; corner < corners; ++corner) {
         const Vector4 c = m * Vector4((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
                                       (corner & 4) ? hi.z : lo.z, 1.0f);
         raster::Vertex v;

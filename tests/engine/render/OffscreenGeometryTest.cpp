@@ -247,8 +247,9 @@ TEST_F(OffscreenGeometry, TrianglesPastTheScissorAreSkippedAndThoseAcrossItDrawn
     const auto vertex = [](float x, float y, Color color) { return RenderVertex{{x, y, 0.0f}, {}, color}; };
     const Color red(1.0f, 0.0f, 0.0f, 0.75f), green(0.0f, 1.0f, 0.0f, 0.5f), blue(0.0f, 0.2f, 1.0f, 1.0f);
     // Quads 0-1-2, 0-2-3 and tile pairs (p, q, r), (q, p, s) around and across the scissor's edges.
-    const float spots[][2] = {{2, 2},      {9.2f, 20}, {19.5f, 9.5f}, {40, 30.6f},
-                              {50.9f, 12}, {30, 3.9f}, {30, 26.6f},   {-5, -5}};
+    // Some end within a pixel past an edge, others cover the pixels just inside it.
+    const float spots[][2] = {{2, 2},      {9.2f, 20},  {7.8f, 14}, {19.5f, 9.5f}, {40, 30.6f},
+                              {48.3f, 16}, {50.9f, 12}, {30, 3.9f}, {30, 26.6f},   {-5, -5}};
     for (const auto& at : spots) {
         const float x = at[0], y = at[1];
         geometry.AddQuad(vertex(x, y, red), vertex(x + 3, y, red), vertex(x + 3, y + 3, red),
