@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -24,7 +25,14 @@ void ResizeIfUsed(std::vector<T>& channel, std::size_t count, const T& fill) {
     if (!channel.empty()) channel.resize(count, fill);
 }
 
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
+
+void Mesh::Changed() { _version = NextVersion(); }
 
 Ref<Mesh> Mesh::Create() { return Ref<Mesh>(Engine::current().CreateObject<Mesh>()); }
 
@@ -38,6 +46,7 @@ Ref<Mesh> Mesh::Create(const Mesh& source) {
     mesh->_normals = source._normals;
     mesh->_tangents = source._tangents;
     mesh->_bounds = source._bounds;
+    mesh->Changed();
     return Ref<Mesh>(mesh);
 }
 
@@ -71,12 +80,14 @@ void Mesh::SetVertices(std::vector<Vector3>&& vertices) {
     if (!VerticesFit(vertices.size())) return;
     _vertices = std::move(vertices);
     ResizeChannels();
+    Changed();
 }
 
 void Mesh::SetVertices(const std::vector<Vector3>& vertices) {
     if (!VerticesFit(vertices.size())) return;
     _vertices.assign(vertices.begin(), vertices.end());
     ResizeChannels();
+    Changed();
 }
 
 std::vector<int> Mesh::triangles() const { return std::vector<int>(_indices.begin(), _indices.end()); }
@@ -110,6 +121,7 @@ void Mesh::SetTriangles(const std::vector<int>& triangles, int submesh, bool cal
         }
     }
     _indices.assign(triangles.begin(), triangles.end());
+    Changed();
     if (calculateBounds) RecalculateBounds();
 }
 
@@ -122,11 +134,15 @@ bool Mesh::ChannelFits(std::size_t count, const char* channel) const {
 }
 
 void Mesh::SetUv(std::vector<Vector2>&& uv) {
-    if (ChannelFits(uv.size(), "uv")) _uv = std::move(uv);
+    if (!ChannelFits(uv.size(), "uv")) return;
+    _uv = std::move(uv);
+    Changed();
 }
 
 void Mesh::SetUv(const std::vector<Vector2>& uv) {
-    if (ChannelFits(uv.size(), "uv")) _uv.assign(uv.begin(), uv.end());
+    if (!ChannelFits(uv.size(), "uv")) return;
+    _uv.assign(uv.begin(), uv.end());
+    Changed();
 }
 
 namespace {
@@ -148,27 +164,39 @@ void Mesh::SetUVs(int channel, const std::vector<Vector2>& uvs) {
 }
 
 void Mesh::SetColors32(std::vector<Color32>&& colors) {
-    if (ChannelFits(colors.size(), "colors32")) _colors = std::move(colors);
+    if (!ChannelFits(colors.size(), "colors32")) return;
+    _colors = std::move(colors);
+    Changed();
 }
 
 void Mesh::SetColors32(const std::vector<Color32>& colors) {
-    if (ChannelFits(colors.size(), "colors32")) _colors.assign(colors.begin(), colors.end());
+    if (!ChannelFits(colors.size(), "colors32")) return;
+    _colors.assign(colors.begin(), colors.end());
+    Changed();
 }
 
 void Mesh::SetNormals(std::vector<Vector3>&& normals) {
-    if (ChannelFits(normals.size(), "normals")) _normals = std::move(normals);
+    if (!ChannelFits(normals.size(), "normals")) return;
+    _normals = std::move(normals);
+    Changed();
 }
 
 void Mesh::SetNormals(const std::vector<Vector3>& normals) {
-    if (ChannelFits(normals.size(), "normals")) _normals.assign(normals.begin(), normals.end());
+    if (!ChannelFits(normals.size(), "normals")) return;
+    _normals.assign(normals.begin(), normals.end());
+    Changed();
 }
 
 void Mesh::SetTangents(std::vector<Vector4>&& tangents) {
-    if (ChannelFits(tangents.size(), "tangents")) _tangents = std::move(tangents);
+    if (!ChannelFits(tangents.size(), "tangents")) return;
+    _tangents = std::move(tangents);
+    Changed();
 }
 
 void Mesh::SetTangents(const std::vector<Vector4>& tangents) {
-    if (ChannelFits(tangents.size(), "tangents")) _tangents.assign(tangents.begin(), tangents.end());
+    if (!ChannelFits(tangents.size(), "tangents")) return;
+    _tangents.assign(tangents.begin(), tangents.end());
+    Changed();
 }
 
 void Mesh::RecalculateBounds() {
@@ -197,6 +225,7 @@ void Mesh::RecalculateNormals() {
         _normals[c] += face;
     }
     for (Vector3& n : _normals) n = UnitOrZero(n);
+    Changed();
 }
 
 void Mesh::Clear() {
@@ -207,6 +236,7 @@ void Mesh::Clear() {
     _normals.clear();
     _tangents.clear();
     _bounds = Bounds();
+    Changed();
 }
 
 }  // namespace eng

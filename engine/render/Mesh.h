@@ -79,6 +79,10 @@ public:
     /// Removes every vertex, channel and triangle; the bounds become zero.
     void Clear();
 
+    /// 0 for a new mesh; every write to the vertices, triangles or a channel changes it to a value no
+    /// mesh had before, so a drawer may keep what it derived from the mesh while the version stays.
+    std::uint64_t version() const { return _version; }
+
 private:
     // False (with an error) unless a channel of `count` entries fits the vertices.
     bool ChannelFits(std::size_t count, const char* channel) const;
@@ -86,6 +90,7 @@ private:
     bool VerticesFit(std::size_t count) const;
     // Brings the other used channels to the vertex count.
     void ResizeChannels();
+    void Changed();
 
     std::vector<Vector3> _vertices;
     std::vector<std::uint16_t> _indices;
@@ -94,6 +99,7 @@ private:
     std::vector<Vector3> _normals;
     std::vector<Vector4> _tangents;
     Bounds _bounds;
+    std::uint64_t _version = 0;
 
 public:
     // Instantiate copies the data.

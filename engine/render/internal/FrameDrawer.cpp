@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -84,6 +85,40 @@ bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
     const std::uint32_t b = indices[i];
     return indices[i + 1] == b + 1 && indices[i + 2] == b + 2 && indices[i + 3] == b &&
            indices[i + 4] == b + 2 && indices[i + 5] == b + 3;
+}
+
+// Two triangles (p, q, r), (q, p, s) sharing the edge p-q, as tile chunks lay them out: the quad
+// q, s, p, r split along the same diagonal.
+bool IsPairAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
+    return i + 6 <= indices.size() && indices[i + 3] == indices[i + 1] && indices[i + 4] == indices[i];
+}
+
+// True when the corners, all in front of the eye, lie more than a pixel beyond one edge of the clip:
+// then no pixel centre inside it is covered, even after snapping to the rasteriser's grid.
+bool Outside(std::initializer_list<const raster::Vertex*> corners, const RectInt& clip) {
+    const float left = static_cast<float>(clip.x) - 1.0f, bottom = static_cast<float>(clip.y) - 1.0f;
+    const float right = static_cast<float>(clip.x + clip.width) + 1.0f;
+    const float top = static_cast<float>(clip.y + clip.height) + 1.0f;
+    bool l = true, r = true, b = true, t = true;
+    for (const raster::Vertex* v : corners) {
+        if (!(v->w > 0.0f)) return false;
+        l = l && v->x < left;
+        r = r && v->x > right;
+        b = b && v->y < bottom;
+        t = t && v->y > top;
+    }
+    return l || r || b || t;
+}
+
+// Whether a renderer drawn with the material may leave out what ScreenCull excludes: its vertices
+// are only projected (no vertex program moves them), no pass runs on its own, and the shader draws.
+bool MayCull(const Material& material) {
+    const Shader* shader = material.shader().Get();
+    if (shader == nullptr || !shader->isSupported()) return false;
+    for (int p = 0; p < shader->passCount(); ++p) {
+        if (shader->pass(p).vertex || shader->pass(p).onRun) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -194,16 +229,30 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
             std::all_of(vs.begin(), vs.end(), [](const raster::Vertex& v) { return v.color.a == 0.0f; }))
             continue;
         const std::vector<std::uint32_t>& indices = geometry.indices;
+        const RectInt clip = rasterizer.scissor();
         std::size_t i = 0;
         while (i + 3 <= indices.size()) {
             if (IsQuadAt(indices, i) && indices[i] + 3 < count) {
                 const std::uint32_t b = indices[i];
-                rasterizer.DrawQuad(vs[b], vs[b + 1], vs[b + 2], vs[b + 3], state);
+                if (!Outside({&vs[b], &vs[b + 1], &vs[b + 2], &vs[b + 3]}, clip))
+                    rasterizer.DrawQuad(vs[b], vs[b + 1], vs[b + 2], vs[b + 3], state);
                 i += 6;
                 continue;
             }
+            if (IsPairAt(indices, i)) {
+                const std::uint32_t p = indices[i], q = indices[i + 1], r = indices[i + 2],
+                                    s = indices[i + 5];
+                // The rectangle path gives the two triangles' pixels; otherwise they are drawn as given.
+                if (p < count && q < count && r < count && s < count &&
+                    (Outside({&vs[p], &vs[q], &vs[r], &vs[s]}, clip) ||
+                     rasterizer.DrawQuadAsRect(vs[q], vs[s], vs[p], vs[r], state))) {
+                    i += 6;
+                    continue;
+                }
+            }
             const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-            if (a < count && b < count && c < count) rasterizer.DrawTriangle(vs[a], vs[b], vs[c], state);
+            if (a < count && b < count && c < count && !Outside({&vs[a], &vs[b], &vs[c]}, clip))
+                rasterizer.DrawTriangle(vs[a], vs[b], vs[c], state);
             i += 3;
         }
     }
@@ -262,6 +311,10 @@ void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::v
 
     const Matrix4x4 worldToClip = camera.worldToClipMatrix();
     const RenderView view{eyePosition, forward, camera.orthographic()};
+    const ScreenCull cull{worldToClip, viewport,
+                          Intersect(viewport, RectInt(0, 0, target.width(), target.height()))};
+    RenderView culling = view;
+    culling.cull = &cull;
     for (const Key& key : _keys) {
         if (key.canvas != nullptr) {
             DrawCanvas(target, *key.canvas, worldToClip * FromColumnMajor(key.canvas->localToWorld), viewport,
@@ -272,7 +325,7 @@ void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::v
         const Ref<Material> material = renderer->sharedMaterial();
         if (material == nullptr) continue;
         _geometry.Clear();
-        renderer->BuildGeometry(view, _geometry);
+        renderer->BuildGeometry(MayCull(*material) ? culling : view, _geometry);
         // A sprite draws its own texture and never uses depth.
         Texture2D* texture = nullptr;
         bool depth = renderer->usesDepth();

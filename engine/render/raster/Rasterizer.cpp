@@ -357,4 +357,10 @@ void Rasterizer::DrawQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, 
     DrawTriangle(v0, v2, v3, state);
 }
 
+bool Rasterizer::DrawQuadAsRect(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
+                                const DrawState& state) {
+    const Vertex corners[4] = {v0, v1, v2, v3};
+    return DrawRect(corners, state);
+}
+
 }  // namespace eng::raster

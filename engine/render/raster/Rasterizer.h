@@ -130,6 +130,10 @@ public:
     /// are those of the two triangles.
     void DrawQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                   const DrawState& state);
+    /// DrawQuad's rectangle path alone: draws the quad and returns true where it applies, otherwise
+    /// draws nothing and returns false.
+    bool DrawQuadAsRect(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
+                        const DrawState& state);
 
     const Stats& stats() const { return _stats; }
     void ResetStats() { _stats = {}; }

@@ -276,6 +276,79 @@ TEST(RasterizerSpan, QuadsTheSpanCannotReproduceFallBackToTriangles) {
     }
 }
 
+TEST(RasterizerSpan, TileChunkTrianglePairsMatchTheRectanglePathOrDrawNothingThere) {
+    // Tile chunks index a cell's corners (top-left, top-right, bottom-left, bottom-right) as the
+    // triangles 3-0-2 and 0-3-1; the frame drawer fills such a pair as the rectangle 0, 1, 3, 2 when
+    // DrawQuadAsRect takes it, so its bytes must be those of the two triangles as given.
+    const Texture rgba = MakeTexture(8, 4, 4);
+    const Color tint(0.9f, 0.6f, 1.0f, 0.75f);
+    const Geometry geometries[] = {
+        {"integer", 2.0f, 3.0f, 18.0f, 15.0f},    {"fractional", 1.25f, 0.7f, 13.6f, 9.45f},
+        {"half pixels", 0.5f, 2.5f, 7.5f, 19.5f}, {"past the edges", -6.5f, -3.25f, 31.0f, 27.0f},
+        {"mirrored", 17.0f, 14.5f, 2.25f, 1.0f},
+    };
+    const Mapping mappings[] = {
+        {"atlas cell", {0.25f, 0.5f, 0.5f, 0.25f}, {0.5f, 0.5f, 0.75f, 0.75f}},
+        {"flipped v", {0, 1, 1, 0}, {1, 1, 0, 0}},
+        {"tiled past the edges", {-1.3f, 2.1f, 2.1f, -1.3f}, {-0.6f, -0.6f, 1.7f, 1.7f}},
+    };
+    for (const Geometry& g : geometries) {
+        for (const Mapping& m : mappings) {
+            for (SampleFilter filter : {SampleFilter::Point, SampleFilter::Bilinear}) {
+                for (BlendMode mode : {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Multiply}) {
+                    for (bool depth : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << g.name << " / " << m.name << " / filter " << int(filter) << " blend "
+                                     << int(mode) << " depth " << depth);
+                        ImageView image = rgba.view;
+                        image.filter = filter;
+                        DrawState state;
+                        state.blend = mode;
+                        state.texture = &image;
+                        state.depthTest = depth;
+                        state.depthWrite = depth;
+                        // Chunk order: (x0, y0), (x1, y0), (x0, y1), (x1, y1).
+                        const Vertex v[4] = {Corner(g.x0, g.y0, m.u[0], m.v[0], tint),
+                                             Corner(g.x1, g.y0, m.u[1], m.v[1], tint),
+                                             Corner(g.x0, g.y1, m.u[3], m.v[3], tint),
+                                             Corner(g.x1, g.y1, m.u[2], m.v[2], tint)};
+                        Framebuffer rect = MakeTarget(depth), triangles = MakeTarget(depth);
+                        Rasterizer a(rect), b(triangles);
+                        EXPECT_TRUE(a.DrawQuadAsRect(v[0], v[1], v[3], v[2], state));
+                        b.DrawTriangle(v[3], v[0], v[2], state);
+                        b.DrawTriangle(v[0], v[3], v[1], state);
+                        int mismatches = 0;
+                        for (int y = 0; y < kHeight; ++y) {
+                            for (int x = 0; x < kWidth; ++x) {
+                                const Color32 p = rect.GetPixel(x, y), t = triangles.GetPixel(x, y);
+                                mismatches += p.r != t.r || p.g != t.g || p.b != t.b || p.a != t.a ||
+                                              rect.GetDepth(x, y) != triangles.GetDepth(x, y);
+                            }
+                        }
+                        EXPECT_EQ(mismatches, 0);
+                    }
+                }
+            }
+        }
+    }
+    // Where the rectangle path does not apply (here, lit corners of different colours), nothing is drawn.
+    DrawState state;
+    state.texture = &rgba.view;
+    state.blend = BlendMode::Alpha;
+    Framebuffer fb = MakeTarget(false);
+    const Framebuffer before = MakeTarget(false);
+    Rasterizer r(fb);
+    EXPECT_FALSE(r.DrawQuadAsRect(Corner(1, 1, 0, 0, tint), Corner(9, 1, 1, 0, Color::red()),
+                                  Corner(9, 9, 1, 1, tint), Corner(1, 9, 0, 1, tint), state));
+    EXPECT_EQ(r.stats().triangles + r.stats().spanQuads, 0u);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color32 p = fb.GetPixel(x, y), q = before.GetPixel(x, y);
+            ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) << x << "," << y;
+        }
+    }
+}
+
 TEST(RasterizerSpan, PointSampledSpriteShowsEachTexelWhereItsCentreFalls) {
     // A 16 × 16 sprite of a 16 × 16 texture: pixel centre c maps to texel floor(c - x0) exactly, even
     // when centres land on texel edges (x0 = 2.5), and a flipped u reverses the columns.
