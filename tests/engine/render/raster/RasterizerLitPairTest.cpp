@@ -42,10 +42,10 @@ Texture MakeTexture(int width, int height, int channels, bool opaque) {
     return t;
 }
 
-Framebuffer MakeTarget() {
-    Framebuffer fb(kWidth, kHeight, true);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+Framebuffer MakeTarget(int width = kWidth, int height = kHeight) {
+    Framebuffer fb(width, height, true);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             fb.SetPixel(
                 x, y,
                 Color32(static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8),
@@ -99,9 +99,9 @@ struct Outcome {
 // Draws the pair through DrawPairAsRect (the triangles as given where it refuses, as the frame drawer
 // does) and as the two triangles into another target, and compares every byte.
 Outcome Compare(const Vertex& p, const Vertex& q, const Vertex& r, const Vertex& s, const DrawState& state,
-                const RectInt* scissor) {
-    Framebuffer rect = MakeTarget(), triangles = MakeTarget();
-    const Framebuffer before = MakeTarget();
+                const RectInt* scissor, int width = kWidth, int height = kHeight) {
+    Framebuffer rect = MakeTarget(width, height), triangles = MakeTarget(width, height);
+    const Framebuffer before = MakeTarget(width, height);
     Rasterizer a(rect), b(triangles);
     if (scissor != nullptr) {
         a.SetScissor(*scissor);
@@ -119,8 +119,8 @@ Outcome Compare(const Vertex& p, const Vertex& q, const Vertex& r, const Vertex&
     }
     b.DrawTriangle(p, q, r, state);
     b.DrawTriangle(q, p, s, state);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const Color32 c = rect.GetPixel(x, y), t = triangles.GetPixel(x, y);
             if (c.r == t.r && c.g == t.g && c.b == t.b && c.a == t.a) continue;
             if (out.mismatches++ == 0) {
@@ -275,6 +275,38 @@ TEST(RasterizerLitPair, RandomLitCellsMatchTheirTwoTrianglesByteForByte) {
     }
     EXPECT_EQ(mismatched, 0);
     EXPECT_EQ(rects, kRounds) << "every cell goes through the rectangle path";
+}
+
+TEST(RasterizerLitPair, WideAndHugeCellsKeepTheirBytes) {
+    // The scan works out texel columns 256 at a time; the split along the diagonal goes on across.
+    const Texture rgba = MakeTexture(8, 4, 4, false);
+    const Color a(0.2f, 0.3f, 0.9f, 1.0f), b(1.0f, 0.8f, 0.1f, 0.6f);
+    const Cell cells[] = {{-3.3f, 0.6f, 590.7f, 9.2f, 0.0f, 0.0f, 37.0f, 1.0f, {a, b, b, a}},
+                          {600.0f, 11.5f, 1.5f, 0.25f, 3.0f, 1.0f, -20.0f, 0.0f, {a, a, a, b}}};
+    for (const Cell& cell : cells) {
+        for (int pair = 0; pair < kDiagonalPairs; ++pair) {
+            SCOPED_TRACE(testing::Message() << "pair " << pair << " from " << cell.x0);
+            Vertex p, q, r, s;
+            PairOf(cell, pair, p, q, r, s);
+            DrawState state;
+            state.texture = &rgba.view;
+            const Outcome o = Compare(p, q, r, s, state, nullptr, 600, 12);
+            EXPECT_TRUE(o.rect);
+            EXPECT_EQ(o.mismatches, 0) << o.first;
+        }
+    }
+    // Edge values beyond 32 bits' reach (a cell thousands of pixels across, mostly off screen).
+    const Cell huge{-2000.3f, -1500.6f, 2100.2f, 1800.9f, -40.0f, -30.0f, 41.0f, 33.0f, {a, b, a, a}};
+    for (int pair = 0; pair < kDiagonalPairs; ++pair) {
+        SCOPED_TRACE(testing::Message() << "huge, pair " << pair);
+        Vertex p, q, r, s;
+        PairOf(huge, pair, p, q, r, s);
+        DrawState state;
+        state.texture = &rgba.view;
+        const Outcome o = Compare(p, q, r, s, state, nullptr);
+        EXPECT_TRUE(o.rect);
+        EXPECT_EQ(o.mismatches, 0) << o.first;
+    }
 }
 
 TEST(RasterizerLitPair, LitCellsTheRectangleCannotReproduceAreLeftToTheTriangles) {
