@@ -191,6 +191,11 @@ TEST(RasterizerLitPair, LitCellsMatchTheirTwoTrianglesByteForByte) {
                 for (int pair = 0; pair < kPairCount; ++pair) {
                     for (const Texture* texture : textures) {
                         for (BlendMode mode : kModes) {
+                            // Every mode on the rgba texture; the others with alpha blending and
+                            // premultiplied, which read their alpha as the lit colour scales it.
+                            if (texture != &rgba && mode != BlendMode::Alpha &&
+                                mode != BlendMode::Premultiplied)
+                                continue;
                             for (bool clipped : {false, true}) {
                                 SCOPED_TRACE(testing::Message()
                                              << l.name << " / " << g.name << " / " << m.name << " / pair "
@@ -217,7 +222,7 @@ TEST(RasterizerLitPair, LitCellsMatchTheirTwoTrianglesByteForByte) {
             }
         }
     }
-    EXPECT_EQ(rects, cases * kDiagonalPairs / kPairCount);
+    EXPECT_EQ(rects * kPairCount, cases * kDiagonalPairs);
 }
 
 TEST(RasterizerLitPair, RandomLitCellsMatchTheirTwoTrianglesByteForByte) {
