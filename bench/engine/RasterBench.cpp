@@ -108,6 +108,56 @@ void BM_Raster_FullScreenBilinearQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_Raster_FullScreenBilinearQuad)->Unit(benchmark::kMillisecond);
 
+// A 640 × 360 layer of 14.4-pixel tile cells from a point-sampled atlas, lit by corner colours that
+// differ from corner to corner (as a tile chunk's vertex paint), each cell two triangles (p, q, r),
+// (q, p, s) as chunks index them. `pairs` draws them as the frame drawer does (DrawPairAsRect, the
+// triangles where it refuses); otherwise as the triangles alone.
+void DrawLitTiles(benchmark::State& state, bool pairs) {
+    const std::vector<std::uint8_t> texels = MakeTexels(64);
+    const ImageView image{texels.data(), 64, 64, 4, SampleFilter::Point, SampleWrap::Clamp};
+    Framebuffer fb(640, 360);
+    Rasterizer raster(fb);
+    DrawState draw;
+    draw.blend = BlendMode::Alpha;
+    draw.texture = &image;
+    constexpr float kCell = 14.4f;
+    const auto light = [](int x, int y) {
+        const float l = 0.3f + 0.7f * static_cast<float>((x * 7 + y * 13) % 17) / 16.0f;
+        return eng::Color(l, l * 0.9f, l * 0.8f, 1.0f);
+    };
+    const std::size_t before = eng::bench::AllocationCount();
+    for (auto _ : state) {
+        fb.Clear(eng::Color32(30, 40, 50, 255));
+        for (int cy = 0; cy * kCell < 360.0f; ++cy) {
+            for (int cx = 0; cx * kCell < 640.0f; ++cx) {
+                const float x0 = 0.3f + static_cast<float>(cx) * kCell,
+                            y0 = 0.2f + static_cast<float>(cy) * kCell;
+                const float u0 = static_cast<float>(cx % 4) * 0.25f, v0 = static_cast<float>(cy % 4) * 0.25f;
+                // Corners (x0, y1), (x1, y1), (x0, y0), (x1, y0): the pair (3, 0, 2), (0, 3, 1).
+                Vertex v[4] = {Corner(x0, y0 + kCell, u0, v0 + 0.25f),
+                               Corner(x0 + kCell, y0 + kCell, u0 + 0.25f, v0 + 0.25f), Corner(x0, y0, u0, v0),
+                               Corner(x0 + kCell, y0, u0 + 0.25f, v0)};
+                v[0].color = light(cx, cy + 1);
+                v[1].color = light(cx + 1, cy + 1);
+                v[2].color = light(cx, cy);
+                v[3].color = light(cx + 1, cy);
+                if (pairs && raster.DrawPairAsRect(v[3], v[0], v[2], v[1], draw)) continue;
+                raster.DrawTriangle(v[3], v[0], v[2], draw);
+                raster.DrawTriangle(v[0], v[3], v[1], draw);
+            }
+        }
+        benchmark::DoNotOptimize(fb.pixels().data());
+        benchmark::ClobberMemory();
+    }
+    CountAllocations(state, before);
+}
+
+void BM_Raster_LitTileLayer(benchmark::State& state) { DrawLitTiles(state, true); }
+BENCHMARK(BM_Raster_LitTileLayer)->Unit(benchmark::kMicrosecond);
+
+void BM_Raster_LitTileLayerAsTriangles(benchmark::State& state) { DrawLitTiles(state, false); }
+BENCHMARK(BM_Raster_LitTileLayerAsTriangles)->Unit(benchmark::kMicrosecond);
+
 // A frame in which nothing reaches a pixel: clears, then draws that are off screen, scissored away,
 // degenerate or wholly behind the eye, through every shading stage. It must not allocate.
 void BM_Raster_EmptyFrame(benchmark::State& state) {

@@ -245,7 +245,7 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
                 // The rectangle path gives the two triangles' pixels; otherwise they are drawn as given.
                 if (p < count && q < count && r < count && s < count &&
                     (Outside({&vs[p], &vs[q], &vs[r], &vs[s]}, clip) ||
-                     rasterizer.DrawQuadAsRect(vs[q], vs[s], vs[p], vs[r], state))) {
+                     rasterizer.DrawPairAsRect(vs[p], vs[q], vs[r], vs[s], state))) {
                     i += 6;
                     continue;
                 }

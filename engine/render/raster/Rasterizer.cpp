@@ -363,4 +363,12 @@ bool Rasterizer::DrawQuadAsRect(const Vertex& v0, const Vertex& v1, const Vertex
     return DrawRect(corners, state);
 }
 
+bool Rasterizer::DrawPairAsRect(const Vertex& p, const Vertex& q, const Vertex& r, const Vertex& s,
+                                const DrawState& state) {
+    // Around the rectangle q, s, p, r: the triangles are corners (2, 0, 3) and (0, 2, 1).
+    static constexpr std::uint8_t kOrder[2][3] = {{2, 0, 3}, {0, 2, 1}};
+    const Vertex corners[4] = {q, s, p, r};
+    return DrawRect(corners, state, kOrder);
+}
+
 }  // namespace eng::raster

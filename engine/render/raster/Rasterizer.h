@@ -134,6 +134,12 @@ public:
     /// draws nothing and returns false.
     bool DrawQuadAsRect(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                         const DrawState& state);
+    /// The triangles (p, q, r) and (q, p, s), sharing the edge p-q (as tile chunks lay out a cell),
+    /// through the rectangle path: draws them and returns true where it applies, otherwise draws
+    /// nothing and returns false. Unlike DrawQuadAsRect it also takes point-sampled textured cells whose
+    /// corner colours differ (without depth or a fragment function), with each triangle's colours.
+    bool DrawPairAsRect(const Vertex& p, const Vertex& q, const Vertex& r, const Vertex& s,
+                        const DrawState& state);
 
     const Stats& stats() const { return _stats; }
     void ResetStats() { _stats = {}; }
@@ -141,7 +147,9 @@ public:
 private:
     RectInt Clip() const;
     void DrawFront(const Vertex& a, const Vertex& b, const Vertex& c, const DrawState& state);
-    bool DrawRect(const Vertex* corners, const DrawState& state);
+    /// `order`, when given, names the corners of the two triangles the rectangle stands for (both
+    /// split along corners 0-2); with it, corner colours may differ where the lit path applies.
+    bool DrawRect(const Vertex* corners, const DrawState& state, const std::uint8_t (*order)[3] = nullptr);
 
     Framebuffer* _target;
     RectInt _scissor;

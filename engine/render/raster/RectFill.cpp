@@ -162,6 +162,160 @@ void ScanRectBilinear(const Target& target, const RectSpan& span, F4 tint, float
     }
 }
 
+// One triangle of a lit rectangle: its edges, corner colours and 1 / area as its own set-up gives
+// them (corners in counter-clockwise order, edge i opposite corner i).
+inline I4 Splat4(std::int32_t value) { return I4{value, value, value, value}; }
+
+struct LitHalf {
+    Edge e[3];
+    F4 c[3];
+    float invArea;
+    bool flat;  // one colour at all three corners: used as given, as the triangle path does
+};
+
+// Pixels [xa, xb] of row py in one triangle: the texel of each times the triangle's colour there,
+// l_i = w_i / area and c0 l0 + c1 l1 + c2 l2 in the order the triangle path forms them.
+template <BlendMode Mode, int Channels>
+[[gnu::always_inline]] inline void PutLitRun(std::uint8_t* out, const std::uint8_t* row,
+                                             const std::int32_t* column, const LitHalf& h, std::int64_t xa,
+                                             std::int64_t xb, std::int64_t py) {
+    if (h.flat) {
+        for (std::int64_t px = xa; px <= xb; ++px, out += 4, ++column) {
+            Put<Mode>(out, Texel<Channels>(row + *column) * h.c[0]);
+        }
+        return;
+    }
+    std::int64_t w0 = h.e[0].At(xa, py), w1 = h.e[1].At(xa, py), w2 = h.e[2].At(xa, py);
+    const F4 c0 = h.c[0], c1 = h.c[1], c2 = h.c[2];
+    const float inv = h.invArea;
+    // Four pixels' weights at a time in 32 bits where every value of the run (rounded up to whole
+    // fours) fits with room for the step of four: a float of the same integer is the same float.
+    const std::int64_t blocks = (xb - xa + 4) / 4;
+    const auto fits = [&](std::int64_t w, std::int64_t step) {
+        constexpr std::int64_t kLimit = std::int64_t{1} << 29;
+        const std::int64_t end = w + step * (blocks * 4 - 1);
+        return w > -kLimit && w < kLimit && end > -kLimit && end < kLimit;
+    };
+    if (fits(w0, h.e[0].stepX) && fits(w1, h.e[1].stepX) && fits(w2, h.e[2].stepX)) {
+        const auto lanes = [](std::int64_t w, std::int64_t step) {
+            const auto a = static_cast<std::int32_t>(w), d = static_cast<std::int32_t>(step);
+            return I4{a, a + d, a + 2 * d, a + 3 * d};
+        };
+        I4 v0 = lanes(w0, h.e[0].stepX), v1 = lanes(w1, h.e[1].stepX), v2 = lanes(w2, h.e[2].stepX);
+        const I4 d0 = Splat4(static_cast<std::int32_t>(4 * h.e[0].stepX));
+        const I4 d1 = Splat4(static_cast<std::int32_t>(4 * h.e[1].stepX));
+        const I4 d2 = Splat4(static_cast<std::int32_t>(4 * h.e[2].stepX));
+        std::int64_t left = xb - xa + 1;
+        for (; left > 0; left -= 4, v0 += d0, v1 += d1, v2 += d2) {
+            const F4 l0 = __builtin_convertvector(v0, F4) * inv;
+            const F4 l1 = __builtin_convertvector(v1, F4) * inv;
+            const F4 l2 = __builtin_convertvector(v2, F4) * inv;
+            const int n = left < 4 ? static_cast<int>(left) : 4;
+            for (int j = 0; j < n; ++j, out += 4, ++column) {
+                const F4 color = c0 * l0[j] + c1 * l1[j] + c2 * l2[j];
+                Put<Mode>(out, Texel<Channels>(row + *column) * color);
+            }
+        }
+        return;
+    }
+    for (std::int64_t px = xa; px <= xb; ++px, out += 4, ++column) {
+        const float l0 = static_cast<float>(w0) * inv;
+        const float l1 = static_cast<float>(w1) * inv;
+        const float l2 = static_cast<float>(w2) * inv;
+        const F4 color = c0 * l0 + c1 * l1 + c2 * l2;
+        Put<Mode>(out, Texel<Channels>(row + *column) * color);
+        w0 += h.e[0].stepX;
+        w1 += h.e[1].stepX;
+        w2 += h.e[2].stepX;
+    }
+}
+
+// A point-sampled rectangle (u following x alone, v y alone, no depth) whose corner colours differ:
+// each pixel takes the colour of the triangle that owns it, the first where `diagonal` (that
+// triangle's edge along the split, bias included) is >= 0, the second elsewhere, as under the
+// top-left rule. Per row the split is tracked as a running quotient, like a triangle's row bounds.
+template <BlendMode Mode, int Channels>
+void ScanRectLit(const Target& target, const RectSpan& span, const LitHalf (&halves)[2], const Edge& diagonal,
+                 const ImageView& image) {
+    std::int32_t column[kChunk];
+    const std::size_t stride = static_cast<std::size_t>(image.width) * Channels;
+    // The first triangle holds pixel x0 + k of the row where a + stepX * k >= 0.
+    const std::int64_t a = diagonal.At(span.x0, span.y0) + diagonal.bias;
+    const bool fromRight = diagonal.stepX > 0;  // the first triangle holds k >= bound, else k <= bound
+    const std::int64_t divisor = fromRight ? diagonal.stepX : -diagonal.stepX;
+    const Dda boundStart = fromRight ? FloorDivide(-a + divisor - 1, divisor) : FloorDivide(a, divisor);
+    const Dda boundStep = FloorDivide(fromRight ? -diagonal.stepY : diagonal.stepY, divisor);
+    Dda u = span.u.start;
+    for (std::int64_t cx = span.x0; cx <= span.x1; cx += kChunk) {
+        const std::int64_t count = std::min(kChunk, span.x1 - cx + 1);
+        for (std::int64_t i = 0; i < count; ++i, Advance(u, span.u.stepX, span.area)) {
+            column[i] = detail::PointTexel(Value(u), image.width, image.wrap) * Channels;
+        }
+        const std::int64_t last = cx + count - 1;
+        Dda v = span.v.start, bound = boundStart;
+        for (std::int64_t py = span.y0; py <= span.y1;
+             ++py, Advance(v, span.v.stepY, span.area), Advance(bound, boundStep, divisor)) {
+            const std::size_t first =
+                static_cast<std::size_t>(py) * target.width + static_cast<std::size_t>(cx);
+            std::uint8_t* out = target.pixels + first * 4;
+            const std::uint8_t* row =
+                image.pixels +
+                static_cast<std::size_t>(detail::PointTexel(Value(v), image.height, image.wrap)) * stride;
+            // Absolute columns: the first triangle's run [f0, f1], the second's the rest of the chunk.
+            const std::int64_t b = span.x0 + Value(bound);
+            const std::int64_t f0 = fromRight ? std::max(b, cx) : cx;
+            const std::int64_t f1 = fromRight ? last : std::min(b, last);
+            const std::int64_t s0 = fromRight ? cx : std::max(f1 + 1, cx);
+            const std::int64_t s1 = fromRight ? std::min(f0 - 1, last) : last;
+            if (f0 <= f1)
+                PutLitRun<Mode, Channels>(out + (f0 - cx) * 4, row, column + (f0 - cx), halves[0], f0, f1,
+                                          py);
+            if (s0 <= s1)
+                PutLitRun<Mode, Channels>(out + (s0 - cx) * 4, row, column + (s0 - cx), halves[1], s0, s1,
+                                          py);
+        }
+    }
+}
+
+// Sets up the two triangles of a lit rectangle as the triangle path would (each from its own corner
+// order) and scans it.
+void DrawLitRect(const Target& target, const RectSpan& span, const Vertex* q, const std::int64_t* fx,
+                 const std::int64_t* fy, const std::uint8_t (*order)[3], const ImageView& image,
+                 BlendMode blend) {
+    LitHalf halves[2];
+    Edge diagonal;
+    for (int t = 0; t < 2; ++t) {
+        const Vertex* corners[3];
+        std::int64_t tx[3], ty[3];
+        for (int i = 0; i < 3; ++i) {
+            corners[i] = &q[order[t][i]];
+            tx[i] = fx[order[t][i]];
+            ty[i] = fy[order[t][i]];
+        }
+        Setup s;
+        // Both halves have the rectangle's (non-zero) area, which the caller has checked.
+        MakeSetup(corners, tx, ty, s);
+        LitHalf& h = halves[t];
+        for (int i = 0; i < 3; ++i) {
+            h.e[i] = s.e[i];
+            h.c[i] = ToF4(s.v[i]->color);
+            // The corner off the diagonal (neither 0 nor 2) is opposite the diagonal edge.
+            const int k = static_cast<int>(s.v[i] - q);
+            if (t == 0 && k != 0 && k != 2) diagonal = s.e[i];
+        }
+        h.invArea = 1.0f / static_cast<float>(s.area);
+        h.flat = SameColor(s.v[0]->color, s.v[1]->color) && SameColor(s.v[0]->color, s.v[2]->color);
+    }
+    WithBlend(blend, [&](auto mode) {
+        constexpr BlendMode kMode = decltype(mode)::value;
+        if (image.channels == 1) {
+            ScanRectLit<kMode, 1>(target, span, halves, diagonal, image);
+        } else {
+            ScanRectLit<kMode, 4>(target, span, halves, diagonal, image);
+        }
+    });
+}
+
 // The fixed-point coordinate a per-pixel program reads back from the float it is given: the value
 // itself wherever a float holds it exactly.
 [[gnu::always_inline]] inline std::int64_t AsFragmentSees(std::int64_t u) {
@@ -267,13 +421,18 @@ void ScanRectBytes(const Target& target, const RectSpan& rect, const Pixel& flat
 // rule), equal w (both affine), equal colour and, where used, depth (both take them as given), and UVs
 // whose fixed-point values are affine over the corners (both triangles lie on one exact plane).
 // Returns false to leave the quad to the triangle path.
-bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
+bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state, const std::uint8_t (*order)[3]) {
     const float w = q[0].w;
     if (!(w > 0.0f) || q[1].w != w || q[2].w != w || q[3].w != w) return false;
-    for (int i = 1; i < 4; ++i) {
-        if (!SameColor(q[i].color, q[0].color)) return false;
-    }
+    bool lit = false;
+    for (int i = 1; i < 4; ++i) lit = lit || !SameColor(q[i].color, q[0].color);
     const bool depthUsed = _target->hasDepth() && (state.depthTest || state.depthWrite);
+    // Corner colours that differ: the triangles' own orders are needed, and only point-sampled
+    // textures without depth or a fragment function have the lit scan.
+    if (lit && (order == nullptr || depthUsed || state.fragment || state.texture == nullptr ||
+                state.texture->empty() || state.texture->filter != SampleFilter::Point)) {
+        return false;
+    }
     if ((depthUsed || state.fragment) && (q[1].z != q[0].z || q[2].z != q[0].z || q[3].z != q[0].z)) {
         return false;
     }
@@ -288,6 +447,11 @@ bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
     const std::int64_t vs[4] = {ToFixedUv(q[0].v), ToFixedUv(q[1].v), ToFixedUv(q[2].v), ToFixedUv(q[3].v)};
     const bool usesUv = state.fragment || (state.texture != nullptr && !state.texture->empty());
     if (usesUv && (us[0] + us[2] != us[1] + us[3] || vs[0] + vs[2] != vs[1] + vs[3])) return false;
+    // The lit scan reads u by column and v by row: u equal along the sides that run in y, v along those
+    // in x (the planes' y and x steps are then exactly 0).
+    if (lit && (bottomFirst ? (us[1] != us[2] || vs[0] != vs[1]) : (us[0] != us[1] || vs[1] != vs[2]))) {
+        return false;
+    }
 
     ++_stats.spanQuads;
     const RectInt clip = Clip();
@@ -321,6 +485,10 @@ bool Rasterizer::DrawRect(const Vertex* q, const DrawState& state) {
     const Target target(*_target, state);
     const bool separable = pu.stepY.q == 0 && pu.stepY.r == 0 && pv.stepX.q == 0 && pv.stepX.r == 0;
     const RectSpan span{x0, x1, y0, y1, pu, pv, setup.area};
+    if (lit) {
+        DrawLitRect(target, span, q, fx, fy, order, *state.texture, state.blend);
+        return true;
+    }
     if (state.fragment && state.span && state.bytes && separable && state.blend == BlendMode::Opaque &&
         !target.depthTest && !target.depthWrite) {
         ScanRectBytes(target, span, flat, state.bytes);
