@@ -18,8 +18,8 @@ class TriggeredSpawnerV2;
 /// The tracker the second-generation triggered spawner puts on its items: reports the item's despawn
 /// to the run that spawned it, once per spawn. It stays on the pooled item and is re-pointed at each
 /// spawn. A synchronised spawner that re-uses such an item removes it first, so the item reports to
-/// one spawner only.
-class TriggeredSpawnedTracker : public eng::MonoBehaviour {
+/// one spawner only. Final, so a search of an item's components finds it by its type record alone.
+class TriggeredSpawnedTracker final : public eng::MonoBehaviour {
     ENG_COMPONENT(TriggeredSpawnedTracker, eng::MonoBehaviour)
 public:
     ENG_MESSAGES(OnDespawned);

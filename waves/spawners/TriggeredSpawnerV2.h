@@ -238,8 +238,12 @@ private:
     void HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
                     eng::Ref<eng::Component> other);
     /// Removes a synchronised spawner's tracker from the item and answers the item's own tracker,
-    /// added when it has none.
-    static eng::Ref<TriggeredSpawnedTracker> TakeOverItem(eng::Ref<eng::Transform> instance);
+    /// added when it has none (null only when game code destroyed it meanwhile).
+    static TriggeredSpawnedTracker* TakeOverItem(eng::GameObject& object);
+    /// TakeOverItem's rare part: the synchronised spawner's tracker goes, ours is added when missing.
+    [[gnu::cold, gnu::noinline]] static TriggeredSpawnedTracker* ReplaceTracker(eng::GameObject& object);
+    /// A handle to this spawner, made once.
+    eng::Ref<TriggeredSpawnerV2> SelfRef();
     /// The elimination completion of a run (once).
     void CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
@@ -275,6 +279,7 @@ private:
     std::optional<float> _triggerEnterTime2D;
     std::vector<eng::Ref<TriggeredSpawnerV2>> _childSpawners;
     WavesByEvent _wavesByEvent;
+    eng::Ref<TriggeredSpawnerV2> _self;
 };
 
 }  // namespace waves
