@@ -270,14 +270,17 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
 
     const float now = eng::Time::time();
-    RunPtr run = NewRunRecord(kind);
-    run->prefabPool = std::move(pool);
-    run->itemsToSpawn = count;
-    run->startTime = now;
-    run->settings = &wave;
-    run->spawnInterval = interval;
-    run->repeatCount = repeatCount;
-    run->increaseSteps = steps;
+    // A record filled again in place needs no new one and no placing.
+    RunPtr run;
+    TriggeredWaveProgress* reused = ReuseRunRecord(kind, count);
+    TriggeredWaveProgress& placed = reused != nullptr ? *reused : *(run = NewRunRecord(kind));
+    placed.prefabPool = std::move(pool);
+    placed.itemsToSpawn = count;
+    placed.startTime = now;
+    placed.settings = &wave;
+    placed.spawnInterval = interval;
+    placed.repeatCount = repeatCount;
+    placed.increaseSteps = steps;
 
     if (wave.keepRotationCentered) [[unlikely]] {
         CentreRotation(wave, count);
@@ -285,8 +288,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
         wave.centeringRotation = eng::Vector3::zero();
     }
 
-    TriggeredWaveProgress& placed = *run;
-    if (!PlaceRun(kind, std::move(run))) [[unlikely]] {
+    if (reused == nullptr && !PlaceRun(kind, std::move(run))) [[unlikely]] {
         OutOfLine([&] {
             LevelSettings::LogThrottled(
                 eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));

@@ -173,6 +173,11 @@ protected:
     virtual bool PlaceRun(TriggeredEventType kind, RunPtr run) = 0;
     /// The record a start of the kind fills: a new one here.
     virtual RunPtr NewRunRecord(TriggeredEventType kind);
+    /// The kind's current record, emptied and with room for `count` items, when the start may fill it
+    /// again where it stands (no new record, no placing); null otherwise, as here.
+    virtual TriggeredWaveProgress* ReuseRunRecord(TriggeredEventType /*kind*/, int /*count*/) {
+        return nullptr;
+    }
     /// A custom event reached the wave, after the spawner turned: gate and start.
     virtual void StartCustomEventWave(TriggeredWaveSettings& wave);
     /// The delay before a run's first item (every run's in the first generation).

@@ -162,18 +162,17 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     return true;
 }
 
-TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::NewRunRecord(TriggeredEventType kind) {
-    if (HasSlot(kind)) {
-        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-        if (slot != nullptr && slot.use_count() == 1 && slot->spawnedItems.empty()) {
-            // Its item list keeps its storage for the new run.
-            std::vector<eng::Ref<eng::Transform>> items = std::move(slot->spawnedItems);
-            *slot = TriggeredWaveProgress{};
-            slot->spawnedItems = std::move(items);
-            return slot;
-        }
-    }
-    return TriggeredSpawnerBase::NewRunRecord(kind);
+TriggeredWaveProgress* TriggeredSpawnerV2::ReuseRunRecord(TriggeredEventType kind, int count) {
+    if (!HasSlot(kind)) return nullptr;
+    const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+    if (slot == nullptr || slot.use_count() != 1 || !slot->spawnedItems.empty()) return nullptr;
+    // Its item list keeps its storage for the new run.
+    TriggeredWaveProgress& run = *slot;
+    std::vector<eng::Ref<eng::Transform>> items = std::move(run.spawnedItems);
+    run = TriggeredWaveProgress{};
+    run.spawnedItems = std::move(items);
+    run.spawnedItems.reserve(static_cast<std::size_t>(count));
+    return &run;
 }
 
 bool TriggeredSpawnerV2::AnyWaveRunning() const {
@@ -424,7 +423,8 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
 // ---- Entries ----
 
 void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
-    if (kind == Kind::CustomEvent || WavesOf(kind) == nullptr) return;
+    WaveList* const list = kind != Kind::CustomEvent ? WavesOf(kind) : nullptr;
+    if (list == nullptr) return;
 
     // The pre-step.
     switch (kind) {
@@ -462,9 +462,10 @@ void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
             break;
     }
 
-    // The gate. Code calls never count as own; the button and the relays always do.
-    TriggeredWaveSettings* wave = FirstWave(kind);
-    if (wave == nullptr) return;
+    // The gate. Code calls never count as own; the button and the relays always do. The list is read
+    // again: the pre-step may have run game code.
+    if (list->empty()) return;
+    TriggeredWaveSettings* const wave = &list->front();
     bool own = ownEvent;
     if (kind == Kind::CodeTriggered1 || kind == Kind::CodeTriggered2) {
         own = false;

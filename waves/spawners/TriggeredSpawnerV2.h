@@ -213,8 +213,8 @@ protected:
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
     /// The kind's current record, reset, when only its slot holds it and no item of it is left (no
-    /// tracker can then report to it); else a new one.
-    RunPtr NewRunRecord(TriggeredEventType kind) override;
+    /// tracker can then report to it); else null.
+    TriggeredWaveProgress* ReuseRunRecord(TriggeredEventType kind, int count) override;
     float RunStartDelay(TriggeredWaveProgress& progress) override;
     bool RepeatDue(TriggeredWaveProgress& progress) override;
     void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) override;
