@@ -4,9 +4,9 @@
 
 namespace waves {
 
-void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
-                                   std::string_view customEventName,
-                                   const std::shared_ptr<TriggeredWaveProgress>& progress) {
+[[gnu::hot]] void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
+                                                std::string_view customEventName,
+                                                const std::shared_ptr<TriggeredWaveProgress>& progress) {
     _spawner = spawner;
     _eventKind = kind;
     if (!customEventName.empty() || !_customEventName.empty()) _customEventName.assign(customEventName);
@@ -14,12 +14,12 @@ void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, Trigger
     _run = progress.get();
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
     if (!_cachedTransform) _cachedTransform = transform();
     return _cachedTransform;
 }
 
-void TriggeredSpawnedTracker::ReportDespawn() {
+[[gnu::hot]] void TriggeredSpawnedTracker::ReportDespawn() {
     // A live run is only compared with the spawner's current one, so it need not be held.
     if (_progress.expired()) return;
     TriggeredSpawnerV2* const spawner = _spawner.Get();

@@ -27,7 +27,7 @@ public:
     void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string_view customEventName,
               const std::shared_ptr<TriggeredWaveProgress>& progress);
     /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
-    void OnDespawned() { ReportDespawn(); }
+    [[gnu::hot]] void OnDespawned() { ReportDespawn(); }
     void ReportDespawn();
     eng::Ref<eng::Transform> CachedTransform();
 

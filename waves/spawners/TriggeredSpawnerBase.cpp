@@ -24,6 +24,10 @@
 
 namespace waves {
 
+// The operations of a wave start, a spawn step and an item's report are marked hot, here and in the
+// second generation's files: the linker places them side by side, so the cache lines their common
+// paths need hold little else.
+
 namespace {
 
 // The value of a world variable by its kind, as a float.
@@ -45,18 +49,24 @@ std::string TriggeredSpawnerBase::SpawnerLabel() const {
     return eng::Format("Triggered spawner '{0}'", gameObject()->name());
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
     if (!_cachedTransform) _cachedTransform = transform();
     return _cachedTransform;
 }
 
+[[gnu::hot]] eng::Ref<eng::GameObject> TriggeredSpawnerBase::CachedObject() {
+    if (!_cachedObject) [[unlikely]]
+        _cachedObject = gameObject();
+    return _cachedObject;
+}
+
 // ---- Spawner-wide tests ----
 
-bool TriggeredSpawnerBase::StoppedByGameOver() const {
+[[gnu::hot]] bool TriggeredSpawnerBase::StoppedByGameOver() const {
     return gameOverBehavior == 1 && LevelSettings::GameHasEnded();
 }
 
-bool TriggeredSpawnerBase::StoppedBySpawnersDisabled() const {
+[[gnu::hot]] bool TriggeredSpawnerBase::StoppedBySpawnersDisabled() const {
     return spawnersDisabledBehavior == 1 && LevelSettings::SpawnersDisabled();
 }
 
@@ -96,7 +106,8 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 
 // ---- The gate and the start ----
 
-bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
+[[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                     bool own) {
     if (StoppedByGameOver()) [[unlikely]]
         return false;
     if (!wave.isEnabled) return false;
@@ -222,8 +233,8 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     return std::make_shared<TriggeredWaveProgress>();
 }
 
-bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
-                                     int increaseSteps) {
+[[gnu::hot]] bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                  int repeatCount, int increaseSteps) {
     if (!wave.isEnabled) return false;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -306,7 +317,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     return true;
 }
 
-[[gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::hot, gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
     return progress.settings->startDelay.Value();
 }
 
@@ -318,7 +329,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
 
 // ---- The spawn step ----
 
-void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     if (progress == nullptr || StoppedBySpawnersDisabled()) return;
     TriggeredWaveProgress& run = *progress;
     TriggeredWaveSettings& wave = *run.settings;
@@ -374,7 +385,7 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
                     ReportFailedItem(prefab, kind);
                     return;
                 }
-                SpawnUtility::RecordSpawner(item, gameObject());
+                SpawnUtility::RecordSpawner(item, CachedObject());
             }
             if (item) FinishSpawnedItem(item, run, kind);
         }
@@ -398,8 +409,8 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
                                             SpawnerLabel(), prefab->gameObject()->name()));
 }
 
-[[gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
-                                                       TriggeredEventType kind) {
+[[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
+                                                                 TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -417,7 +428,7 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
     }
 }
 
-void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
+[[gnu::hot]] void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
     if (!progress.settings->despawnSpawnerAfterStep) [[likely]]
         return;
     if (TriggeredSpawnerListener* heard = Listener()) heard->SpawnerDespawning(CachedTransform());
@@ -463,7 +474,8 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
 
 // ---- Items ----
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(
+    TriggeredWaveProgress& progress) {
     switch (progress.settings->spawnSource) {
         case WaveSpawnSource::FromPrefabPool:
             return progress.prefabPool ? progress.prefabPool->GetNextItem() : eng::Ref<eng::Transform>();
@@ -474,9 +486,9 @@ eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWavePro
     }
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
-                                                              const eng::Vector3& position,
-                                                              const eng::Quaternion& rotation) {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
+                                                                           const eng::Vector3& position,
+                                                                           const eng::Quaternion& rotation) {
     return spawnOutsidePool ? PoolManager::SpawnPrefabUnparented(prefab, position, rotation)
                             : PoolManager::SpawnPrefabUnderPool(prefab, position, rotation);
 }
@@ -510,7 +522,8 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
         axis(wave.positionModeZ, wave.customPositionZ, wave.positionObjectZ, spawnerPosition.z, 2));
 }
 
-eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
+[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber,
+                                                           bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
     if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) [[unlikely]] {
         // A turned spawner mirrors its offsets.
@@ -535,14 +548,16 @@ eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int i
     return offset;
 }
 
-eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
-                                                        TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition,
+                                                                     int itemNumber,
+                                                                     TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, true);
 }
 
-eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
-                                                           TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab,
+                                                                        int itemNumber,
+                                                                        TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
@@ -598,9 +613,9 @@ eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transfo
     return eng::Quaternion::Euler(euler);
 }
 
-[[gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
-                                                               TriggeredWaveProgress& progress,
-                                                               TriggeredEventType kind) {
+[[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                                         TriggeredWaveProgress& progress,
+                                                                         TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (wave.nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
         spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {
@@ -654,7 +669,7 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 
 // ---- Validation ----
 
-void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
     if (!wave.isEnabled) return;
     // A literal always reads: only numbers that read a world variable can be reported, and the
     // reporting stays out of line, so a start with literal numbers runs a short string of tests.

@@ -45,7 +45,7 @@ const std::array<TriggeredEventType, 37>& TriggeredSpawnerV2::SingleWaveKinds() 
     return kinds;
 }
 
-TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kind) {
+[[gnu::hot]] TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kind) {
     switch (kind) {
         case Kind::Enabled:
             return &enabledWaves;
@@ -128,7 +128,7 @@ TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kin
     }
 }
 
-TriggeredWaveSettings* TriggeredSpawnerV2::FirstWave(TriggeredEventType kind) {
+[[gnu::hot]] TriggeredWaveSettings* TriggeredSpawnerV2::FirstWave(TriggeredEventType kind) {
     WaveList* list = WavesOf(kind);
     return list == nullptr || list->empty() ? nullptr : &list->front();
 }
@@ -162,7 +162,7 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     return true;
 }
 
-TriggeredWaveProgress* TriggeredSpawnerV2::ReuseRunRecord(TriggeredEventType kind, int count) {
+[[gnu::hot]] TriggeredWaveProgress* TriggeredSpawnerV2::ReuseRunRecord(TriggeredEventType kind, int count) {
     if (!HasSlot(kind)) return nullptr;
     const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
     if (slot == nullptr || slot.use_count() != 1 || !slot->spawnedItems.empty()) return nullptr;
@@ -184,7 +184,7 @@ bool TriggeredSpawnerV2::AnyWaveRunning() const {
 
 // ---- Run rules of this generation ----
 
-float TriggeredSpawnerV2::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::hot]] float TriggeredSpawnerV2::RunStartDelay(TriggeredWaveProgress& progress) {
     if (progress.repeatCount > 0 && !progress.settings->delayBeforeRepeats) return 0.0f;
     return progress.settings->startDelay.Value();
 }
@@ -203,7 +203,7 @@ bool TriggeredSpawnerV2::RepeatDue(TriggeredWaveProgress& progress) {
            eng::Time::time() - RepeatReferenceTime(progress) > wave.repeatPause.Value();
 }
 
-void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
     TriggeredSpawnerBase::FinishRun(progress, kind);
     // Every item already gone (or none at all): the run is eliminated as it finishes.
     if (progress.spawnedItems.empty()) CompleteRun(progress, kind);
@@ -422,7 +422,7 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
 
 // ---- Entries ----
 
-void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
+[[gnu::hot]] void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
     WaveList* const list = kind != Kind::CustomEvent ? WavesOf(kind) : nullptr;
     if (list == nullptr) return;
 

@@ -17,8 +17,9 @@
 
 namespace waves {
 
-void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
-                                           TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                        TriggeredWaveProgress& progress,
+                                                        TriggeredEventType kind) {
     progress.spawnedItems.push_back(item);
     TriggeredSpawnedTracker* const tracker = TakeOverItem(*item->owner());
     // Looked up after the take-over, which may run game code. A listener may have replaced the run
@@ -43,14 +44,14 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
         tracker->Init(SelfRef(), kind, name, held);
 }
 
-eng::Ref<TriggeredSpawnerV2> TriggeredSpawnerV2::SelfRef() {
+[[gnu::hot]] eng::Ref<TriggeredSpawnerV2> TriggeredSpawnerV2::SelfRef() {
     // Made once: a handle from a pointer asks the object table.
     if (_self.Get() != this) [[unlikely]]
         _self = this;
     return _self;
 }
 
-TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
+[[gnu::hot]] TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
     // Both trackers are final: a component is one when its type record is the tracker's, so one walk
     // over the item's components compares records and climbs no class chains.
     static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
@@ -79,9 +80,10 @@ TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& obj
     return ours.Get();
 }
 
-void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, TriggeredEventType kind,
-                                              std::string_view customEventName,
-                                              const TriggeredWaveProgress* progress) {
+[[gnu::hot]] void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item,
+                                                           TriggeredEventType kind,
+                                                           std::string_view customEventName,
+                                                           const TriggeredWaveProgress* progress) {
     if (progress == nullptr || !item) return;
     // Reports of a run that was ended, replaced or reset are ignored.
     const RunPtr* current = FindActiveRun(kind, customEventName);
