@@ -380,18 +380,21 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
                 ComputeSpawnPosition(CachedTransform()->position(), run.spawnedCount, run);
             const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
             const eng::Ref<eng::Transform> item = CreateWaveItem(prefab, position, rotation);
+            // Recording the spawner runs no game code: the item's state is asked once.
+            const bool made = static_cast<bool>(item);
             if (!LevelSettings::IsQuitting()) [[likely]] {
-                if (!item) [[unlikely]] {
+                if (!made) [[unlikely]] {
                     ReportFailedItem(prefab, kind);
                     return;
                 }
                 SpawnUtility::RecordSpawner(item, CachedObject());
             }
-            if (item) FinishSpawnedItem(item, run, kind);
+            if (made) FinishSpawnedItem(item, run, kind);
         }
         ++run.spawnedCount;
         if (run.spawnedCount >= run.itemsToSpawn) FinishRun(run, kind);
-        run.lastSpawnTime = eng::Time::time();
+        // Game time stands still within a step.
+        run.lastSpawnTime = now;
     }
     AfterSpawnStep(run);
 }
