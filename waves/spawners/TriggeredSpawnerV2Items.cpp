@@ -60,7 +60,7 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
     TriggeredSpawnedTracker* tracker = nullptr;
     bool syncro = false;
     for (eng::Component* component : object.components()) {
-        const eng::TypeInfo* const type = &component->GetType();
+        const eng::TypeInfo* const type = &component->TypeRecord();
         if (type == trackerType) {
             if (tracker == nullptr) tracker = static_cast<TriggeredSpawnedTracker*>(component);
         } else if (type == syncroType) [[unlikely]] {
