@@ -35,6 +35,9 @@ public:
     TriggeredEventType EventKind() const { return _eventKind; }
 
 private:
+    /// ReportDespawn of a custom-event wave's item: the name moves out before the report.
+    [[gnu::cold, gnu::noinline]] void ReportNamedDespawn(TriggeredSpawnerV2& spawner);
+
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<TriggeredSpawnerV2> _spawner;
     TriggeredEventType _eventKind = TriggeredEventType::Enabled;

@@ -134,6 +134,14 @@ const std::array<TriggeredEventType, 37>& TriggeredSpawnerV2::SingleWaveKinds() 
 }
 
 void TriggeredSpawnerV2::SetSlot(TriggeredEventType kind, RunPtr run) {
+    // The kinds without a slot, as the bit set answers them.
+    static_assert(!HasSlot(TriggeredEventType::Died) && !HasSlot(TriggeredEventType::SpawnerDestroyed) &&
+                  !HasSlot(TriggeredEventType::TimeLimit) && !HasSlot(TriggeredEventType::CustomEvent) &&
+                  !HasSlot(static_cast<TriggeredEventType>(39)) &&
+                  !HasSlot(static_cast<TriggeredEventType>(40)) &&
+                  HasSlot(TriggeredEventType::CodeTriggered1) && HasSlot(TriggeredEventType::TriggerStay2D) &&
+                  !HasSlot(static_cast<TriggeredEventType>(kSlotCount)) &&
+                  !HasSlot(static_cast<TriggeredEventType>(-1)));
     RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
     _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
     slot = std::move(run);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -259,12 +260,15 @@ private:
     /// FindActiveRun of the custom-event kind (and of kinds without a slot: null).
     const RunPtr* FindCustomRun(TriggeredEventType kind, std::string_view customEventName) const;
     void SetSlot(TriggeredEventType kind, RunPtr run);
+    /// The kinds with a slot, one bit each: every kind below kSlotCount but the death, destruction,
+    /// time-limit, custom-event and two distance kinds (13, 18, 19, 20, 39, 40).
+    static constexpr std::uint64_t kSlotKinds =
+        ((std::uint64_t{1} << kSlotCount) - 1) &
+        ~((std::uint64_t{1} << 13) | (std::uint64_t{1} << 18) | (std::uint64_t{1} << 19) |
+          (std::uint64_t{1} << 20) | (std::uint64_t{1} << 39) | (std::uint64_t{1} << 40));
     static constexpr bool HasSlot(TriggeredEventType kind) {
-        const int index = static_cast<int>(kind);
-        if (index < 0 || index >= kSlotCount) return false;
-        return kind != TriggeredEventType::Died && kind != TriggeredEventType::SpawnerDestroyed &&
-               kind != TriggeredEventType::TimeLimit && kind != TriggeredEventType::CustomEvent &&
-               index != 39 && index != 40;
+        const auto index = static_cast<std::uint32_t>(kind);
+        return index < static_cast<std::uint32_t>(kSlotCount) && ((kSlotKinds >> index) & 1u) != 0;
     }
     void AddInterfaceRelays();
 
