@@ -16,13 +16,15 @@ namespace {
 
 // The engine's type records answer which components are behaviours: a dynamic cast, asked several
 // times for every component an activation wakes, costs far more.
-MonoBehaviour* AsMonoBehaviour(const detail::EngineAccess::Internals& in, Component& component) {
+[[gnu::always_inline]] inline MonoBehaviour* AsMonoBehaviour(const detail::EngineAccess::Internals& in,
+                                                             Component& component) {
     return component.TypeRecord().IsSubclassOf(*in.monoBehaviourType)
                ? static_cast<MonoBehaviour*>(&component)
                : nullptr;
 }
 
-const Behaviour* AsBehaviour(const detail::EngineAccess::Internals& in, const Component& component) {
+[[gnu::always_inline]] inline const Behaviour* AsBehaviour(const detail::EngineAccess::Internals& in,
+                                                           const Component& component) {
     return component.TypeRecord().IsSubclassOf(*in.behaviourType) ? static_cast<const Behaviour*>(&component)
                                                                   : nullptr;
 }
