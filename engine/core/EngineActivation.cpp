@@ -16,13 +16,15 @@ namespace {
 
 // The engine's type records answer which components are behaviours: a dynamic cast, asked several
 // times for every component an activation wakes, costs far more.
-MonoBehaviour* AsMonoBehaviour(const detail::EngineAccess::Internals& in, Component& component) {
+[[gnu::always_inline]] inline MonoBehaviour* AsMonoBehaviour(const detail::EngineAccess::Internals& in,
+                                                             Component& component) {
     return component.TypeRecord().IsSubclassOf(*in.monoBehaviourType)
                ? static_cast<MonoBehaviour*>(&component)
                : nullptr;
 }
 
-const Behaviour* AsBehaviour(const detail::EngineAccess::Internals& in, const Component& component) {
+[[gnu::always_inline]] inline const Behaviour* AsBehaviour(const detail::EngineAccess::Internals& in,
+                                                           const Component& component) {
     return component.TypeRecord().IsSubclassOf(*in.behaviourType) ? static_cast<const Behaviour*>(&component)
                                                                   : nullptr;
 }
@@ -242,18 +244,23 @@ bool Engine::IsEnabledFlag(const Component& component) const {
 
 void Engine::EnableIfActive(Component& component) {
     GameObject* object = component._gameObject;
-    if (component._life.enableNotified || !IsEnabledFlag(component) || !object->_activeInHierarchy ||
-        object->_asset || !component._life.awoken) {
+    if (component._life.enableNotified || !object->_activeInHierarchy || object->_asset ||
+        !component._life.awoken) {
         return;
     }
+    const Behaviour* asBehaviour = AsBehaviour(*_internals, component);
+    if (asBehaviour != nullptr && !asBehaviour->_enabled) return;
     component._life.enableNotified = true;
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentEnabled(component);
     }
     MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
     if (behaviour == nullptr) return;
-    CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
-    QueueStart(*behaviour);
+    // Most behaviours of a pooled object override neither: the calls are skipped here.
+    if (behaviour->TypeRecord().Overrides(Message::OnEnable)) {
+        CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
+    }
+    if (!behaviour->_life.started) QueueStart(*behaviour);
 }
 
 void Engine::QueueStart(MonoBehaviour& behaviour) {
@@ -270,7 +277,9 @@ void Engine::DisableIfNotified(Component& component) {
     if (!component._life.enableNotified) return;
     component._life.enableNotified = false;
     MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
-    if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
+    if (behaviour != nullptr && behaviour->TypeRecord().Overrides(Message::OnDisable)) {
+        CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
+    }
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentDisabled(component);
     }
