@@ -29,10 +29,19 @@ struct LevelStatics {
     bool sceneLoadedHandlerAdded = false;
 };
 
-// Inlined: the spawners ask several of the flags below at every wave start and item.
-[[gnu::always_inline]] inline LevelStatics& Statics() {
+[[gnu::cold, gnu::noinline]] LevelStatics& MakeStatics() {
     static eng::StaticState<LevelStatics> statics;
     return statics.get();
+}
+
+// The statics once made (a reset refills them where they are). The spawners ask several of the flags
+// below at every wave start and item: the common path is one load and one test.
+constinit LevelStatics* g_statics = nullptr;
+
+[[gnu::always_inline]] inline LevelStatics& Statics() {
+    if (g_statics == nullptr) [[unlikely]]
+        g_statics = &MakeStatics();
+    return *g_statics;
 }
 
 constexpr float kThrottleSeconds = 1.0f;
