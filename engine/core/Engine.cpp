@@ -8,6 +8,7 @@
 #include "engine/core/EngineObserver.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Transform.h"
 
@@ -46,6 +47,11 @@ Engine::Engine() : _internals(std::make_unique<Internals>()) {
     detail::g_table = {};
     _activeScene = CreateScene("Main", -1);
     _internals->routines = std::make_unique<RoutineScheduler>(*this);
+    _internals->behaviourType = &Behaviour::StaticType();
+    _internals->monoBehaviourType = &MonoBehaviour::StaticType();
+    // Messages sent by name reuse this list: made here, the first send of a frame loop allocates nothing.
+    const ScratchLists<MessageReceiver>::Lease receivers(_internals->scratchReceivers);
+    receivers->reserve(16);
 }
 
 Engine::~Engine() {

@@ -16,14 +16,17 @@ namespace {
 
 // The engine's type records answer which components are behaviours: a dynamic cast, asked several
 // times for every component an activation wakes, costs far more.
-MonoBehaviour* AsMonoBehaviour(Component& component) {
-    return detail::MatchComponent<MonoBehaviour>(&component);
+[[gnu::always_inline]] inline MonoBehaviour* AsMonoBehaviour(const detail::EngineAccess::Internals& in,
+                                                             Component& component) {
+    return component.TypeRecord().IsSubclassOf(*in.monoBehaviourType)
+               ? static_cast<MonoBehaviour*>(&component)
+               : nullptr;
 }
 
-const Behaviour* AsBehaviour(const Component& component) {
-    return component.GetType().IsSubclassOf(Behaviour::StaticType())
-               ? static_cast<const Behaviour*>(&component)
-               : nullptr;
+[[gnu::always_inline]] inline const Behaviour* AsBehaviour(const detail::EngineAccess::Internals& in,
+                                                           const Component& component) {
+    return component.TypeRecord().IsSubclassOf(*in.behaviourType) ? static_cast<const Behaviour*>(&component)
+                                                                  : nullptr;
 }
 
 }  // namespace
@@ -187,7 +190,7 @@ void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
 
 // Calls one life-cycle message of a behaviour that overrides it, counted as a callback on the stack.
 void Engine::CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)()) {
-    if (!behaviour.GetType().Overrides(message)) return;
+    if (!behaviour.TypeRecord().Overrides(message)) return;
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }
@@ -200,8 +203,8 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
     // A scene under construction wakes as one batch when its builder returns.
     if (_internals->buildingScene != 0) return;
     const auto before = [](const Component* a, const Component* b) {
-        const int oa = a->GetType().execOrder();
-        const int ob = b->GetType().execOrder();
+        const int oa = a->TypeRecord().execOrder();
+        const int ob = b->TypeRecord().execOrder();
         return oa != ob ? oa < ob : a->GetInstanceID() < b->GetInstanceID();
     };
     // Most batches are one object's few components: sorted in place, where a stable sort would
@@ -224,7 +227,7 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
         if (component == nullptr || component->IsPendingDestroy()) continue;
         GameObject* object = component->_gameObject;
         if (!object->_activeInHierarchy || object->_asset) continue;
-        MonoBehaviour* behaviour = AsMonoBehaviour(*component);
+        MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, *component);
         if (!component->_life.awoken) {
             component->_life.awoken = true;
             if (behaviour != nullptr) CallLifecycle(*behaviour, Message::Awake, &MonoBehaviour::Awake);
@@ -235,24 +238,29 @@ void Engine::WakeComponents(std::vector<Component*>& batch) {
 }
 
 bool Engine::IsEnabledFlag(const Component& component) const {
-    const Behaviour* behaviour = AsBehaviour(component);
+    const Behaviour* behaviour = AsBehaviour(*_internals, component);
     return behaviour == nullptr || behaviour->_enabled;
 }
 
 void Engine::EnableIfActive(Component& component) {
     GameObject* object = component._gameObject;
-    if (component._life.enableNotified || !IsEnabledFlag(component) || !object->_activeInHierarchy ||
-        object->_asset || !component._life.awoken) {
+    if (component._life.enableNotified || !object->_activeInHierarchy || object->_asset ||
+        !component._life.awoken) {
         return;
     }
+    const Behaviour* asBehaviour = AsBehaviour(*_internals, component);
+    if (asBehaviour != nullptr && !asBehaviour->_enabled) return;
     component._life.enableNotified = true;
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentEnabled(component);
     }
-    MonoBehaviour* behaviour = AsMonoBehaviour(component);
+    MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
     if (behaviour == nullptr) return;
-    CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
-    QueueStart(*behaviour);
+    // Most behaviours of a pooled object override neither: the calls are skipped here.
+    if (behaviour->TypeRecord().Overrides(Message::OnEnable)) {
+        CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
+    }
+    if (!behaviour->_life.started) QueueStart(*behaviour);
 }
 
 void Engine::QueueStart(MonoBehaviour& behaviour) {
@@ -268,8 +276,10 @@ void Engine::QueueStart(MonoBehaviour& behaviour) {
 void Engine::DisableIfNotified(Component& component) {
     if (!component._life.enableNotified) return;
     component._life.enableNotified = false;
-    MonoBehaviour* behaviour = AsMonoBehaviour(component);
-    if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
+    MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
+    if (behaviour != nullptr && behaviour->TypeRecord().Overrides(Message::OnDisable)) {
+        CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
+    }
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentDisabled(component);
     }

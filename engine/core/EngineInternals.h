@@ -39,6 +39,12 @@ struct DispatchList {
     void Compact();
 };
 
+// A component a message sent by name reaches, with the handler its type has for it.
+struct MessageReceiver {
+    Ref<Component> component;
+    const MessageHandler* handler = nullptr;
+};
+
 // A component in creation order, with its type at hand so queries skip it without touching it.
 struct ComponentEntry {
     int id;
@@ -116,6 +122,7 @@ struct Engine::Internals {
     ScratchLists<Ref<GameObject>> scratchObjectRefs;
     ScratchLists<Ref<Component>> scratchComponentRefs;
     ScratchLists<int> scratchIds;
+    ScratchLists<MessageReceiver> scratchReceivers;
 
     std::vector<SceneData> scenes;
     int keptScene = 0;
@@ -148,6 +155,9 @@ struct Engine::Internals {
     std::vector<bool> pendingFocus;
     std::unique_ptr<RoutineScheduler> routines;
     int callDepth = 0;
+    // The records activation asks about for every component (their StaticType calls are not inlined).
+    const TypeInfo* behaviourType = nullptr;
+    const TypeInfo* monoBehaviourType = nullptr;
 
     struct Module {
         const void* key;

@@ -34,6 +34,7 @@ Object* Engine::Register(std::unique_ptr<Object> owned) {
     detail::g_table = {in.table.data(), static_cast<std::uint32_t>(in.table.size())};
     in.creationOrder.push_back(object);
     const TypeInfo& type = object->GetType();
+    object->_type = &type;
     if (type.IsSubclassOf(Component::StaticType())) {
         in.componentOrder.push_back({object->_id, &type, static_cast<Component*>(object)});
     }

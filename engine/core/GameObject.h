@@ -122,7 +122,9 @@ namespace detail {
 template <class T>
 T* MatchComponent(Component* component) {
     if constexpr (std::is_base_of_v<Object, T>) {
-        return component->GetType().IsSubclassOf(T::StaticType()) ? static_cast<T*>(component) : nullptr;
+        // The record of T is kept once: StaticType is rarely inlined.
+        static const TypeInfo& wanted = T::StaticType();
+        return component->TypeRecord().IsSubclassOf(wanted) ? static_cast<T*>(component) : nullptr;
     } else {
         // A failing cross-cast walks the component's whole class tree, and most components of an object
         // lack the interface asked for: the latest concrete classes found without it answer at once.

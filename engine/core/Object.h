@@ -51,6 +51,8 @@ public:
 
     virtual const TypeInfo& GetType() const = 0;
     static const TypeInfo& StaticType();
+    /// GetType without the virtual call: the record is kept when the engine registers the object.
+    const TypeInfo& TypeRecord() const { return _type != nullptr ? *_type : GetType(); }
 
     // Roots of what the declaration macros generate for every engine class.
     template <class V>
@@ -108,6 +110,7 @@ private:
     State _state = State::Alive;
     HideFlags _hideFlags = HideFlags::None;
     int _pins = 0;
+    const TypeInfo* _type = nullptr;
     std::shared_ptr<detail::PinAnchor> _anchor;
     std::string _name;
 };

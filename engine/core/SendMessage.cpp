@@ -58,37 +58,38 @@ private:
     detail::EngineAccess::Internals& _internals;
 };
 
-void AddComponents(const GameObject& object, std::vector<Ref<Component>>& out) {
-    const auto& components = object.components();
-    // At most one growth per object, still geometric over a hierarchy.
-    if (out.capacity() - out.size() < components.size()) {
-        out.reserve(std::max(out.size() + components.size(), 2 * out.capacity()));
+// Only components whose type has a handler of that name join: a type's handlers never change, so the
+// rest would be skipped at delivery anyway.
+void AddComponents(const GameObject& object, std::string_view name, std::vector<MessageReceiver>& out) {
+    for (Component* component : object.components()) {
+        const MessageHandler* handler = component->TypeRecord().FindMessage(name);
+        if (handler != nullptr) out.push_back({Ref<Component>(component), handler});
     }
-    for (Component* component : components) out.emplace_back(component);
 }
 
-void AddDescendants(const GameObject& object, bool includeInactive, std::vector<Ref<Component>>& out) {
+void AddDescendants(const GameObject& object, std::string_view name, bool includeInactive,
+                    std::vector<MessageReceiver>& out) {
     if (!includeInactive && !object.activeInHierarchy()) return;
-    AddComponents(object, out);
+    AddComponents(object, name, out);
     for (const Transform* child : object.transform()->children()) {
-        AddDescendants(*child->owner(), includeInactive, out);
+        AddDescendants(*child->owner(), name, includeInactive, out);
     }
 }
 
-// The receivers' components as the hierarchy stands now, in delivery order.
-void Snapshot(const GameObject& object, MessageReach reach, bool includeInactive,
-              std::vector<Ref<Component>>& components) {
+// The receivers as the hierarchy stands now, in delivery order.
+void Snapshot(const GameObject& object, MessageReach reach, std::string_view name, bool includeInactive,
+              std::vector<MessageReceiver>& receivers) {
     switch (reach) {
         case MessageReach::Self:
-            if (includeInactive || object.activeInHierarchy()) AddComponents(object, components);
+            if (includeInactive || object.activeInHierarchy()) AddComponents(object, name, receivers);
             break;
         case MessageReach::Descendants:
-            AddDescendants(object, includeInactive, components);
+            AddDescendants(object, name, includeInactive, receivers);
             break;
         case MessageReach::Ancestors:
             for (const Transform* t = object.transform().Get(); t != nullptr; t = t->parentUnchecked()) {
                 const GameObject& ancestor = *t->owner();
-                if (includeInactive || ancestor.activeInHierarchy()) AddComponents(ancestor, components);
+                if (includeInactive || ancestor.activeInHierarchy()) AddComponents(ancestor, name, receivers);
             }
             break;
     }
@@ -118,19 +119,17 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
     // A prefab asset never receives messages.
     if (!object.isAsset()) {
         // A kept list per nesting depth: handlers send messages too.
-        const ScratchLists<Ref<Component>>::Lease components(
-            detail::EngineAccess::Of(Engine::current()).scratchComponentRefs);
-        Snapshot(object, reach, includeInactive, *components);
+        const ScratchLists<MessageReceiver>::Lease receivers(
+            detail::EngineAccess::Of(Engine::current()).scratchReceivers);
+        Snapshot(object, reach, name, includeInactive, *receivers);
         const CallScope scope;
-        for (const Ref<Component>& ref : *components) {
+        for (const MessageReceiver& receiver : *receivers) {
             // Skipped when an earlier receiver destroyed it or deactivated its object.
-            Component* component = ref.Get();
+            Component* component = receiver.component.Get();
             if (component == nullptr) continue;
             if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
-            const MessageHandler* handler = component->GetType().FindMessage(name);
-            if (handler == nullptr) continue;
             received = true;
-            CallHandler(*component, *handler, reach, arg);
+            CallHandler(*component, *receiver.handler, reach, arg);
         }
     }
     // No game code ran when nothing received it, so the object is still alive here.

@@ -14,20 +14,31 @@ TypeInfo::TypeInfo(Init init)
       _copyFields(init.copyFields),
       _cppType(init.cppType),
       _required(std::move(init.required)),
-      _handlers(std::move(init.handlers)) {}
-
-bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t != nullptr; t = t->_base) {
-        if (t == &other) return true;
+      _handlers(std::move(init.handlers)) {
+    // A base is built before the types derived from it (its StaticType runs first), so its chain and
+    // its handlers are final here.
+    if (_base != nullptr) {
+        _bases = _base->_bases;
+        _bases.push_back(_base);
+        _inheritedHandlers.reserve(_base->_handlers.size() + _base->_inheritedHandlers.size());
+        for (const MessageHandler& handler : _base->_handlers) _inheritedHandlers.push_back(&handler);
+        for (const MessageHandler* handler : _base->_inheritedHandlers) {
+            bool hidden = false;
+            for (const MessageHandler& nearer : _base->_handlers)
+                hidden = hidden || nearer.name == handler->name;
+            if (!hidden) _inheritedHandlers.push_back(handler);
+        }
     }
-    return false;
+    _depth = _bases.size();
+    _hasHandlers = !_handlers.empty() || !_inheritedHandlers.empty();
 }
 
-const MessageHandler* TypeInfo::FindMessage(std::string_view name) const {
-    for (const TypeInfo* t = this; t != nullptr; t = t->_base) {
-        for (const MessageHandler& handler : t->_handlers) {
-            if (handler.name == name) return &handler;
-        }
+const MessageHandler* TypeInfo::FindListedMessage(std::string_view name) const {
+    for (const MessageHandler& handler : _handlers) {
+        if (handler.name == name) return &handler;
+    }
+    for (const MessageHandler* handler : _inheritedHandlers) {
+        if (handler->name == name) return handler;
     }
     return nullptr;
 }

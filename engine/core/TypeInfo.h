@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -115,6 +116,10 @@ public:
         std::vector<MessageHandler> handlers;
     };
     explicit TypeInfo(Init init);
+    // The chain of bases and the inherited handlers point at other records: a record stays where it
+    // was built (a function-local static).
+    TypeInfo(const TypeInfo&) = delete;
+    TypeInfo& operator=(const TypeInfo&) = delete;
 
     const std::string& name() const { return _name; }
     const TypeInfo* base() const { return _base; }
@@ -128,10 +133,17 @@ public:
     CopyFields copyFields() const { return _copyFields; }
     const std::type_info& cppType() const { return *_cppType; }
 
-    /// This type or one of its bases.
-    bool IsSubclassOf(const TypeInfo& other) const;
+    /// This type or one of its bases: one look at the chain of bases, kept from the root down.
+    bool IsSubclassOf(const TypeInfo& other) const {
+        return &other == this || (other._depth < _depth && _bases[other._depth] == &other);
+    }
     /// The handler of that name in this class or the nearest base that lists it, or null.
-    const MessageHandler* FindMessage(std::string_view name) const;
+    const MessageHandler* FindMessage(std::string_view name) const {
+        if (!_hasHandlers) return nullptr;
+        return FindListedMessage(name);
+    }
+    /// Whether this class or a base lists any method callable by name.
+    bool HasMessageHandlers() const { return _hasHandlers; }
 
     template <class T>
     static const TypeInfo& Of() {
@@ -139,8 +151,16 @@ public:
     }
 
 private:
+    const MessageHandler* FindListedMessage(std::string_view name) const;
+
     std::string _name;
     const TypeInfo* _base;
+    // The bases from Object (index 0) to the direct base; _depth is their number.
+    std::vector<const TypeInfo*> _bases;
+    std::size_t _depth = 0;
+    // The bases' handlers, nearest base first, each name once (a nearer base hides a farther one).
+    std::vector<const MessageHandler*> _inheritedHandlers;
+    bool _hasHandlers = false;
     int _execOrder;
     std::uint64_t _messages;
     bool _disallowMultiple;

@@ -29,9 +29,19 @@ struct LevelStatics {
     bool sceneLoadedHandlerAdded = false;
 };
 
-LevelStatics& Statics() {
+[[gnu::cold, gnu::noinline]] LevelStatics& MakeStatics() {
     static eng::StaticState<LevelStatics> statics;
     return statics.get();
+}
+
+// The statics once made (a reset refills them where they are). The spawners ask several of the flags
+// below at every wave start and item: the common path is one load and one test.
+constinit LevelStatics* g_statics = nullptr;
+
+[[gnu::always_inline]] inline LevelStatics& Statics() {
+    if (g_statics == nullptr) [[unlikely]]
+        g_statics = &MakeStatics();
+    return *g_statics;
 }
 
 constexpr float kThrottleSeconds = 1.0f;
@@ -44,8 +54,8 @@ eng::Ref<LevelSettings> LevelSettings::Instance() {
     return cached;
 }
 
-bool LevelSettings::IsQuitting() { return Statics().isQuitting; }
-bool LevelSettings::GameHasEnded() { return Statics().gameHasEnded; }
+[[gnu::hot]] bool LevelSettings::IsQuitting() { return Statics().isQuitting; }
+[[gnu::hot]] bool LevelSettings::GameHasEnded() { return Statics().gameHasEnded; }
 void LevelSettings::SetGameHasEnded(bool value) {
     LevelStatics& statics = Statics();
     const bool was = statics.gameHasEnded;
@@ -69,10 +79,10 @@ void LevelSettings::SetGameWon(bool value) {
     if (!value) return;
     if (LevelSettingsListener* listener = Listener().Get()) listener->GameWon();
 }
-bool LevelSettings::SpawnersDisabled() { return Statics().spawnersDisabled; }
+[[gnu::hot]] bool LevelSettings::SpawnersDisabled() { return Statics().spawnersDisabled; }
 void LevelSettings::SetSpawnersDisabled(bool value) { Statics().spawnersDisabled = value; }
 
-bool LevelSettings::VerboseLogging() {
+[[gnu::hot]] bool LevelSettings::VerboseLogging() {
     // Asked at every wave start and step: the cached instance is read once, and searched for only
     // when it is gone.
     const LevelSettings* settings = Statics().instance.Get();

@@ -63,7 +63,8 @@ void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
     for (std::size_t i = 0; i < rounds; ++i) eng::Object::Destroy(previews[i]);
 }
 
-void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned, eng::Ref<eng::GameObject> spawner) {
+[[gnu::hot]] void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned,
+                                              eng::Ref<eng::GameObject> spawner) {
     if (spawned == nullptr) return;
     // Every spawned item passes here: its components are read in place, no handle made.
     for (eng::Component* component : spawned->owner()->components()) {

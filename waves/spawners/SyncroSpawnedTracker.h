@@ -10,8 +10,9 @@ namespace waves {
 class SyncroSpawner;
 
 /// Put on every item a SyncroSpawner spawns: reports the item's despawn to the spawner that spawned
-/// it last, once per spawn. It stays on the pooled item and is re-pointed at each spawn.
-class SyncroSpawnedTracker : public eng::MonoBehaviour {
+/// it last, once per spawn. It stays on the pooled item and is re-pointed at each spawn. Final, so a
+/// search of an item's components finds it by its type record alone.
+class SyncroSpawnedTracker final : public eng::MonoBehaviour {
     ENG_COMPONENT(SyncroSpawnedTracker, eng::MonoBehaviour)
 public:
     ENG_MESSAGES(OnDespawned);

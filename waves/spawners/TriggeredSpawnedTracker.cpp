@@ -4,9 +4,9 @@
 
 namespace waves {
 
-void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
-                                   std::string_view customEventName,
-                                   const std::shared_ptr<TriggeredWaveProgress>& progress) {
+[[gnu::hot]] void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
+                                                std::string_view customEventName,
+                                                const std::shared_ptr<TriggeredWaveProgress>& progress) {
     _spawner = spawner;
     _eventKind = kind;
     if (!customEventName.empty() || !_customEventName.empty()) _customEventName.assign(customEventName);
@@ -14,26 +14,36 @@ void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, Trigger
     _run = progress.get();
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
     if (!_cachedTransform) _cachedTransform = transform();
     return _cachedTransform;
 }
 
-void TriggeredSpawnedTracker::ReportDespawn() {
+[[gnu::hot]] void TriggeredSpawnedTracker::ReportDespawn() {
     // A live run is only compared with the spawner's current one, so it need not be held.
     if (_progress.expired()) return;
     TriggeredSpawnerV2* const spawner = _spawner.Get();
     if (spawner == nullptr) return;
+    if (!_customEventName.empty()) [[unlikely]] {
+        ReportNamedDespawn(*spawner);
+        return;
+    }
     const TriggeredWaveProgress* const run = _run;
     // Cleared before the report: the spawner may spawn this very instance again from inside it.
-    std::string name;
-    if (!_customEventName.empty()) [[unlikely]]
-        name = std::move(_customEventName);
+    _spawner = {};
+    _progress.reset();
+    _run = nullptr;
+    spawner->SpawnedItemDespawned(CachedTransform(), _eventKind, {}, run);
+}
+
+void TriggeredSpawnedTracker::ReportNamedDespawn(TriggeredSpawnerV2& spawner) {
+    const TriggeredWaveProgress* const run = _run;
+    const std::string name = std::move(_customEventName);
     _spawner = {};
     _progress.reset();
     _run = nullptr;
     _customEventName.clear();
-    spawner->SpawnedItemDespawned(CachedTransform(), _eventKind, name, run);
+    spawner.SpawnedItemDespawned(CachedTransform(), _eventKind, name, run);
 }
 
 }  // namespace waves

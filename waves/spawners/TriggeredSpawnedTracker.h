@@ -18,8 +18,8 @@ class TriggeredSpawnerV2;
 /// The tracker the second-generation triggered spawner puts on its items: reports the item's despawn
 /// to the run that spawned it, once per spawn. It stays on the pooled item and is re-pointed at each
 /// spawn. A synchronised spawner that re-uses such an item removes it first, so the item reports to
-/// one spawner only.
-class TriggeredSpawnedTracker : public eng::MonoBehaviour {
+/// one spawner only. Final, so a search of an item's components finds it by its type record alone.
+class TriggeredSpawnedTracker final : public eng::MonoBehaviour {
     ENG_COMPONENT(TriggeredSpawnedTracker, eng::MonoBehaviour)
 public:
     ENG_MESSAGES(OnDespawned);
@@ -27,7 +27,7 @@ public:
     void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string_view customEventName,
               const std::shared_ptr<TriggeredWaveProgress>& progress);
     /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
-    void OnDespawned() { ReportDespawn(); }
+    [[gnu::hot]] void OnDespawned() { ReportDespawn(); }
     void ReportDespawn();
     eng::Ref<eng::Transform> CachedTransform();
 
@@ -35,6 +35,9 @@ public:
     TriggeredEventType EventKind() const { return _eventKind; }
 
 private:
+    /// ReportDespawn of a custom-event wave's item: the name moves out before the report.
+    [[gnu::cold, gnu::noinline]] void ReportNamedDespawn(TriggeredSpawnerV2& spawner);
+
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<TriggeredSpawnerV2> _spawner;
     TriggeredEventType _eventKind = TriggeredEventType::Enabled;

@@ -24,6 +24,10 @@
 
 namespace waves {
 
+// The operations of a wave start, a spawn step and an item's report are marked hot, here and in the
+// second generation's files: the linker places them side by side, so the cache lines their common
+// paths need hold little else.
+
 namespace {
 
 // The value of a world variable by its kind, as a float.
@@ -45,18 +49,24 @@ std::string TriggeredSpawnerBase::SpawnerLabel() const {
     return eng::Format("Triggered spawner '{0}'", gameObject()->name());
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
     if (!_cachedTransform) _cachedTransform = transform();
     return _cachedTransform;
 }
 
+[[gnu::hot]] eng::Ref<eng::GameObject> TriggeredSpawnerBase::CachedObject() {
+    if (!_cachedObject) [[unlikely]]
+        _cachedObject = gameObject();
+    return _cachedObject;
+}
+
 // ---- Spawner-wide tests ----
 
-bool TriggeredSpawnerBase::StoppedByGameOver() const {
+[[gnu::hot]] bool TriggeredSpawnerBase::StoppedByGameOver() const {
     return gameOverBehavior == 1 && LevelSettings::GameHasEnded();
 }
 
-bool TriggeredSpawnerBase::StoppedBySpawnersDisabled() const {
+[[gnu::hot]] bool TriggeredSpawnerBase::StoppedBySpawnersDisabled() const {
     return spawnersDisabledBehavior == 1 && LevelSettings::SpawnersDisabled();
 }
 
@@ -96,7 +106,8 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 
 // ---- The gate and the start ----
 
-bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
+[[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                     bool own) {
     if (StoppedByGameOver()) [[unlikely]]
         return false;
     if (!wave.isEnabled) return false;
@@ -222,8 +233,8 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     return std::make_shared<TriggeredWaveProgress>();
 }
 
-bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
-                                     int increaseSteps) {
+[[gnu::hot]] bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                  int repeatCount, int increaseSteps) {
     if (!wave.isEnabled) return false;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -270,14 +281,17 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
 
     const float now = eng::Time::time();
-    RunPtr run = NewRunRecord(kind);
-    run->prefabPool = std::move(pool);
-    run->itemsToSpawn = count;
-    run->startTime = now;
-    run->settings = &wave;
-    run->spawnInterval = interval;
-    run->repeatCount = repeatCount;
-    run->increaseSteps = steps;
+    // A record filled again in place needs no new one and no placing.
+    RunPtr run;
+    TriggeredWaveProgress* reused = ReuseRunRecord(kind, count);
+    TriggeredWaveProgress& placed = reused != nullptr ? *reused : *(run = NewRunRecord(kind));
+    placed.prefabPool = std::move(pool);
+    placed.itemsToSpawn = count;
+    placed.startTime = now;
+    placed.settings = &wave;
+    placed.spawnInterval = interval;
+    placed.repeatCount = repeatCount;
+    placed.increaseSteps = steps;
 
     if (wave.keepRotationCentered) [[unlikely]] {
         CentreRotation(wave, count);
@@ -285,8 +299,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
         wave.centeringRotation = eng::Vector3::zero();
     }
 
-    TriggeredWaveProgress& placed = *run;
-    if (!PlaceRun(kind, std::move(run))) [[unlikely]] {
+    if (reused == nullptr && !PlaceRun(kind, std::move(run))) [[unlikely]] {
         OutOfLine([&] {
             LevelSettings::LogThrottled(
                 eng::Format("{0}: no wave runs for the event kind {1}.", SpawnerLabel(), ToString(kind)));
@@ -304,7 +317,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     return true;
 }
 
-[[gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::hot, gnu::noinline]] float TriggeredSpawnerBase::RunStartDelay(TriggeredWaveProgress& progress) {
     return progress.settings->startDelay.Value();
 }
 
@@ -316,7 +329,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
 
 // ---- The spawn step ----
 
-void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     if (progress == nullptr || StoppedBySpawnersDisabled()) return;
     TriggeredWaveProgress& run = *progress;
     TriggeredWaveSettings& wave = *run.settings;
@@ -367,18 +380,21 @@ void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
                 ComputeSpawnPosition(CachedTransform()->position(), run.spawnedCount, run);
             const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
             const eng::Ref<eng::Transform> item = CreateWaveItem(prefab, position, rotation);
+            // Recording the spawner runs no game code: the item's state is asked once.
+            const bool made = static_cast<bool>(item);
             if (!LevelSettings::IsQuitting()) [[likely]] {
-                if (!item) [[unlikely]] {
+                if (!made) [[unlikely]] {
                     ReportFailedItem(prefab, kind);
                     return;
                 }
-                SpawnUtility::RecordSpawner(item, gameObject());
+                SpawnUtility::RecordSpawner(item, CachedObject());
             }
-            if (item) FinishSpawnedItem(item, run, kind);
+            if (made) FinishSpawnedItem(item, run, kind);
         }
         ++run.spawnedCount;
         if (run.spawnedCount >= run.itemsToSpawn) FinishRun(run, kind);
-        run.lastSpawnTime = eng::Time::time();
+        // Game time stands still within a step.
+        run.lastSpawnTime = now;
     }
     AfterSpawnStep(run);
 }
@@ -396,8 +412,8 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
                                             SpawnerLabel(), prefab->gameObject()->name()));
 }
 
-[[gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
-                                                       TriggeredEventType kind) {
+[[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
+                                                                 TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -415,7 +431,7 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
     }
 }
 
-void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
+[[gnu::hot]] void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
     if (!progress.settings->despawnSpawnerAfterStep) [[likely]]
         return;
     if (TriggeredSpawnerListener* heard = Listener()) heard->SpawnerDespawning(CachedTransform());
@@ -461,7 +477,8 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
 
 // ---- Items ----
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(
+    TriggeredWaveProgress& progress) {
     switch (progress.settings->spawnSource) {
         case WaveSpawnSource::FromPrefabPool:
             return progress.prefabPool ? progress.prefabPool->GetNextItem() : eng::Ref<eng::Transform>();
@@ -472,9 +489,9 @@ eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWavePro
     }
 }
 
-eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
-                                                              const eng::Vector3& position,
-                                                              const eng::Quaternion& rotation) {
+[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
+                                                                           const eng::Vector3& position,
+                                                                           const eng::Quaternion& rotation) {
     return spawnOutsidePool ? PoolManager::SpawnPrefabUnparented(prefab, position, rotation)
                             : PoolManager::SpawnPrefabUnderPool(prefab, position, rotation);
 }
@@ -508,7 +525,8 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
         axis(wave.positionModeZ, wave.customPositionZ, wave.positionObjectZ, spawnerPosition.z, 2));
 }
 
-eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
+[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber,
+                                                           bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
     if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) [[unlikely]] {
         // A turned spawner mirrors its offsets.
@@ -533,14 +551,16 @@ eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int i
     return offset;
 }
 
-eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
-                                                        TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition,
+                                                                     int itemNumber,
+                                                                     TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, true);
 }
 
-eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
-                                                           TriggeredWaveProgress& progress) {
+[[gnu::hot]] eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab,
+                                                                        int itemNumber,
+                                                                        TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
@@ -596,9 +616,9 @@ eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transfo
     return eng::Quaternion::Euler(euler);
 }
 
-[[gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
-                                                               TriggeredWaveProgress& progress,
-                                                               TriggeredEventType kind) {
+[[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                                         TriggeredWaveProgress& progress,
+                                                                         TriggeredEventType kind) {
     TriggeredWaveSettings& wave = *progress.settings;
     if (wave.nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
         spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {
@@ -652,7 +672,7 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 
 // ---- Validation ----
 
-void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
     if (!wave.isEnabled) return;
     // A literal always reads: only numbers that read a world variable can be reported, and the
     // reporting stays out of line, so a start with literal numbers runs a short string of tests.

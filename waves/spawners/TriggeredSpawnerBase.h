@@ -112,6 +112,8 @@ public:
     static bool WaveUsesPool(const TriggeredWaveSettings& wave, std::string_view poolName);
 
     eng::Ref<eng::Transform> CachedTransform();
+    /// The spawner's game object, looked up once (every spawned item records it).
+    eng::Ref<eng::GameObject> CachedObject();
 
     /// Editing only (not while playing): places preview copies of the wave's minimum count under the
     /// spawner, each marked so that the next Awake removes it. Unlike play, the wave offset is not
@@ -137,7 +139,7 @@ public:
                                                     const eng::Quaternion& rotation);
     virtual void DespawnSelf();
     virtual eng::Ref<eng::Transform> ChooseWavePrefab(TriggeredWaveProgress& progress);
-    virtual bool IsSpawnAllowedNow() { return true; }
+    [[gnu::hot]] virtual bool IsSpawnAllowedNow() { return true; }
     virtual eng::Vector3 ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
                                               TriggeredWaveProgress& progress);
     virtual eng::Quaternion ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
@@ -173,6 +175,11 @@ protected:
     virtual bool PlaceRun(TriggeredEventType kind, RunPtr run) = 0;
     /// The record a start of the kind fills: a new one here.
     virtual RunPtr NewRunRecord(TriggeredEventType kind);
+    /// The kind's current record, emptied and with room for `count` items, when the start may fill it
+    /// again where it stands (no new record, no placing); null otherwise, as here.
+    virtual TriggeredWaveProgress* ReuseRunRecord(TriggeredEventType /*kind*/, int /*count*/) {
+        return nullptr;
+    }
     /// A custom event reached the wave, after the spawner turned: gate and start.
     virtual void StartCustomEventWave(TriggeredWaveSettings& wave);
     /// The delay before a run's first item (every run's in the first generation).
@@ -180,7 +187,7 @@ protected:
     /// Whether a finished run starts its next repeat now.
     virtual bool RepeatDue(TriggeredWaveProgress& progress);
     /// The items one step may release, already capped at what the run still owes.
-    virtual int CapBatch(TriggeredWaveProgress& /*progress*/, int batch) { return batch; }
+    [[gnu::hot]] virtual int CapBatch(TriggeredWaveProgress& /*progress*/, int batch) { return batch; }
     /// Marks a run whose count is reached: finished, the wave's disable-after-first-run, the
     /// listener's notice and the repeat counters.
     virtual void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
@@ -213,6 +220,7 @@ private:
                                              TriggeredWaveSettings& wave);
 
     eng::Ref<eng::Transform> _cachedTransform;
+    eng::Ref<eng::GameObject> _cachedObject;
 };
 
 }  // namespace waves

@@ -45,7 +45,7 @@ const std::array<TriggeredEventType, 37>& TriggeredSpawnerV2::SingleWaveKinds() 
     return kinds;
 }
 
-TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kind) {
+[[gnu::hot]] TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kind) {
     switch (kind) {
         case Kind::Enabled:
             return &enabledWaves;
@@ -128,12 +128,20 @@ TriggeredSpawnerV2::WaveList* TriggeredSpawnerV2::WavesOf(TriggeredEventType kin
     }
 }
 
-TriggeredWaveSettings* TriggeredSpawnerV2::FirstWave(TriggeredEventType kind) {
+[[gnu::hot]] TriggeredWaveSettings* TriggeredSpawnerV2::FirstWave(TriggeredEventType kind) {
     WaveList* list = WavesOf(kind);
     return list == nullptr || list->empty() ? nullptr : &list->front();
 }
 
 void TriggeredSpawnerV2::SetSlot(TriggeredEventType kind, RunPtr run) {
+    // The kinds without a slot, as the bit set answers them.
+    static_assert(!HasSlot(TriggeredEventType::Died) && !HasSlot(TriggeredEventType::SpawnerDestroyed) &&
+                  !HasSlot(TriggeredEventType::TimeLimit) && !HasSlot(TriggeredEventType::CustomEvent) &&
+                  !HasSlot(static_cast<TriggeredEventType>(39)) &&
+                  !HasSlot(static_cast<TriggeredEventType>(40)) &&
+                  HasSlot(TriggeredEventType::CodeTriggered1) && HasSlot(TriggeredEventType::TriggerStay2D) &&
+                  !HasSlot(static_cast<TriggeredEventType>(kSlotCount)) &&
+                  !HasSlot(static_cast<TriggeredEventType>(-1)));
     RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
     _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
     slot = std::move(run);
@@ -162,18 +170,17 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     return true;
 }
 
-TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::NewRunRecord(TriggeredEventType kind) {
-    if (HasSlot(kind)) {
-        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-        if (slot != nullptr && slot.use_count() == 1 && slot->spawnedItems.empty()) {
-            // Its item list keeps its storage for the new run.
-            std::vector<eng::Ref<eng::Transform>> items = std::move(slot->spawnedItems);
-            *slot = TriggeredWaveProgress{};
-            slot->spawnedItems = std::move(items);
-            return slot;
-        }
-    }
-    return TriggeredSpawnerBase::NewRunRecord(kind);
+[[gnu::hot]] TriggeredWaveProgress* TriggeredSpawnerV2::ReuseRunRecord(TriggeredEventType kind, int count) {
+    if (!HasSlot(kind)) return nullptr;
+    const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
+    if (slot == nullptr || slot.use_count() != 1 || !slot->spawnedItems.empty()) return nullptr;
+    // Its item list keeps its storage for the new run.
+    TriggeredWaveProgress& run = *slot;
+    std::vector<eng::Ref<eng::Transform>> items = std::move(run.spawnedItems);
+    run = TriggeredWaveProgress{};
+    run.spawnedItems = std::move(items);
+    run.spawnedItems.reserve(static_cast<std::size_t>(count));
+    return &run;
 }
 
 bool TriggeredSpawnerV2::AnyWaveRunning() const {
@@ -185,7 +192,7 @@ bool TriggeredSpawnerV2::AnyWaveRunning() const {
 
 // ---- Run rules of this generation ----
 
-float TriggeredSpawnerV2::RunStartDelay(TriggeredWaveProgress& progress) {
+[[gnu::hot]] float TriggeredSpawnerV2::RunStartDelay(TriggeredWaveProgress& progress) {
     if (progress.repeatCount > 0 && !progress.settings->delayBeforeRepeats) return 0.0f;
     return progress.settings->startDelay.Value();
 }
@@ -204,7 +211,7 @@ bool TriggeredSpawnerV2::RepeatDue(TriggeredWaveProgress& progress) {
            eng::Time::time() - RepeatReferenceTime(progress) > wave.repeatPause.Value();
 }
 
-void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
     TriggeredSpawnerBase::FinishRun(progress, kind);
     // Every item already gone (or none at all): the run is eliminated as it finishes.
     if (progress.spawnedItems.empty()) CompleteRun(progress, kind);
@@ -423,8 +430,9 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
 
 // ---- Entries ----
 
-void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
-    if (kind == Kind::CustomEvent || WavesOf(kind) == nullptr) return;
+[[gnu::hot]] void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
+    WaveList* const list = kind != Kind::CustomEvent ? WavesOf(kind) : nullptr;
+    if (list == nullptr) return;
 
     // The pre-step.
     switch (kind) {
@@ -462,9 +470,10 @@ void TriggeredSpawnerV2::HandleEvent(TriggeredEventType kind, bool ownEvent) {
             break;
     }
 
-    // The gate. Code calls never count as own; the button and the relays always do.
-    TriggeredWaveSettings* wave = FirstWave(kind);
-    if (wave == nullptr) return;
+    // The gate. Code calls never count as own; the button and the relays always do. The list is read
+    // again: the pre-step may have run game code.
+    if (list->empty()) return;
+    TriggeredWaveSettings* const wave = &list->front();
     bool own = ownEvent;
     if (kind == Kind::CodeTriggered1 || kind == Kind::CodeTriggered2) {
         own = false;

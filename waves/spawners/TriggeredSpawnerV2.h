@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -213,8 +214,8 @@ protected:
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
     /// The kind's current record, reset, when only its slot holds it and no item of it is left (no
-    /// tracker can then report to it); else a new one.
-    RunPtr NewRunRecord(TriggeredEventType kind) override;
+    /// tracker can then report to it); else null.
+    TriggeredWaveProgress* ReuseRunRecord(TriggeredEventType kind, int count) override;
     float RunStartDelay(TriggeredWaveProgress& progress) override;
     bool RepeatDue(TriggeredWaveProgress& progress) override;
     void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) override;
@@ -238,8 +239,12 @@ private:
     void HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
                     eng::Ref<eng::Component> other);
     /// Removes a synchronised spawner's tracker from the item and answers the item's own tracker,
-    /// added when it has none.
-    static eng::Ref<TriggeredSpawnedTracker> TakeOverItem(eng::Ref<eng::Transform> instance);
+    /// added when it has none (null only when game code destroyed it meanwhile).
+    static TriggeredSpawnedTracker* TakeOverItem(eng::GameObject& object);
+    /// TakeOverItem's rare part: the synchronised spawner's tracker goes, ours is added when missing.
+    [[gnu::cold, gnu::noinline]] static TriggeredSpawnedTracker* ReplaceTracker(eng::GameObject& object);
+    /// A handle to this spawner, made once.
+    eng::Ref<TriggeredSpawnerV2> SelfRef();
     /// The elimination completion of a run (once).
     void CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;
@@ -255,12 +260,15 @@ private:
     /// FindActiveRun of the custom-event kind (and of kinds without a slot: null).
     const RunPtr* FindCustomRun(TriggeredEventType kind, std::string_view customEventName) const;
     void SetSlot(TriggeredEventType kind, RunPtr run);
+    /// The kinds with a slot, one bit each: every kind below kSlotCount but the death, destruction,
+    /// time-limit, custom-event and two distance kinds (13, 18, 19, 20, 39, 40).
+    static constexpr std::uint64_t kSlotKinds =
+        ((std::uint64_t{1} << kSlotCount) - 1) &
+        ~((std::uint64_t{1} << 13) | (std::uint64_t{1} << 18) | (std::uint64_t{1} << 19) |
+          (std::uint64_t{1} << 20) | (std::uint64_t{1} << 39) | (std::uint64_t{1} << 40));
     static constexpr bool HasSlot(TriggeredEventType kind) {
-        const int index = static_cast<int>(kind);
-        if (index < 0 || index >= kSlotCount) return false;
-        return kind != TriggeredEventType::Died && kind != TriggeredEventType::SpawnerDestroyed &&
-               kind != TriggeredEventType::TimeLimit && kind != TriggeredEventType::CustomEvent &&
-               index != 39 && index != 40;
+        const auto index = static_cast<std::uint32_t>(kind);
+        return index < static_cast<std::uint32_t>(kSlotCount) && ((kSlotKinds >> index) & 1u) != 0;
     }
     void AddInterfaceRelays();
 
@@ -275,6 +283,7 @@ private:
     std::optional<float> _triggerEnterTime2D;
     std::vector<eng::Ref<TriggeredSpawnerV2>> _childSpawners;
     WavesByEvent _wavesByEvent;
+    eng::Ref<TriggeredSpawnerV2> _self;
 };
 
 }  // namespace waves

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -16,17 +17,20 @@
 
 namespace waves {
 
-void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
-                                           TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item,
+                                                        TriggeredWaveProgress& progress,
+                                                        TriggeredEventType kind) {
     progress.spawnedItems.push_back(item);
-    const eng::Ref<TriggeredSpawnedTracker> tracker = TakeOverItem(item);
+    TriggeredSpawnedTracker* const tracker = TakeOverItem(*item->owner());
     // Looked up after the take-over, which may run game code. A listener may have replaced the run
     // during this step: then the item reports to nothing.
     const RunPtr* current = FindActiveRun(kind, progress.settings->customEventName);
-    if (current != nullptr && current->get() == &progress) {
-        tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, progress.settings->customEventName, *current);
-    } else {
-        tracker->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, {}, nullptr);
+    if (tracker != nullptr) [[likely]] {
+        if (current != nullptr && current->get() == &progress) [[likely]] {
+            tracker->Init(SelfRef(), kind, progress.settings->customEventName, *current);
+        } else {
+            tracker->Init(SelfRef(), kind, {}, nullptr);
+        }
     }
     TriggeredSpawnerBase::FinishSpawnedItem(item, progress, kind);
 }
@@ -36,34 +40,50 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
     const RunPtr held = progress;
     const std::string_view name =
         held != nullptr ? std::string_view(held->settings->customEventName) : std::string_view();
-    TakeOverItem(instance)->Init(eng::Ref<TriggeredSpawnerV2>(this), kind, name, held);
+    if (TriggeredSpawnedTracker* tracker = TakeOverItem(*instance->owner()))
+        tracker->Init(SelfRef(), kind, name, held);
 }
 
-eng::Ref<TriggeredSpawnedTracker> TriggeredSpawnerV2::TakeOverItem(eng::Ref<eng::Transform> instance) {
-    eng::GameObject* const object = instance->owner();
-    // One walk over the item's components finds both trackers.
-    const eng::TypeInfo& syncroType = SyncroSpawnedTracker::StaticType();
-    const eng::TypeInfo& trackerType = TriggeredSpawnedTracker::StaticType();
-    SyncroSpawnedTracker* syncro = nullptr;
+[[gnu::hot]] eng::Ref<TriggeredSpawnerV2> TriggeredSpawnerV2::SelfRef() {
+    // Made once: a handle from a pointer asks the object table.
+    if (_self.Get() != this) [[unlikely]]
+        _self = this;
+    return _self;
+}
+
+[[gnu::hot]] TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
+    // Both trackers are final: a component is one when its type record is the tracker's, so one walk
+    // over the item's components compares records and climbs no class chains.
+    static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
+    const eng::TypeInfo* const syncroType = &SyncroSpawnedTracker::StaticType();
+    const eng::TypeInfo* const trackerType = &TriggeredSpawnedTracker::StaticType();
     TriggeredSpawnedTracker* tracker = nullptr;
-    for (eng::Component* component : object->components()) {
-        const eng::TypeInfo& type = component->GetType();
-        if (syncro == nullptr && type.IsSubclassOf(syncroType)) [[unlikely]]
-            syncro = static_cast<SyncroSpawnedTracker*>(component);
-        if (tracker == nullptr && type.IsSubclassOf(trackerType))
-            tracker = static_cast<TriggeredSpawnedTracker*>(component);
+    bool syncro = false;
+    for (eng::Component* component : object.components()) {
+        const eng::TypeInfo* const type = &component->TypeRecord();
+        if (type == trackerType) {
+            if (tracker == nullptr) tracker = static_cast<TriggeredSpawnedTracker*>(component);
+        } else if (type == syncroType) [[unlikely]] {
+            syncro = true;
+        }
     }
-    eng::Ref<TriggeredSpawnedTracker> ours = tracker;
-    if (syncro != nullptr) [[unlikely]]
-        eng::Object::DestroyImmediate(eng::Ref<SyncroSpawnedTracker>(syncro));
-    if (!ours) [[unlikely]]
-        ours = object->AddComponent<TriggeredSpawnedTracker>();
-    return ours;
+    if (syncro || tracker == nullptr) [[unlikely]]
+        return ReplaceTracker(object);
+    return tracker;
 }
 
-void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item, TriggeredEventType kind,
-                                              std::string_view customEventName,
-                                              const TriggeredWaveProgress* progress) {
+TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& object) {
+    if (const eng::Ref<SyncroSpawnedTracker> syncro = object.GetComponent<SyncroSpawnedTracker>())
+        eng::Object::DestroyImmediate(syncro);
+    eng::Ref<TriggeredSpawnedTracker> ours = object.GetComponent<TriggeredSpawnedTracker>();
+    if (!ours) ours = object.AddComponent<TriggeredSpawnedTracker>();
+    return ours.Get();
+}
+
+[[gnu::hot]] void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item,
+                                                           TriggeredEventType kind,
+                                                           std::string_view customEventName,
+                                                           const TriggeredWaveProgress* progress) {
     if (progress == nullptr || !item) return;
     // Reports of a run that was ended, replaced or reset are ignored.
     const RunPtr* current = FindActiveRun(kind, customEventName);

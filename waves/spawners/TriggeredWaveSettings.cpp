@@ -4,7 +4,7 @@
 
 namespace waves {
 
-eng::Vector3 TriggeredWaveSettings::GetNextWaveOffset() {
+[[gnu::hot]] eng::Vector3 TriggeredWaveSettings::GetNextWaveOffset() {
     if (waveOffsets.empty()) {
         waveOffsets.push_back(eng::Vector3::zero());
         return eng::Vector3::zero();

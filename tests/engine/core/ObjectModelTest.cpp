@@ -208,6 +208,48 @@ TEST_F(ObjectModel, InterfaceHandlesReachEachClassesOwnPart) {
     EXPECT_EQ(Ref<IDamageable>::FromParts(cases[3].object.id(), cases[3].object.slot())->Damage(), 1);
 }
 
+// Only ever built inside the test below, after other lookups have run.
+class LateBody : public PlatedBody {
+    ENG_COMPONENT(LateBody, PlatedBody)
+};
+
+TEST_F(ObjectModel, TypeRecordsAnswerLookupsAsTheClassTreeDoesWhateverChangesAroundThem) {
+    auto object = GameObject::Create("Object");
+    auto plated = object->AddComponent<PlatedBody>();
+    // Each class against each: itself and its bases match, derived and sibling classes do not.
+    const TypeInfo* types[] = {&Object::StaticType(), &Component::StaticType(),  &MonoBehaviour::StaticType(),
+                               &Body::StaticType(),   &PlatedBody::StaticType(), &MarkedPlates::StaticType(),
+                               &Armour::StaticType(), &Transform::StaticType()};
+    for (const TypeInfo* a : types) {
+        for (const TypeInfo* b : types) {
+            bool expected = false;
+            for (const TypeInfo* t = a; t != nullptr; t = t->base()) expected = expected || t == b;
+            EXPECT_EQ(a->IsSubclassOf(*b), expected) << a->name() << " of " << b->name();
+        }
+    }
+    EXPECT_EQ(&plated->TypeRecord(), &plated->GetType());
+    EXPECT_EQ(&object->transform()->TypeRecord(), &Transform::StaticType());
+
+    // A component added or removed after a lookup: the next lookup sees the list as it is.
+    EXPECT_EQ(object->GetComponent<Body>(), plated);
+    EXPECT_EQ(object->GetComponent<Armour>(), nullptr);
+    auto armour = object->AddComponent<Armour>();
+    EXPECT_EQ(object->GetComponent<Armour>(), armour);
+    EXPECT_EQ(object->GetComponent<Body>(), plated);  // the required Body was already there
+    Object::DestroyImmediate(plated);
+    EXPECT_EQ(object->GetComponent<Body>(), nullptr);
+    EXPECT_EQ(object->GetComponent<PlatedBody>(), nullptr);
+
+    // A type first built now, below classes already in use, answers for its whole chain.
+    auto late = object->AddComponent<LateBody>();
+    EXPECT_EQ(&late->TypeRecord(), &LateBody::StaticType());
+    EXPECT_EQ(object->GetComponent<Body>(), late);
+    EXPECT_EQ(object->GetComponent<PlatedBody>(), late);
+    EXPECT_EQ(object->GetComponent<MarkedPlates>(), nullptr);
+    EXPECT_EQ(object->GetComponent<IDamageable>()->Damage(), 3);  // the Armour comes first
+    EXPECT_EQ(object->GetComponents<IDamageable>().size(), 2u);
+}
+
 TEST_F(ObjectModel, RequiredComponentsComeFirstAndDisallowedDuplicatesAreNotAdded) {
     auto object = GameObject::Create("A");
     auto armour = object->AddComponent<Armour>();

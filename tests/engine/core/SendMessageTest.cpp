@@ -86,6 +86,17 @@ public:
     void Other() { Trace().push_back("DerivedListener.Other"); }
 };
 
+// Three levels: the middle class hides its base's Ping, the last lists nothing of its own.
+class LoudListener : public DerivedListener {
+    ENG_COMPONENT(LoudListener, DerivedListener)
+public:
+    ENG_MESSAGES(Ping)
+    void Ping() { Trace().push_back("LoudListener.Ping"); }
+};
+class QuietLoudListener : public LoudListener {
+    ENG_COMPONENT(QuietLoudListener, LoudListener)
+};
+
 class SendMessageTest : public CoreTest {
 protected:
     SendMessageTest() { Trace().clear(); }
@@ -271,6 +282,38 @@ TEST_F(SendMessageTest, HandlersComeFromTheWholeBaseChainAndPendingDestructionSt
     engine->Step();
     object->SendMessage("Ping");
     EXPECT_EQ(TakeTrace(), Strings{"BaseListener.Ping"});
+}
+
+TEST_F(SendMessageTest, TheNearestClassesHandlerRunsAndTheReceiversFollowTheComponentList) {
+    auto object = GameObject::Create("Target");
+    object->AddComponent<QuietLoudListener>();
+    object->SendMessage("Ping");
+    object->SendMessage("Other");  // found two classes up
+    EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "DerivedListener.Other"}));
+
+    // Components added and removed between sends, and ones without the handler in between.
+    object->AddComponent<Unlisted>();
+    auto receiver = object->AddComponent<Receiver>();
+    object->AddComponent<BaseListener>();
+    object->SendMessage("Ping");
+    EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "Target.Ping", "BaseListener.Ping"}));
+    Object::DestroyImmediate(receiver);
+    object->SendMessage("Ping");
+    EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "BaseListener.Ping"}));
+
+    // A receiver added by an earlier one during the send is not reached; one it removes is skipped.
+    auto first = object->AddComponent<Receiver>();
+    auto second = object->AddComponent<Receiver>();
+    first->action = [&] {
+        Object::DestroyImmediate(second);
+        object->AddComponent<Receiver>();
+    };
+    object->SendMessage("Ping");
+    EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "BaseListener.Ping", "Target.Ping"}));
+    first->action = nullptr;
+    object->SendMessage("Ping");
+    EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "BaseListener.Ping", "Target.Ping", "Target.Ping"}));
+    EXPECT_TRUE(log.entries().empty());
 }
 
 TEST_F(SendMessageTest, BroadcastWalksTheHierarchyAsItWasInPreOrderSkippingWhatGoesAway) {

@@ -8,6 +8,8 @@
 #include "engine/math/Vector3.h"
 #include "tests/waves/spawners/TriggeredV2Fixture.h"
 #include "waves/core/LevelSettings.h"
+#include "waves/core/PoolManager.h"
+#include "waves/spawners/TriggeredSpawnedTracker.h"
 #include "waves/spawners/TriggeredSpawnerV2.h"
 
 namespace {
@@ -19,6 +21,7 @@ using eng::Transform;
 using eng::Vector3;
 using waves::EventSourceMode;
 using waves::LevelSettings;
+using waves::PoolManager;
 using waves::TriggeredEventType;
 using waves::TriggeredRotationMode;
 using waves::TriggeredSpawnerV2;
@@ -72,6 +75,39 @@ TEST(TriggeredSpawnerV2CustomEvents, EveryListeningWaveTurnsTowardTheOriginAndSt
         EXPECT_TRUE(s->ListensToEvent("Boom"));
         EXPECT_FALSE(s->ListensToEvent("boom"));
     }
+}
+
+TEST(TriggeredSpawnerV2CustomEvents, ItemsReportToTheirEventRunWhichCompletesByEliminationOnce) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s = AddSpawnerV2("Spawner", [&](TriggeredSpawnerV2& sp) {
+        TriggeredWaveSettings& boom = AddEventWave(w, sp, "Boom");
+        boom.minimumQuantity.literalValue = 2;
+        boom.maximumQuantity.literalValue = 2;
+        boom.completeByElimination = true;
+        AddEventWave(w, sp, "Hit").completeByElimination = true;
+    });
+    w.world.Step();
+    s->ReceiveEvent("Hit", Vector3::zero());
+    s->ReceiveEvent("Boom", Vector3::zero());
+    w.world.Step();
+    RecordingTriggeredListener& heard = HeardV2(s);
+    ASSERT_EQ(heard.items.size(), 3u);
+    // The "Hit" run spawned first; the "Boom" run's two items carry its name back in their reports.
+    PoolManager::DespawnInstance(heard.items[1]);
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0) << "an item of the run is left";
+    PoolManager::DespawnInstance(heard.items[2]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CustomEvent"), 1);
+    EXPECT_GE(s->GetActiveProgress(Kind::CustomEvent, "Boom")->eliminatedTime, 0.0f);
+    EXPECT_LT(s->GetActiveProgress(Kind::CustomEvent, "Hit")->eliminatedTime, 0.0f);
+    for (const Ref<Transform>& item : heard.items) {
+        const Ref<waves::TriggeredSpawnedTracker> tracker =
+            item->gameObject()->GetComponent<waves::TriggeredSpawnedTracker>();
+        ASSERT_TRUE(tracker);
+        EXPECT_EQ(static_cast<bool>(tracker->Spawner()), item == heard.items[0])
+            << "a report clears the tracker";
+    }
+    PoolManager::DespawnInstance(heard.items[0]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CustomEvent"), 2) << "the \"Hit\" run";
 }
 
 TEST(TriggeredSpawnerV2CustomEvents, ARefusingGateStillRecordsTheOriginButStartsNothing) {
