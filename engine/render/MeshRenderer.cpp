@@ -128,6 +128,7 @@ void MeshRenderer::BuildGeometry(const RenderView& view, RenderGeometry& out) co
     }
     if (run != nullptr) append(run->firstIndex, runIndices, run->firstVertex, runVertices);
 }
+
 std::optional<Bounds> MeshRenderer::ComputeBounds() const {
     const Mesh* mesh = MeshOf(*this);
     if (mesh == nullptr || mesh->vertexCount() == 0) return std::nullopt;
