@@ -205,13 +205,42 @@ template <BlendMode Mode, int Channels>
         const I4 d0 = Splat4(static_cast<std::int32_t>(4 * h.e[0].stepX));
         const I4 d1 = Splat4(static_cast<std::int32_t>(4 * h.e[1].stepX));
         const I4 d2 = Splat4(static_cast<std::int32_t>(4 * h.e[2].stepX));
+        // Whole fours a register per channel: lane j of plane k is channel k of pixel j, formed with
+        // the operations, in the order, of the one-pixel loop below.
+        F4 k0[4], k1[4], k2[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            k0[k] = Splat(c0[k]);
+            k1[k] = Splat(c1[k]);
+            k2[k] = Splat(c2[k]);
+        }
         std::int64_t left = xb - xa + 1;
-        for (; left > 0; left -= 4, v0 += d0, v1 += d1, v2 += d2) {
+        for (; left >= 4; left -= 4, v0 += d0, v1 += d1, v2 += d2, out += 16, column += 4) {
             const F4 l0 = __builtin_convertvector(v0, F4) * inv;
             const F4 l1 = __builtin_convertvector(v1, F4) * inv;
             const F4 l2 = __builtin_convertvector(v2, F4) * inv;
-            const int n = left < 4 ? static_cast<int>(left) : 4;
-            for (int j = 0; j < n; ++j, out += 4, ++column) {
+            F4 s[4];
+            if constexpr (Channels == 1) {
+                s[0] = s[1] = s[2] = Splat(1.0f);
+                s[3] = __builtin_convertvector(
+                           (I4{row[column[0]], row[column[1]], row[column[2]], row[column[3]]}), F4) *
+                       kInv255;
+            } else {
+                UnpackPlanes(I4{static_cast<std::int32_t>(Word(row + column[0])),
+                                static_cast<std::int32_t>(Word(row + column[1])),
+                                static_cast<std::int32_t>(Word(row + column[2])),
+                                static_cast<std::int32_t>(Word(row + column[3]))},
+                             s);
+            }
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) s[k] = s[k] * (k0[k] * l0 + k1[k] * l1 + k2[k] * l2);
+            PutPlanes<Mode>(out, s);
+        }
+        if (left > 0) {
+            const F4 l0 = __builtin_convertvector(v0, F4) * inv;
+            const F4 l1 = __builtin_convertvector(v1, F4) * inv;
+            const F4 l2 = __builtin_convertvector(v2, F4) * inv;
+            for (int j = 0; j < left; ++j, out += 4, ++column) {
                 const F4 color = c0 * l0[j] + c1 * l1[j] + c2 * l2[j];
                 Put<Mode>(out, Texel<Channels>(row + *column) * color);
             }

@@ -61,6 +61,39 @@ template <BlendMode Mode>
     }
 }
 
+// Combine on four pixels held a register per channel (s[3], d[3] their alphas), each lane as Combine
+// forms it.
+template <BlendMode Mode>
+[[gnu::always_inline]] inline void CombinePlanes(F4 (&s)[4], const F4 (&d)[4]) {
+    const F4 a = s[3];
+    if constexpr (Mode == BlendMode::Alpha) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 3; ++k) s[k] = s[k] * a + d[k] * (1.0f - a);
+        s[3] = s[3] * 1.0f + d[3] * (1.0f - a);
+    } else if constexpr (Mode == BlendMode::Additive) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 3; ++k) s[k] = d[k] + s[k] * a;
+        s[3] = d[3] + s[3] * 1.0f;
+    } else if constexpr (Mode == BlendMode::Multiply) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) s[k] = s[k] * d[k];
+    } else if constexpr (Mode == BlendMode::Premultiplied) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) s[k] = s[k] + d[k] * (1.0f - a);
+    }
+}
+
+// Put on four consecutive pixels.
+template <BlendMode Mode>
+[[gnu::always_inline]] inline void PutPlanes(std::uint8_t* p, F4 (&s)[4]) {
+    if constexpr (Mode != BlendMode::Opaque) {
+        F4 d[4];
+        detail::UnpackPlanes(p, d);
+        CombinePlanes<Mode>(s, d);
+    }
+    detail::PackPlanes(s, p);
+}
+
 // Blends one pixel in place. Branch-free on the colour: which texels are transparent or opaque is
 // data the branch predictor cannot learn in general.
 template <BlendMode Mode>

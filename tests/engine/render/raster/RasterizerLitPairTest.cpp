@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,14 +43,19 @@ Texture MakeTexture(int width, int height, int channels, bool opaque) {
     return t;
 }
 
-Framebuffer MakeTarget(int width = kWidth, int height = kHeight) {
+// `everyByte`: each run of 256 pixels holds every value in every channel, each channel in its own order.
+Framebuffer MakeTarget(int width = kWidth, int height = kHeight, bool everyByte = false) {
     Framebuffer fb(width, height, true);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            const int i = y * width + x;
             fb.SetPixel(
                 x, y,
-                Color32(static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8),
-                        static_cast<std::uint8_t>(100 + x + y), static_cast<std::uint8_t>(60 + x * 4)));
+                everyByte
+                    ? Color32(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7 + 3),
+                              static_cast<std::uint8_t>(i * 13 + 5), static_cast<std::uint8_t>(255 - i))
+                    : Color32(static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8),
+                              static_cast<std::uint8_t>(100 + x + y), static_cast<std::uint8_t>(60 + x * 4)));
         }
     }
     return fb;
@@ -99,9 +105,9 @@ struct Outcome {
 // Draws the pair through DrawPairAsRect (the triangles as given where it refuses, as the frame drawer
 // does) and as the two triangles into another target, and compares every byte.
 Outcome Compare(const Vertex& p, const Vertex& q, const Vertex& r, const Vertex& s, const DrawState& state,
-                const RectInt* scissor, int width = kWidth, int height = kHeight) {
-    Framebuffer rect = MakeTarget(width, height), triangles = MakeTarget(width, height);
-    const Framebuffer before = MakeTarget(width, height);
+                const RectInt* scissor, int width = kWidth, int height = kHeight, bool everyByte = false) {
+    Framebuffer rect = MakeTarget(width, height, everyByte), triangles = MakeTarget(width, height, everyByte);
+    const Framebuffer before = MakeTarget(width, height, everyByte);
     Rasterizer a(rect), b(triangles);
     if (scissor != nullptr) {
         a.SetScissor(*scissor);
@@ -311,6 +317,51 @@ TEST(RasterizerLitPair, WideAndHugeCellsKeepTheirBytes) {
         const Outcome o = Compare(p, q, r, s, state, nullptr);
         EXPECT_TRUE(o.rect);
         EXPECT_EQ(o.mismatches, 0) << o.first;
+    }
+}
+
+TEST(RasterizerLitPair, OutOfRangeCornerColoursOverEveryDestinationByte) {
+    // Colours past 0..1, huge, infinite and NaN reach the packing's clamp, and over a target of every
+    // byte value the blends read back every destination; runs of every length up to the cell's width.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Color over(1.7f, -0.4f, 3.0f, 1.0f), huge(1e30f, 0.5f, -1e30f, 0.8f),
+        endless(inf, 0.2f, -inf, 1.5f);
+    const Color undefined(nan, 0.3f, 0.6f, 0.5f), negativeAlpha(0.5f, 0.9f, 0.1f, -0.3f),
+        plain(0.3f, 0.6f, 0.9f, 0.7f);
+    const Color lightings[][4] = {{over, plain, huge, negativeAlpha},
+                                  {plain, endless, plain, plain},
+                                  {undefined, plain, plain, over},
+                                  {huge, huge, plain, endless}};
+    struct Geometry {
+        float x0, y0, x1, y1;
+    };
+    // Over the whole target, and narrow cells whose rows are 1 to 8 pixels long.
+    const Geometry geometries[] = {
+        {-1.3f, -0.7f, 65.2f, 16.4f}, {2.0f, 1.0f, 10.5f, 15.0f}, {20.25f, 0.5f, 13.0f, 16.0f}};
+    const Texture rgba = MakeTexture(8, 4, 4, false), alpha = MakeTexture(4, 4, 1, false);
+    for (const Color(&colors)[4] : lightings) {
+        for (const Geometry& g : geometries) {
+            for (const Texture* texture : {&rgba, &alpha}) {
+                for (BlendMode mode : kModes) {
+                    for (int pair = 0; pair < kDiagonalPairs; ++pair) {
+                        SCOPED_TRACE(testing::Message() << "lighting " << (&colors - lightings) << " from "
+                                                        << g.x0 << " channels " << texture->view.channels
+                                                        << " blend " << int(mode) << " pair " << pair);
+                        const Cell cell{g.x0, g.y0, g.x1,
+                                        g.y1, 0.0f, 0.0f,
+                                        3.0f, 2.0f, {colors[0], colors[1], colors[2], colors[3]}};
+                        Vertex p, q, r, s;
+                        PairOf(cell, pair, p, q, r, s);
+                        DrawState state;
+                        state.blend = mode;
+                        state.texture = &texture->view;
+                        const Outcome o = Compare(p, q, r, s, state, nullptr, 64, 16, true);
+                        EXPECT_TRUE(o.rect);
+                        EXPECT_EQ(o.mismatches, 0) << o.first;
+                    }
+                }
+            }
+        }
     }
 }
 
