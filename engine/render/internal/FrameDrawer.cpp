@@ -1,8 +1,11 @@
 #include "engine/render/internal/FrameDrawer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -80,7 +83,7 @@ bool PlainWhite(const raster::ImageView& image) {
                        [](std::uint8_t b) { return b == 255; });
 }
 
-bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
+bool IsQuadAt(std::span<const std::uint32_t> indices, std::size_t i) {
     if (i + 6 > indices.size()) return false;
     const std::uint32_t b = indices[i];
     return indices[i + 1] == b + 1 && indices[i + 2] == b + 2 && indices[i + 3] == b &&
@@ -89,7 +92,7 @@ bool IsQuadAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
 
 // Two triangles (p, q, r), (q, p, s) sharing the edge p-q, as tile chunks lay them out: the quad
 // q, s, p, r split along the same diagonal.
-bool IsPairAt(const std::vector<std::uint32_t>& indices, std::size_t i) {
+bool IsPairAt(std::span<const std::uint32_t> indices, std::size_t i) {
     return i + 6 <= indices.size() && indices[i + 3] == indices[i + 1] && indices[i + 4] == indices[i];
 }
 
@@ -121,14 +124,69 @@ bool MayCull(const Material& material) {
     return true;
 }
 
+// Whether a draw with the material may be kept between frames: no pass runs a program or is told of
+// its runs, so its pixels follow from the geometry, the camera and the look alone.
+bool Keepable(const Material& material, std::size_t maxPasses) {
+    const Shader* shader = material.shader().Get();
+    if (shader == nullptr || !shader->isSupported() || shader->passCount() <= 0 ||
+        static_cast<std::size_t>(shader->passCount()) > maxPasses)
+        return false;
+    for (int p = 0; p < shader->passCount(); ++p) {
+        const ShaderPass& pass = shader->pass(p);
+        if (pass.fragment || pass.span || pass.bytes || pass.tables || pass.vertex || pass.onRun)
+            return false;
+    }
+    return true;
+}
+
+bool SnapOf(const Shader& shader, const MaterialView& view) {
+    return view.IsKeywordEnabled("PIXELSNAP_ON") ||
+           (shader.HasProperty(PixelSnapId()) && view.GetFloat(PixelSnapId()) > 0.0f);
+}
+
+Color TintOf(const Shader& shader, const MaterialView& view) {
+    return shader.HasProperty(ColorId()) ? view.GetColor(ColorId()) : Color::white();
+}
+
+// A sprite draws its own texture and never uses depth.
+Texture2D* SpriteTextureOf(const Renderer& renderer, bool& depth) {
+    depth = renderer.usesDepth();
+    if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&renderer)) {
+        depth = false;
+        if (sprite->sprite() != nullptr) return sprite->sprite()->texture().Get();
+    }
+    return nullptr;
+}
+
+// Bit for bit: a value that compares equal but is stored otherwise (-0, a NaN) counts as a change.
+template <class T>
+bool SameBytes(std::span<const T> a, std::span<const T> b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+}
+static_assert(sizeof(RenderVertex) == 9 * sizeof(float), "vertices compared as bytes have no padding");
+static_assert(sizeof(Matrix4x4) == 16 * sizeof(float), "matrices compared as bytes have no padding");
+
+std::array<std::uint32_t, 4> BitsOf(const Color& c) {
+    return {std::bit_cast<std::uint32_t>(c.r), std::bit_cast<std::uint32_t>(c.g),
+            std::bit_cast<std::uint32_t>(c.b), std::bit_cast<std::uint32_t>(c.a)};
+}
+
 }  // namespace
 
 void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry& geometry,
                                const Matrix4x4& worldToClip, const RectInt& viewport, const RectInt& scissor,
                                const Material& material, const MaterialPropertyBlock* block, bool depth,
                                Texture2D* mainTexture) {
+    DrawTriangles(target, geometry.vertices, geometry.indices, worldToClip, viewport, scissor, material,
+                  block, depth, mainTexture);
+}
+
+void FrameDrawer::DrawTriangles(raster::Framebuffer& target, std::span<const RenderVertex> vertices,
+                                std::span<const std::uint32_t> indices, const Matrix4x4& worldToClip,
+                                const RectInt& viewport, const RectInt& scissor, const Material& material,
+                                const MaterialPropertyBlock* block, bool depth, Texture2D* mainTexture) {
     const Shader* shader = material.shader().Get();
-    if (shader == nullptr || geometry.indices.empty()) return;
+    if (shader == nullptr || indices.empty()) return;
     if (!CheckSupported(*shader)) return;
     // Pixel programs read the sprite's texture as _MainTex, as the standard stage draws it.
     if (mainTexture != nullptr && HasProgram(*shader)) {
@@ -141,15 +199,14 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
         block = &_passBlock;
     }
     const MaterialView view(material, block);
-    const bool snap = view.IsKeywordEnabled("PIXELSNAP_ON") ||
-                      (shader->HasProperty(PixelSnapId()) && view.GetFloat(PixelSnapId()) > 0.0f);
+    const bool snap = SnapOf(*shader, view);
 
-    const std::size_t count = geometry.vertices.size();
+    const std::size_t count = vertices.size();
     // Projects the vertices, through a pass's vertex program when it has one.
     const auto project = [&](const VertexProgram* program, std::vector<raster::Vertex>& into) {
         into.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const RenderVertex& source = geometry.vertices[i];
+            const RenderVertex& source = vertices[i];
             raster::Vertex v;
             Vector3 position = source.position;
             v.u = source.uv.x;
@@ -215,7 +272,7 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
                 image = raster::ImageView::Of(*texture);
                 if (!PlainWhite(image)) state.texture = &image;
             }
-            const Color tint = shader->HasProperty(ColorId()) ? view.GetColor(ColorId()) : Color::white();
+            const Color tint = TintOf(*shader, view);
             if (tint != Color::white()) {
                 _tinted.assign(vertices->begin(), vertices->end());
                 for (raster::Vertex& v : _tinted) v.color = v.color * tint;
@@ -228,7 +285,6 @@ void FrameDrawer::DrawGeometry(raster::Framebuffer& target, const RenderGeometry
         if (!state.fragment && state.blend == raster::BlendMode::Alpha && !state.depthWrite &&
             std::all_of(vs.begin(), vs.end(), [](const raster::Vertex& v) { return v.color.a == 0.0f; }))
             continue;
-        const std::vector<std::uint32_t>& indices = geometry.indices;
         const RectInt clip = rasterizer.scissor();
         std::size_t i = 0;
         while (i + 3 <= indices.size()) {
@@ -267,22 +323,128 @@ void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::v
     DrawCamera(target, camera, renderers, canvases, ViewportOf(camera, target));
 }
 
+std::span<const RenderVertex> FrameDrawer::KeptDraw::Vertices(const RenderGeometry& pool) const {
+    return std::span<const RenderVertex>(pool.vertices).subspan(firstVertex, vertexCount);
+}
+
+std::span<const std::uint32_t> FrameDrawer::KeptDraw::Indices(const RenderGeometry& pool) const {
+    return std::span<const std::uint32_t>(pool.indices).subspan(firstIndex, indexCount);
+}
+
+bool FrameDrawer::KeptFrame::Same(std::size_t i) const {
+    const KeptDraw& a = next[i];
+    const KeptDraw& b = last[i];
+    return a.look == b.look && SameBytes(a.Vertices(nextGeometry), b.Vertices(lastGeometry)) &&
+           SameBytes(a.Indices(nextGeometry), b.Indices(lastGeometry));
+}
+
+FrameDrawer::KeptFrame& FrameDrawer::KeptFor(int camera) {
+    ++_uses;
+    if (_kept.capacity() < kMaxKeptCameras) _kept.reserve(kMaxKeptCameras);
+    KeptFrame* oldest = nullptr;
+    for (KeptFrame& kept : _kept) {
+        if (kept.camera == camera) {
+            kept.used = _uses;
+            return kept;
+        }
+        if (oldest == nullptr || kept.used < oldest->used) oldest = &kept;
+    }
+    if (_kept.size() < kMaxKeptCameras) {
+        oldest = &_kept.emplace_back();
+    } else {
+        *oldest = KeptFrame();
+    }
+    oldest->camera = camera;
+    oldest->used = _uses;
+    oldest->last.resize(kMaxKeptDraws);
+    oldest->next.resize(kMaxKeptDraws);
+    return *oldest;
+}
+
+// Builds the geometry of the leading renderers whose draws may be kept, one after another into
+// `kept.nextGeometry` (each draw's indices from its own first vertex), with their looks into
+// `kept.next`; returns how many.
+std::size_t FrameDrawer::GatherLeadingDraws(KeptFrame& kept, const RenderView& view) {
+    RenderGeometry& pool = kept.nextGeometry;
+    pool.Clear();
+    std::size_t lead = 0;
+    for (; lead < _keys.size() && lead < kMaxKeptDraws; ++lead) {
+        const Renderer* renderer = _keys[lead].renderer;
+        if (renderer == nullptr) break;
+        const Material* material = renderer->sharedMaterial().Get();
+        if (material == nullptr || !Keepable(*material, kMaxKeptPasses)) break;
+        KeptDraw& draw = kept.next[lead];
+        draw.firstVertex = pool.vertices.size();
+        draw.firstIndex = pool.indices.size();
+        // Renderers append, indexing from the whole list's start.
+        renderer->BuildGeometry(view, pool);
+        draw.vertexCount = pool.vertices.size() - draw.firstVertex;
+        draw.indexCount = pool.indices.size() - draw.firstIndex;
+        const auto base = static_cast<std::uint32_t>(draw.firstVertex);
+        for (std::size_t i = draw.firstIndex; i < pool.indices.size(); ++i) pool.indices[i] -= base;
+
+        DrawLook& look = draw.look;
+        look = DrawLook();
+        look.renderer = renderer->GetInstanceID();
+        const Shader& shader = *material->shader();
+        look.shader = shader.GetInstanceID();
+        look.passCount = static_cast<std::size_t>(shader.passCount());
+        for (std::size_t p = 0; p < look.passCount; ++p) {
+            const ShaderPass& pass = shader.pass(static_cast<int>(p));
+            look.passes[p] = static_cast<std::uint8_t>(static_cast<unsigned>(pass.blend) << 2 |
+                                                       (pass.zTest ? 2u : 0u) | (pass.zWrite ? 1u : 0u));
+        }
+        Texture2D* texture = SpriteTextureOf(*renderer, look.depth);
+        const MaterialView materialView(*material, renderer->propertyBlock());
+        look.snap = SnapOf(shader, materialView);
+        look.tint = BitsOf(TintOf(shader, materialView));
+        if (texture == nullptr) texture = materialView.GetTexture(MainTexId()).Get();
+        if (texture != nullptr) {
+            const raster::ImageView image = raster::ImageView::Of(*texture);
+            look.texture = texture->GetInstanceID();
+            look.textureVersion = texture->version();
+            look.pixels = image.pixels;
+            look.width = image.width;
+            look.height = image.height;
+            look.channels = image.channels;
+            look.filter = static_cast<int>(image.filter);
+            look.wrap = static_cast<int>(image.wrap);
+        }
+    }
+    return lead;
+}
+
+void FrameDrawer::SaveKept(KeptFrame& kept, const raster::Framebuffer& target) {
+    const RectInt& a = kept.area;
+    const auto row = static_cast<std::size_t>(a.width);
+    kept.pixels.resize(row * 4 * static_cast<std::size_t>(a.height));
+    kept.depth.resize(kept.depthBuffer ? row * static_cast<std::size_t>(a.height) : 0);
+    for (int y = 0; y < a.height; ++y) {
+        const std::size_t from =
+            static_cast<std::size_t>(a.y + y) * static_cast<std::size_t>(target.width()) +
+            static_cast<std::size_t>(a.x);
+        const std::size_t to = static_cast<std::size_t>(y) * row;
+        std::memcpy(kept.pixels.data() + to * 4, target.pixels().data() + from * 4, row * 4);
+        if (kept.depthBuffer)
+            std::memcpy(kept.depth.data() + to, target.depth().data() + from, row * sizeof(float));
+    }
+}
+
+void FrameDrawer::RestoreKept(const KeptFrame& kept, raster::Framebuffer& target) {
+    const RectInt& a = kept.area;
+    const auto row = static_cast<std::size_t>(a.width);
+    for (int y = 0; y < a.height; ++y) {
+        const std::size_t to = static_cast<std::size_t>(a.y + y) * static_cast<std::size_t>(target.width()) +
+                               static_cast<std::size_t>(a.x);
+        const std::size_t from = static_cast<std::size_t>(y) * row;
+        std::memcpy(target.pixels().data() + to * 4, kept.pixels.data() + from * 4, row * 4);
+        if (kept.depthBuffer)
+            std::memcpy(target.depth().data() + to, kept.depth.data() + from, row * sizeof(float));
+    }
+}
+
 void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::vector<Renderer*>& renderers,
                              const std::vector<const CanvasDrawList*>& canvases, const RectInt& viewport) {
-    switch (camera.clearFlags()) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor:
-            target.ClearRect(viewport.x, viewport.y, viewport.width, viewport.height,
-                             Color32(camera.backgroundColor()));
-            target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
-            break;
-        case CameraClearFlags::Depth:
-            target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
-            break;
-        case CameraClearFlags::Nothing:
-            break;
-    }
-
     const Transform& eye = *camera.transform();
     const Vector3 eyePosition = eye.position();
     const Vector3 forward = eye.forward();
@@ -311,11 +473,60 @@ void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::v
 
     const Matrix4x4 worldToClip = camera.worldToClipMatrix();
     const RenderView view{eyePosition, forward, camera.orthographic()};
-    const ScreenCull cull{worldToClip, viewport,
-                          Intersect(viewport, RectInt(0, 0, target.width(), target.height()))};
+    const RectInt area = Intersect(viewport, RectInt(0, 0, target.width(), target.height()));
+    const ScreenCull cull{worldToClip, viewport, area};
     RenderView culling = view;
     culling.cull = &cull;
-    for (const Key& key : _keys) {
+
+    // The leading draws that may be kept, and how many of them match the last frame's.
+    const CameraClearFlags flags = camera.clearFlags();
+    KeptFrame* kept = nullptr;
+    std::size_t lead = 0, same = 0, start = 0;
+    if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
+        kept = &KeptFor(cameraId);
+        const Color32 clear(camera.backgroundColor());
+        if (!kept->started || kept->viewport != viewport || kept->area != area || kept->clear != clear ||
+            kept->depthBuffer != target.hasDepth() ||
+            std::memcmp(&kept->worldToClip, &worldToClip, sizeof worldToClip) != 0) {
+            kept->started = true;
+            kept->viewport = viewport;
+            kept->area = area;
+            kept->clear = clear;
+            kept->depthBuffer = target.hasDepth();
+            kept->worldToClip = worldToClip;
+            kept->lastCount = 0;
+            kept->saved = 0;
+        }
+        // Keepable shaders leave out what the camera cannot show, as below.
+        lead = GatherLeadingDraws(*kept, culling);
+        while (same < lead && same < kept->lastCount && kept->Same(same)) ++same;
+        if (kept->saved > same) kept->saved = 0;
+        if (kept->saved > 0 && area.width > 0 && area.height > 0) {
+            RestoreKept(*kept, target);
+            start = kept->saved;
+            ++_stats.keptFrames;
+            _stats.keptDraws += start;
+        }
+    }
+
+    if (start == 0) {
+        switch (flags) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor:
+                target.ClearRect(viewport.x, viewport.y, viewport.width, viewport.height,
+                                 Color32(camera.backgroundColor()));
+                target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
+                break;
+            case CameraClearFlags::Depth:
+                target.ClearDepthRect(viewport.x, viewport.y, viewport.width, viewport.height);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
+    }
+
+    for (std::size_t i = start; i < _keys.size(); ++i) {
+        const Key& key = _keys[i];
         if (key.canvas != nullptr) {
             DrawCanvas(target, *key.canvas, worldToClip * FromColumnMajor(key.canvas->localToWorld), viewport,
                        false);
@@ -324,17 +535,31 @@ void FrameDrawer::DrawCamera(raster::Framebuffer& target, Camera& camera, std::v
         Renderer* renderer = key.renderer;
         const Ref<Material> material = renderer->sharedMaterial();
         if (material == nullptr) continue;
-        _geometry.Clear();
-        renderer->BuildGeometry(MayCull(*material) ? culling : view, _geometry);
-        // A sprite draws its own texture and never uses depth.
-        Texture2D* texture = nullptr;
-        bool depth = renderer->usesDepth();
-        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(renderer)) {
-            if (sprite->sprite() != nullptr) texture = sprite->sprite()->texture().Get();
-            depth = false;
+        std::span<const RenderVertex> vertices;
+        std::span<const std::uint32_t> indices;
+        if (i < lead) {
+            vertices = kept->next[i].Vertices(kept->nextGeometry);
+            indices = kept->next[i].Indices(kept->nextGeometry);
+        } else {
+            _geometry.Clear();
+            renderer->BuildGeometry(MayCull(*material) ? culling : view, _geometry);
+            vertices = _geometry.vertices;
+            indices = _geometry.indices;
         }
-        DrawGeometry(target, _geometry, worldToClip, viewport, viewport, *material, renderer->propertyBlock(),
-                     depth, texture);
+        bool depth = false;
+        Texture2D* texture = SpriteTextureOf(*renderer, depth);
+        DrawTriangles(target, vertices, indices, worldToClip, viewport, viewport, *material,
+                      renderer->propertyBlock(), depth, texture);
+        // The pixels after the draws that two frames share are kept for the next frame.
+        if (i + 1 == same && same != kept->saved && area.width > 0 && area.height > 0) {
+            SaveKept(*kept, target);
+            kept->saved = same;
+        }
+    }
+    if (kept != nullptr) {
+        std::swap(kept->last, kept->next);
+        std::swap(kept->lastGeometry, kept->nextGeometry);
+        kept->lastCount = lead;
     }
 }
 
