@@ -21,33 +21,6 @@
 namespace eng::test {
 namespace {
 
-// Cells of 4 units, 10 x 5 of them from (4, 4), corner colours differing from cell to cell, some
-// cells see-through.
-Ref<Mesh> Cells(float z = 0.0f) {
-    std::vector<Vector3> vertices;
-    std::vector<Color32> colors;
-    std::vector<int> triangles;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            const auto b = static_cast<int>(vertices.size());
-            const float x = 4.0f + 4.0f * static_cast<float>(column),
-                        y = 4.0f + 4.0f * static_cast<float>(row);
-            vertices.insert(vertices.end(), {{x, y, z}, {x + 4, y, z}, {x, y + 4, z}, {x + 4, y + 4, z}});
-            for (int k = 0; k < 4; ++k) {
-                colors.push_back(Color32(static_cast<std::uint8_t>((column * 37 + k * 53) % 256),
-                                         static_cast<std::uint8_t>((row * 71 + k * 29) % 256), 200,
-                                         (column + row) % 4 == 1 ? 128 : 255));
-            }
-            triangles.insert(triangles.end(), {b + 3, b, b + 2, b, b + 3, b + 1});
-        }
-    }
-    Ref<Mesh> mesh = Mesh::Create();
-    mesh->SetVertices(vertices);
-    mesh->SetTriangles(triangles);
-    mesh->SetColors32(colors);
-    return mesh;
-}
-
 // A 4 x 4 texture with one see-through texel and one half-transparent.
 Ref<Texture2D> Checker() {
     Ref<Texture2D> texture = Texture2D::Create(4, 4);
@@ -71,7 +44,7 @@ protected:
         camera = AddCamera("Camera", Color(0.1f, 0.2f, 0.3f, 1.0f));
         world.Step();  // the built-in shaders
         Ref<GameObject> object = world.Spawn("Cells");
-        mesh = Cells();
+        mesh = CellMesh(4.0f, 4.0f, 4.0f, 10, 5);
         object->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
         cells = object->AddComponent<MeshRenderer>();
         cells->SetSharedMaterial(Material::Create(Shader::Find("Engine/Sprite")));
@@ -211,7 +184,7 @@ TEST_F(KeptFrames, KeepingStopsAtTheFirstDrawThatChangesOrRunsAProgram) {
         return Color(fragment.color.r, static_cast<float>(frame % 7) / 7.0f, 0.0f, 1.0f);
     };
     Ref<GameObject> object = world.Spawn("Pulse");
-    object->AddComponent<MeshFilter>()->SetSharedMesh(Cells(0.0f));
+    object->AddComponent<MeshFilter>()->SetSharedMesh(CellMesh(4.0f, 4.0f, 4.0f, 10, 5));
     Ref<MeshRenderer> pulse = object->AddComponent<MeshRenderer>();
     pulse->SetSharedMaterial(Material::Create(Shader::Register(desc)));
     pulse->SetSortingOrder(-5);
@@ -228,14 +201,14 @@ TEST_F(KeptFrames, DepthComesBackWithThePixels) {
     const Ref<Material> unlit = Material::Create(Shader::Find("Engine/Unlit"));
     cells->SetSharedMaterial(unlit);
     Ref<GameObject> object = world.Spawn("Near");
-    object->AddComponent<MeshFilter>()->SetSharedMesh(Cells(-2.0f));
+    object->AddComponent<MeshFilter>()->SetSharedMesh(CellMesh(4.0f, 4.0f, 4.0f, 10, 5));
     Ref<MeshRenderer> near = object->AddComponent<MeshRenderer>();
     near->SetSharedMaterial(unlit);
     near->SetSortingOrder(5);
     drawn = {cells, near};
     for (int i = 0; i < 6; ++i) {
         // In front of the cells and then behind them, over them and beside them.
-        near->transform()->SetPosition(Vector3(static_cast<float>(i * 3), 0.0f, i % 2 == 0 ? 0.0f : 4.0f));
+        near->transform()->SetPosition(Vector3(static_cast<float>(i * 3), 0.0f, i % 2 == 0 ? -2.0f : 2.0f));
         Frame("near, frame " + std::to_string(i), false);
     }
     EXPECT_GE(keeping.stats().keptFrames, 4u);

@@ -130,39 +130,6 @@ TEST(ScreenCullTest, NoPointOfAnExcludedBoxProjectsIntoTheClip) {
     }
 }
 
-// Cells of `cell` units from (x0, y0), `columns` x `rows`, laid out as tile chunks lay them (four
-// corners each, the triangles (b+3, b, b+2), (b, b+3, b+1)), with corner colours that differ in some
-// cells and see-through ones in others.
-Ref<Mesh> CellMesh(float x0, float y0, float cell, int columns, int rows) {
-    std::vector<Vector3> vertices;
-    std::vector<Color32> colors;
-    std::vector<int> triangles;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const auto b = static_cast<int>(vertices.size());
-            const float x = x0 + cell * static_cast<float>(column), y = y0 + cell * static_cast<float>(row);
-            vertices.insert(
-                vertices.end(),
-                {{x, y, 0.0f}, {x + cell, y, 0.0f}, {x, y + cell, 0.0f}, {x + cell, y + cell, 0.0f}});
-            const auto shade = [&](int k) {
-                return static_cast<std::uint8_t>((column * 37 + row * 11 + k * 53) % 256);
-            };
-            const bool lit = (column + row) % 3 == 0;
-            const std::uint8_t alpha = (column * row) % 4 == 1 ? 128 : 255;
-            for (int k = 0; k < 4; ++k) {
-                const int j = lit ? k : 0;
-                colors.push_back(Color32(shade(j), shade(j + 1), 255, alpha));
-            }
-            triangles.insert(triangles.end(), {b + 3, b, b + 2, b, b + 3, b + 1});
-        }
-    }
-    Ref<Mesh> mesh = Mesh::Create();
-    mesh->SetVertices(vertices);
-    mesh->SetTriangles(triangles);
-    mesh->SetColors32(colors);
-    return mesh;
-}
-
 std::vector<Color32> Screen() {
     const raster::Framebuffer& screen = RenderSystem::screen();
     std::vector<Color32> pixels;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color32.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,6 +30,39 @@ inline Ref<Sprite> SolidSprite(Color32 color, int width = 8, int height = 8,
     }
     return Sprite::Create(texture, Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
                           pivot, pixelsPerUnit);
+}
+
+// Cells of `cell` units from (x0, y0), `columns` x `rows`, laid out as tile chunks lay them (four
+// corners each, the triangles (b+3, b, b+2), (b, b+3, b+1)), with corner colours that differ in some
+// cells and see-through ones in others.
+inline Ref<Mesh> CellMesh(float x0, float y0, float cell, int columns, int rows) {
+    std::vector<Vector3> vertices;
+    std::vector<Color32> colors;
+    std::vector<int> triangles;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const auto b = static_cast<int>(vertices.size());
+            const float x = x0 + cell * static_cast<float>(column), y = y0 + cell * static_cast<float>(row);
+            vertices.insert(
+                vertices.end(),
+                {{x, y, 0.0f}, {x + cell, y, 0.0f}, {x, y + cell, 0.0f}, {x + cell, y + cell, 0.0f}});
+            const auto shade = [&](int k) {
+                return static_cast<std::uint8_t>((column * 37 + row * 11 + k * 53) % 256);
+            };
+            const bool lit = (column + row) % 3 == 0;
+            const std::uint8_t alpha = (column * row) % 4 == 1 ? 128 : 255;
+            for (int k = 0; k < 4; ++k) {
+                const int j = lit ? k : 0;
+                colors.push_back(Color32(shade(j), shade(j + 1), 255, alpha));
+            }
+            triangles.insert(triangles.end(), {b + 3, b, b + 2, b, b + 3, b + 1});
+        }
+    }
+    Ref<Mesh> mesh = Mesh::Create();
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->SetColors32(colors);
+    return mesh;
 }
 
 /// A 64 × 36 back buffer drawn in full, and an orthographic camera showing world (0, 0)..(64, 36) at one
