@@ -71,6 +71,16 @@ using eng::Vector3;
 constexpr double kDeltaTime = 1.0 / 64.0;
 constexpr int kSeed = 1;
 
+// As the blaster fires: a pooled shot at the hero's hand, flying the way it faces.
+void Launch(const character::Character& hero, eng::GameObject& shot) {
+    const bool right = hero.IsFacingRight();
+    shot.transform()->SetPosition(hero.transform()->position() + Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
+    const Ref<combat::Projectile> projectile = shot.GetComponent<combat::Projectile>();
+    projectile->SetOwner(hero.gameObject());
+    shot.SetActive(true);
+    projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+}
+
 // Counts warnings and worse while it lives: a benchmark of a game that complains measures the wrong
 // thing.
 class ComplaintCounter {
@@ -461,20 +471,13 @@ private:
         return flying;
     }
 
-    // As the blaster fires: a shot from the pool at the hero's hand, flying the way it faces.
     void Fire() {
         const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
         if (shot == nullptr) {
             ++_shortOfShots;
             return;
         }
-        const bool right = _hero->IsFacingRight();
-        shot->transform()->SetPosition(_hero->transform()->position() +
-                                       Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
-        const Ref<combat::Projectile> projectile = shot->GetComponent<combat::Projectile>();
-        projectile->SetOwner(_hero->gameObject());
-        shot->SetActive(true);
-        projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+        Launch(*_hero, *shot);
         if (std::find(_fired.begin(), _fired.end(), shot) == _fired.end()) _fired.push_back(shot);
         _spawned = true;
     }
@@ -762,13 +765,7 @@ private:
             ++_shortOfShots;
             return;
         }
-        const bool right = _hero->IsFacingRight();
-        shot->transform()->SetPosition(_hero->transform()->position() +
-                                       Vector3(right ? 0.8f : -0.8f, 0.0f, 0.0f));
-        const Ref<combat::Projectile> projectile = shot->GetComponent<combat::Projectile>();
-        projectile->SetOwner(_hero->gameObject());
-        shot->SetActive(true);
-        projectile->SetDirection(Vector3(1.0f, 0.0f, 0.0f), eng::Quaternion::identity(), right);
+        Launch(*_hero, *shot);
         Keep(_fired, shot);
         _spawned += " shot";
     }
