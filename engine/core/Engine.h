@@ -217,12 +217,17 @@ private:
     /// Appends a new component as AddComponent does, without adding required components and without
     /// waking it.
     Component* AttachComponent(GameObject& object, const TypeInfo& type);
-    void CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)());
+    /// Calls one life-cycle message of a behaviour whose type overrides it: the test is inline at each
+    /// caller (EngineInternals.h), the call out of line.
+    inline void CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)());
+    void CallOverriddenLifecycle(MonoBehaviour& behaviour, void (MonoBehaviour::*method)());
     void WakeComponents(std::vector<Component*>& batch);
     bool IsEnabledFlag(const Component& component) const;
     void EnableIfActive(Component& component);
     void DisableIfNotified(Component& component);
-    void QueueStart(MonoBehaviour& behaviour);
+    /// Queues a behaviour for Start unless it started or waits already (the test inline, as above).
+    inline void QueueStart(MonoBehaviour& behaviour);
+    void EnqueueStart(MonoBehaviour& behaviour);
     void UpdateActivation(GameObject& object);
 
     // Destruction (EngineDestruction.cpp).

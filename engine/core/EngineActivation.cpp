@@ -188,9 +188,8 @@ void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
     WakeComponents(batch);
 }
 
-// Calls one life-cycle message of a behaviour that overrides it, counted as a callback on the stack.
-void Engine::CallLifecycle(MonoBehaviour& behaviour, Message message, void (MonoBehaviour::*method)()) {
-    if (!behaviour.TypeRecord().Overrides(message)) return;
+// Calls a life-cycle message the behaviour overrides, counted as a callback on the stack.
+void Engine::CallOverriddenLifecycle(MonoBehaviour& behaviour, void (MonoBehaviour::*method)()) {
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }
@@ -256,15 +255,11 @@ void Engine::EnableIfActive(Component& component) {
     }
     MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
     if (behaviour == nullptr) return;
-    // Most behaviours of a pooled object override neither: the calls are skipped here.
-    if (behaviour->TypeRecord().Overrides(Message::OnEnable)) {
-        CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
-    }
-    if (!behaviour->_life.started) QueueStart(*behaviour);
+    CallLifecycle(*behaviour, Message::OnEnable, &MonoBehaviour::OnEnable);
+    QueueStart(*behaviour);
 }
 
-void Engine::QueueStart(MonoBehaviour& behaviour) {
-    if (behaviour._life.started || behaviour._life.queuedForStart) return;
+void Engine::EnqueueStart(MonoBehaviour& behaviour) {
     behaviour._life.queuedForStart = true;
     // From the fixed steps on, a new component starts in the next frame.
     const bool late =
@@ -277,9 +272,7 @@ void Engine::DisableIfNotified(Component& component) {
     if (!component._life.enableNotified) return;
     component._life.enableNotified = false;
     MonoBehaviour* behaviour = AsMonoBehaviour(*_internals, component);
-    if (behaviour != nullptr && behaviour->TypeRecord().Overrides(Message::OnDisable)) {
-        CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
-    }
+    if (behaviour != nullptr) CallLifecycle(*behaviour, Message::OnDisable, &MonoBehaviour::OnDisable);
     for (EngineObserver* observer : detail::ObserverPass(*_internals)) {
         observer->OnComponentDisabled(component);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/TypeInfo.h"
@@ -235,5 +236,14 @@ private:
 };
 
 }  // namespace detail
+
+inline void Engine::CallLifecycle(MonoBehaviour& behaviour, Message message,
+                                  void (MonoBehaviour::*method)()) {
+    if (behaviour.TypeRecord().Overrides(message)) CallOverriddenLifecycle(behaviour, method);
+}
+
+inline void Engine::QueueStart(MonoBehaviour& behaviour) {
+    if (!behaviour._life.started && !behaviour._life.queuedForStart) EnqueueStart(behaviour);
+}
 
 }  // namespace eng

@@ -1,5 +1,10 @@
 #include "engine/core/TypeInfo.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace eng {
@@ -33,12 +38,37 @@ TypeInfo::TypeInfo(Init init)
     _hasHandlers = !_handlers.empty() || !_inheritedHandlers.empty();
 }
 
+namespace {
+
+// Message names are short: one of 8 to 16 characters is compared as two words that may overlap, where
+// a library compare of equal lengths is a call.
+bool SameName(const std::string& listed, std::string_view name) {
+    const std::size_t size = name.size();
+    if (listed.size() != size) return false;
+    const char* const a = listed.data();
+    const char* const b = name.data();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t a0 = 0;
+        std::uint64_t b0 = 0;
+        std::uint64_t a1 = 0;
+        std::uint64_t b1 = 0;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + size - 8, 8);
+        std::memcpy(&b1, b + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+}  // namespace
+
 const MessageHandler* TypeInfo::FindListedMessage(std::string_view name) const {
     for (const MessageHandler& handler : _handlers) {
-        if (handler.name == name) return &handler;
+        if (SameName(handler.name, name)) return &handler;
     }
     for (const MessageHandler* handler : _inheritedHandlers) {
-        if (handler->name == name) return handler;
+        if (SameName(handler->name, name)) return handler;
     }
     return nullptr;
 }

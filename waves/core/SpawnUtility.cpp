@@ -65,11 +65,14 @@ void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
 
 [[gnu::hot]] void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned,
                                               eng::Ref<eng::GameObject> spawner) {
-    if (spawned == nullptr) return;
-    // Every spawned item passes here: its components are read in place, no handle made.
-    for (eng::Component* component : spawned->owner()->components()) {
-        if (Killable* killable = eng::detail::MatchComponent<Killable>(component)) {
-            killable->SetSpawnedFrom(spawner);
+    const eng::Transform* const item = spawned.Get();
+    if (item == nullptr) return;
+    // Every spawned item passes here: its components are read in place, no handle made, and each one's
+    // type record is compared inline with the killable's, kept once.
+    static const eng::TypeInfo& killableType = Killable::StaticType();
+    for (eng::Component* component : item->owner()->components()) {
+        if (component->TypeRecord().IsSubclassOf(killableType)) {
+            static_cast<Killable*>(component)->SetSpawnedFrom(spawner);
             return;
         }
     }

@@ -4,16 +4,6 @@
 
 namespace waves {
 
-[[gnu::hot]] void TriggeredSpawnedTracker::Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind,
-                                                std::string_view customEventName,
-                                                const std::shared_ptr<TriggeredWaveProgress>& progress) {
-    _spawner = spawner;
-    _eventKind = kind;
-    if (!customEventName.empty() || !_customEventName.empty()) _customEventName.assign(customEventName);
-    _progress = progress;
-    _run = progress.get();
-}
-
 [[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnedTracker::CachedTransform() {
     if (!_cachedTransform) _cachedTransform = transform();
     return _cachedTransform;

@@ -25,7 +25,14 @@ public:
     ENG_MESSAGES(OnDespawned);
 
     void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string_view customEventName,
-              const std::shared_ptr<TriggeredWaveProgress>& progress);
+              const std::shared_ptr<TriggeredWaveProgress>& progress) {
+        _spawner = spawner;
+        _eventKind = kind;
+        if (!customEventName.empty() || !_customEventName.empty()) [[unlikely]]
+            _customEventName.assign(customEventName);
+        _progress = progress;
+        _run = progress.get();
+    }
     /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
     [[gnu::hot]] void OnDespawned() { ReportDespawn(); }
     void ReportDespawn();

@@ -194,6 +194,7 @@ protected:
 
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
+    bool KeepsBaseItemOperations() const override { return &TypeRecord() == &StaticType(); }
 
 private:
     static constexpr int kSlotCount = 39;

@@ -332,7 +332,6 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
 [[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     if (progress == nullptr || StoppedBySpawnersDisabled()) return;
     TriggeredWaveProgress& run = *progress;
-    TriggeredWaveSettings& wave = *run.settings;
 
     if (run.finished) {
         RepeatStep(run, kind);
@@ -351,20 +350,51 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
         return;
     }
 
+    if (_baseItemOperations < 0) [[unlikely]]
+        _baseItemOperations = KeepsBaseItemOperations() ? 1 : 0;
+    if (_baseItemOperations != 0) [[likely]] {
+        SpawnItems<true>(run, kind, now, deltaTime);
+    } else {
+        SpawnItems<false>(run, kind, now, deltaTime);
+    }
+}
+
+// The item operations of a generation's own class are the base's: called here directly, without a
+// virtual hop. A subclass may override any of them, so its step makes the virtual calls.
+template <bool Direct>
+[[gnu::hot]] void TriggeredSpawnerBase::SpawnItems(TriggeredWaveProgress& run, TriggeredEventType kind,
+                                                   float now, float deltaTime) {
+    TriggeredWaveSettings& wave = *run.settings;
     int batch = 1;
     if (run.spawnInterval < deltaTime) {
         batch = run.spawnInterval == 0.0f ? run.itemsToSpawn
                                           : eng::Mathf::CeilToInt(deltaTime / run.spawnInterval);
     }
-    batch = CapBatch(run, std::min(batch, run.itemsToSpawn - run.spawnedCount));
+    batch = std::min(batch, run.itemsToSpawn - run.spawnedCount);
+    if constexpr (Direct) {
+        batch = TriggeredSpawnerBase::CapBatch(run, batch);
+    } else {
+        batch = CapBatch(run, batch);
+    }
     if (batch < 1) [[unlikely]] {
         AfterSpawnStep(run);
         return;
     }
 
     for (int i = 0; i < batch && !run.finished; ++i) {
-        if (IsSpawnAllowedNow()) {
-            const eng::Ref<eng::Transform> prefab = ChooseWavePrefab(run);
+        bool allowed;
+        if constexpr (Direct) {
+            allowed = TriggeredSpawnerBase::IsSpawnAllowedNow();
+        } else {
+            allowed = IsSpawnAllowedNow();
+        }
+        if (allowed) {
+            eng::Ref<eng::Transform> prefab;
+            if constexpr (Direct) {
+                prefab = TriggeredSpawnerBase::ChooseWavePrefab(run);
+            } else {
+                prefab = ChooseWavePrefab(run);
+            }
             if (!prefab) [[unlikely]] {
                 // A pool that gives nothing this time leaves the item owed.
                 if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
@@ -376,10 +406,19 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
                 EndWave(kind, wave.customEventName);
                 return;
             }
-            const eng::Vector3 position =
-                ComputeSpawnPosition(CachedTransform()->position(), run.spawnedCount, run);
-            const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
-            const eng::Ref<eng::Transform> item = CreateWaveItem(prefab, position, rotation);
+            const eng::Vector3 origin = CachedTransform()->position();
+            eng::Ref<eng::Transform> item;
+            if constexpr (Direct) {
+                const eng::Vector3 position =
+                    TriggeredSpawnerBase::ComputeSpawnPosition(origin, run.spawnedCount, run);
+                const eng::Quaternion rotation =
+                    TriggeredSpawnerBase::ComputeSpawnRotation(prefab, run.spawnedCount, run);
+                item = TriggeredSpawnerBase::CreateWaveItem(prefab, position, rotation);
+            } else {
+                const eng::Vector3 position = ComputeSpawnPosition(origin, run.spawnedCount, run);
+                const eng::Quaternion rotation = ComputeSpawnRotation(prefab, run.spawnedCount, run);
+                item = CreateWaveItem(prefab, position, rotation);
+            }
             // Recording the spawner runs no game code: the item's state is asked once.
             const bool made = static_cast<bool>(item);
             if (!LevelSettings::IsQuitting()) [[likely]] {
@@ -619,12 +658,7 @@ eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transfo
 [[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
                                                                          TriggeredWaveProgress& progress,
                                                                          TriggeredEventType kind) {
-    TriggeredWaveSettings& wave = *progress.settings;
-    if (wave.nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
-        spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {
-        AdjustSpawnedItem(item, wave);
-    }
-    if (TriggeredSpawnerListener* heard = Listener()) heard->ItemSpawned(kind, item);
+    FinishItemAsBase(item, progress, kind);
 }
 
 void TriggeredSpawnerBase::AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,

@@ -147,6 +147,15 @@ public:
     /// Nudge, layer and tag, then the listener's ItemSpawned.
     virtual void FinishSpawnedItem(eng::Ref<eng::Transform> item, TriggeredWaveProgress& progress,
                                    TriggeredEventType kind);
+    /// The base's FinishSpawnedItem, inline for a generation that extends it.
+    void FinishItemAsBase(const eng::Ref<eng::Transform>& item, TriggeredWaveProgress& progress,
+                          TriggeredEventType kind) {
+        if (progress.settings->nudgeEnabled || spawnLayerMode != SpawnLayerTagMode::KeepPrefabSetting ||
+            spawnTagMode != SpawnLayerTagMode::KeepPrefabSetting) [[unlikely]] {
+            AdjustSpawnedItem(item, *progress.settings);
+        }
+        if (TriggeredSpawnerListener* heard = Listener()) heard->ItemSpawned(kind, item);
+    }
 
     // ---- Ending (the generation's layout) ----
 
@@ -192,6 +201,11 @@ protected:
     /// listener's notice and the repeat counters.
     virtual void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
 
+    /// Whether this object is of exactly the generation's own class, which keeps the base's item
+    /// operations (prefab choice, placement, creation, the batch cap and the spawn permission): the
+    /// spawn step then calls them directly. Any subclass (it has its own type record) answers false.
+    virtual bool KeepsBaseItemOperations() const { return false; }
+
     /// "Triggered spawner 'name'": how messages name the spawner.
     std::string SpawnerLabel() const;
 
@@ -207,6 +221,9 @@ private:
     // of such a wave runs in a short stretch of code.
     /// A finished run: its repeat when one is due.
     [[gnu::noinline]] void RepeatStep(TriggeredWaveProgress& run, TriggeredEventType kind);
+    /// The spawn step's items; with `Direct` the item operations are called as the base's.
+    template <bool Direct>
+    void SpawnItems(TriggeredWaveProgress& run, TriggeredEventType kind, float now, float deltaTime);
     [[gnu::cold, gnu::noinline]] void ReportFailedItem(const eng::Ref<eng::Transform>& prefab,
                                                        TriggeredEventType kind);
     /// BasePosition with a custom value or another object on some axis.
@@ -221,6 +238,8 @@ private:
 
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<eng::GameObject> _cachedObject;
+    /// KeepsBaseItemOperations, asked once: -1 until then.
+    std::int8_t _baseItemOperations = -1;
 };
 
 }  // namespace waves

@@ -176,9 +176,7 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     if (slot == nullptr || slot.use_count() != 1 || !slot->spawnedItems.empty()) return nullptr;
     // Its item list keeps its storage for the new run.
     TriggeredWaveProgress& run = *slot;
-    std::vector<eng::Ref<eng::Transform>> items = std::move(run.spawnedItems);
-    run = TriggeredWaveProgress{};
-    run.spawnedItems = std::move(items);
+    run.Restart();
     run.spawnedItems.reserve(static_cast<std::size_t>(count));
     return &run;
 }

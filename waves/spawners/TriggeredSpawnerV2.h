@@ -213,6 +213,7 @@ protected:
 
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
+    bool KeepsBaseItemOperations() const override { return &TypeRecord() == &StaticType(); }
     /// The kind's current record, reset, when only its slot holds it and no item of it is left (no
     /// tracker can then report to it); else null.
     TriggeredWaveProgress* ReuseRunRecord(TriggeredEventType kind, int count) override;
@@ -243,8 +244,12 @@ private:
     static TriggeredSpawnedTracker* TakeOverItem(eng::GameObject& object);
     /// TakeOverItem's rare part: the synchronised spawner's tracker goes, ours is added when missing.
     [[gnu::cold, gnu::noinline]] static TriggeredSpawnedTracker* ReplaceTracker(eng::GameObject& object);
-    /// A handle to this spawner, made once.
-    eng::Ref<TriggeredSpawnerV2> SelfRef();
+    /// A handle to this spawner, made once (a handle from a pointer asks the object table).
+    eng::Ref<TriggeredSpawnerV2> SelfRef() {
+        if (_self.Get() != this) [[unlikely]]
+            _self = this;
+        return _self;
+    }
     /// The elimination completion of a run (once).
     void CompleteRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
     RunPtr ActiveRun(TriggeredEventType kind, std::string_view customEventName) const;

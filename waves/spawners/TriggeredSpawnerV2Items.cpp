@@ -32,7 +32,7 @@ namespace waves {
             tracker->Init(SelfRef(), kind, {}, nullptr);
         }
     }
-    TriggeredSpawnerBase::FinishSpawnedItem(item, progress, kind);
+    FinishItemAsBase(item, progress, kind);
 }
 
 void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, TriggeredEventType kind,
@@ -44,19 +44,12 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
         tracker->Init(SelfRef(), kind, name, held);
 }
 
-[[gnu::hot]] eng::Ref<TriggeredSpawnerV2> TriggeredSpawnerV2::SelfRef() {
-    // Made once: a handle from a pointer asks the object table.
-    if (_self.Get() != this) [[unlikely]]
-        _self = this;
-    return _self;
-}
-
 [[gnu::hot]] TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
     // Both trackers are final: a component is one when its type record is the tracker's, so one walk
     // over the item's components compares records and climbs no class chains.
     static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
-    const eng::TypeInfo* const syncroType = &SyncroSpawnedTracker::StaticType();
-    const eng::TypeInfo* const trackerType = &TriggeredSpawnedTracker::StaticType();
+    static const eng::TypeInfo* const syncroType = &SyncroSpawnedTracker::StaticType();
+    static const eng::TypeInfo* const trackerType = &TriggeredSpawnedTracker::StaticType();
     TriggeredSpawnedTracker* tracker = nullptr;
     bool syncro = false;
     for (eng::Component* component : object.components()) {

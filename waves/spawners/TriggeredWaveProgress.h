@@ -36,6 +36,27 @@ struct TriggeredWaveProgress {
     /// Second generation: when the last item went away (-1 until then), and that item.
     float eliminatedTime = -1.0f;
     eng::Ref<eng::Transform> lastDespawned;
+
+    /// Back to a new record's state, the item list emptied with its storage kept.
+    void Restart() {
+        // Every field, as a new record has it (the size check below catches a field added later).
+        prefabPool = {};
+        spawnedItems.clear();
+        itemsToSpawn = 0;
+        startTime = 0.0f;
+        finished = false;
+        spawnedCount = 0;
+        spawnInterval = 0.0f;
+        lastSpawnTime = 0.0f;
+        settings = nullptr;
+        repeatCount = 0;
+        increaseSteps = 0;
+        finishedTime = 0.0f;
+        eliminatedTime = -1.0f;
+        lastDespawned = {};
+    }
 };
+static_assert(sizeof(TriggeredWaveProgress) == 88,
+              "a new field of the run record needs its place in Restart");
 
 }  // namespace waves

@@ -72,6 +72,23 @@ public:
     void Ping() { Trace().push_back("Unlisted.Ping"); }
 };
 
+// Handlers whose names have equal lengths (8, 11, 16 and 17 characters) and differ in one place only.
+class LookAlikes : public MonoBehaviour {
+    ENG_COMPONENT(LookAlikes, MonoBehaviour)
+public:
+    ENG_MESSAGES(OnReach1, OnReach2, OnDespawned, OnDespawnee, XnDespawned, OnSixteenLetters,
+                 OnSixteenLetterz, OnSeventeenLetter, OnSeventeenLettex)
+    void OnReach1() { Trace().push_back("OnReach1"); }
+    void OnReach2() { Trace().push_back("OnReach2"); }
+    void OnDespawned() { Trace().push_back("OnDespawned"); }
+    void OnDespawnee() { Trace().push_back("OnDespawnee"); }
+    void XnDespawned() { Trace().push_back("XnDespawned"); }
+    void OnSixteenLetters() { Trace().push_back("OnSixteenLetters"); }
+    void OnSixteenLetterz() { Trace().push_back("OnSixteenLetterz"); }
+    void OnSeventeenLetter() { Trace().push_back("OnSeventeenLetter"); }
+    void OnSeventeenLettex() { Trace().push_back("OnSeventeenLettex"); }
+};
+
 class BaseListener : public MonoBehaviour {
     ENG_COMPONENT(BaseListener, MonoBehaviour)
 public:
@@ -126,6 +143,22 @@ TEST_F(SendMessageTest, ReachesEveryHandlerOnTheObjectIncludingDisabledOnesWithT
     EXPECT_EQ(first->hits, std::vector<float>{5.0f});
     EXPECT_EQ(second->hits, std::vector<float>{5.0f});
     EXPECT_EQ(TakeTrace(), (Strings{"Target.Hit(5)", "Target.Hit(5)"}));
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(SendMessageTest, ANameReachesOnlyTheHandlerSpelledExactlyAsIt) {
+    auto object = GameObject::Create("Target");
+    object->AddComponent<LookAlikes>();
+    for (const char* name :
+         {"OnReach1", "OnReach2", "OnDespawned", "OnDespawnee", "XnDespawned", "OnSixteenLetters",
+          "OnSixteenLetterz", "OnSeventeenLetter", "OnSeventeenLettex"}) {
+        object->SendMessage(name);
+        EXPECT_EQ(TakeTrace(), Strings{name});
+    }
+    // Same length, no such handler.
+    object->SendMessage("OnDespawneX", SendMessageOptions::DontRequireReceiver);
+    object->SendMessage("OnReach3", SendMessageOptions::DontRequireReceiver);
+    EXPECT_TRUE(TakeTrace().empty());
     EXPECT_TRUE(log.entries().empty());
 }
 
