@@ -9,7 +9,7 @@
 
 namespace waves {
 
-class LevelWave;
+struct LevelWave;
 
 /// Hears the wave sequence of the LevelSettings on its own object. Every hook is empty; game code
 /// overrides the ones it needs. The count and game-over hooks are not called while the application
