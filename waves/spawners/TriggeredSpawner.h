@@ -194,6 +194,7 @@ protected:
 
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
+    // Overrides none of the item operations: only a subclass may.
     bool KeepsBaseItemOperations() const override { return &TypeRecord() == &StaticType(); }
 
 private:

@@ -213,6 +213,7 @@ protected:
 
     std::vector<TriggeredWaveSettings>& CustomEventWaves() override { return customEventWaves; }
     bool PlaceRun(TriggeredEventType kind, RunPtr run) override;
+    // Overrides none of the item operations: only a subclass may.
     bool KeepsBaseItemOperations() const override { return &TypeRecord() == &StaticType(); }
     /// The kind's current record, reset, when only its slot holds it and no item of it is left (no
     /// tracker can then report to it); else null.
