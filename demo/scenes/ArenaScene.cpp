@@ -9,7 +9,6 @@
 #include "camera/Lensrig2D.h"
 #include "camera/effects/CrtEffectProfile.h"
 #include "camera/effects/RetroCamera.h"
-#include "camera/extensions/NumericBoundaries.h"
 #include "camera/extensions/Parallax.h"
 #include "camera/extensions/PixelPerfect.h"
 #include "camera/extensions/Rails.h"
@@ -27,6 +26,7 @@
 #include "demo/levels/LevelBuilder.h"
 #include "demo/prefabs/ArenaHud.h"
 #include "demo/prefabs/ArenaObjects.h"
+#include "demo/prefabs/CameraParts.h"
 #include "demo/prefabs/Hero.h"
 #include "demo/prefabs/Hud.h"
 #include "demo/prefabs/Level2Objects.h"
@@ -129,15 +129,6 @@ void AddSounds() {
 
 // ---- Camera -------------------------------------------------------------------------------------
 
-eng::Ref<camera::ShakePreset> MakeShake(const char* name, float strength, float duration) {
-    const eng::Ref<camera::ShakePreset> preset = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
-    preset->SetName(name);
-    preset->strength = eng::Vector3(strength, strength, 0.0f);
-    preset->duration = duration;
-    preset->smoothness = 0.02f;
-    return preset;
-}
-
 eng::Ref<eng::Camera> AddLayerCamera(const char* name, int layer, float depth, eng::CameraClearFlags clear,
                                      const eng::Vector3& start) {
     const eng::Ref<eng::GameObject> object = eng::GameObject::Create(name);
@@ -193,16 +184,7 @@ void AddCamera(const eng::Vector3& spawn, const eng::Bounds& bounds) {
     object->AddComponent<eng::AudioListener>();
     object->AddComponent<camera::Lensrig2D>();
 
-    const eng::Ref<camera::NumericBoundaries> limits = object->AddComponent<camera::NumericBoundaries>();
-    limits->useTopBoundary = true;
-    limits->topBoundary = bounds.max().y;
-    limits->useBottomBoundary = true;
-    limits->bottomBoundary = bounds.min().y;
-    limits->useLeftBoundary = true;
-    limits->leftBoundary = bounds.min().x;
-    limits->useRightBoundary = true;
-    limits->rightBoundary = bounds.max().x;
-    limits->useElasticBoundaries = false;
+    AddMapLimits(*object, bounds);
 
     const eng::Ref<camera::Rails> rails = object->AddComponent<camera::Rails>();
     rails->followMode = camera::RailsFollowMode::Horizontal;

@@ -7,20 +7,19 @@
 #include "audio/EventSounds.h"
 #include "audio/RuntimeSoundGroup.h"
 #include "camera/Lensrig2D.h"
-#include "camera/extensions/NumericBoundaries.h"
 #include "camera/extensions/Rooms.h"
 #include "camera/extensions/Shake.h"
 #include "camera/extensions/ShakePreset.h"
 #include "camera/extensions/TransitionsFX.h"
 #include "demo/assets/GameAssets.h"
 #include "demo/assets/GameSounds.h"
+#include "demo/prefabs/CameraParts.h"
 #include "demo/prefabs/Managers.h"
 #include "demo/prefabs/TransitionStarter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ScriptableObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -30,15 +29,6 @@ namespace demo {
 namespace {
 
 using Layout = Level2SetupLayout;
-
-eng::Ref<camera::ShakePreset> MakeShake(const char* name, float strength, float duration) {
-    const eng::Ref<camera::ShakePreset> preset = eng::ScriptableObject::CreateInstance<camera::ShakePreset>();
-    preset->SetName(name);
-    preset->strength = eng::Vector3(strength, strength, 0.0f);
-    preset->duration = duration;
-    preset->smoothness = 0.02f;
-    return preset;
-}
 
 eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view name) {
     eng::Ref<eng::GameObject> child = eng::GameObject::Create(std::string(name));
@@ -71,17 +61,8 @@ eng::Ref<eng::GameObject> AddLevel2Camera(const eng::Vector3& spawn, const eng::
     // Close behind the hero, even through a dash.
     object->AddComponent<camera::Lensrig2D>()->HorizontalSmoothness = Layout::kHorizontalSmoothness;
 
-    const eng::Ref<camera::NumericBoundaries> limits = object->AddComponent<camera::NumericBoundaries>();
-    limits->useTopBoundary = true;
-    limits->topBoundary = mapBounds.max().y;
-    limits->useBottomBoundary = true;
-    limits->bottomBoundary = mapBounds.min().y;
-    limits->useLeftBoundary = true;
-    limits->leftBoundary = mapBounds.min().x;
-    limits->useRightBoundary = true;
-    limits->rightBoundary = mapBounds.max().x;
     // The view never leaves the map, even for a moment.
-    limits->useElasticBoundaries = false;
+    AddMapLimits(*object, mapBounds);
 
     const eng::Ref<camera::Shake> shake = object->AddComponent<camera::Shake>();
     shake->shakePresets = {MakeShake(Layout::kHitShake, Layout::kHitStrength, Layout::kHitDuration),
