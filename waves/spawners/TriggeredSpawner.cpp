@@ -155,35 +155,17 @@ bool TriggeredSpawner::HasSlot(TriggeredEventType kind) {
 }
 
 TriggeredWaveProgress* TriggeredSpawner::ProgressOf(TriggeredEventType kind) const {
-    return HasSlot(kind) ? _slots[static_cast<std::size_t>(Index(kind))].get() : nullptr;
-}
-
-void TriggeredSpawner::SetSlot(TriggeredEventType kind, RunPtr run) {
-    RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-    _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
-    slot = std::move(run);
+    return HasSlot(kind) ? Slot(kind).get() : nullptr;
 }
 
 bool TriggeredSpawner::PlaceRun(TriggeredEventType kind, RunPtr run) {
     if (kind == Kind::CustomEvent) {
-        const std::string& name = run->settings->customEventName;
-        const auto same = std::find_if(_customEventProgress.begin(), _customEventProgress.end(),
-                                       [&](const RunPtr& r) { return r->settings->customEventName == name; });
-        if (same != _customEventProgress.end()) _customEventProgress.erase(same);
-        _customEventProgress.push_back(std::move(run));
-        _customRuns = static_cast<int>(_customEventProgress.size());
+        PlaceCustomRun(std::move(run));
         return true;
     }
     if (!HasSlot(kind)) return false;
     SetSlot(kind, std::move(run));
     return true;
-}
-
-bool TriggeredSpawner::AnyWaveRunning() const {
-    if (_runningSlots > 0) return true;
-    if (_customRuns == 0) return false;
-    return std::any_of(_customEventProgress.begin(), _customEventProgress.end(),
-                       [](const RunPtr& r) { return r->settings->listenToCustomEvent; });
 }
 
 // ---- Life cycle ----
@@ -194,71 +176,33 @@ void TriggeredSpawner::Awake() {
                     "supersedes; it still runs, "
                     "but new scenes should use the second.",
                     gameObject()->name()));
-    _cachedButton = gameObject()->GetComponent<eng::Button>();
-    _cachedSlider = gameObject()->GetComponent<eng::Slider>();
-    if (interfaceEventMode != InterfaceEventMode::Legacy) AddInterfaceRelays();
+    CacheControls();
+    if (UsesEventSystem()) AddInterfaceRelays();
     ResetRunState();
     SpawnUtility::DestroyPreviewChildren(CachedTransform());
 }
 
 void TriggeredSpawner::OnEnable() {
-    const eng::Ref<TriggeredSpawner> self(this);
-    // The listeners go again at disable, so repeated enables never stack them.
-    if (_cachedSlider) {
-        _sliderToken = _cachedSlider->onValueChanged.AddListener([self](float) {
-            if (TriggeredSpawner* spawner = self.Get()) spawner->HandleSliderChanged(true);
-        });
-    }
-    if (_cachedButton) {
-        _buttonToken = _cachedButton->onClick.AddListener([self]() {
-            if (TriggeredSpawner* spawner = self.Get()) spawner->HandleButtonClicked(false);
-        });
-    }
+    ListenToControls(*this);
     HandleEnabled(true);
 }
 
 void TriggeredSpawner::OnDisable() {
-    if (_sliderToken.IsValid() && _cachedSlider) _cachedSlider->onValueChanged.RemoveListener(_sliderToken);
-    if (_buttonToken.IsValid() && _cachedButton) _cachedButton->onClick.RemoveListener(_buttonToken);
-    _sliderToken = {};
-    _buttonToken = {};
+    StopListeningToControls();
     HandleDisabled(true);
 }
 
 void TriggeredSpawner::Start() {
     for (const Kind kind : SingleWaveKinds()) LogWaveErrors(*WaveOf(kind), kind);
-    if (activeMode == SpawnerActiveMode::WhileAllInRange ||
-        activeMode == SpawnerActiveMode::WhileAllOutsideRange) {
-        for (const WorldVariableRange& range : activeConditions.ranges) {
-            if (WorldVariableTracker::IsIgnoredVariableName(range.variableName)) {
-                LevelSettings::LogThrottled(
-                    eng::Format("{0}: an active condition names no world variable.", SpawnerLabel()));
-            } else if (!WorldVariableTracker::HasWorldVariable(range.variableName)) {
-                LevelSettings::LogThrottled(
-                    eng::Format("{0}: an active condition names world variable '{1}', which does not exist.",
-                                SpawnerLabel(), range.variableName));
-            }
-        }
-    }
+    LogActiveConditionErrors();
     ValidateEventNames();
 }
 
-void TriggeredSpawner::Update() {
-    if (!AnyWaveRunning() || StoppedByGameOver() || StoppedBySpawnersDisabled() || !IsActiveNow()) return;
-    for (const Kind kind : SingleWaveKinds()) {
-        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-        if (slot != nullptr) SpawnStep(slot, kind);
-    }
-    // By index with the bound re-read: a step may add or remove records.
-    for (std::size_t i = 0; i < _customEventProgress.size(); ++i) {
-        const RunPtr run = _customEventProgress[i];
-        if (run->settings->listenToCustomEvent) SpawnStep(run, Kind::CustomEvent);
-    }
-}
+void TriggeredSpawner::Update() { StepRuns(SingleWaveKinds()); }
 
 void TriggeredSpawner::ResetRunState() {
     _isVisible = false;
-    for (const Kind kind : SingleWaveKinds()) SetSlot(kind, nullptr);
+    ClearSlots(SingleWaveKinds());
     _childSpawners = GetChildSpawners(CachedTransform());
 }
 
@@ -266,14 +210,12 @@ void TriggeredSpawner::ResetRunState() {
 
 void TriggeredSpawner::OnSpawned() {
     ResetRunState();
-    if (TriggeredSpawnerListener* heard = Listener())
-        heard->SpawnerSpawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HearSpawned();
     HandleSpawned(true);
 }
 
 void TriggeredSpawner::OnDespawned() {
-    if (TriggeredSpawnerListener* heard = Listener())
-        heard->SpawnerDespawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HearDespawned();
     HandleDespawned(true);
 }
 
@@ -412,50 +354,26 @@ void TriggeredSpawner::HandleEvent(TriggeredEventType kind, bool ownEvent) {
 
     // 5 and 6. The first items and the passing on; a wake-up before the pools are ready waits for Update.
     if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
-    SpawnStep(_slots[static_cast<std::size_t>(Index(kind))], kind);
+    SpawnStep(Slot(kind), kind);
     PropagateEvent(kind);
 }
 
 void TriggeredSpawner::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,
                                               bool silent) {
-    if (!silent) {
-        if (TriggeredSpawnerListener* heard = Listener()) heard->PropagatedEventReceived(kind, origin);
-    }
+    HearPropagatedEvent(kind, origin, silent);
     HandleEvent(kind, false);
 }
 
 std::vector<eng::Ref<TriggeredSpawner>> TriggeredSpawner::GetChildSpawners(eng::Ref<eng::Transform> parent) {
-    std::vector<eng::Ref<TriggeredSpawner>> children;
-    if (!parent) return children;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        const eng::Ref<TriggeredSpawner> child =
-            parent->GetChild(i)->gameObject()->GetComponent<TriggeredSpawner>();
-        if (child && child->eventSourceMode == EventSourceMode::FromParentOnly) children.push_back(child);
-    }
-    return children;
+    return CollectChildSpawners<TriggeredSpawner>(std::move(parent));
 }
 
-void TriggeredSpawner::PropagateEvent(TriggeredEventType kind) {
-    if (!propagateToChildren || _childSpawners.empty()) return;
-    const eng::Ref<eng::Transform> self = CachedTransform();
-    if (TriggeredSpawnerListener* heard = Listener()) {
-        heard->PropagatingEventToChildren(kind, self, static_cast<int>(_childSpawners.size()));
-    }
-    // A copy: a child's entry may reset this spawner's list.
-    const std::vector<eng::Ref<TriggeredSpawner>> children = _childSpawners;
-    for (const eng::Ref<TriggeredSpawner>& child : children) {
-        if (TriggeredSpawner* spawner = child.Get()) spawner->ReceivePropagatedEvent(kind, self, false);
-    }
-}
+void TriggeredSpawner::PropagateEvent(TriggeredEventType kind) { PassEventOn(_childSpawners, kind); }
 
 // ---- Ending ----
 
 bool TriggeredSpawner::IsWaveActive(TriggeredEventType kind, std::string_view customEventName) {
-    if (kind == Kind::CustomEvent) {
-        return std::any_of(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
-            return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
-        });
-    }
+    if (kind == Kind::CustomEvent) return FindCustomRun(customEventName) != nullptr;
     if (!HasSlot(kind)) {
         if (LevelSettings::VerboseLogging()) {
             eng::Debug::Log(
@@ -463,18 +381,13 @@ bool TriggeredSpawner::IsWaveActive(TriggeredEventType kind, std::string_view cu
         }
         return false;
     }
-    return _slots[static_cast<std::size_t>(Index(kind))] != nullptr;
+    return Slot(kind) != nullptr;
 }
 
 void TriggeredSpawner::EndWave(TriggeredEventType kind, std::string_view customEventName) {
     const bool wasRunning = IsWaveActive(kind, customEventName);
     if (kind == Kind::CustomEvent) {
-        const auto first =
-            std::find_if(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
-                return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
-            });
-        if (first != _customEventProgress.end()) _customEventProgress.erase(first);
-        _customRuns = static_cast<int>(_customEventProgress.size());
+        EndCustomRun(customEventName);
     } else if (HasSlot(kind)) {
         SetSlot(kind, nullptr);
     } else {
@@ -493,36 +406,15 @@ void TriggeredSpawner::StopWaveIfOpposite(const TriggeredWaveSettings& settings,
 }
 
 void TriggeredSpawner::PropagateEndWave(TriggeredEventType kind, std::string_view customEventName) {
-    if (!propagateToChildren || _childSpawners.empty()) return;
-    if (TriggeredSpawnerListener* heard = Listener()) {
-        heard->PropagatingWaveEndToChildren(kind, customEventName, CachedTransform(),
-                                            static_cast<int>(_childSpawners.size()));
-    }
-    const std::vector<eng::Ref<TriggeredSpawner>> children = _childSpawners;
-    for (const eng::Ref<TriggeredSpawner>& child : children) {
-        if (TriggeredSpawner* spawner = child.Get()) spawner->EndWave(kind, customEventName);
-    }
+    PassWaveEndOn(_childSpawners, kind, customEventName);
 }
 
 // ---- Other operations ----
 
 void TriggeredSpawner::AddInterfaceRelays() {
-    AddUiEventRelay<SpawnerPointerEnterRelay>(pointerEnterWave.isEnabled);
-    AddUiEventRelay<SpawnerPointerExitRelay>(pointerExitWave.isEnabled);
-    AddUiEventRelay<SpawnerPointerDownRelay>(pointerDownWave.isEnabled);
-    AddUiEventRelay<SpawnerPointerUpRelay>(pointerUpWave.isEnabled);
-    AddUiEventRelay<SpawnerDragRelay>(dragWave.isEnabled);
-    AddUiEventRelay<SpawnerDropRelay>(dropWave.isEnabled);
-    AddUiEventRelay<SpawnerScrollRelay>(scrollWave.isEnabled);
-    AddUiEventRelay<SpawnerUpdateSelectedRelay>(updateSelectedWave.isEnabled);
-    AddUiEventRelay<SpawnerSelectRelay>(selectWave.isEnabled);
-    AddUiEventRelay<SpawnerDeselectRelay>(deselectWave.isEnabled);
-    AddUiEventRelay<SpawnerMoveRelay>(moveWave.isEnabled);
-    AddUiEventRelay<SpawnerInitializePotentialDragRelay>(initializePotentialDragWave.isEnabled);
-    AddUiEventRelay<SpawnerBeginDragRelay>(beginDragWave.isEnabled);
-    AddUiEventRelay<SpawnerEndDragRelay>(endDragWave.isEnabled);
-    AddUiEventRelay<SpawnerSubmitRelay>(submitWave.isEnabled);
-    AddUiEventRelay<SpawnerCancelRelay>(cancelWave.isEnabled);
+#define WAVES_ADD_RELAY(K, ...) AddUiEventRelay<Spawner##K##Relay>(WaveOf(Kind::K)->isEnabled);
+    WAVES_TRIGGERED_RELAY_KINDS(WAVES_ADD_RELAY)
+#undef WAVES_ADD_RELAY
 }
 
 bool TriggeredSpawner::UsesPrefabPool(eng::Ref<eng::Transform> pool) {

@@ -8,11 +8,8 @@
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/core/runtime/Delegate.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics3d/Collider.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Slider.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 #include "waves/spawners/TriggeredSpawnerBase.h"
 
@@ -159,10 +156,6 @@ public:
     template <class T>
     void AddUiEventRelay(bool add);
 
-    bool UsesEventSystem() const { return interfaceEventMode != InterfaceEventMode::Legacy; }
-    bool UsesLegacyMessages() const { return interfaceEventMode == InterfaceEventMode::Legacy; }
-    bool IsVisible() const { return _isVisible; }
-    bool AnyWaveRunning() const;
     /// Whether an enabled wave draws from the prefab pool named like `pool`.
     bool UsesPrefabPool(eng::Ref<eng::Transform> pool);
     /// Every single-kind wave in field order with the custom-event waves after the 2D trigger-exit
@@ -199,21 +192,14 @@ protected:
 
 private:
     static constexpr int kSlotCount = 39;
+    static_assert(kSlotCount <= kMaxSlotCount);
 
     /// The trigger kinds' filter: their own wave's when enabled; otherwise none unless the paired
     /// wave ends on this event, whose filter then applies.
     bool TriggerFilterPasses(TriggeredEventType kind, TriggeredEventType paired,
                              eng::Ref<eng::GameObject> other);
-    void SetSlot(TriggeredEventType kind, RunPtr run);
     static bool HasSlot(TriggeredEventType kind);
 
-    std::array<RunPtr, kSlotCount> _slots{};
-    std::vector<RunPtr> _customEventProgress;
-    eng::Ref<eng::Button> _cachedButton;
-    eng::Ref<eng::Slider> _cachedSlider;
-    eng::DelegateToken _buttonToken;
-    eng::DelegateToken _sliderToken;
-    bool _isVisible = false;
     std::vector<eng::Ref<TriggeredSpawner>> _childSpawners;
     std::vector<TriggeredWaveSettings*> _allWaves;
 };

@@ -104,6 +104,81 @@ bool TriggeredSpawnerBase::IsActiveNow() {
     return true;
 }
 
+void TriggeredSpawnerBase::LogActiveConditionErrors() {
+    if (activeMode != SpawnerActiveMode::WhileAllInRange &&
+        activeMode != SpawnerActiveMode::WhileAllOutsideRange)
+        return;
+    for (const WorldVariableRange& range : activeConditions.ranges) {
+        if (WorldVariableTracker::IsIgnoredVariableName(range.variableName)) {
+            LevelSettings::LogThrottled(
+                eng::Format("{0}: an active condition names no world variable.", SpawnerLabel()));
+        } else if (!WorldVariableTracker::HasWorldVariable(range.variableName)) {
+            LevelSettings::LogThrottled(
+                eng::Format("{0}: an active condition names world variable '{1}', which does not exist.",
+                            SpawnerLabel(), range.variableName));
+        }
+    }
+}
+
+// ---- Run records ----
+
+void TriggeredSpawnerBase::PlaceCustomRun(RunPtr run) {
+    const std::string& name = run->settings->customEventName;
+    const auto same = std::find_if(_customEventProgress.begin(), _customEventProgress.end(),
+                                   [&](const RunPtr& r) { return r->settings->customEventName == name; });
+    if (same != _customEventProgress.end()) _customEventProgress.erase(same);
+    _customEventProgress.push_back(std::move(run));
+    _customRuns = static_cast<int>(_customEventProgress.size());
+}
+
+const TriggeredSpawnerBase::RunPtr* TriggeredSpawnerBase::FindCustomRun(
+    std::string_view customEventName) const {
+    for (const RunPtr& run : _customEventProgress) {
+        if (run->settings->listenToCustomEvent && run->settings->customEventName == customEventName)
+            return &run;
+    }
+    return nullptr;
+}
+
+void TriggeredSpawnerBase::EndCustomRun(std::string_view customEventName) {
+    const auto first =
+        std::find_if(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
+            return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
+        });
+    if (first != _customEventProgress.end()) _customEventProgress.erase(first);
+    _customRuns = static_cast<int>(_customEventProgress.size());
+}
+
+// ---- Life-cycle pieces ----
+
+void TriggeredSpawnerBase::CacheControls() {
+    _cachedButton = gameObject()->GetComponent<eng::Button>();
+    _cachedSlider = gameObject()->GetComponent<eng::Slider>();
+}
+
+void TriggeredSpawnerBase::StopListeningToControls() {
+    if (_sliderToken.IsValid() && _cachedSlider) _cachedSlider->onValueChanged.RemoveListener(_sliderToken);
+    if (_buttonToken.IsValid() && _cachedButton) _cachedButton->onClick.RemoveListener(_buttonToken);
+    _sliderToken = {};
+    _buttonToken = {};
+}
+
+void TriggeredSpawnerBase::HearSpawned() {
+    if (TriggeredSpawnerListener* heard = Listener())
+        heard->SpawnerSpawned(eng::Ref<TriggeredSpawnerBase>(this));
+}
+
+void TriggeredSpawnerBase::HearDespawned() {
+    if (TriggeredSpawnerListener* heard = Listener())
+        heard->SpawnerDespawned(eng::Ref<TriggeredSpawnerBase>(this));
+}
+
+void TriggeredSpawnerBase::HearPropagatedEvent(TriggeredEventType kind,
+                                               const eng::Ref<eng::Transform>& origin, bool quiet) {
+    if (quiet) return;
+    if (TriggeredSpawnerListener* heard = Listener()) heard->PropagatedEventReceived(kind, origin);
+}
+
 // ---- The gate and the start ----
 
 [[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
@@ -115,37 +190,45 @@ bool TriggeredSpawnerBase::IsActiveNow() {
     if (eventSourceMode == EventSourceMode::NoEvents) return false;
     if (eventSourceMode == EventSourceMode::FromParentOnly && own) return false;
 
-    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds) [[unlikely]] {
-        if (eng::Time::time() - wave.lastTriggerTime < wave.retriggerMinSeconds.Value()) {
-            if (LevelSettings::VerboseLogging()) {
-                OutOfLine([&] {
-                    eng::Debug::LogError(
-                        eng::Format("{0}: the {1} wave is held back by its retrigger limit in seconds.",
-                                    SpawnerLabel(), ToString(kind)));
-                });
-            }
-            return false;
-        }
-    } else if (wave.retriggerLimitMode == RetriggerLimitMode::Frames) [[unlikely]] {
-        if (eng::Time::frameCount() - wave.lastTriggerFrame < wave.retriggerMinFrames.Value()) {
-            if (LevelSettings::VerboseLogging()) {
-                OutOfLine([&] {
-                    eng::Debug::LogError(
-                        eng::Format("{0}: the {1} wave is held back by its retrigger limit in frames.",
-                                    SpawnerLabel(), ToString(kind)));
-                });
-            }
-            return false;
-        }
+    if (wave.retriggerLimitMode == RetriggerLimitMode::Seconds ||
+        wave.retriggerLimitMode == RetriggerLimitMode::Frames) [[unlikely]] {
+        if (HeldBackByRetriggerLimit(wave, kind)) return false;
     }
     LogWaveErrors(wave, kind);
     return true;
 }
 
+bool TriggeredSpawnerBase::HeldBackByRetriggerLimit(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+    const bool seconds = wave.retriggerLimitMode == RetriggerLimitMode::Seconds;
+    const bool held = seconds
+                          ? eng::Time::time() - wave.lastTriggerTime < wave.retriggerMinSeconds.Value()
+                          : eng::Time::frameCount() - wave.lastTriggerFrame < wave.retriggerMinFrames.Value();
+    if (held && LevelSettings::VerboseLogging()) {
+        OutOfLine([&] {
+            eng::Debug::LogError(eng::Format("{0}: the {1} wave is held back by its retrigger limit in {2}.",
+                                             SpawnerLabel(), ToString(kind), seconds ? "seconds" : "frames"));
+        });
+    }
+    return held;
+}
+
 namespace {
 
-// A repeat's change of the item count (repeatEnabled only): the count moved by the steps taken, or
-// held at a limit, where the reset switch starts the steps over instead.
+// A repeat's changed number held at a limit, where the reset switch starts the steps over instead.
+template <class Changed, class Value>
+void HoldAtLimits(Changed changed, Value minimum, Value maximum, bool resetAtLimit, Value& value,
+                  int& steps) {
+    const bool below = changed < minimum;
+    if (!below && !(changed > maximum)) {
+        value = static_cast<Value>(changed);
+    } else if (resetAtLimit) {
+        steps = 0;
+    } else {
+        value = below ? minimum : maximum;
+    }
+}
+
+// A repeat's change of the item count (repeatEnabled only): the count moved by the steps taken.
 [[gnu::noinline]] void ApplyRepeatQuantity(TriggeredWaveSettings& wave, int increaseSteps, int& count,
                                            int& steps) {
     const int change = wave.repeatQuantityChange.Value();
@@ -154,21 +237,7 @@ namespace {
         static_cast<std::int64_t>(count) + static_cast<std::int64_t>(increaseSteps) * change;
     const int minimum = wave.repeatQuantityMinimum.Value();
     const int maximum = wave.repeatQuantityMaximum.Value();
-    if (changed < minimum) {
-        if (wave.repeatQuantityResetAtLimit) {
-            steps = 0;
-        } else {
-            count = minimum;
-        }
-    } else if (changed > maximum) {
-        if (wave.repeatQuantityResetAtLimit) {
-            steps = 0;
-        } else {
-            count = maximum;
-        }
-    } else {
-        count = static_cast<int>(changed);
-    }
+    HoldAtLimits(changed, minimum, maximum, wave.repeatQuantityResetAtLimit, count, steps);
 }
 
 // The same for the spawn duration.
@@ -178,21 +247,7 @@ namespace {
     const float changed = duration + change * static_cast<float>(steps);
     const float minimum = wave.repeatDurationMinimum.Value();
     const float maximum = wave.repeatDurationMaximum.Value();
-    if (changed < minimum) {
-        if (wave.repeatDurationResetAtLimit) {
-            steps = 0;
-        } else {
-            duration = minimum;
-        }
-    } else if (changed > maximum) {
-        if (wave.repeatDurationResetAtLimit) {
-            steps = 0;
-        } else {
-            duration = maximum;
-        }
-    } else {
-        duration = changed;
-    }
+    HoldAtLimits(changed, minimum, maximum, wave.repeatDurationResetAtLimit, duration, steps);
 }
 
 [[gnu::noinline]] void CentreRotation(TriggeredWaveSettings& wave, int count) {

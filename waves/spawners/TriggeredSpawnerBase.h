@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +14,11 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/runtime/Delegate.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "waves/core/Enumerations.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/ILevelEventReceiver.h"
@@ -39,11 +45,12 @@ enum class EventSourceMode : std::int32_t {
 /// The run engine both triggered-spawner generations share: the spawner-wide settings, the halt
 /// tests and the start gate, the start of a run (count, duration, start actions), the per-frame
 /// spawn step with placement and finishing of each item, repeats, self-despawn and the custom-event
-/// receiver side.
+/// receiver side; the run records (a slot per event kind and the custom-event runs), the button and
+/// slider listeners and the passing on to child spawners.
 ///
-/// A generation keeps its waves and runs in its own layout and supplies them through the hooks
-/// below; where the generations differ (repeat delay and gate, batch cap, item tracking) the
-/// difference is a virtual operation. Each generation declares its own execution order.
+/// A generation keeps its waves in its own layout, says which kinds have a slot and supplies both
+/// through the hooks below; where the generations differ (repeat delay and gate, batch cap, item
+/// tracking) the difference is a virtual operation. Each generation declares its own execution order.
 class TriggeredSpawnerBase : public eng::MonoBehaviour, public ILevelEventReceiver {
     ENG_COMPONENT(TriggeredSpawnerBase, eng::MonoBehaviour)
 protected:
@@ -88,6 +95,17 @@ public:
     bool StoppedBySpawnersDisabled() const;
     /// By activeMode; range modes test every range of activeConditions (none: inactive).
     bool IsActiveNow();
+
+    bool UsesEventSystem() const { return interfaceEventMode != InterfaceEventMode::Legacy; }
+    bool UsesLegacyMessages() const { return interfaceEventMode == InterfaceEventMode::Legacy; }
+    bool IsVisible() const { return _isVisible; }
+    /// Whether a slot holds a run or a custom-event run listens; the idle test reads the counters only.
+    bool AnyWaveRunning() const {
+        if (_runningSlots > 0) return true;
+        if (_customRuns == 0) return false;
+        return std::any_of(_customEventProgress.begin(), _customEventProgress.end(),
+                           [](const RunPtr& r) { return r->settings->listenToCustomEvent; });
+    }
 
     // ---- Runs ----
 
@@ -209,11 +227,131 @@ protected:
     /// "Triggered spawner 'name'": how messages name the spawner.
     std::string SpawnerLabel() const;
 
+    // ---- Run records ----
+    // A slot per event kind, indexed by kind; which kinds have one is the generation's HasSlot (the
+    // first generation's slots end at kind 38, the second's at 42).
+
+    static constexpr int kMaxSlotCount = 43;
+    const RunPtr& Slot(TriggeredEventType kind) const { return _slots[static_cast<std::size_t>(kind)]; }
+    /// Puts the run (or null) in the kind's slot, which the generation has checked exists.
+    void SetSlot(TriggeredEventType kind, RunPtr run) {
+        RunPtr& slot = _slots[static_cast<std::size_t>(kind)];
+        _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
+        slot = std::move(run);
+    }
+    /// Empties the slots of the kinds.
+    template <std::size_t N>
+    void ClearSlots(const std::array<TriggeredEventType, N>& kinds) {
+        for (const TriggeredEventType kind : kinds) SetSlot(kind, nullptr);
+    }
+    /// PlaceRun of a custom-event run: it replaces the run of the same event name, listening or not,
+    /// and goes last.
+    void PlaceCustomRun(RunPtr run);
+    /// The first listening custom-event run of that event name; null when none.
+    const RunPtr* FindCustomRun(std::string_view customEventName) const;
+    /// Removes the first listening custom-event run of that event name, if any.
+    void EndCustomRun(std::string_view customEventName);
+    /// A frame of the generation's Update: unless idle or halted, a spawn step of every held slot in
+    /// the order of `kinds`, then of every listening custom-event run.
+    template <std::size_t N>
+    [[gnu::always_inline]] void StepRuns(const std::array<TriggeredEventType, N>& kinds) {
+        // The idle test first: it reads only the two counters at the start of the component.
+        if (!AnyWaveRunning() || StoppedByGameOver() || StoppedBySpawnersDisabled() || !IsActiveNow()) return;
+        for (const TriggeredEventType kind : kinds) {
+            const RunPtr& slot = Slot(kind);
+            if (slot != nullptr) SpawnStep(slot, kind);
+        }
+        // By index with the bound re-read: a step may add or remove records.
+        for (std::size_t i = 0; i < _customEventProgress.size(); ++i) {
+            const RunPtr run = _customEventProgress[i];
+            if (run->settings->listenToCustomEvent) SpawnStep(run, TriggeredEventType::CustomEvent);
+        }
+    }
+
+    // ---- Life-cycle pieces ----
+
+    /// Start's report of active conditions that name no world variable or a missing one.
+    void LogActiveConditionErrors();
+    /// Awake: the object's button and slider, looked up once.
+    void CacheControls();
+    /// OnEnable: the slider raises SliderChanged as own, the button ButtonClicked as passed on.
+    /// The listeners go again at disable (StopListeningToControls), so repeated enables never stack them.
+    template <class Generation>
+    void ListenToControls(Generation& spawner) {
+        const eng::Ref<Generation> self(&spawner);
+        if (_cachedSlider) {
+            _sliderToken = _cachedSlider->onValueChanged.AddListener([self](float) {
+                if (Generation* target = self.Get()) target->HandleSliderChanged(true);
+            });
+        }
+        if (_cachedButton) {
+            _buttonToken = _cachedButton->onClick.AddListener([self]() {
+                if (Generation* target = self.Get()) target->HandleButtonClicked(false);
+            });
+        }
+    }
+    void StopListeningToControls();
+    /// The listener's notices of OnSpawned and OnDespawned, and of an event a parent passed on
+    /// (unless `quiet`).
+    void HearSpawned();
+    void HearDespawned();
+    void HearPropagatedEvent(TriggeredEventType kind, const eng::Ref<eng::Transform>& origin, bool quiet);
+
+    // ---- Child spawners (of the generation's own class) ----
+
+    /// The direct children's spawners of that class, in child order, that take events only from
+    /// their parent.
+    template <class Generation>
+    static std::vector<eng::Ref<Generation>> CollectChildSpawners(eng::Ref<eng::Transform> parent) {
+        std::vector<eng::Ref<Generation>> children;
+        if (!parent) return children;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            const eng::Ref<Generation> child = parent->GetChild(i)->gameObject()->GetComponent<Generation>();
+            if (child && child->eventSourceMode == EventSourceMode::FromParentOnly) children.push_back(child);
+        }
+        return children;
+    }
+    /// Passes the event on to the children (when propagating), after the listener hears it.
+    template <class Generation>
+    void PassEventOn(const std::vector<eng::Ref<Generation>>& childSpawners, TriggeredEventType kind) {
+        if (!propagateToChildren || childSpawners.empty()) return;
+        const eng::Ref<eng::Transform> self = CachedTransform();
+        if (TriggeredSpawnerListener* heard = Listener()) {
+            heard->PropagatingEventToChildren(kind, self, static_cast<int>(childSpawners.size()));
+        }
+        // A copy: a child's entry may reset this spawner's list.
+        const std::vector<eng::Ref<Generation>> children = childSpawners;
+        for (const eng::Ref<Generation>& child : children) {
+            if (Generation* spawner = child.Get()) spawner->ReceivePropagatedEvent(kind, self, false);
+        }
+    }
+    /// Ends the kind's wave in the children (when propagating), after the listener hears it.
+    template <class Generation>
+    void PassWaveEndOn(const std::vector<eng::Ref<Generation>>& childSpawners, TriggeredEventType kind,
+                       std::string_view customEventName) {
+        if (!propagateToChildren || childSpawners.empty()) return;
+        if (TriggeredSpawnerListener* heard = Listener()) {
+            heard->PropagatingWaveEndToChildren(kind, customEventName, CachedTransform(),
+                                                static_cast<int>(childSpawners.size()));
+        }
+        const std::vector<eng::Ref<Generation>> children = childSpawners;
+        for (const eng::Ref<Generation>& child : children) {
+            if (Generation* spawner = child.Get()) spawner->EndWave(kind, customEventName);
+        }
+    }
+
+    std::array<RunPtr, kMaxSlotCount> _slots{};
+    /// The custom-event runs, in start order.
+    std::vector<RunPtr> _customEventProgress;
+    bool _isVisible = false;
+
 private:
     // LogWaveErrors' reports, out of line: the common start tests only that its numbers are literals.
     template <class Number>
     [[gnu::cold, gnu::noinline]] void ReportNumber(Number& number, std::string_view label,
                                                    TriggeredEventType kind);
+    /// CanStartWave's retrigger limit of a wave in seconds or frames: whether it holds the start back.
+    [[gnu::noinline]] bool HeldBackByRetriggerLimit(TriggeredWaveSettings& wave, TriggeredEventType kind);
     [[gnu::noinline]] void LogModifierErrors(TriggeredWaveSettings& wave, TriggeredEventType kind);
     /// A start's modifiers and custom events, and a repeat's custom events.
     [[gnu::noinline]] void RunStartActions(TriggeredWaveSettings& wave, int repeatCount);
@@ -240,6 +378,10 @@ private:
     eng::Ref<eng::GameObject> _cachedObject;
     /// KeepsBaseItemOperations, asked once: -1 until then.
     std::int8_t _baseItemOperations = -1;
+    eng::Ref<eng::Button> _cachedButton;
+    eng::Ref<eng::Slider> _cachedSlider;
+    eng::DelegateToken _buttonToken;
+    eng::DelegateToken _sliderToken;
 };
 
 }  // namespace waves

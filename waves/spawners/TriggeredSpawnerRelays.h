@@ -4,6 +4,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventSystemHandlers.h"
+#include "waves/spawners/TriggeredSpawnerRelayKinds.h"
 
 namespace waves {
 
@@ -28,23 +29,7 @@ public:
         void Method(eng::Data& eventData) override;                                  \
     };
 
-WAVES_SPAWNER_RELAY(PointerDown, IPointerDownHandler, OnPointerDown, PointerEventData)
-WAVES_SPAWNER_RELAY(PointerUp, IPointerUpHandler, OnPointerUp, PointerEventData)
-WAVES_SPAWNER_RELAY(PointerEnter, IPointerEnterHandler, OnPointerEnter, PointerEventData)
-WAVES_SPAWNER_RELAY(PointerExit, IPointerExitHandler, OnPointerExit, PointerEventData)
-WAVES_SPAWNER_RELAY(Drag, IDragHandler, OnDrag, PointerEventData)
-WAVES_SPAWNER_RELAY(Drop, IDropHandler, OnDrop, PointerEventData)
-WAVES_SPAWNER_RELAY(Scroll, IScrollHandler, OnScroll, PointerEventData)
-WAVES_SPAWNER_RELAY(UpdateSelected, IUpdateSelectedHandler, OnUpdateSelected, BaseEventData)
-WAVES_SPAWNER_RELAY(Select, ISelectHandler, OnSelect, BaseEventData)
-WAVES_SPAWNER_RELAY(Deselect, IDeselectHandler, OnDeselect, BaseEventData)
-WAVES_SPAWNER_RELAY(Move, IMoveHandler, OnMove, AxisEventData)
-WAVES_SPAWNER_RELAY(InitializePotentialDrag, IInitializePotentialDragHandler, OnInitializePotentialDrag,
-                    PointerEventData)
-WAVES_SPAWNER_RELAY(BeginDrag, IBeginDragHandler, OnBeginDrag, PointerEventData)
-WAVES_SPAWNER_RELAY(EndDrag, IEndDragHandler, OnEndDrag, PointerEventData)
-WAVES_SPAWNER_RELAY(Submit, ISubmitHandler, OnSubmit, BaseEventData)
-WAVES_SPAWNER_RELAY(Cancel, ICancelHandler, OnCancel, BaseEventData)
+WAVES_TRIGGERED_RELAY_KINDS(WAVES_SPAWNER_RELAY)
 
 #undef WAVES_SPAWNER_RELAY
 

@@ -133,7 +133,7 @@ const std::array<TriggeredEventType, 37>& TriggeredSpawnerV2::SingleWaveKinds() 
     return list == nullptr || list->empty() ? nullptr : &list->front();
 }
 
-void TriggeredSpawnerV2::SetSlot(TriggeredEventType kind, RunPtr run) {
+bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     // The kinds without a slot, as the bit set answers them.
     static_assert(!HasSlot(TriggeredEventType::Died) && !HasSlot(TriggeredEventType::SpawnerDestroyed) &&
                   !HasSlot(TriggeredEventType::TimeLimit) && !HasSlot(TriggeredEventType::CustomEvent) &&
@@ -142,19 +142,8 @@ void TriggeredSpawnerV2::SetSlot(TriggeredEventType kind, RunPtr run) {
                   HasSlot(TriggeredEventType::CodeTriggered1) && HasSlot(TriggeredEventType::TriggerStay2D) &&
                   !HasSlot(static_cast<TriggeredEventType>(kSlotCount)) &&
                   !HasSlot(static_cast<TriggeredEventType>(-1)));
-    RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-    _runningSlots += (run != nullptr ? 1 : 0) - (slot != nullptr ? 1 : 0);
-    slot = std::move(run);
-}
-
-bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     if (kind == Kind::CustomEvent) {
-        const std::string& name = run->settings->customEventName;
-        const auto same = std::find_if(_customEventProgress.begin(), _customEventProgress.end(),
-                                       [&](const RunPtr& r) { return r->settings->customEventName == name; });
-        if (same != _customEventProgress.end()) _customEventProgress.erase(same);
-        _customEventProgress.push_back(std::move(run));
-        _customRuns = static_cast<int>(_customEventProgress.size());
+        PlaceCustomRun(std::move(run));
         return true;
     }
     if (!HasSlot(kind)) return false;
@@ -179,13 +168,6 @@ bool TriggeredSpawnerV2::PlaceRun(TriggeredEventType kind, RunPtr run) {
     run.Restart();
     run.spawnedItems.reserve(static_cast<std::size_t>(count));
     return &run;
-}
-
-bool TriggeredSpawnerV2::AnyWaveRunning() const {
-    if (_runningSlots > 0) return true;
-    if (_customRuns == 0) return false;
-    return std::any_of(_customEventProgress.begin(), _customEventProgress.end(),
-                       [](const RunPtr& r) { return r->settings->listenToCustomEvent; });
 }
 
 // ---- Run rules of this generation ----
@@ -218,34 +200,19 @@ bool TriggeredSpawnerV2::RepeatDue(TriggeredWaveProgress& progress) {
 // ---- Life cycle ----
 
 void TriggeredSpawnerV2::Awake() {
-    _cachedButton = gameObject()->GetComponent<eng::Button>();
-    _cachedSlider = gameObject()->GetComponent<eng::Slider>();
+    CacheControls();
     if (UsesEventSystem()) AddInterfaceRelays();
     ResetRunState();
     SpawnUtility::DestroyPreviewChildren(CachedTransform());
 }
 
 void TriggeredSpawnerV2::OnEnable() {
-    const eng::Ref<TriggeredSpawnerV2> self(this);
-    // The listeners go again at disable, so repeated enables never stack them.
-    if (_cachedSlider) {
-        _sliderToken = _cachedSlider->onValueChanged.AddListener([self](float) {
-            if (TriggeredSpawnerV2* spawner = self.Get()) spawner->HandleSliderChanged(true);
-        });
-    }
-    if (_cachedButton) {
-        _buttonToken = _cachedButton->onClick.AddListener([self]() {
-            if (TriggeredSpawnerV2* spawner = self.Get()) spawner->HandleButtonClicked(false);
-        });
-    }
+    ListenToControls(*this);
     HandleEnabled(true);
 }
 
 void TriggeredSpawnerV2::OnDisable() {
-    if (_sliderToken.IsValid() && _cachedSlider) _cachedSlider->onValueChanged.RemoveListener(_sliderToken);
-    if (_buttonToken.IsValid() && _cachedButton) _cachedButton->onClick.RemoveListener(_buttonToken);
-    _sliderToken = {};
-    _buttonToken = {};
+    StopListeningToControls();
     HandleDisabled(true);
 }
 
@@ -253,39 +220,15 @@ void TriggeredSpawnerV2::Start() {
     for (const Kind kind : SingleWaveKinds()) {
         if (TriggeredWaveSettings* wave = FirstWave(kind)) LogWaveErrors(*wave, kind);
     }
-    if (activeMode == SpawnerActiveMode::WhileAllInRange ||
-        activeMode == SpawnerActiveMode::WhileAllOutsideRange) {
-        for (const WorldVariableRange& range : activeConditions.ranges) {
-            if (WorldVariableTracker::IsIgnoredVariableName(range.variableName)) {
-                LevelSettings::LogThrottled(
-                    eng::Format("{0}: an active condition names no world variable.", SpawnerLabel()));
-            } else if (!WorldVariableTracker::HasWorldVariable(range.variableName)) {
-                LevelSettings::LogThrottled(
-                    eng::Format("{0}: an active condition names world variable '{1}', which does not exist.",
-                                SpawnerLabel(), range.variableName));
-            }
-        }
-    }
+    LogActiveConditionErrors();
     ValidateEventNames();
 }
 
-void TriggeredSpawnerV2::Update() {
-    // The idle test first: it reads only the two counters at the start of the component.
-    if (!AnyWaveRunning() || StoppedByGameOver() || StoppedBySpawnersDisabled() || !IsActiveNow()) return;
-    for (const Kind kind : SingleWaveKinds()) {
-        const RunPtr& slot = _slots[static_cast<std::size_t>(Index(kind))];
-        if (slot != nullptr) SpawnStep(slot, kind);
-    }
-    // By index with the bound re-read: a step may add or remove records.
-    for (std::size_t i = 0; i < _customEventProgress.size(); ++i) {
-        const RunPtr run = _customEventProgress[i];
-        if (run->settings->listenToCustomEvent) SpawnStep(run, Kind::CustomEvent);
-    }
-}
+void TriggeredSpawnerV2::Update() { StepRuns(SingleWaveKinds()); }
 
 void TriggeredSpawnerV2::ResetRunState() {
     _isVisible = false;
-    for (const Kind kind : SingleWaveKinds()) SetSlot(kind, nullptr);
+    ClearSlots(SingleWaveKinds());
     _childSpawners = GetChildSpawners(CachedTransform());
 }
 
@@ -294,36 +237,21 @@ void TriggeredSpawnerV2::AddInterfaceRelays() {
         const TriggeredWaveSettings* wave = FirstWave(kind);
         return wave != nullptr && wave->isEnabled;
     };
-    AddUiEventRelay<SpawnerV2PointerEnterRelay>(on(Kind::PointerEnter));
-    AddUiEventRelay<SpawnerV2PointerExitRelay>(on(Kind::PointerExit));
-    AddUiEventRelay<SpawnerV2PointerDownRelay>(on(Kind::PointerDown));
-    AddUiEventRelay<SpawnerV2PointerUpRelay>(on(Kind::PointerUp));
-    AddUiEventRelay<SpawnerV2DragRelay>(on(Kind::Drag));
-    AddUiEventRelay<SpawnerV2DropRelay>(on(Kind::Drop));
-    AddUiEventRelay<SpawnerV2ScrollRelay>(on(Kind::Scroll));
-    AddUiEventRelay<SpawnerV2UpdateSelectedRelay>(on(Kind::UpdateSelected));
-    AddUiEventRelay<SpawnerV2SelectRelay>(on(Kind::Select));
-    AddUiEventRelay<SpawnerV2DeselectRelay>(on(Kind::Deselect));
-    AddUiEventRelay<SpawnerV2MoveRelay>(on(Kind::Move));
-    AddUiEventRelay<SpawnerV2InitializePotentialDragRelay>(on(Kind::InitializePotentialDrag));
-    AddUiEventRelay<SpawnerV2BeginDragRelay>(on(Kind::BeginDrag));
-    AddUiEventRelay<SpawnerV2EndDragRelay>(on(Kind::EndDrag));
-    AddUiEventRelay<SpawnerV2SubmitRelay>(on(Kind::Submit));
-    AddUiEventRelay<SpawnerV2CancelRelay>(on(Kind::Cancel));
+#define WAVES_ADD_RELAY(K, ...) AddUiEventRelay<SpawnerV2##K##Relay>(on(Kind::K));
+    WAVES_TRIGGERED_RELAY_KINDS(WAVES_ADD_RELAY)
+#undef WAVES_ADD_RELAY
 }
 
 // ---- Messages ----
 
 void TriggeredSpawnerV2::OnSpawned() {
     ResetRunState();
-    if (TriggeredSpawnerListener* heard = Listener())
-        heard->SpawnerSpawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HearSpawned();
     HandleEvent(Kind::Spawned, true);
 }
 
 void TriggeredSpawnerV2::OnDespawned() {
-    if (TriggeredSpawnerListener* heard = Listener())
-        heard->SpawnerDespawned(eng::Ref<TriggeredSpawnerBase>(this));
+    HearDespawned();
     HandleEvent(Kind::Despawned, true);
 }
 
@@ -502,74 +430,36 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
 
     if (StartWave(*wave, kind, 0, 0)) {
         if (TriggeredSpawnerListener* heard = Listener()) {
-            const RunPtr& placed = _slots[static_cast<std::size_t>(Index(kind))];
+            const RunPtr& placed = Slot(kind);
             heard->WaveStart(kind, placed != nullptr ? *placed->settings : *wave);
         }
     }
 
     // The first items and the passing on; a wake-up before the pools are ready waits for Update.
     if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
-    SpawnStep(_slots[static_cast<std::size_t>(Index(kind))], kind);
+    SpawnStep(Slot(kind), kind);
     if (propagateToChildren && !_childSpawners.empty()) [[unlikely]]
         PropagateEvent(kind);
 }
 
 void TriggeredSpawnerV2::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,
                                                 bool quiet) {
-    if (!quiet) {
-        if (TriggeredSpawnerListener* heard = Listener()) heard->PropagatedEventReceived(kind, origin);
-    }
+    HearPropagatedEvent(kind, origin, quiet);
     HandleEvent(kind, false);
 }
 
 std::vector<eng::Ref<TriggeredSpawnerV2>> TriggeredSpawnerV2::GetChildSpawners(
     eng::Ref<eng::Transform> parent) {
-    std::vector<eng::Ref<TriggeredSpawnerV2>> children;
-    if (!parent) return children;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        const eng::Ref<TriggeredSpawnerV2> child =
-            parent->GetChild(i)->gameObject()->GetComponent<TriggeredSpawnerV2>();
-        if (child && child->eventSourceMode == EventSourceMode::FromParentOnly) children.push_back(child);
-    }
-    return children;
+    return CollectChildSpawners<TriggeredSpawnerV2>(std::move(parent));
 }
 
-void TriggeredSpawnerV2::PropagateEvent(TriggeredEventType kind) {
-    if (!propagateToChildren || _childSpawners.empty()) return;
-    const eng::Ref<eng::Transform> self = CachedTransform();
-    if (TriggeredSpawnerListener* heard = Listener()) {
-        heard->PropagatingEventToChildren(kind, self, static_cast<int>(_childSpawners.size()));
-    }
-    // A copy: a child's entry may reset this spawner's list.
-    const std::vector<eng::Ref<TriggeredSpawnerV2>> children = _childSpawners;
-    for (const eng::Ref<TriggeredSpawnerV2>& child : children) {
-        if (TriggeredSpawnerV2* spawner = child.Get()) spawner->ReceivePropagatedEvent(kind, self, false);
-    }
-}
+void TriggeredSpawnerV2::PropagateEvent(TriggeredEventType kind) { PassEventOn(_childSpawners, kind); }
 
 void TriggeredSpawnerV2::PropagateEndWave(TriggeredEventType kind, std::string_view customEventName) {
-    if (!propagateToChildren || _childSpawners.empty()) return;
-    if (TriggeredSpawnerListener* heard = Listener()) {
-        heard->PropagatingWaveEndToChildren(kind, customEventName, CachedTransform(),
-                                            static_cast<int>(_childSpawners.size()));
-    }
-    const std::vector<eng::Ref<TriggeredSpawnerV2>> children = _childSpawners;
-    for (const eng::Ref<TriggeredSpawnerV2>& child : children) {
-        if (TriggeredSpawnerV2* spawner = child.Get()) spawner->EndWave(kind, customEventName);
-    }
+    PassWaveEndOn(_childSpawners, kind, customEventName);
 }
 
 // ---- Ending and queries ----
-
-const TriggeredSpawnerV2::RunPtr* TriggeredSpawnerV2::FindCustomRun(TriggeredEventType kind,
-                                                                    std::string_view customEventName) const {
-    if (kind != Kind::CustomEvent) return nullptr;
-    for (const RunPtr& run : _customEventProgress) {
-        if (run->settings->listenToCustomEvent && run->settings->customEventName == customEventName)
-            return &run;
-    }
-    return nullptr;
-}
 
 TriggeredSpawnerV2::RunPtr TriggeredSpawnerV2::ActiveRun(TriggeredEventType kind,
                                                          std::string_view customEventName) const {
@@ -604,12 +494,7 @@ void TriggeredSpawnerV2::EndWave(TriggeredEventType kind, std::string_view custo
     }
     const bool wasRunning = ActiveRun(kind, customEventName) != nullptr;
     if (kind == Kind::CustomEvent) {
-        const auto first =
-            std::find_if(_customEventProgress.begin(), _customEventProgress.end(), [&](const RunPtr& r) {
-                return r->settings->listenToCustomEvent && r->settings->customEventName == customEventName;
-            });
-        if (first != _customEventProgress.end()) _customEventProgress.erase(first);
-        _customRuns = static_cast<int>(_customEventProgress.size());
+        EndCustomRun(customEventName);
     } else {
         SetSlot(kind, nullptr);
     }

@@ -12,11 +12,8 @@
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/core/runtime/Delegate.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics3d/Collider.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Slider.h"
 #include "waves/core/ExecutionOrderAttribute.h"
 #include "waves/spawners/TriggeredSpawnerBase.h"
 
@@ -118,7 +115,7 @@ public:
     /// as not own.
     void ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin, bool quiet);
     /// The direct children's second-generation spawners, in child order, that take events only from
-    /// their parent.
+    /// their parent (no first-generation ones).
     static std::vector<eng::Ref<TriggeredSpawnerV2>> GetChildSpawners(eng::Ref<eng::Transform> parent);
     void PropagateEvent(TriggeredEventType kind);
     void PropagateEndWave(TriggeredEventType kind, std::string_view customEventName);
@@ -171,10 +168,6 @@ public:
     template <class T>
     void AddUiEventRelay(bool add);
 
-    bool UsesEventSystem() const { return interfaceEventMode != InterfaceEventMode::Legacy; }
-    bool UsesLegacyMessages() const { return interfaceEventMode == InterfaceEventMode::Legacy; }
-    bool IsVisible() const { return _isVisible; }
-    bool AnyWaveRunning() const;
     const std::vector<eng::Ref<TriggeredSpawnerV2>>& ChildSpawners() const { return _childSpawners; }
 
     // The custom-event receiver.
@@ -229,6 +222,7 @@ protected:
 
 private:
     static constexpr int kSlotCount = 43;
+    static_assert(kSlotCount <= kMaxSlotCount);
 
     /// The enter kinds' filter: their own first wave's when enabled, else the paired wave's when it
     /// ends on this event, else none.
@@ -258,14 +252,12 @@ private:
     /// the kind's records change.
     const RunPtr* FindActiveRun(TriggeredEventType kind, std::string_view customEventName) const {
         if (HasSlot(kind)) {
-            const RunPtr& slot = _slots[static_cast<std::size_t>(kind)];
+            const RunPtr& slot = Slot(kind);
             return slot != nullptr ? &slot : nullptr;
         }
-        return FindCustomRun(kind, customEventName);
+        // Kinds without a slot and without custom-event runs: null.
+        return kind == TriggeredEventType::CustomEvent ? FindCustomRun(customEventName) : nullptr;
     }
-    /// FindActiveRun of the custom-event kind (and of kinds without a slot: null).
-    const RunPtr* FindCustomRun(TriggeredEventType kind, std::string_view customEventName) const;
-    void SetSlot(TriggeredEventType kind, RunPtr run);
     /// The kinds with a slot, one bit each: every kind below kSlotCount but the death, destruction,
     /// time-limit, custom-event and two distance kinds (13, 18, 19, 20, 39, 40).
     static constexpr std::uint64_t kSlotKinds =
@@ -278,13 +270,6 @@ private:
     }
     void AddInterfaceRelays();
 
-    std::array<RunPtr, kSlotCount> _slots{};
-    std::vector<RunPtr> _customEventProgress;
-    eng::Ref<eng::Button> _cachedButton;
-    eng::Ref<eng::Slider> _cachedSlider;
-    eng::DelegateToken _buttonToken;
-    eng::DelegateToken _sliderToken;
-    bool _isVisible = false;
     std::optional<float> _triggerEnterTime;
     std::optional<float> _triggerEnterTime2D;
     std::vector<eng::Ref<TriggeredSpawnerV2>> _childSpawners;

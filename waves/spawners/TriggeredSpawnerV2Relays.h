@@ -4,6 +4,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventSystemHandlers.h"
+#include "waves/spawners/TriggeredSpawnerRelayKinds.h"
 
 namespace waves {
 
@@ -29,23 +30,7 @@ public:
         void Method(eng::Data& eventData) override;                                      \
     };
 
-WAVES_SPAWNER_V2_RELAY(PointerDown, IPointerDownHandler, OnPointerDown, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(PointerUp, IPointerUpHandler, OnPointerUp, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(PointerEnter, IPointerEnterHandler, OnPointerEnter, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(PointerExit, IPointerExitHandler, OnPointerExit, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(Drag, IDragHandler, OnDrag, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(Drop, IDropHandler, OnDrop, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(Scroll, IScrollHandler, OnScroll, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(UpdateSelected, IUpdateSelectedHandler, OnUpdateSelected, BaseEventData)
-WAVES_SPAWNER_V2_RELAY(Select, ISelectHandler, OnSelect, BaseEventData)
-WAVES_SPAWNER_V2_RELAY(Deselect, IDeselectHandler, OnDeselect, BaseEventData)
-WAVES_SPAWNER_V2_RELAY(Move, IMoveHandler, OnMove, AxisEventData)
-WAVES_SPAWNER_V2_RELAY(InitializePotentialDrag, IInitializePotentialDragHandler, OnInitializePotentialDrag,
-                       PointerEventData)
-WAVES_SPAWNER_V2_RELAY(BeginDrag, IBeginDragHandler, OnBeginDrag, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(EndDrag, IEndDragHandler, OnEndDrag, PointerEventData)
-WAVES_SPAWNER_V2_RELAY(Submit, ISubmitHandler, OnSubmit, BaseEventData)
-WAVES_SPAWNER_V2_RELAY(Cancel, ICancelHandler, OnCancel, BaseEventData)
+WAVES_TRIGGERED_RELAY_KINDS(WAVES_SPAWNER_V2_RELAY)
 
 #undef WAVES_SPAWNER_V2_RELAY
 
