@@ -25,10 +25,6 @@ namespace {
 
 int Index(Kind kind) { return static_cast<int>(kind); }
 
-bool IsInterfaceKind(Kind kind) {
-    return Index(kind) >= Index(Kind::ButtonClicked) && Index(kind) <= Index(Kind::Cancel);
-}
-
 }  // namespace
 
 const std::array<TriggeredEventType, 35>& TriggeredSpawner::SingleWaveKinds() {
@@ -279,73 +275,13 @@ void TriggeredSpawner::HandleEvent(TriggeredEventType kind, bool ownEvent) {
     if (wave == nullptr) return;
 
     // 1. The pre-step.
-    switch (kind) {
-        case Kind::Enabled:
-            RegisterReceiver();
-            break;
-        case Kind::Disabled:
-            UnregisterReceiver();
-            break;
-        case Kind::Visible:
-            _isVisible = true;
-            break;
-        case Kind::Invisible:
-            StopWaveIfOpposite(visibleWave, Kind::Visible);
-            _isVisible = false;
-            break;
-        case Kind::MouseOver:
-        case Kind::MouseClick:
-            if (interfaceEventMode != InterfaceEventMode::Legacy) return;
-            break;
-        case Kind::TriggerEnter:
-            StopWaveIfOpposite(triggerExitWave, Kind::TriggerExit);
-            break;
-        case Kind::TriggerExit:
-            StopWaveIfOpposite(triggerEnterWave, Kind::TriggerEnter);
-            break;
-        case Kind::TriggerEnter2D:
-            StopWaveIfOpposite(triggerExit2DWave, Kind::TriggerExit2D);
-            break;
-        case Kind::TriggerExit2D:
-            StopWaveIfOpposite(triggerEnter2DWave, Kind::TriggerEnter2D);
-            break;
-        default:
-            if (IsInterfaceKind(kind) && interfaceEventMode == InterfaceEventMode::Legacy) return;
-            break;
-    }
+    if (!RunPreStep(kind, [this](Kind paired) { return WaveOf(paired); })) return;
 
-    // 2. The gate. Code calls never count as own; the button and the relays always do.
-    bool own = ownEvent;
-    if (kind == Kind::CodeTriggered1 || kind == Kind::CodeTriggered2) {
-        own = false;
-    } else if (kind == Kind::ButtonClicked || Index(kind) >= Index(Kind::PointerDown)) {
-        own = true;
-    }
-    if (!CanStartWave(*wave, kind, own)) return;
+    // 2. The gate.
+    if (!CanStartWave(*wave, kind, CountsAsOwn(kind, ownEvent))) return;
 
     // 3. The end of the opposite kind's wave.
-    switch (kind) {
-        case Kind::Enabled:
-            EndWave(Kind::Disabled, {});
-            break;
-        case Kind::Disabled:
-            EndWave(Kind::Enabled, {});
-            break;
-        case Kind::Visible:
-            EndWave(Kind::Invisible, {});
-            break;
-        case Kind::Invisible:
-            EndWave(Kind::Visible, {});
-            break;
-        case Kind::Spawned:
-            EndWave(Kind::Invisible, {});
-            break;
-        case Kind::Despawned:
-            EndWave(Kind::Visible, {});
-            break;
-        default:
-            break;
-    }
+    EndOppositeWave(kind);
 
     // 4. The start.
     if (StartWave(*wave, kind, 0, 0)) {
@@ -399,10 +335,6 @@ void TriggeredSpawner::EndWave(TriggeredEventType kind, std::string_view customE
         if (TriggeredSpawnerListener* heard = Listener()) heard->WaveEndedEarly(kind);
     }
     PropagateEndWave(kind, customEventName);
-}
-
-void TriggeredSpawner::StopWaveIfOpposite(const TriggeredWaveSettings& settings, TriggeredEventType kind) {
-    if (settings.isEnabled && settings.stopOnOppositeEvent) EndWave(kind, {});
 }
 
 void TriggeredSpawner::PropagateEndWave(TriggeredEventType kind, std::string_view customEventName) {

@@ -141,8 +141,6 @@ public:
     /// Whether the kind's wave runs (for CustomEvent: a listening run with that name).
     bool IsWaveActive(TriggeredEventType kind, std::string_view customEventName);
     void EndWave(TriggeredEventType kind, std::string_view customEventName) override;
-    /// Ends the kind's wave when `settings` is enabled and stops on the opposite event.
-    void StopWaveIfOpposite(const TriggeredWaveSettings& settings, TriggeredEventType kind);
     void PropagateEvent(TriggeredEventType kind);
     void PropagateEndWave(TriggeredEventType kind, std::string_view customEventName);
 

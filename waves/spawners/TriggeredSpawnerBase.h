@@ -192,6 +192,11 @@ public:
     void UnregisterReceiver() override;
     void ReportMissingCustomEvent(TriggeredWaveSettings& wave);
 
+    /// Ends the kind's wave when `settings` exists, is enabled and stops on the opposite event.
+    void StopWaveIfOpposite(const TriggeredWaveSettings* settings, TriggeredEventType kind) {
+        if (settings != nullptr && settings->isEnabled && settings->stopOnOppositeEvent) EndWave(kind, {});
+    }
+
     /// The listener while it is set and alive, else null.
     TriggeredSpawnerListener* Listener() const { return listener.Get(); }
 
@@ -265,6 +270,88 @@ protected:
         for (std::size_t i = 0; i < _customEventProgress.size(); ++i) {
             const RunPtr run = _customEventProgress[i];
             if (run->settings->listenToCustomEvent) SpawnStep(run, TriggeredEventType::CustomEvent);
+        }
+    }
+
+    // ---- Entry steps (HandleEvent of both generations) ----
+
+    /// The interface kinds, ButtonClicked to Cancel.
+    static constexpr bool IsInterfaceKind(TriggeredEventType kind) {
+        return kind >= TriggeredEventType::ButtonClicked && kind <= TriggeredEventType::Cancel;
+    }
+    /// The pre-step: the receiver's registration, visibility, the end of the paired trigger kind's
+    /// wave; false when the interface mode refuses the kind. `waveOf(kind)` is the wave the generation
+    /// runs for a kind (null: none).
+    template <class WaveOf>
+    [[gnu::always_inline]] bool RunPreStep(TriggeredEventType kind, const WaveOf& waveOf) {
+        using Kind = TriggeredEventType;
+        switch (kind) {
+            case Kind::Enabled:
+                RegisterReceiver();
+                break;
+            case Kind::Disabled:
+                UnregisterReceiver();
+                break;
+            case Kind::Visible:
+                _isVisible = true;
+                break;
+            case Kind::Invisible:
+                StopWaveIfOpposite(waveOf(Kind::Visible), Kind::Visible);
+                _isVisible = false;
+                break;
+            case Kind::MouseOver:
+            case Kind::MouseClick:
+                if (!UsesLegacyMessages()) return false;
+                break;
+            case Kind::TriggerEnter:
+                StopWaveIfOpposite(waveOf(Kind::TriggerExit), Kind::TriggerExit);
+                break;
+            case Kind::TriggerExit:
+                StopWaveIfOpposite(waveOf(Kind::TriggerEnter), Kind::TriggerEnter);
+                break;
+            case Kind::TriggerEnter2D:
+                StopWaveIfOpposite(waveOf(Kind::TriggerExit2D), Kind::TriggerExit2D);
+                break;
+            case Kind::TriggerExit2D:
+                StopWaveIfOpposite(waveOf(Kind::TriggerEnter2D), Kind::TriggerEnter2D);
+                break;
+            default:
+                if (IsInterfaceKind(kind) && UsesLegacyMessages()) return false;
+                break;
+        }
+        return true;
+    }
+    /// Whether the entry's event counts as own at the gate: code calls never do; the button and the
+    /// relays always do.
+    static bool CountsAsOwn(TriggeredEventType kind, bool ownEvent) {
+        if (kind == TriggeredEventType::CodeTriggered1 || kind == TriggeredEventType::CodeTriggered2)
+            return false;
+        if (kind == TriggeredEventType::ButtonClicked ||
+            (IsInterfaceKind(kind) && kind != TriggeredEventType::SliderChanged))
+            return true;
+        return ownEvent;
+    }
+    /// After the gate: a start of one of a pair of opposite kinds ends the other's wave (Spawned ends
+    /// Invisible's, Despawned Visible's).
+    void EndOppositeWave(TriggeredEventType kind) {
+        using Kind = TriggeredEventType;
+        switch (kind) {
+            case Kind::Enabled:
+                EndWave(Kind::Disabled, {});
+                break;
+            case Kind::Disabled:
+                EndWave(Kind::Enabled, {});
+                break;
+            case Kind::Visible:
+            case Kind::Spawned:
+                EndWave(Kind::Invisible, {});
+                break;
+            case Kind::Invisible:
+            case Kind::Despawned:
+                EndWave(Kind::Visible, {});
+                break;
+            default:
+                break;
         }
     }
 

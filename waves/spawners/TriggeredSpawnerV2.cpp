@@ -21,10 +21,6 @@ namespace {
 
 int Index(Kind kind) { return static_cast<int>(kind); }
 
-bool IsInterfaceKind(Kind kind) {
-    return Index(kind) >= Index(Kind::ButtonClicked) && Index(kind) <= Index(Kind::Cancel);
-}
-
 }  // namespace
 
 const std::array<TriggeredEventType, 37>& TriggeredSpawnerV2::SingleWaveKinds() {
@@ -361,72 +357,15 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
     if (list == nullptr) return;
 
     // The pre-step.
-    switch (kind) {
-        case Kind::Enabled:
-            RegisterReceiver();
-            break;
-        case Kind::Disabled:
-            UnregisterReceiver();
-            break;
-        case Kind::Visible:
-            _isVisible = true;
-            break;
-        case Kind::Invisible:
-            StopWaveIfOpposite(FirstWave(Kind::Visible), Kind::Visible);
-            _isVisible = false;
-            break;
-        case Kind::MouseOver:
-        case Kind::MouseClick:
-            if (!UsesLegacyMessages()) return;
-            break;
-        case Kind::TriggerEnter:
-            StopWaveIfOpposite(FirstWave(Kind::TriggerExit), Kind::TriggerExit);
-            break;
-        case Kind::TriggerExit:
-            StopWaveIfOpposite(FirstWave(Kind::TriggerEnter), Kind::TriggerEnter);
-            break;
-        case Kind::TriggerEnter2D:
-            StopWaveIfOpposite(FirstWave(Kind::TriggerExit2D), Kind::TriggerExit2D);
-            break;
-        case Kind::TriggerExit2D:
-            StopWaveIfOpposite(FirstWave(Kind::TriggerEnter2D), Kind::TriggerEnter2D);
-            break;
-        default:
-            if (IsInterfaceKind(kind) && UsesLegacyMessages()) return;
-            break;
-    }
+    if (!RunPreStep(kind, [this](Kind paired) { return FirstWave(paired); })) return;
 
-    // The gate. Code calls never count as own; the button and the relays always do. The list is read
-    // again: the pre-step may have run game code.
+    // The gate. The list is read again: the pre-step may have run game code.
     if (list->empty()) return;
     TriggeredWaveSettings* const wave = &list->front();
-    bool own = ownEvent;
-    if (kind == Kind::CodeTriggered1 || kind == Kind::CodeTriggered2) {
-        own = false;
-    } else if (kind == Kind::ButtonClicked || (IsInterfaceKind(kind) && kind != Kind::SliderChanged)) {
-        own = true;
-    }
-    if (!CanStartWave(*wave, kind, own)) return;
+    if (!CanStartWave(*wave, kind, CountsAsOwn(kind, ownEvent))) return;
 
     // The end of the opposite kind's wave.
-    switch (kind) {
-        case Kind::Enabled:
-            EndWave(Kind::Disabled, {});
-            break;
-        case Kind::Disabled:
-            EndWave(Kind::Enabled, {});
-            break;
-        case Kind::Visible:
-        case Kind::Spawned:
-            EndWave(Kind::Invisible, {});
-            break;
-        case Kind::Invisible:
-        case Kind::Despawned:
-            EndWave(Kind::Visible, {});
-            break;
-        default:
-            break;
-    }
+    EndOppositeWave(kind);
 
     if (StartWave(*wave, kind, 0, 0)) {
         if (TriggeredSpawnerListener* heard = Listener()) {
@@ -502,10 +441,6 @@ void TriggeredSpawnerV2::EndWave(TriggeredEventType kind, std::string_view custo
         if (TriggeredSpawnerListener* heard = Listener()) heard->WaveEndedEarly(kind);
     }
     PropagateEndWave(kind, customEventName);
-}
-
-void TriggeredSpawnerV2::StopWaveIfOpposite(const TriggeredWaveSettings* settings, TriggeredEventType kind) {
-    if (settings != nullptr && settings->isEnabled && settings->stopOnOppositeEvent) EndWave(kind, {});
 }
 
 }  // namespace waves

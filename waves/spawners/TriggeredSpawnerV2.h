@@ -127,8 +127,6 @@ public:
     /// The kind's running record (for CustomEvent: the first listening run with that name), or null.
     TriggeredWaveProgress* GetActiveProgress(TriggeredEventType kind, std::string_view customEventName);
     void EndWave(TriggeredEventType kind, std::string_view customEventName) override;
-    /// Ends the kind's wave when `settings` exists, is enabled and stops on the opposite event.
-    void StopWaveIfOpposite(const TriggeredWaveSettings* settings, TriggeredEventType kind);
 
     // ---- Items and tracking ----
 
