@@ -668,6 +668,23 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
     return TurnedRotation(prefab, itemNumber, wave, step);
 }
 
+namespace {
+
+// The rotation of `euler` with each axis, x, y then z, through
+// angle(current, random, minimum, maximum, increment) with that axis' settings.
+template <class Angle>
+eng::Quaternion TurnAxes(TriggeredWaveSettings& wave, eng::Vector3 euler, const Angle& angle) {
+    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
+                    wave.rotationIncrementX);
+    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
+                    wave.rotationIncrementY);
+    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
+                    wave.rotationIncrementZ);
+    return eng::Quaternion::Euler(euler);
+}
+
+}  // namespace
+
 eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
                                                      TriggeredWaveSettings& wave, bool step) {
     eng::Vector3 euler = eng::Vector3::zero();
@@ -701,13 +718,7 @@ eng::Quaternion TriggeredSpawnerBase::TurnedRotation(const eng::Ref<eng::Transfo
         if (wave.randomize && random) return eng::Random::Range(minimum.Value(), maximum.Value());
         return step ? current + n * increment.Value() : current;
     };
-    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
-                    wave.rotationIncrementX);
-    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
-                    wave.rotationIncrementY);
-    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
-                    wave.rotationIncrementZ);
-    return eng::Quaternion::Euler(euler);
+    return TurnAxes(wave, euler, angle);
 }
 
 [[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishSpawnedItem(eng::Ref<eng::Transform> item,
@@ -952,13 +963,7 @@ eng::Quaternion TriggeredSpawnerBase::PreviewRotation(TriggeredWaveSettings& wav
         const float by = increment.Value();
         return current + n * by + centre * by;
     };
-    euler.x = angle(euler.x, wave.randomRotationX, wave.randomRotationMinX, wave.randomRotationMaxX,
-                    wave.rotationIncrementX);
-    euler.y = angle(euler.y, wave.randomRotationY, wave.randomRotationMinY, wave.randomRotationMaxY,
-                    wave.rotationIncrementY);
-    euler.z = angle(euler.z, wave.randomRotationZ, wave.randomRotationMinZ, wave.randomRotationMaxZ,
-                    wave.rotationIncrementZ);
-    return eng::Quaternion::Euler(euler);
+    return TurnAxes(wave, euler, angle);
 }
 
 void TriggeredSpawnerBase::ApplyPreviewSettings(eng::Ref<eng::Transform> copy, TriggeredWaveSettings& wave) {
