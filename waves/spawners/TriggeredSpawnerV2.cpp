@@ -288,6 +288,7 @@ void TriggeredSpawnerV2::OnTriggerEnter(eng::Ref<eng::Collider> other) {
 }
 
 void TriggeredSpawnerV2::OnTriggerStay(eng::Ref<eng::Collider> other) {
+    if (!_triggerEnterTime && HeldBackWithoutEnter(triggerStayWaves)) return;
     HandleStay(Kind::TriggerStay, _triggerEnterTime, other);
 }
 
@@ -304,6 +305,7 @@ void TriggeredSpawnerV2::OnTriggerEnter2D(eng::Ref<eng::Collider2D> other) {
 }
 
 void TriggeredSpawnerV2::OnTriggerStay2D(eng::Ref<eng::Collider2D> other) {
+    if (!_triggerEnterTime2D && HeldBackWithoutEnter(triggerStay2DWaves)) return;
     HandleStay(Kind::TriggerStay2D, _triggerEnterTime2D, other);
 }
 

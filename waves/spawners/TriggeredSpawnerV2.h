@@ -229,6 +229,11 @@ private:
     /// enabled and ending on the exit), else none.
     bool ExitFilterPasses(TriggeredEventType kind, TriggeredEventType enter, TriggeredEventType stay,
                           eng::Ref<eng::GameObject> other);
+    /// A stay without an enter since the last exit has waited 0 s: whether the stay delay holds it
+    /// back. Tested before HandleStay so that the stays a delay holds back, most of them, make no call.
+    static bool HeldBackWithoutEnter(const WaveList& list) {
+        return !list.empty() && 0.0f < list.front().stayDelay;
+    }
     /// The stay kinds: the stay delay since the last enter, then their own filter.
     void HandleStay(TriggeredEventType kind, const std::optional<float>& enterTime,
                     eng::Ref<eng::Component> other);
