@@ -9,37 +9,13 @@
 #include "character/CharacterStates.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/EventRecorder.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
-/// Something the second level raised through its event bus.
-struct Level2Event {
-    enum class Kind {
-        LevelStart,
-        LevelComplete,
-        PlayerDeath,
-        Respawn,
-        OtherEngineEvent,
-        Damage,
-        Points,
-        /// An inventory's pick: `subject` is the item's id, `points` its quantity, `instigator` the
-        /// inventory's name.
-        Pick,
-        /// Any other inventory event: `points` is its type's number.
-        OtherInventoryEvent,
-        CharacterEvent
-    };
-    Kind kind = Kind::OtherEngineEvent;
-    std::string subject;
-    std::string instigator;
-    bool onHero = false;
-    float current = 0.0f;
-    float damage = 0.0f;
-    float previous = 0.0f;
-    int points = 0;
-    bool sets = false;
-};
+/// What the second level raised through its event bus; its recorder marks the hero in `onPlayer`.
+using Level2Event = GameEvent;
 
 /// One inventory's content at the end of a frame: item id and quantity per filled slot.
 using InventoryContent = std::vector<std::pair<std::string, int>>;

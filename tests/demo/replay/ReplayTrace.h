@@ -7,36 +7,13 @@
 #include "character/CharacterStates.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/EventRecorder.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
-/// Something the game raised through its event bus.
-struct TraceEvent {
-    enum class Kind {
-        LevelStart,
-        LevelComplete,
-        PlayerDeath,
-        Respawn,
-        OtherEngineEvent,
-        Damage,
-        Points,
-        Pickup,
-        Jump
-    };
-    Kind kind = Kind::OtherEngineEvent;
-    /// Damage: the damaged object's name and its instigator's; pickups: "Coin", "Stimpack" or "Other".
-    std::string subject;
-    std::string instigator;
-    bool onPlayer = false;
-    float current = 0.0f;
-    float damage = 0.0f;
-    float previous = 0.0f;
-    /// Points: the amount, and whether it sets the points rather than adding them; other engine
-    /// events: the event type's number.
-    int points = 0;
-    bool sets = false;
-};
+/// What the game raised through its event bus; its recorder marks the player in `onPlayer`.
+using TraceEvent = GameEvent;
 
 /// The game's state at the end of one frame, as the player would have seen it.
 struct TraceFrame {
