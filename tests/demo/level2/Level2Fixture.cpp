@@ -57,7 +57,6 @@
 #include "flow/level/LevelManager.h"
 #include "game/components/ChasingEnemy.h"
 #include "game/progress/ComboManager.h"
-#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
@@ -299,16 +298,6 @@ Level2Trace Run(const std::string& root) {
 }
 
 }  // namespace
-
-std::optional<std::size_t> Level2Trace::FrameOf(Level2Event::Kind kind, int nth) const {
-    return FrameOfEvent(frames, kind, nth);
-}
-
-std::vector<Level2Event> Level2Trace::EventsOf(Level2Event::Kind kind) const {
-    return EventsOfKind(frames, kind);
-}
-
-int Level2Trace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::optional<std::size_t> Level2Trace::FirstIn(character::CharacterStates::MovementStates state) const {
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -35,7 +35,6 @@
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
 #include "foundation/movement/CurvePathMovement.h"
-#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
@@ -211,16 +210,6 @@ std::optional<std::size_t> ReplayTrace::SceneStart(const std::string& scene, int
     }
     return std::nullopt;
 }
-
-std::optional<std::size_t> ReplayTrace::FrameOf(TraceEvent::Kind kind, int nth) const {
-    return FrameOfEvent(frames, kind, nth);
-}
-
-std::vector<TraceEvent> ReplayTrace::EventsOf(TraceEvent::Kind kind) const {
-    return EventsOfKind(frames, kind);
-}
-
-int ReplayTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::vector<eng::Vector3> Level1CellsOf(const char* prefab) {
     return PrefabCellsOf(levels::Level1MapText(), levels::kLevel1MapSource, prefab);

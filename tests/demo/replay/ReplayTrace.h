@@ -8,6 +8,7 @@
 #include "engine/math/Color32.h"
 #include "engine/math/Vector3.h"
 #include "tests/demo/EventRecorder.h"
+#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
@@ -16,14 +17,7 @@ namespace demo::test {
 using TraceEvent = GameEvent;
 
 /// The game's state at the end of one frame, as the player would have seen it.
-struct TraceFrame {
-    /// Counted as the run's summary counts them, from 1.
-    int frame = 0;
-    /// Unscaled seconds since the run began.
-    double time = 0.0;
-    /// The active scene's build-list name.
-    std::string scene;
-
+struct TraceFrame : TracedFrame<TraceEvent> {
     bool hasPlayer = false;
     eng::Vector3 player;
     float health = 0.0f;
@@ -47,10 +41,6 @@ struct TraceFrame {
     std::string pointsText;
     std::optional<float> healthBarTarget;
     bool musicPlaying = false;
-
-    /// Sound groups started in the frame, in order.
-    std::vector<std::string> sounds;
-    std::vector<TraceEvent> events;
 };
 
 /// A picture the run wrote, with what it shows.
@@ -73,8 +63,7 @@ struct TraceShot {
 /// One run of the game's default replay through the entry point the executable uses (headless, dt
 /// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame, up to
 /// the first frame of the second level (the run's last).
-struct ReplayTrace : TracedRun {
-    std::vector<TraceFrame> frames;
+struct ReplayTrace : FramedTrace<TraceFrame> {
     std::vector<TraceShot> shots;
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
     std::vector<float> levelOutput;
@@ -82,12 +71,6 @@ struct ReplayTrace : TracedRun {
 
     /// Index of the first frame of `scene`'s n-th visit (from 0); none when there is no such visit.
     std::optional<std::size_t> SceneStart(const std::string& scene, int visit = 0) const;
-    /// Index of the n-th frame holding an event of that kind (from 0).
-    std::optional<std::size_t> FrameOf(TraceEvent::Kind kind, int nth = 0) const;
-    /// Every event of that kind, in order.
-    std::vector<TraceEvent> EventsOf(TraceEvent::Kind kind) const;
-    /// How many times a sound group was started.
-    int SoundCount(const std::string& group) const;
 };
 
 /// The centres of the cells where the first level's map places a prefab, left to right.
