@@ -6,15 +6,11 @@
 // `allocs` of a steady frame 0 for the retro camera and the upscaler.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstddef>
 #include <functional>
-#include <memory>
 
-#include "bench/AllocCounter.h"
 #include "bench/BlitReference.h"
+#include "bench/camera/CameraBench.h"
 #include "camera/effects/CameraEffectNames.h"
-#include "camera/effects/CameraShaders.h"
 #include "camera/effects/CrtEffectProfile.h"
 #include "camera/effects/PixelPerfectUpscaler.h"
 #include "camera/effects/RetroCamera.h"
@@ -26,14 +22,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
-#include "engine/core/Screen.h"
 #include "engine/core/ScriptableObject.h"
-#include "engine/core/StaticState.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialView.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/targets/Graphics.h"
@@ -47,20 +40,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kFrame = 1.0 / 64.0;
 
-struct BenchEngine {
-    BenchEngine() {
-        ResetStaticState();
-        engine = std::make_unique<Engine>();
-        engine->Install<RenderSystem>(RenderingMode::Full);
-        camera::RegisterCameraShaders();
-        Screen::SetSize(kWidth, kHeight);
-    }
-    ~BenchEngine() {
-        engine.reset();
-        ResetStaticState();
-    }
-    std::unique_ptr<Engine> engine;
-};
+using camera::bench::RenderingEngine;
 
 Ref<Texture2D> Noise(int size, int seed) {
     Ref<Texture2D> texture = Texture2D::Create(size, size);
@@ -72,31 +52,15 @@ Ref<Texture2D> Noise(int size, int seed) {
     return texture;
 }
 
-/// Runs `effect` (one image callback) and the reference blit in alternating batches.
+/// Runs `effect` (one image callback) and the reference blit in alternating batches; `allocs` counts
+/// the effect's allocations alone.
 void Compare(benchmark::State& state, const std::function<void()>& effect, const Ref<RenderTexture>& source,
              const Ref<RenderTexture>& destination) {
     const Ref<Material> reference = bench::OneSampleMaterial();
     for (int i = 0; i < 3; ++i) effect();  // warm the materials, targets and pool
     Graphics::Blit(source, destination, reference);
-    constexpr int kBatch = 4;
-    double effectSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) effect();
-        const auto middle = std::chrono::steady_clock::now();
-        allocations += bench::AllocationCount() - before;
-        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, reference);
-        const auto end = std::chrono::steady_clock::now();
-        const double effectBatch = std::chrono::duration<double>(middle - start).count();
-        effectSeconds += effectBatch;
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(effectBatch / kBatch);
-    }
-    state.counters["allocs"] = static_cast<double>(allocations);
-    state.counters["ratio"] = referenceSeconds > 0.0 ? effectSeconds / referenceSeconds : 0.0;
+    camera::bench::SideBySide<4, camera::bench::Reported::PerCall, camera::bench::Counted::MeasuredOnly>(
+        state, effect, [&] { Graphics::Blit(source, destination, reference); });
 }
 
 /// An effect component on a camera object, called as the camera's image callback would call it.
@@ -114,7 +78,7 @@ Ref<Effect> MakeEffect(const char* shader, const std::function<void(Effect&)>& c
 
 // Arg: 0 screen, 1 two-texture, 2 three-texture, 3 noise, 4 scan lines.
 void BM_SinglePassEffect(benchmark::State& state) {
-    BenchEngine bench;
+    RenderingEngine bench(kWidth, kHeight);
     const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     Ref<MonoBehaviour> effect;
@@ -171,7 +135,7 @@ BENCHMARK(BM_SinglePassEffect)
     ->Unit(benchmark::kMillisecond);
 
 void BM_RetroCameraDefaultProfile(benchmark::State& state) {
-    BenchEngine bench;
+    RenderingEngine bench(kWidth, kHeight);
     const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     const Ref<GameObject> object = GameObject::Create("Camera");
@@ -187,7 +151,7 @@ BENCHMARK(BM_RetroCameraDefaultProfile)->UseManualTime()->Unit(benchmark::kMilli
 
 // Target height 180 on the 640 × 360 screen: scale 2 through a 320 × 180 pooled target.
 void BM_UpscalerPass(benchmark::State& state) {
-    BenchEngine bench;
+    RenderingEngine bench(kWidth, kHeight);
     const Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight, 24);
     const Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     const Ref<GameObject> object = GameObject::Create("Camera");

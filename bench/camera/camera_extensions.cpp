@@ -7,10 +7,10 @@
 //   but when a step of the shake starts).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 
 #include "bench/AllocCounter.h"
+#include "bench/camera/CameraBench.h"
 #include "camera/IPositionDeltaStep.h"
 #include "camera/ISizeOverrideStep.h"
 #include "camera/Lensrig2D.h"
@@ -24,7 +24,6 @@
 #include "engine/core/ScriptableObject.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 
 namespace {
 
@@ -58,14 +57,8 @@ public:
 };
 
 eng::Ref<Lensrig2D> MakeRig(bool boundaries) {
-    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Rig");
-    object->SetActive(false);
-    object->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    const eng::Ref<eng::Camera> camera = object->AddComponent<eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    const eng::Ref<Lensrig2D> rig = object->AddComponent<Lensrig2D>();
-    rig->UpdateMode = 2;  // moved by the benchmark only
+    const eng::Ref<Lensrig2D> rig = camera::bench::InactiveRig(5.0f);
+    const eng::Ref<eng::GameObject> object(rig->gameObject());
     if (boundaries) {
         // Limits closer than the view: the size step fits it between left and right, and then every
         // limit's elastic margin holds the view.
@@ -132,23 +125,8 @@ void BM_RigMove_NumericBoundariesOverPassThrough(benchmark::State& state) {
         engine.Step(kStep);
         bounded->Move(kStep);
         reference->Move(kStep);
-        constexpr int kBatch = 64;
-        double boundedSeconds = 0.0;
-        double referenceSeconds = 0.0;
-        const std::size_t before = eng::bench::AllocationCount();
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kBatch; ++i) bounded->Move(kStep);
-            const auto middle = std::chrono::steady_clock::now();
-            for (int i = 0; i < kBatch; ++i) reference->Move(kStep);
-            const auto end = std::chrono::steady_clock::now();
-            const double boundedBatch = std::chrono::duration<double>(middle - start).count();
-            boundedSeconds += boundedBatch;
-            referenceSeconds += std::chrono::duration<double>(end - middle).count();
-            state.SetIterationTime(boundedBatch / kBatch);
-        }
-        state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
-        state.counters["ratio"] = referenceSeconds > 0.0 ? boundedSeconds / referenceSeconds : 0.0;
+        camera::bench::SideBySide<64>(
+            state, [&] { bounded->Move(kStep); }, [&] { reference->Move(kStep); });
         state.counters["bounded"] =
             bounded->leftBounded && bounded->rightBounded && bounded->topBounded && bounded->bottomBounded;
     }

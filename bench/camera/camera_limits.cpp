@@ -9,10 +9,7 @@
 //   after the first frame).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstddef>
-
-#include "bench/AllocCounter.h"
+#include "bench/camera/CameraBench.h"
 #include "camera/IPositionDeltaStep.h"
 #include "camera/IPreMoveStep.h"
 #include "camera/Lensrig2D.h"
@@ -29,48 +26,17 @@
 #include "engine/core/Transform.h"
 #include "engine/physics3d/Colliders.h"
 #include "engine/physics3d/Physics.h"
-#include "engine/render/Camera.h"
 
 namespace {
 
 using camera::Lensrig2D;
+using camera::bench::SideBySide;
 
 constexpr float kStep = 1.0f / 64.0f;
 constexpr int kBatch = 64;
 constexpr int kWallMask = 1 << 8;
 
-eng::Ref<Lensrig2D> MakeRig() {
-    const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Rig");
-    object->SetActive(false);
-    object->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    const eng::Ref<eng::Camera> camera = object->AddComponent<eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(4.5f);
-    const eng::Ref<Lensrig2D> rig = object->AddComponent<Lensrig2D>();
-    rig->UpdateMode = 2;  // moved by the benchmark only
-    return rig;
-}
-
-// Times `measured` and `reference` in alternating batches; the reported time is the measured one's.
-template <class Measured, class Reference>
-void SideBySide(benchmark::State& state, Measured measured, Reference reference) {
-    double measuredSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    const std::size_t before = eng::bench::AllocationCount();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) measured();
-        const auto middle = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) reference();
-        const auto end = std::chrono::steady_clock::now();
-        const double batch = std::chrono::duration<double>(middle - start).count();
-        measuredSeconds += batch;
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(batch / kBatch);
-    }
-    state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
-    state.counters["ratio"] = referenceSeconds > 0.0 ? measuredSeconds / referenceSeconds : 0.0;
-}
+eng::Ref<Lensrig2D> MakeRig() { return camera::bench::InactiveRig(4.5f); }
 
 // ---- the collider bounds mover ----
 
@@ -134,7 +100,7 @@ void BM_ColliderBoundsMoverOverTenRays(benchmark::State& state) {
         };
         move();
         direct();
-        SideBySide(state, move, direct);
+        SideBySide<kBatch>(state, move, direct);
         state.counters["hits"] = hits;
         state.counters["unchanged"] = moved == delta;
     }
@@ -197,7 +163,7 @@ void BM_RigMove_LimitsOverPassThrough(benchmark::State& state) {
         };
         moveLimited();
         moveReference();
-        SideBySide(state, moveLimited, moveReference);
+        SideBySide<kBatch>(state, moveLimited, moveReference);
         state.counters["focused"] = focus->IsReady() && focus->CurrentOffset().x != 0.0f;
     }
     eng::ResetStaticState();

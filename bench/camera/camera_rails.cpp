@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/camera/CameraBench.h"
 #include "camera/CameraTarget.h"
 #include "camera/Lensrig2D.h"
 #include "camera/extensions/KdTree.h"
@@ -21,7 +22,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 
 namespace {
 
@@ -123,14 +123,9 @@ void BM_RailsPreMoveOverDirectSearches(benchmark::State& state) {
     eng::ResetStaticState();
     {
         eng::Engine engine;
-        const eng::Ref<eng::GameObject> object = eng::GameObject::Create("Rig");
-        object->SetActive(false);
-        object->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-        const eng::Ref<eng::Camera> camera = object->AddComponent<eng::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(5.0f);
-        const eng::Ref<camera::Lensrig2D> rig = object->AddComponent<camera::Lensrig2D>();
-        rig->UpdateMode = 2;  // moved by nobody: the benchmark calls the step itself
+        // Moved by nobody: the benchmark calls the step itself.
+        const eng::Ref<camera::Lensrig2D> rig = camera::bench::InactiveRig(5.0f);
+        const eng::Ref<eng::GameObject> object(rig->gameObject());
         const eng::Ref<camera::Rails> rails = object->AddComponent<camera::Rails>();
         rails->railNodes = RailNodes();
         std::vector<Vector3> points;
@@ -149,25 +144,12 @@ void BM_RailsPreMoveOverDirectSearches(benchmark::State& state) {
         rails->PreMove(kStep);
         const KdTree& tree = rails->Tree();
         const std::vector<Vector3>& nodes = rails->railNodes;
-        constexpr int kBatch = 64;
-        double railsSeconds = 0.0;
-        double directSeconds = 0.0;
-        const std::size_t before = eng::bench::AllocationCount();
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kBatch; ++i) rails->PreMove(kStep);
-            const auto middle = std::chrono::steady_clock::now();
-            for (int i = 0; i < kBatch; ++i) {
+        // The reported time is a whole batch of 64 PreMoves.
+        camera::bench::SideBySide<64, camera::bench::Reported::PerBatch>(
+            state, [&] { rails->PreMove(kStep); },
+            [&] {
                 for (const Vector3& p : points) benchmark::DoNotOptimize(RailPointDirectly(tree, nodes, p));
-            }
-            const auto end = std::chrono::steady_clock::now();
-            const double railsBatch = std::chrono::duration<double>(middle - start).count();
-            railsSeconds += railsBatch;
-            directSeconds += std::chrono::duration<double>(end - middle).count();
-            state.SetIterationTime(railsBatch);
-        }
-        state.counters["allocs"] = static_cast<double>(eng::bench::AllocationCount() - before);
-        state.counters["ratio"] = directSeconds > 0.0 ? railsSeconds / directSeconds : 0.0;
+            });
         const Vector3 placed = rails->ProxyOf(rails->cameraTargets[0])->position();
         const Vector3 direct = RailPointDirectly(tree, nodes, points[0]);
         state.counters["placedAsDirect"] = (placed - direct).sqrMagnitude() < 1e-10f;

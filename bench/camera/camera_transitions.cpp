@@ -5,15 +5,13 @@
 // of a parallax post-move with eight layers (target: none).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
-#include <memory>
 
 #include "bench/AllocCounter.h"
 #include "bench/BlitReference.h"
+#include "bench/camera/CameraBench.h"
 #include "camera/Lensrig2D.h"
 #include "camera/effects/CameraEffectNames.h"
-#include "camera/effects/CameraShaders.h"
 #include "camera/effects/Letterbox.h"
 #include "camera/extensions/Parallax.h"
 #include "camera/extensions/TransitionsFX.h"
@@ -26,7 +24,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialView.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -42,19 +39,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kFrame = 1.0 / 64.0;
 
-struct BenchEngine {
-    BenchEngine() {
-        ResetStaticState();
-        engine = std::make_unique<Engine>();
-        engine->Install<RenderSystem>(RenderingMode::Full);
-        camera::RegisterCameraShaders();
-    }
-    ~BenchEngine() {
-        engine.reset();
-        ResetStaticState();
-    }
-    std::unique_ptr<Engine> engine;
-};
+using camera::bench::RenderingEngine;
 
 // Arg: the transition kind (0-5) half-way, or 6 for the letterbox with bars of 0.1.
 Ref<Material> EffectMaterial(int which) {
@@ -82,30 +67,16 @@ Ref<Material> EffectMaterial(int which) {
 }
 
 void BM_EffectOverOneSampleBlit(benchmark::State& state) {
-    BenchEngine bench;
+    RenderingEngine bench;
     Ref<RenderTexture> source = bench::PatternedImage(kWidth, kHeight);
     Ref<RenderTexture> destination = RenderTexture::Create(kWidth, kHeight, 0);
     Ref<Material> reference = bench::OneSampleMaterial();
     Ref<Material> effect = EffectMaterial(static_cast<int>(state.range(0)));
     Graphics::Blit(source, destination, effect);
     Graphics::Blit(source, destination, reference);
-    constexpr int kBatch = 4;
-    double effectSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    const std::size_t before = bench::AllocationCount();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, effect);
-        const auto middle = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) Graphics::Blit(source, destination, reference);
-        const auto end = std::chrono::steady_clock::now();
-        const double effectBatch = std::chrono::duration<double>(middle - start).count();
-        effectSeconds += effectBatch;
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(effectBatch / kBatch);
-    }
-    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before);
-    state.counters["ratio"] = referenceSeconds > 0.0 ? effectSeconds / referenceSeconds : 0.0;
+    camera::bench::SideBySide<4>(
+        state, [&] { Graphics::Blit(source, destination, effect); },
+        [&] { Graphics::Blit(source, destination, reference); });
 }
 BENCHMARK(BM_EffectOverOneSampleBlit)
     ->ArgName("kind")
@@ -115,7 +86,7 @@ BENCHMARK(BM_EffectOverOneSampleBlit)
 
 // A rig camera over a picture, an exit transition that never ends and the letterbox showing bars.
 void BM_Frame_TransitionAndLetterbox(benchmark::State& state) {
-    BenchEngine bench;
+    RenderingEngine bench;
     Screen::SetSize(kWidth, kHeight);
     Ref<Texture2D> picture = Texture2D::Create(kWidth, kHeight);
     picture->SetFilterMode(FilterMode::Point);

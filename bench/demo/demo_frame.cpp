@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "audio/PlaylistPlayer.h"
@@ -142,6 +144,20 @@ public:
         return false;
     }
 
+    // Once a level is entered: two frames, in which its level manager spawns the player as it starts,
+    // then that player; null unless there is exactly one.
+    Ref<character::Character> SpawnedPlayer() {
+        Step(2);
+        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
+        if (manager == nullptr || manager->Players().size() != 1) return nullptr;
+        return manager->Players().front();
+    }
+
+    // Calls `cue` in the update phase of every frame, before the game's own Updates.
+    void CueEachFrame(std::function<void()> cue) {
+        engine().AddSystem(eng::Phase::Update, "bench.cue", std::move(cue), eng::Engine::SystemOrder::Before);
+    }
+
 private:
     static std::string PrepareRun() {
         eng::ResetStaticState();
@@ -184,17 +200,14 @@ public:
     // not, or empty.
     std::string Begin() {
         if (!_game.Enter(demo::Level1Layout::kSceneName)) return "Level1 did not load";
-        _game.Step(2);  // the level manager spawns the player as it starts
-        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
-        if (manager == nullptr || manager->Players().size() != 1) return "no player";
-        _player = manager->Players().front();
+        _player = _game.SpawnedPlayer();
+        if (_player == nullptr) return "no player";
         _player->transform()->SetPosition(
             Vector3(kStartX, _player->transform()->position().y, _player->transform()->position().z));
         _movers = eng::Object::FindObjectsOfType<foundation::CurvePathMovement>();
         if (_movers.size() < 2) return "the walker and the moving platform are missing";
 
-        _game.engine().AddSystem(
-            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        _game.CueEachFrame([this] { Cue(); });
         std::vector<Vector3> moversBefore;
         for (const auto& mover : _movers) moversBefore.push_back(mover->transform()->position());
         Step(4 * kHalfCycle);
@@ -348,13 +361,96 @@ private:
     std::vector<eng::InputEvent> _toLeft;
 };
 
+// What Level2Cave and ArenaWave share: the game, its hero pacing a stretch of floor where nothing hurts
+// it, and a pool of the blaster's shots the hero fires from. Each frame of theirs is stepped in three
+// parts (Before, Frame, After), so that only the middle one is counted.
+class PacedHero {
+public:
+    void Frame() { _game.Step(); }
+
+protected:
+    PacedHero(eng::RenderingMode mode, int halfCycle) : _game(mode), _pacer(halfCycle) {}
+
+    // Enters `scene` and puts its one hero at `x` on the floor whose surface is at `floorY`, unhurtable;
+    // the reason it could not (`notLoaded` when the scene did not load), or empty.
+    std::string PlaceHero(const char* scene, const char* notLoaded, float x, float floorY) {
+        if (!_game.Enter(scene)) return notLoaded;
+        _hero = _game.SpawnedPlayer();
+        if (_hero == nullptr) return "no hero";
+        _hero->transform()->SetPosition(
+            Vector3(x, floorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
+        _hero->GetComponent<character::Health>()->Invulnerable = true;
+        return {};
+    }
+
+    // Four shots on an object of their own; the pool does not grow.
+    void MakeShotPool() {
+        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
+        pool->SetActive(false);
+        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
+        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
+        _shots->PoolSize = 4;
+        _shots->PoolCanExpand = false;
+        pool->SetActive(true);
+    }
+
+    // Whether the hero is still on its stretch (between minX and maxX, at most 2 above the floor);
+    // empty when it is, else what went wrong, the stretch called `place`.
+    std::string HeroOnStretch(float minX, float maxX, float floorY, const char* place) const {
+        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
+        const Vector3 at = _hero->transform()->position();
+        if (at.x < minX || at.x > maxX || at.y < floorY || at.y > floorY + 2.0f)
+            return std::string("the hero left the ") + place + " (" + std::to_string(at.x) + ", " +
+                   std::to_string(at.y) + ")";
+        return {};
+    }
+
+    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
+        int flying = 0;
+        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
+        return flying;
+    }
+    static void Keep(std::vector<Ref<eng::GameObject>>& objects, const Ref<eng::GameObject>& object) {
+        if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    }
+
+    // A shot from the pool launched as the blaster fires it, kept in `_fired`; false when the pool had
+    // none (counted in `_shortOfShots`).
+    bool Fire() {
+        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
+        if (shot == nullptr) {
+            ++_shortOfShots;
+            return false;
+        }
+        Launch(*_hero, *shot);
+        Keep(_fired, shot);
+        return true;
+    }
+
+    HeadlessGame _game;
+    Pacer _pacer;
+    Ref<character::Character> _hero;
+    Ref<foundation::SimpleObjectPooler> _shots;
+    std::vector<Ref<eng::GameObject>> _fired;
+    int _shortOfShots = 0;
+};
+
+// Steps a PacedHero's frames uncounted, each in its parts as the timed ones are.
+template <class Scene>
+void StepFrames(Scene& scene, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        scene.Before();
+        scene.Frame();
+    }
+}
+
 // Level2's cave in a state that repeats: the hero paces the first room's floor (right kHalfCycle
 // frames, then left as long), the bat chases it along paths asked for twice a second, two of the
 // blaster's shots are in flight (one is fired from the hero's pool of shots, as the blaster fires it,
 // whenever fewer fly), the room's torches burn, the jetpack's exhaust blows and the music crossfades
 // between two songs (a change every kSongFrames frames, each crossfading over 1 s). The hero and the
 // bat take no damage, so the chase goes on for ever; the shots still hit the bat and the walls.
-class Level2Cave {
+class Level2Cave : public PacedHero {
 public:
     static constexpr int kHalfCycle = 48;
     static constexpr int kSongFrames = 80;
@@ -365,17 +461,13 @@ public:
     static constexpr float kMaxX = 191.0f;
     static constexpr float kFloorY = 4.0f;
 
-    explicit Level2Cave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle) {}
+    explicit Level2Cave(eng::RenderingMode mode) : PacedHero(mode, kHalfCycle) {}
 
     std::string Begin() {
-        if (!_game.Enter(demo::Level2Layout::kSceneName)) return "Level2 did not load";
-        _game.Step(2);
-        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
-        if (manager == nullptr || manager->Players().size() != 1) return "no hero";
-        _hero = manager->Players().front();
-        _hero->transform()->SetPosition(
-            Vector3(kStartX, kFloorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
-        _hero->GetComponent<character::Health>()->Invulnerable = true;
+        if (const std::string why =
+                PlaceHero(demo::Level2Layout::kSceneName, "Level2 did not load", kStartX, kFloorY);
+            !why.empty())
+            return why;
 
         const std::vector<Ref<game::ChasingEnemy>> bats =
             eng::Object::FindObjectsOfType<game::ChasingEnemy>();
@@ -397,49 +489,30 @@ public:
         if (combo == nullptr || combo->playlistPlayer == nullptr) return "no music player";
         _music = combo->playlistPlayer;
 
-        // The blaster's pool of shots, on the hero's weapon attachment.
-        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
-        pool->SetActive(false);
-        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
-        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
-        _shots->PoolSize = 4;
-        _shots->PoolCanExpand = false;
-        pool->SetActive(true);
+        MakeShotPool();
 
-        _game.engine().AddSystem(
-            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
-        Step(4 * kHalfCycle);
+        _game.CueEachFrame([this] { Cue(); });
+        StepFrames(*this, 4 * kHalfCycle);
         if (_songChanges < 2) return "the songs did not change";
         if (_bat->path == nullptr) return "the bat has no path";
         return Check();
     }
 
-    // One frame in three parts, so that only the middle one is counted: what it starts from, the
-    // frame, and what happened in it: "path" (the bat's path arrived), "spawn" (a shot was fired or a
-    // song change began), "despawn" (a shot went back to its pool) or "steady".
+    // What a frame starts from, and what happened in it: "path" (the bat's path arrived), "spawn" (a
+    // shot was fired or a song change began), "despawn" (a shot went back to its pool) or "steady".
     void Before() {
         _path = _bat->path;
         _spawned = false;
         _flyingBefore = Flying(_fired);
     }
-    void Frame() { _game.Step(); }
     std::string After() const {
         if (_bat->path != _path) return "path";
         if (_spawned) return "spawn";
         return Flying(_fired) < _flyingBefore ? "despawn" : "steady";
     }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Before();
-            Frame();
-        }
-    }
 
     std::string Check() const {
-        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
-        const Vector3 at = _hero->transform()->position();
-        if (at.x < kMinX || at.x > kMaxX || at.y < kFloorY || at.y > kFloorY + 2.0f)
-            return "the hero left the room (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        if (const std::string why = HeroOnStretch(kMinX, kMaxX, kFloorY, "room"); !why.empty()) return why;
         if (!_bat->gameObject()->activeInHierarchy()) return "the bat is gone";
         const Vector3 bat = _bat->transform()->position();
         if (bat.x < kMinX - 1.0f || bat.x > kMaxX + 1.0f) return "the bat left the room";
@@ -461,41 +534,18 @@ private:
             _spawned = true;
         }
         if (_music->IsBusy()) ++_crossfadingFrames;
-        if (Flying(_fired) < kShotsInFlight) Fire();
+        if (Flying(_fired) < kShotsInFlight && Fire()) _spawned = true;
         ++_frame;
     }
 
-    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
-        int flying = 0;
-        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
-        return flying;
-    }
-
-    void Fire() {
-        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
-        if (shot == nullptr) {
-            ++_shortOfShots;
-            return;
-        }
-        Launch(*_hero, *shot);
-        if (std::find(_fired.begin(), _fired.end(), shot) == _fired.end()) _fired.push_back(shot);
-        _spawned = true;
-    }
-
-    HeadlessGame _game;
-    Pacer _pacer;
-    Ref<character::Character> _hero;
     Ref<game::ChasingEnemy> _bat;
     Ref<eng::ParticleSystem> _exhaust;
     std::vector<Ref<eng::ParticleSystem>> _torches;
     Ref<audio::PlaylistPlayer> _music;
-    Ref<foundation::SimpleObjectPooler> _shots;
-    std::vector<Ref<eng::GameObject>> _fired;
     std::int64_t _frame = 0;
     int _songChanges = 0;
     std::int64_t _crossfadingFrames = 0;
     int _flyingBefore = 0;
-    int _shortOfShots = 0;
     bool _spawned = false;
     std::shared_ptr<const eng::Path> _path;
 };
@@ -551,7 +601,7 @@ BENCHMARK(BM_Level2FrameRasterised)->Unit(benchmark::kMicrosecond);
 // fly) and two rocks fall into the pit (from the mortar's rock pool, whenever fewer fall). From the warm
 // pools, a poof is spawned every kPoofFrames frames and one of the two extra enemies is handed back and
 // spawned again every kEnemyFrames frames. The hero takes no damage.
-class ArenaWave {
+class ArenaWave : public PacedHero {
 public:
     static constexpr int kHalfCycle = 48;
     static constexpr int kPoofFrames = 32;
@@ -572,17 +622,13 @@ public:
     // in; a steady frame is one of a game past that.
     static constexpr int kWarmFrames = 64 * kEnemyFrames;
 
-    explicit ArenaWave(eng::RenderingMode mode) : _game(mode), _pacer(kHalfCycle), _mode(mode) {}
+    explicit ArenaWave(eng::RenderingMode mode) : PacedHero(mode, kHalfCycle), _mode(mode) {}
 
     std::string Begin() {
-        if (!_game.Enter(demo::ArenaSceneLayout::kSceneName)) return "the arena did not load";
-        _game.Step(2);
-        const Ref<flow::LevelManager> manager = eng::Object::FindObjectOfType<flow::LevelManager>();
-        if (manager == nullptr || manager->Players().size() != 1) return "no hero";
-        _hero = manager->Players().front();
-        _hero->transform()->SetPosition(
-            Vector3(kStartX, kFloorY + demo::HeroLayout::kHeight / 2.0f, _hero->transform()->position().z));
-        _hero->GetComponent<character::Health>()->Invulnerable = true;
+        if (const std::string why =
+                PlaceHero(demo::ArenaSceneLayout::kSceneName, "the arena did not load", kStartX, kFloorY);
+            !why.empty())
+            return why;
 
         // The third wave, and its gate's three enemies.
         waves::LevelSettings::GoToLevelAndWave(1, 3);
@@ -603,49 +649,33 @@ public:
         retro->SetEnabled(true);
         _retro = retro;
 
-        const Ref<eng::GameObject> pool = eng::GameObject::Create("BenchShots");
-        pool->SetActive(false);
-        _shots = pool->AddComponent<foundation::SimpleObjectPooler>();
-        _shots->GameObjectToPool = eng::PrefabRegistry::Get(demo::Level2ItemLayout::kBlasterShot);
-        _shots->PoolSize = 4;
-        _shots->PoolCanExpand = false;
-        pool->SetActive(true);
+        MakeShotPool();
         if (const std::string why = WarmPools(); !why.empty()) return why;
 
-        _game.engine().AddSystem(
-            eng::Phase::Update, "bench.cue", [this] { Cue(); }, eng::Engine::SystemOrder::Before);
+        _game.CueEachFrame([this] { Cue(); });
         // Culling only, so the rasterised case starts as quickly; then in the case's mode.
         eng::RenderSystem::SetMode(eng::RenderingMode::CullOnly);
-        Step(kWarmFrames);
+        StepFrames(*this, kWarmFrames);
         eng::RenderSystem::SetMode(_mode);
         if (eng::RenderSystem::mode() != _mode) return "the rendering mode did not change";
-        Step(2 * kEnemyFrames);
+        StepFrames(*this, 2 * kEnemyFrames);
         return Check();
     }
 
-    // One frame in three parts, as Level2Cave's: what was spawned in it ("spawn" and what: enemy,
-    // poof, rock, shot), "despawn" (a poof, rock or shot went back to its pool) or "steady".
+    // What was spawned in a frame ("spawn" and what: enemy, poof, rock, shot), "despawn" (a poof, rock
+    // or shot went back to its pool) or "steady".
     void Before() {
         _spawned.clear();
         _pooledBefore = Pooled();
     }
-    void Frame() { _game.Step(); }
     std::string After() const {
         if (!_spawned.empty()) return "spawn" + _spawned;
         return Pooled() < _pooledBefore ? "despawn" : "steady";
     }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Before();
-            Frame();
-        }
-    }
 
     std::string Check() const {
-        if (_hero == nullptr || !_hero->gameObject()->activeInHierarchy()) return "the hero is gone";
-        const Vector3 at = _hero->transform()->position();
-        if (at.x < kMinX || at.x > kMaxX || at.y < kFloorY || at.y > kFloorY + 2.0f)
-            return "the hero left the entrance (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        if (const std::string why = HeroOnStretch(kMinX, kMaxX, kFloorY, "entrance"); !why.empty())
+            return why;
         if (!InThirdWave()) return "the third wave ended";
         if (LiveEnemies() != kEnemies) return std::to_string(LiveEnemies()) + " enemies live";
         if (_shortOfShots > 0) return "the pool of shots ran dry";
@@ -666,16 +696,8 @@ private:
             live += enemy->isDying ? 0 : 1;
         return live;
     }
-    static int Flying(const std::vector<Ref<eng::GameObject>>& objects) {
-        int flying = 0;
-        for (const Ref<eng::GameObject>& object : objects) flying += object->activeInHierarchy() ? 1 : 0;
-        return flying;
-    }
     // The poofs, rocks and shots out of their pools.
     int Pooled() const { return Flying(_fired) + Flying(_rocks) + Flying(_poofs); }
-    static void Keep(std::vector<Ref<eng::GameObject>>& objects, const Ref<eng::GameObject>& object) {
-        if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
-    }
 
     // Every instance of the pools the frames spawn from, spawned once and back in its pool, so that the
     // timed spawns are all from a warm pool: the poofs (gone once their particles are), the rocks
@@ -755,38 +777,21 @@ private:
                 _spawned += " rock";
             }
         }
-        if (Flying(_fired) < kShotsInFlight) Fire();
+        if (Flying(_fired) < kShotsInFlight && Fire()) _spawned += " shot";
         ++_frame;
     }
 
-    void Fire() {
-        const Ref<eng::GameObject> shot = _shots->GetPooledGameObject();
-        if (shot == nullptr) {
-            ++_shortOfShots;
-            return;
-        }
-        Launch(*_hero, *shot);
-        Keep(_fired, shot);
-        _spawned += " shot";
-    }
-
-    HeadlessGame _game;
-    Pacer _pacer;
     eng::RenderingMode _mode;
-    Ref<character::Character> _hero;
     Ref<camera::RetroCamera> _retro;
     std::vector<Ref<eng::Transform>> _extraPrefabs;
     Ref<eng::Transform> _extras[2];
     Ref<eng::Transform> _poof;
     Ref<eng::Transform> _rock;
-    Ref<foundation::SimpleObjectPooler> _shots;
-    std::vector<Ref<eng::GameObject>> _fired;
     std::vector<Ref<eng::GameObject>> _rocks;
     std::vector<Ref<eng::GameObject>> _poofs;
     std::int64_t _frame = 0;
     int _rockCount = 0;
     int _pooledBefore = 0;
-    int _shortOfShots = 0;
     int _shortOfRocks = 0;
     int _spawnRefusals = 0;
     std::string _spawned;

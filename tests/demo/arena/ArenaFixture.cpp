@@ -45,7 +45,6 @@
 #include "game/progress/UpgradeStats.h"
 #include "game/upgrades/MixerTweens.h"
 #include "game/upgrades/UpgradePanel.h"
-#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 #include "waves/core/ILevelEventReceiver.h"
 #include "waves/core/LevelSettings.h"
@@ -372,16 +371,6 @@ ArenaTrace Run(const std::string& root) {
 }
 
 }  // namespace
-
-std::optional<std::size_t> ArenaTrace::FrameOf(ArenaEvent::Kind kind, int nth) const {
-    return FrameOfEvent(frames, kind, nth);
-}
-
-std::vector<ArenaEvent> ArenaTrace::EventsOf(ArenaEvent::Kind kind) const {
-    return EventsOfKind(frames, kind);
-}
-
-int ArenaTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::size_t ArenaTrace::LastArenaFrame() const {
     for (std::size_t i = frames.size(); i > 0; --i) {

@@ -7,6 +7,7 @@
 
 #include "character/CharacterStates.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
@@ -24,13 +25,7 @@ struct ArenaEvent {
 };
 
 /// The arena's state at the end of one frame.
-struct ArenaFrame {
-    /// Counted from the run's first frame, from 1.
-    int frame = 0;
-    /// Unscaled seconds since the run began.
-    double time = 0.0;
-    std::string scene;
-
+struct ArenaFrame : TracedFrame<ArenaEvent> {
     bool hasHero = false;
     eng::Vector3 hero;
     float health = 0.0f;
@@ -71,10 +66,6 @@ struct ArenaFrame {
     int loaded = 0;
     std::optional<int> counted;
 
-    /// Sound groups started in the frame, in order.
-    std::vector<std::string> sounds;
-    std::vector<ArenaEvent> events;
-
     // The sound, upgrade and shield checks' fields (read in every frame, also outside the arena).
     /// Which of the arena's own groups (ArenaTrace::kArenaGroups) exist at the frame's end.
     std::vector<std::string> arenaGroups;
@@ -102,8 +93,7 @@ struct ArenaFrame {
 /// uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own. The run
 /// stops at the first frame of the scene after the arena (the loading scene); that frame is the
 /// trace's last.
-struct ArenaTrace : TracedRun {
-    std::vector<ArenaFrame> frames;
+struct ArenaTrace : FramedTrace<ArenaFrame> {
     std::vector<std::string> shots;
     /// The mixed output of the arena's first kOutputSeconds.
     std::vector<float> arenaOutput;
@@ -112,10 +102,6 @@ struct ArenaTrace : TracedRun {
     /// The Exit spawner's position, read in the arena's first frame.
     std::optional<eng::Vector3> exitSpawner;
 
-    /// Index of the n-th frame holding an event of that kind (from 0).
-    std::optional<std::size_t> FrameOf(ArenaEvent::Kind kind, int nth = 0) const;
-    std::vector<ArenaEvent> EventsOf(ArenaEvent::Kind kind) const;
-    int SoundCount(const std::string& group) const;
     /// Index of the last frame of the arena.
     std::size_t LastArenaFrame() const;
 };

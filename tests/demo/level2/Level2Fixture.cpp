@@ -55,26 +55,24 @@
 #include "flow/gui/ProgressBar.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
-#include "foundation/IEventListener.h"
 #include "game/components/ChasingEnemy.h"
 #include "game/progress/ComboManager.h"
-#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
 namespace {
 
-using Kind = Level2Event::Kind;
+bool IsHero(const character::Character* character) {
+    return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
+}
 
-struct Watcher : TraceWatcher<Level2Event>,
-                 foundation::IEventListener<character::EngineEvent>,
-                 foundation::IEventListener<character::SWDamageTakenEvent>,
-                 foundation::IEventListener<character::PointsEvent>,
-                 foundation::IEventListener<combat::SWInventoryEvent>,
-                 foundation::IEventListener<character::SWCharacterEvent> {
+// The level's character events all kept, each with its type's number.
+struct Watcher : EventRecorder {
     Watcher(Level2Trace& t, eng::Engine& engine)
-        : TraceWatcher(engine), trace(t), startGameTime(engine.clocks().time) {}
+        : EventRecorder(engine, IsHero, CharacterEvents::All),
+          trace(t),
+          startGameTime(engine.clocks().time) {}
 
     Level2Trace& trace;
     double startGameTime;
@@ -90,57 +88,6 @@ struct Watcher : TraceWatcher<Level2Event>,
     eng::Ref<eng::GameObject> doorPanel;
     eng::Ref<flow::ProgressBar> fuelBar;
     const eng::Path* batPath = nullptr;
-
-    bool IsHero(const character::Character* character) const {
-        return character != nullptr && character->CharacterType == character::CharacterTypes::Player;
-    }
-
-    void OnEvent(character::EngineEvent record) override {
-        pending.push_back(TraceEngineEvent<Level2Event>(record));
-    }
-
-    void OnEvent(character::SWDamageTakenEvent record) override {
-        Level2Event event;
-        event.kind = Kind::Damage;
-        if (const character::Character* affected = record.AffectedCharacter.Get()) {
-            event.subject = affected->gameObject()->name();
-            event.onHero = IsHero(affected);
-        }
-        if (const eng::GameObject* instigator = record.Instigator.Get())
-            event.instigator = instigator->name();
-        event.current = record.CurrentHealth;
-        event.damage = record.DamageCaused;
-        event.previous = record.PreviousHealth;
-        pending.push_back(event);
-    }
-
-    void OnEvent(character::PointsEvent record) override {
-        Level2Event event;
-        event.kind = Kind::Points;
-        event.points = record.Points;
-        event.sets = record.PointsMethod == character::PointsMethods::Set;
-        pending.push_back(event);
-    }
-
-    void OnEvent(combat::SWInventoryEvent record) override {
-        Level2Event event;
-        event.kind = record.InventoryEventType == combat::InventoryEventType::Pick
-                         ? Kind::Pick
-                         : Kind::OtherInventoryEvent;
-        if (const combat::InventoryItem* item = record.EventItem.Get()) event.subject = item->ItemID;
-        event.instigator = record.TargetInventoryName;
-        event.points =
-            event.kind == Kind::Pick ? record.Quantity : static_cast<int>(record.InventoryEventType);
-        pending.push_back(event);
-    }
-
-    void OnEvent(character::SWCharacterEvent record) override {
-        Level2Event event;
-        event.kind = Kind::CharacterEvent;
-        event.points = static_cast<int>(record.EventType);
-        event.onHero = IsHero(record.TargetCharacter.Get());
-        pending.push_back(event);
-    }
 
     void FindSceneObjects() {
         if (levelManager == nullptr) levelManager = eng::Object::FindObjectOfType<flow::LevelManager>();
@@ -351,16 +298,6 @@ Level2Trace Run(const std::string& root) {
 }
 
 }  // namespace
-
-std::optional<std::size_t> Level2Trace::FrameOf(Level2Event::Kind kind, int nth) const {
-    return FrameOfEvent(frames, kind, nth);
-}
-
-std::vector<Level2Event> Level2Trace::EventsOf(Level2Event::Kind kind) const {
-    return EventsOfKind(frames, kind);
-}
-
-int Level2Trace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::optional<std::size_t> Level2Trace::FirstIn(character::CharacterStates::MovementStates state) const {
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -9,49 +9,20 @@
 #include "character/CharacterStates.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/EventRecorder.h"
+#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
-/// Something the second level raised through its event bus.
-struct Level2Event {
-    enum class Kind {
-        LevelStart,
-        LevelComplete,
-        PlayerDeath,
-        Respawn,
-        OtherEngineEvent,
-        Damage,
-        Points,
-        /// An inventory's pick: `subject` is the item's id, `points` its quantity, `instigator` the
-        /// inventory's name.
-        Pick,
-        /// Any other inventory event: `points` is its type's number.
-        OtherInventoryEvent,
-        CharacterEvent
-    };
-    Kind kind = Kind::OtherEngineEvent;
-    std::string subject;
-    std::string instigator;
-    bool onHero = false;
-    float current = 0.0f;
-    float damage = 0.0f;
-    float previous = 0.0f;
-    int points = 0;
-    bool sets = false;
-};
+/// What the second level raised through its event bus; its recorder marks the hero in `onPlayer`.
+using Level2Event = GameEvent;
 
 /// One inventory's content at the end of a frame: item id and quantity per filled slot.
 using InventoryContent = std::vector<std::pair<std::string, int>>;
 
 /// The second level's state at the end of one frame.
-struct Level2Frame {
-    /// Counted from the run's first frame, from 1.
-    int frame = 0;
-    /// Unscaled seconds since the run began.
-    double time = 0.0;
-    std::string scene;
-
+struct Level2Frame : TracedFrame<Level2Event> {
     bool hasHero = false;
     eng::Vector3 hero;
     float health = 0.0f;
@@ -111,14 +82,11 @@ struct Level2Frame {
     std::optional<int> counted;
     std::map<std::string, InventoryContent> inventories;
 
-    /// Sound groups started in the frame, in order.
-    std::vector<std::string> sounds;
     /// Voices of the first level's song playing at the frame's end.
     int musicVoices = 0;
     /// The playlist player's song and its source's volume.
     std::string song;
     float songVolume = 0.0f;
-    std::vector<Level2Event> events;
 
     /// The combo's multiplier; whether the playlist player crossfades, and the outgoing song's volume
     /// while it does.
@@ -151,8 +119,7 @@ inline constexpr unsigned kAllLevel2Groups = (1u << std::size(kLevel2GroupNames)
 /// executable uses: headless, dt 1/64, seed 1, a fresh data folder, pictures in a folder of their own.
 /// The run stops at the first frame of the loading scene after the level; that frame is the trace's
 /// last.
-struct Level2Trace : TracedRun {
-    std::vector<Level2Frame> frames;
+struct Level2Trace : FramedTrace<Level2Frame> {
     /// Pictures written, in order.
     std::vector<std::string> shots;
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
@@ -161,10 +128,6 @@ struct Level2Trace : TracedRun {
     /// The waterfall group's range (its voice's largest distance), read in the level's first frame.
     float waterfallRange = 0.0f;
 
-    /// Index of the n-th frame holding an event of that kind (from 0).
-    std::optional<std::size_t> FrameOf(Level2Event::Kind kind, int nth = 0) const;
-    std::vector<Level2Event> EventsOf(Level2Event::Kind kind) const;
-    int SoundCount(const std::string& group) const;
     /// Index of the first frame whose movement state is `state`.
     std::optional<std::size_t> FirstIn(character::CharacterStates::MovementStates state) const;
     /// How many times the movement state was entered.

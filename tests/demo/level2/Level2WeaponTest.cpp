@@ -214,7 +214,7 @@ TEST_F(Level2Test, EachStompThrowsTheHeroUpAndKillsItsHopper) {
 TEST_F(Level2Test, TheGuardHitsTheHeroOnce) {
     std::vector<Level2Event> byGuard;
     for (const Level2Event& damage : trace.EventsOf(Kind::Damage)) {
-        if (damage.onHero && damage.instigator == EnemyLayout::kGuard) byGuard.push_back(damage);
+        if (damage.onPlayer && damage.instigator == EnemyLayout::kGuard) byGuard.push_back(damage);
     }
     ASSERT_EQ(byGuard.size(), 1u);
     EXPECT_EQ(byGuard[0].current, 4.0f);

@@ -14,10 +14,7 @@
 #include "character/SWCharacterEvent.h"
 #include "character/SWDamageTakenEvent.h"
 #include "character/TalonfieldController.h"
-#include "combat/pickups/Coin.h"
-#include "combat/pickups/PickableItem.h"
 #include "combat/pickups/PickableItemEvent.h"
-#include "combat/pickups/Stimpack.h"
 #include "demo/RunRecorder.h"
 #include "demo/levels/Level1Map.h"
 #include "demo/prefabs/Player.h"
@@ -37,19 +34,19 @@
 #include "flow/gui/ProgressBar.h"
 #include "flow/input/InputManager.h"
 #include "flow/level/LevelManager.h"
-#include "foundation/IEventListener.h"
 #include "foundation/movement/CurvePathMovement.h"
-#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
 namespace {
 
-using Kind = TraceEvent::Kind;
-
 constexpr const char* kLevelScene = "Level1";
 constexpr const char* kMusicGroup = "Music";
+
+bool IsPlayer(const character::Character* character) {
+    return character != nullptr && character->PlayerID == PlayerLayout::kPlayerID;
+}
 
 std::pair<eng::Vector3, eng::Vector3> CornersOf(const eng::GameObject& object) {
     const eng::Ref<eng::RectTransform> rect = object.GetComponent<eng::RectTransform>();
@@ -59,15 +56,10 @@ std::pair<eng::Vector3, eng::Vector3> CornersOf(const eng::GameObject& object) {
 }
 
 // Follows the run from inside: the game's events and sounds as they come, the state at the end of
-// every frame, and what each picture shows.
-struct Watcher : TraceWatcher<TraceEvent>,
-                 foundation::IEventListener<character::EngineEvent>,
-                 foundation::IEventListener<character::SWDamageTakenEvent>,
-                 foundation::IEventListener<character::PointsEvent>,
-                 foundation::IEventListener<combat::PickableItemEvent>,
-                 foundation::IEventListener<character::SWCharacterEvent> {
+// every frame, and what each picture shows. Of the character events it keeps the jumps alone.
+struct Watcher : EventRecorder {
     Watcher(ReplayTrace& t, eng::Engine& engine, const RunRecorder& r)
-        : TraceWatcher(engine), trace(t), recorder(r) {}
+        : EventRecorder(engine, IsPlayer, CharacterEvents::JumpsOnly), trace(t), recorder(r) {}
 
     ReplayTrace& trace;
     const RunRecorder& recorder;
@@ -80,52 +72,6 @@ struct Watcher : TraceWatcher<TraceEvent>,
     eng::Ref<eng::GameObject> platform;
     eng::Ref<flow::ProgressBar> healthBar;
     eng::Ref<eng::Text> pointsText;
-
-    void OnEvent(character::EngineEvent record) override {
-        pending.push_back(TraceEngineEvent<TraceEvent>(record));
-    }
-
-    void OnEvent(character::SWDamageTakenEvent record) override {
-        TraceEvent event;
-        event.kind = Kind::Damage;
-        if (const character::Character* affected = record.AffectedCharacter.Get()) {
-            event.subject = affected->gameObject()->name();
-            event.onPlayer = affected->PlayerID == PlayerLayout::kPlayerID;
-        }
-        if (const eng::GameObject* instigator = record.Instigator.Get())
-            event.instigator = instigator->name();
-        event.current = record.CurrentHealth;
-        event.damage = record.DamageCaused;
-        event.previous = record.PreviousHealth;
-        pending.push_back(event);
-    }
-
-    void OnEvent(character::PointsEvent record) override {
-        TraceEvent event;
-        event.kind = Kind::Points;
-        event.points = record.Points;
-        event.sets = record.PointsMethod == character::PointsMethods::Set;
-        pending.push_back(event);
-    }
-
-    void OnEvent(combat::PickableItemEvent record) override {
-        TraceEvent event;
-        event.kind = Kind::Pickup;
-        const combat::PickableItem* item = record.PickedItem.Get();
-        event.subject = dynamic_cast<const combat::Coin*>(item) != nullptr       ? "Coin"
-                        : dynamic_cast<const combat::Stimpack*>(item) != nullptr ? "Stimpack"
-                                                                                 : "Other";
-        pending.push_back(event);
-    }
-
-    void OnEvent(character::SWCharacterEvent record) override {
-        if (record.EventType != character::SWCharacterEvent::Jump) return;
-        TraceEvent event;
-        event.kind = Kind::Jump;
-        event.onPlayer =
-            record.TargetCharacter != nullptr && record.TargetCharacter->PlayerID == PlayerLayout::kPlayerID;
-        pending.push_back(event);
-    }
 
     void FindSceneObjects() {
         if (levelManager == nullptr) levelManager = eng::Object::FindObjectOfType<flow::LevelManager>();
@@ -264,16 +210,6 @@ std::optional<std::size_t> ReplayTrace::SceneStart(const std::string& scene, int
     }
     return std::nullopt;
 }
-
-std::optional<std::size_t> ReplayTrace::FrameOf(TraceEvent::Kind kind, int nth) const {
-    return FrameOfEvent(frames, kind, nth);
-}
-
-std::vector<TraceEvent> ReplayTrace::EventsOf(TraceEvent::Kind kind) const {
-    return EventsOfKind(frames, kind);
-}
-
-int ReplayTrace::SoundCount(const std::string& group) const { return SoundCountOf(frames, group); }
 
 std::vector<eng::Vector3> Level1CellsOf(const char* prefab) {
     return PrefabCellsOf(levels::Level1MapText(), levels::kLevel1MapSource, prefab);

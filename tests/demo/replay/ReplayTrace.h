@@ -7,46 +7,17 @@
 #include "character/CharacterStates.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Vector3.h"
+#include "tests/demo/EventRecorder.h"
+#include "tests/demo/TraceQueries.h"
 #include "tests/demo/TraceRuns.h"
 
 namespace demo::test {
 
-/// Something the game raised through its event bus.
-struct TraceEvent {
-    enum class Kind {
-        LevelStart,
-        LevelComplete,
-        PlayerDeath,
-        Respawn,
-        OtherEngineEvent,
-        Damage,
-        Points,
-        Pickup,
-        Jump
-    };
-    Kind kind = Kind::OtherEngineEvent;
-    /// Damage: the damaged object's name and its instigator's; pickups: "Coin", "Stimpack" or "Other".
-    std::string subject;
-    std::string instigator;
-    bool onPlayer = false;
-    float current = 0.0f;
-    float damage = 0.0f;
-    float previous = 0.0f;
-    /// Points: the amount, and whether it sets the points rather than adding them; other engine
-    /// events: the event type's number.
-    int points = 0;
-    bool sets = false;
-};
+/// What the game raised through its event bus; its recorder marks the player in `onPlayer`.
+using TraceEvent = GameEvent;
 
 /// The game's state at the end of one frame, as the player would have seen it.
-struct TraceFrame {
-    /// Counted as the run's summary counts them, from 1.
-    int frame = 0;
-    /// Unscaled seconds since the run began.
-    double time = 0.0;
-    /// The active scene's build-list name.
-    std::string scene;
-
+struct TraceFrame : TracedFrame<TraceEvent> {
     bool hasPlayer = false;
     eng::Vector3 player;
     float health = 0.0f;
@@ -70,10 +41,6 @@ struct TraceFrame {
     std::string pointsText;
     std::optional<float> healthBarTarget;
     bool musicPlaying = false;
-
-    /// Sound groups started in the frame, in order.
-    std::vector<std::string> sounds;
-    std::vector<TraceEvent> events;
 };
 
 /// A picture the run wrote, with what it shows.
@@ -96,8 +63,7 @@ struct TraceShot {
 /// One run of the game's default replay through the entry point the executable uses (headless, dt
 /// 1/64, seed 1, a fresh data folder, pictures in a folder of their own), traced frame by frame, up to
 /// the first frame of the second level (the run's last).
-struct ReplayTrace : TracedRun {
-    std::vector<TraceFrame> frames;
+struct ReplayTrace : FramedTrace<TraceFrame> {
     std::vector<TraceShot> shots;
     /// The mixed output of the virtual device (interleaved stereo) over the level's first seconds.
     std::vector<float> levelOutput;
@@ -105,12 +71,6 @@ struct ReplayTrace : TracedRun {
 
     /// Index of the first frame of `scene`'s n-th visit (from 0); none when there is no such visit.
     std::optional<std::size_t> SceneStart(const std::string& scene, int visit = 0) const;
-    /// Index of the n-th frame holding an event of that kind (from 0).
-    std::optional<std::size_t> FrameOf(TraceEvent::Kind kind, int nth = 0) const;
-    /// Every event of that kind, in order.
-    std::vector<TraceEvent> EventsOf(TraceEvent::Kind kind) const;
-    /// How many times a sound group was started.
-    int SoundCount(const std::string& group) const;
 };
 
 /// The centres of the cells where the first level's map places a prefab, left to right.
