@@ -63,16 +63,25 @@ void SpawnUtility::DestroyPreviewChildren(eng::Ref<eng::Transform> transform) {
     for (std::size_t i = 0; i < rounds; ++i) eng::Object::Destroy(previews[i]);
 }
 
+namespace {
+
+// Out of line: the record's first construction would otherwise give RecordSpawner a long entry.
+[[gnu::noinline]] const eng::TypeInfo* KillableType() { return &Killable::StaticType(); }
+
+}  // namespace
+
 [[gnu::hot]] void SpawnUtility::RecordSpawner(eng::Ref<eng::Transform> spawned,
                                               eng::Ref<eng::GameObject> spawner) {
     const eng::Transform* const item = spawned.Get();
     if (item == nullptr) return;
     // Every spawned item passes here: its components are read in place, no handle made, and each one's
-    // type record is compared inline with the killable's, kept once.
-    static const eng::TypeInfo& killableType = Killable::StaticType();
-    for (eng::Component* component : item->owner()->components()) {
-        if (component->TypeRecord().IsSubclassOf(killableType)) {
-            static_cast<Killable*>(component)->SetSpawnedFrom(spawner);
+    // type record is compared inline with the killable's, kept once. The first component is the
+    // object's Transform, never a killable.
+    static const eng::TypeInfo* const killableType = KillableType();
+    const std::vector<eng::Component*>& components = item->owner()->components();
+    for (auto it = components.begin() + 1; it != components.end(); ++it) {
+        if ((*it)->TypeRecord().IsSubclassOf(*killableType)) {
+            static_cast<Killable*>(*it)->SetSpawnedFrom(spawner);
             return;
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,19 +23,24 @@ class TriggeredSpawnedTracker final : public eng::MonoBehaviour {
 public:
     ENG_MESSAGES(OnDespawned);
 
+    /// Points the tracker at a run (null: the item reports to nothing).
     void Init(eng::Ref<TriggeredSpawnerV2> spawner, TriggeredEventType kind, std::string_view customEventName,
-              const std::shared_ptr<TriggeredWaveProgress>& progress) {
+              const TriggeredWaveProgress* run) {
         _spawner = spawner;
         _eventKind = kind;
         if (!customEventName.empty() || !_customEventName.empty()) [[unlikely]]
             _customEventName.assign(customEventName);
-        _progress = progress;
-        _run = progress.get();
+        _run = run;
     }
     /// The pool manager's despawn notice: reports to the spawner, then forgets the run.
     [[gnu::hot]] void OnDespawned() { ReportDespawn(); }
     void ReportDespawn();
-    eng::Ref<eng::Transform> CachedTransform();
+    /// The item's transform, looked up again only when the one kept is gone (a replaced transform).
+    eng::Ref<eng::Transform> CachedTransform() {
+        if (!_cachedTransform) [[unlikely]]
+            _cachedTransform = transform();
+        return _cachedTransform;
+    }
 
     eng::Ref<TriggeredSpawnerV2> Spawner() const { return _spawner; }
     TriggeredEventType EventKind() const { return _eventKind; }
@@ -48,9 +52,9 @@ private:
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<TriggeredSpawnerV2> _spawner;
     TriggeredEventType _eventKind = TriggeredEventType::Enabled;
-    // Weak: an ended run is freed, and its items' later reports find nothing. The run's address is
-    // kept beside it: the report compares it with the spawner's current run while the run lives.
-    std::weak_ptr<TriggeredWaveProgress> _progress;
+    // Only compared, never read: the spawner takes a report when this is its kind's current run and
+    // the item is in that run's list. A newer run at a freed run's address holds only items spawned
+    // for it, whose trackers were pointed at it then, so an older run's item finds nothing there.
     const TriggeredWaveProgress* _run = nullptr;
     std::string _customEventName;
 };

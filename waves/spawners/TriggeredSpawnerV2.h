@@ -242,9 +242,10 @@ private:
     static TriggeredSpawnedTracker* TakeOverItem(eng::GameObject& object);
     /// TakeOverItem's rare part: the synchronised spawner's tracker goes, ours is added when missing.
     [[gnu::cold, gnu::noinline]] static TriggeredSpawnedTracker* ReplaceTracker(eng::GameObject& object);
-    /// A handle to this spawner, made once (a handle from a pointer asks the object table).
+    /// A handle to this spawner, made once (a handle from a pointer asks the object table): an
+    /// object's id and slot never change, so once set it is the handle `this` would give.
     eng::Ref<TriggeredSpawnerV2> SelfRef() {
-        if (_self.Get() != this) [[unlikely]]
+        if (!_self.IsSet()) [[unlikely]]
             _self = this;
         return _self;
     }

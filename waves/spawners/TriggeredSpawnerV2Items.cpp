@@ -17,17 +17,53 @@
 
 namespace waves {
 
+namespace {
+
+// Both trackers are final: a component is one when its type record is the tracker's, so one walk over
+// the item's components compares records and climbs no class chains.
+static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
+
+struct TrackerTypes {
+    const eng::TypeInfo* ours;
+    const eng::TypeInfo* syncro;
+};
+
+/// The item's first tracker of ours when it has no synchronised spawner's tracker; else null, for
+/// TriggeredSpawnerV2::ReplaceTracker.
+[[gnu::always_inline]] inline TriggeredSpawnedTracker* OwnTracker(const eng::GameObject& object) {
+    static const TrackerTypes types{&TriggeredSpawnedTracker::StaticType(),
+                                    &SyncroSpawnedTracker::StaticType()};
+    const std::vector<eng::Component*>& components = object.components();
+    TriggeredSpawnedTracker* tracker = nullptr;
+    bool syncro = false;
+    // The first component is the object's Transform, neither tracker.
+    for (auto it = components.begin() + 1; it != components.end(); ++it) {
+        const eng::TypeInfo* const type = &(*it)->TypeRecord();
+        if (type == types.ours) {
+            if (tracker == nullptr) tracker = static_cast<TriggeredSpawnedTracker*>(*it);
+        } else if (type == types.syncro) [[unlikely]] {
+            syncro = true;
+        }
+    }
+    return syncro ? nullptr : tracker;
+}
+
+}  // namespace
+
 [[gnu::hot]] void TriggeredSpawnerV2::FinishSpawnedItem(eng::Ref<eng::Transform> item,
                                                         TriggeredWaveProgress& progress,
                                                         TriggeredEventType kind) {
     progress.spawnedItems.push_back(item);
-    TriggeredSpawnedTracker* const tracker = TakeOverItem(*item->owner());
+    eng::GameObject& object = *item->owner();
+    TriggeredSpawnedTracker* tracker = OwnTracker(object);
+    if (tracker == nullptr) [[unlikely]]
+        tracker = ReplaceTracker(object);
     // Looked up after the take-over, which may run game code. A listener may have replaced the run
     // during this step: then the item reports to nothing.
     const RunPtr* current = FindActiveRun(kind, progress.settings->customEventName);
     if (tracker != nullptr) [[likely]] {
         if (current != nullptr && current->get() == &progress) [[likely]] {
-            tracker->Init(SelfRef(), kind, progress.settings->customEventName, *current);
+            tracker->Init(SelfRef(), kind, progress.settings->customEventName, &progress);
         } else {
             tracker->Init(SelfRef(), kind, {}, nullptr);
         }
@@ -41,28 +77,12 @@ void TriggeredSpawnerV2::AttachTracker(eng::Ref<eng::Transform> instance, Trigge
     const std::string_view name =
         held != nullptr ? std::string_view(held->settings->customEventName) : std::string_view();
     if (TriggeredSpawnedTracker* tracker = TakeOverItem(*instance->owner()))
-        tracker->Init(SelfRef(), kind, name, held);
+        tracker->Init(SelfRef(), kind, name, held.get());
 }
 
-[[gnu::hot]] TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
-    // Both trackers are final: a component is one when its type record is the tracker's, so one walk
-    // over the item's components compares records and climbs no class chains.
-    static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
-    static const eng::TypeInfo* const syncroType = &SyncroSpawnedTracker::StaticType();
-    static const eng::TypeInfo* const trackerType = &TriggeredSpawnedTracker::StaticType();
-    TriggeredSpawnedTracker* tracker = nullptr;
-    bool syncro = false;
-    for (eng::Component* component : object.components()) {
-        const eng::TypeInfo* const type = &component->TypeRecord();
-        if (type == trackerType) {
-            if (tracker == nullptr) tracker = static_cast<TriggeredSpawnedTracker*>(component);
-        } else if (type == syncroType) [[unlikely]] {
-            syncro = true;
-        }
-    }
-    if (syncro || tracker == nullptr) [[unlikely]]
-        return ReplaceTracker(object);
-    return tracker;
+TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& object) {
+    if (TriggeredSpawnedTracker* tracker = OwnTracker(object)) return tracker;
+    return ReplaceTracker(object);
 }
 
 TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& object) {

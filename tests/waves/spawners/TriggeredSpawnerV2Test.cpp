@@ -304,6 +304,30 @@ TEST(TriggeredSpawnerV2Tracking, ReportsOfAnEndedOrReplacedRunChangeNothing) {
     }
 }
 
+// The next run often takes the ended run's memory, so a tracker's run address alone does not tell
+// them apart: only the new run's item list does.
+TEST(TriggeredSpawnerV2Tracking, AnEndedRunsItemDoesNotCountForTheRunStartedAfterIt) {
+    TriggeredWorld w;
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    RecordingTriggeredListener& heard = HeardV2(s);
+    w.world.Step();
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(heard.items.size(), 1u);
+    s->EndWave(Kind::CodeTriggered1, "");
+    s->HandleCodeTriggered1();
+    ASSERT_EQ(heard.items.size(), 2u);
+    ASSERT_NE(heard.items[0], heard.items[1]);
+    PoolManager::DespawnInstance(heard.items[0]);
+    EXPECT_EQ(heard.CountPrefix("EliminationWaveCompleted"), 0) << "the old run's item";
+    const waves::TriggeredWaveProgress* progress = s->GetActiveProgress(Kind::CodeTriggered1, "");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->spawnedItems.size(), 1u);
+    EXPECT_FALSE(progress->lastDespawned);
+    PoolManager::DespawnInstance(heard.items[1]);
+    EXPECT_EQ(heard.Count("EliminationWaveCompleted CodeTriggered1"), 1);
+}
+
 // A start after the previous run's last item went fills the kind's record again: nothing of the
 // old run may carry over into the new one.
 TEST(TriggeredSpawnerV2Tracking, EachRunAfterTheLastItemWentCompletesAfresh) {
