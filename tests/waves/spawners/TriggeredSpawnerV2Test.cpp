@@ -304,14 +304,20 @@ TEST(TriggeredSpawnerV2Tracking, ReportsOfAnEndedOrReplacedRunChangeNothing) {
     }
 }
 
+// A code-triggered spawner of one item per run, completing by elimination, after its first frame.
+Ref<TriggeredSpawnerV2> OneItemEliminationSpawner(TriggeredWorld& w) {
+    const Ref<TriggeredSpawnerV2> s =
+        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    w.world.Step();
+    return s;
+}
+
 // The next run often takes the ended run's memory, so a tracker's run address alone does not tell
 // them apart: only the new run's item list does.
 TEST(TriggeredSpawnerV2Tracking, AnEndedRunsItemDoesNotCountForTheRunStartedAfterIt) {
     TriggeredWorld w;
-    const Ref<TriggeredSpawnerV2> s =
-        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    const Ref<TriggeredSpawnerV2> s = OneItemEliminationSpawner(w);
     RecordingTriggeredListener& heard = HeardV2(s);
-    w.world.Step();
     s->HandleCodeTriggered1();
     ASSERT_EQ(heard.items.size(), 1u);
     s->EndWave(Kind::CodeTriggered1, "");
@@ -332,10 +338,8 @@ TEST(TriggeredSpawnerV2Tracking, AnEndedRunsItemDoesNotCountForTheRunStartedAfte
 // old run may carry over into the new one.
 TEST(TriggeredSpawnerV2Tracking, EachRunAfterTheLastItemWentCompletesAfresh) {
     TriggeredWorld w;
-    const Ref<TriggeredSpawnerV2> s =
-        CodeSpawner(w, 1, [](TriggeredWaveSettings& wave) { wave.completeByElimination = true; });
+    const Ref<TriggeredSpawnerV2> s = OneItemEliminationSpawner(w);
     RecordingTriggeredListener& heard = HeardV2(s);
-    w.world.Step();
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
         s->HandleCodeTriggered1();
