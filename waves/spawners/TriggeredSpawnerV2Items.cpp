@@ -102,6 +102,7 @@ TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& obj
     const RunPtr* current = FindActiveRun(kind, customEventName);
     if (current == nullptr || current->get() != progress) return;
     TriggeredWaveProgress& run = **current;
+    // Only an item in the list counts: a newer run at an ended run's address holds none of its items.
     // A plain walk: the list is short, and an unrolled search would make the report's code long.
     auto held = run.spawnedItems.begin();
     while (held != run.spawnedItems.end() && !held->SameObject(item)) ++held;
