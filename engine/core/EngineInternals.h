@@ -40,9 +40,11 @@ struct DispatchList {
     void Compact();
 };
 
-// A component a message sent by name reaches, with the handler its type has for it.
+// A component a message sent by name reaches, with the handler its type has for it. The first receiver
+// is called before any game code runs, so it needs no handle; the others are read through theirs.
 struct MessageReceiver {
-    Ref<Component> component;
+    Component* component = nullptr;
+    Ref<Component> handle;  // unset for the first receiver
     const MessageHandler* handler = nullptr;
 };
 

@@ -59,11 +59,16 @@ private:
 };
 
 // Only components whose type has a handler of that name join: a type's handlers never change, so the
-// rest would be skipped at delivery anyway.
+// rest would be skipped at delivery anyway. Most components list no handler at all.
 void AddComponents(const GameObject& object, std::string_view name, std::vector<MessageReceiver>& out) {
     for (Component* component : object.components()) {
-        const MessageHandler* handler = component->TypeRecord().FindMessage(name);
-        if (handler != nullptr) out.push_back({Ref<Component>(component), handler});
+        const TypeInfo& type = component->TypeRecord();
+        if (!type.HasMessageHandlers()) [[likely]]
+            continue;
+        const MessageHandler* handler = type.FindMessage(name);
+        if (handler != nullptr) {
+            out.push_back({component, out.empty() ? Ref<Component>() : Ref<Component>(component), handler});
+        }
     }
 }
 
@@ -95,17 +100,36 @@ void Snapshot(const GameObject& object, MessageReach reach, std::string_view nam
     }
 }
 
-void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
-                 const MessageArg* arg) {
-    bool suited = true;
-    std::string error;
-    detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, &error); });
-    if (suited) return;
+[[gnu::cold, gnu::noinline]] void ReportUnsuitedArgument(Component& component, const MessageHandler& handler,
+                                                         MessageReach reach, const MessageArg* arg) {
     const std::string expected = handler.parameter != nullptr ? TypeName(*handler.parameter) : "nothing";
     Debug::LogError(std::string(OperationName(reach)) + ": " + handler.name + " of " +
                         component.GetType().name() + " on '" + component.owner()->name() + "' takes " +
                         expected + ", not " + DescribeArgument(arg),
                     &component);
+}
+
+void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
+                 const MessageArg* arg) {
+    bool suited = true;
+    // The error text is built here only when it is needed.
+    detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, nullptr); });
+    if (!suited) [[unlikely]]
+        ReportUnsuitedArgument(component, handler, reach, arg);
+}
+
+[[gnu::cold, gnu::noinline]] void ReportNoReceiver(const GameObject& object, MessageReach reach,
+                                                   std::string_view name, bool includeInactive) {
+    std::string text = std::string(OperationName(reach)) + ": no handler for '" + std::string(name) +
+                       "' on '" + object.name() + "'";
+    if (reach == MessageReach::Descendants) text += " or below";
+    if (reach == MessageReach::Ancestors) text += " or above";
+    if (object.isAsset()) {
+        text += " (a prefab asset)";
+    } else if (!object.activeInHierarchy() && !includeInactive) {
+        text += " (the object is inactive)";
+    }
+    Debug::LogError(text, &object);
 }
 
 }  // namespace
@@ -123,27 +147,24 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
             detail::EngineAccess::Of(Engine::current()).scratchReceivers);
         Snapshot(object, reach, name, includeInactive, *receivers);
         const CallScope scope;
-        for (const MessageReceiver& receiver : *receivers) {
-            // Skipped when an earlier receiver destroyed it or deactivated its object.
-            Component* component = receiver.component.Get();
-            if (component == nullptr) continue;
-            if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
+        const std::size_t count = receivers->size();
+        if (count != 0) {
+            // The first was found alive and active just now, with no game code run since.
+            const MessageReceiver* const list = receivers->data();
             received = true;
-            CallHandler(*component, *receiver.handler, reach, arg);
+            CallHandler(*list[0].component, *list[0].handler, reach, arg);
+            for (std::size_t i = 1; i < count; ++i) {
+                // Skipped when an earlier receiver destroyed it or deactivated its object.
+                Component* component = list[i].handle.Get();
+                if (component == nullptr) continue;
+                if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
+                CallHandler(*component, *list[i].handler, reach, arg);
+            }
         }
     }
     // No game code ran when nothing received it, so the object is still alive here.
     if (received || HasOption(options, SendMessageOptions::DontRequireReceiver)) return;
-    std::string text = std::string(OperationName(reach)) + ": no handler for '" + std::string(name) +
-                       "' on '" + object.name() + "'";
-    if (reach == MessageReach::Descendants) text += " or below";
-    if (reach == MessageReach::Ancestors) text += " or above";
-    if (object.isAsset()) {
-        text += " (a prefab asset)";
-    } else if (!object.activeInHierarchy() && !includeInactive) {
-        text += " (the object is inactive)";
-    }
-    Debug::LogError(text, &object);
+    ReportNoReceiver(object, reach, name, includeInactive);
 }
 
 }  // namespace detail
