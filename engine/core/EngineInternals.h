@@ -40,11 +40,9 @@ struct DispatchList {
     void Compact();
 };
 
-// A component a message sent by name reaches, with the handler its type has for it. The first receiver
-// is called before any game code runs, so it needs no handle; the others are read through theirs.
+// A component a message sent by name reaches, with the handler its type has for it.
 struct MessageReceiver {
-    Component* component = nullptr;
-    Ref<Component> handle;  // unset for the first receiver
+    Ref<Component> component;
     const MessageHandler* handler = nullptr;
 };
 

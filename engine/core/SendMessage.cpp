@@ -58,22 +58,33 @@ private:
     detail::EngineAccess::Internals& _internals;
 };
 
+// The receivers of one message in delivery order. The first is called before any game code runs, so it
+// needs no handle; the others are read through theirs, after the calls before them.
+struct Receivers {
+    Component* first = nullptr;
+    const MessageHandler* firstHandler = nullptr;
+    std::vector<MessageReceiver>& rest;
+};
+
 // Only components whose type has a handler of that name join: a type's handlers never change, so the
 // rest would be skipped at delivery anyway. Most components list no handler at all.
-void AddComponents(const GameObject& object, std::string_view name, std::vector<MessageReceiver>& out) {
+void AddComponents(const GameObject& object, std::string_view name, Receivers& out) {
     for (Component* component : object.components()) {
         const TypeInfo& type = component->TypeRecord();
         if (!type.HasMessageHandlers()) [[likely]]
             continue;
         const MessageHandler* handler = type.FindMessage(name);
-        if (handler != nullptr) {
-            out.push_back({component, out.empty() ? Ref<Component>() : Ref<Component>(component), handler});
+        if (handler == nullptr) continue;
+        if (out.first == nullptr) {
+            out.first = component;
+            out.firstHandler = handler;
+        } else {
+            out.rest.push_back({Ref<Component>(component), handler});
         }
     }
 }
 
-void AddDescendants(const GameObject& object, std::string_view name, bool includeInactive,
-                    std::vector<MessageReceiver>& out) {
+void AddDescendants(const GameObject& object, std::string_view name, bool includeInactive, Receivers& out) {
     if (!includeInactive && !object.activeInHierarchy()) return;
     AddComponents(object, name, out);
     for (const Transform* child : object.transform()->children()) {
@@ -83,7 +94,7 @@ void AddDescendants(const GameObject& object, std::string_view name, bool includ
 
 // The receivers as the hierarchy stands now, in delivery order.
 void Snapshot(const GameObject& object, MessageReach reach, std::string_view name, bool includeInactive,
-              std::vector<MessageReceiver>& receivers) {
+              Receivers& receivers) {
     switch (reach) {
         case MessageReach::Self:
             if (includeInactive || object.activeInHierarchy()) AddComponents(object, name, receivers);
@@ -143,22 +154,21 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
     // A prefab asset never receives messages.
     if (!object.isAsset()) {
         // A kept list per nesting depth: handlers send messages too.
-        const ScratchLists<MessageReceiver>::Lease receivers(
+        const ScratchLists<MessageReceiver>::Lease list(
             detail::EngineAccess::Of(Engine::current()).scratchReceivers);
-        Snapshot(object, reach, name, includeInactive, *receivers);
+        Receivers receivers{nullptr, nullptr, *list};
+        Snapshot(object, reach, name, includeInactive, receivers);
         const CallScope scope;
-        const std::size_t count = receivers->size();
-        if (count != 0) {
-            // The first was found alive and active just now, with no game code run since.
-            const MessageReceiver* const list = receivers->data();
+        if (receivers.first != nullptr) {
+            // Found alive and active just now, with no game code run since.
             received = true;
-            CallHandler(*list[0].component, *list[0].handler, reach, arg);
-            for (std::size_t i = 1; i < count; ++i) {
+            CallHandler(*receivers.first, *receivers.firstHandler, reach, arg);
+            for (const MessageReceiver& receiver : receivers.rest) {
                 // Skipped when an earlier receiver destroyed it or deactivated its object.
-                Component* component = list[i].handle.Get();
+                Component* component = receiver.component.Get();
                 if (component == nullptr) continue;
                 if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
-                CallHandler(*component, *list[i].handler, reach, arg);
+                CallHandler(*component, *receiver.handler, reach, arg);
             }
         }
     }
