@@ -120,13 +120,13 @@ void Snapshot(const GameObject& object, MessageReach reach, std::string_view nam
                     &component);
 }
 
-void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
-                 const MessageArg* arg) {
+// Calls the handler; false when the argument does not suit it. Out of line and with nothing to keep
+// across the call: the caller has what an error needs at hand.
+[[gnu::noinline]] bool CallHandler(Component& component, const MessageHandler& handler,
+                                   const MessageArg* arg) {
     bool suited = true;
-    // The error text is built here only when it is needed.
     detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, nullptr); });
-    if (!suited) [[unlikely]]
-        ReportUnsuitedArgument(component, handler, reach, arg);
+    return suited;
 }
 
 [[gnu::cold, gnu::noinline]] void ReportNoReceiver(const GameObject& object, MessageReach reach,
@@ -162,13 +162,15 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
         if (receivers.first != nullptr) {
             // Found alive and active just now, with no game code run since.
             received = true;
-            CallHandler(*receivers.first, *receivers.firstHandler, reach, arg);
+            if (!CallHandler(*receivers.first, *receivers.firstHandler, arg)) [[unlikely]]
+                ReportUnsuitedArgument(*receivers.first, *receivers.firstHandler, reach, arg);
             for (const MessageReceiver& receiver : receivers.rest) {
                 // Skipped when an earlier receiver destroyed it or deactivated its object.
                 Component* component = receiver.component.Get();
                 if (component == nullptr) continue;
                 if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
-                CallHandler(*component, *receiver.handler, reach, arg);
+                if (!CallHandler(*component, *receiver.handler, arg)) [[unlikely]]
+                    ReportUnsuitedArgument(*component, *receiver.handler, reach, arg);
             }
         }
     }
