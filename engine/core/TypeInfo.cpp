@@ -27,10 +27,10 @@ TypeInfo::TypeInfo(Init init)
             std::memcpy(&handler.nameTail, name.data() + name.size() - 8, 8);
         }
     }
-    _listed.reserve(_handlers.size() + (_base != nullptr ? _base->_listed.size() : 0));
-    for (const MessageHandler& handler : _handlers) _listed.push_back(&handler);
     // A base is built before the types derived from it (its StaticType runs first), so its chain and
     // its handlers are final here.
+    _listed.reserve(_handlers.size() + (_base != nullptr ? _base->_listed.size() : 0));
+    for (const MessageHandler& handler : _handlers) _listed.push_back(&handler);
     if (_base != nullptr) {
         _bases = _base->_bases;
         _bases.push_back(_base);
