@@ -58,17 +58,33 @@ private:
     detail::EngineAccess::Internals& _internals;
 };
 
+// The receivers of one message in delivery order. The first is called before any game code runs, so it
+// needs no handle; the others are read through theirs, after the calls before them.
+struct Receivers {
+    Component* first = nullptr;
+    const MessageHandler* firstHandler = nullptr;
+    std::vector<MessageReceiver>& rest;
+};
+
 // Only components whose type has a handler of that name join: a type's handlers never change, so the
-// rest would be skipped at delivery anyway.
-void AddComponents(const GameObject& object, std::string_view name, std::vector<MessageReceiver>& out) {
+// rest would be skipped at delivery anyway. Most components list no handler at all.
+void AddComponents(const GameObject& object, std::string_view name, Receivers& out) {
     for (Component* component : object.components()) {
-        const MessageHandler* handler = component->TypeRecord().FindMessage(name);
-        if (handler != nullptr) out.push_back({Ref<Component>(component), handler});
+        const TypeInfo& type = component->TypeRecord();
+        if (!type.HasMessageHandlers()) [[likely]]
+            continue;
+        const MessageHandler* handler = type.FindMessage(name);
+        if (handler == nullptr) continue;
+        if (out.first == nullptr) {
+            out.first = component;
+            out.firstHandler = handler;
+        } else {
+            out.rest.push_back({Ref<Component>(component), handler});
+        }
     }
 }
 
-void AddDescendants(const GameObject& object, std::string_view name, bool includeInactive,
-                    std::vector<MessageReceiver>& out) {
+void AddDescendants(const GameObject& object, std::string_view name, bool includeInactive, Receivers& out) {
     if (!includeInactive && !object.activeInHierarchy()) return;
     AddComponents(object, name, out);
     for (const Transform* child : object.transform()->children()) {
@@ -78,7 +94,7 @@ void AddDescendants(const GameObject& object, std::string_view name, bool includ
 
 // The receivers as the hierarchy stands now, in delivery order.
 void Snapshot(const GameObject& object, MessageReach reach, std::string_view name, bool includeInactive,
-              std::vector<MessageReceiver>& receivers) {
+              Receivers& receivers) {
     switch (reach) {
         case MessageReach::Self:
             if (includeInactive || object.activeInHierarchy()) AddComponents(object, name, receivers);
@@ -95,17 +111,36 @@ void Snapshot(const GameObject& object, MessageReach reach, std::string_view nam
     }
 }
 
-void CallHandler(Component& component, const MessageHandler& handler, MessageReach reach,
-                 const MessageArg* arg) {
-    bool suited = true;
-    std::string error;
-    detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, &error); });
-    if (suited) return;
+[[gnu::cold, gnu::noinline]] void ReportUnsuitedArgument(Component& component, const MessageHandler& handler,
+                                                         MessageReach reach, const MessageArg* arg) {
     const std::string expected = handler.parameter != nullptr ? TypeName(*handler.parameter) : "nothing";
     Debug::LogError(std::string(OperationName(reach)) + ": " + handler.name + " of " +
                         component.GetType().name() + " on '" + component.owner()->name() + "' takes " +
                         expected + ", not " + DescribeArgument(arg),
                     &component);
+}
+
+// Calls the handler; false when the argument does not suit it. Out of line and with nothing to keep
+// across the call: the caller has what an error needs at hand.
+[[gnu::noinline]] bool CallHandler(Component& component, const MessageHandler& handler,
+                                   const MessageArg* arg) {
+    bool suited = true;
+    detail::GuardedCall(component, [&] { suited = handler.invoke(component, arg, nullptr, nullptr); });
+    return suited;
+}
+
+[[gnu::cold, gnu::noinline]] void ReportNoReceiver(const GameObject& object, MessageReach reach,
+                                                   std::string_view name, bool includeInactive) {
+    std::string text = std::string(OperationName(reach)) + ": no handler for '" + std::string(name) +
+                       "' on '" + object.name() + "'";
+    if (reach == MessageReach::Descendants) text += " or below";
+    if (reach == MessageReach::Ancestors) text += " or above";
+    if (object.isAsset()) {
+        text += " (a prefab asset)";
+    } else if (!object.activeInHierarchy() && !includeInactive) {
+        text += " (the object is inactive)";
+    }
+    Debug::LogError(text, &object);
 }
 
 }  // namespace
@@ -119,31 +154,29 @@ void DeliverMessage(GameObject& object, MessageReach reach, std::string_view nam
     // A prefab asset never receives messages.
     if (!object.isAsset()) {
         // A kept list per nesting depth: handlers send messages too.
-        const ScratchLists<MessageReceiver>::Lease receivers(
+        const ScratchLists<MessageReceiver>::Lease list(
             detail::EngineAccess::Of(Engine::current()).scratchReceivers);
-        Snapshot(object, reach, name, includeInactive, *receivers);
+        Receivers receivers{nullptr, nullptr, *list};
+        Snapshot(object, reach, name, includeInactive, receivers);
         const CallScope scope;
-        for (const MessageReceiver& receiver : *receivers) {
-            // Skipped when an earlier receiver destroyed it or deactivated its object.
-            Component* component = receiver.component.Get();
-            if (component == nullptr) continue;
-            if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
+        if (receivers.first != nullptr) {
+            // Found alive and active just now, with no game code run since.
             received = true;
-            CallHandler(*component, *receiver.handler, reach, arg);
+            if (!CallHandler(*receivers.first, *receivers.firstHandler, arg)) [[unlikely]]
+                ReportUnsuitedArgument(*receivers.first, *receivers.firstHandler, reach, arg);
+            for (const MessageReceiver& receiver : receivers.rest) {
+                // Skipped when an earlier receiver destroyed it or deactivated its object.
+                Component* component = receiver.component.Get();
+                if (component == nullptr) continue;
+                if (!includeInactive && !component->owner()->activeInHierarchy()) continue;
+                if (!CallHandler(*component, *receiver.handler, arg)) [[unlikely]]
+                    ReportUnsuitedArgument(*component, *receiver.handler, reach, arg);
+            }
         }
     }
     // No game code ran when nothing received it, so the object is still alive here.
     if (received || HasOption(options, SendMessageOptions::DontRequireReceiver)) return;
-    std::string text = std::string(OperationName(reach)) + ": no handler for '" + std::string(name) +
-                       "' on '" + object.name() + "'";
-    if (reach == MessageReach::Descendants) text += " or below";
-    if (reach == MessageReach::Ancestors) text += " or above";
-    if (object.isAsset()) {
-        text += " (a prefab asset)";
-    } else if (!object.activeInHierarchy() && !includeInactive) {
-        text += " (the object is inactive)";
-    }
-    Debug::LogError(text, &object);
+    ReportNoReceiver(object, reach, name, includeInactive);
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <any>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -87,6 +88,10 @@ struct MessageHandler {
     int arity = 0;                              // 0 or 1
     const std::type_info* parameter = nullptr;  // decayed parameter type, null for arity 0
     bool returnsRoutine = false;                // started as a coroutine by name
+    // The name's first and last 8 characters (the type record sets them): a name of 8 to 16
+    // characters equals another of its length when both words do.
+    std::uint64_t nameHead = 0;
+    std::uint64_t nameTail = 0;
     // Calls the method; returns false (and sets *error) when the argument does not suit it.
     bool (*invoke)(Object& target, const MessageArg* arg, void* result, std::string* error) = nullptr;
 };
@@ -140,7 +145,18 @@ public:
     /// The handler of that name in this class or the nearest base that lists it, or null.
     const MessageHandler* FindMessage(std::string_view name) const {
         if (!_hasHandlers) return nullptr;
-        return FindListedMessage(name);
+        const std::size_t size = name.size();
+        if (size - 8 > 8) return FindOddMessage(name);
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + size - 8, 8);
+        for (const MessageHandler* handler : _listed) {
+            if (handler->name.size() == size &&
+                ((handler->nameHead ^ head) | (handler->nameTail ^ tail)) == 0)
+                return handler;
+        }
+        return nullptr;
     }
     /// Whether this class or a base lists any method callable by name.
     bool HasMessageHandlers() const { return _hasHandlers; }
@@ -151,15 +167,17 @@ public:
     }
 
 private:
-    const MessageHandler* FindListedMessage(std::string_view name) const;
+    // FindMessage for a name shorter than 8 or longer than 16 characters.
+    const MessageHandler* FindOddMessage(std::string_view name) const;
 
     std::string _name;
     const TypeInfo* _base;
     // The bases from Object (index 0) to the direct base; _depth is their number.
     std::vector<const TypeInfo*> _bases;
     std::size_t _depth = 0;
-    // The bases' handlers, nearest base first, each name once (a nearer base hides a farther one).
-    std::vector<const MessageHandler*> _inheritedHandlers;
+    // This class's handlers, then its bases', nearest base first; an inherited name only where no nearer
+    // class lists it.
+    std::vector<const MessageHandler*> _listed;
     bool _hasHandlers = false;
     int _execOrder;
     std::uint64_t _messages;

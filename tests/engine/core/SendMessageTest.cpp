@@ -72,12 +72,16 @@ public:
     void Ping() { Trace().push_back("Unlisted.Ping"); }
 };
 
-// Handlers whose names have equal lengths (8, 11, 16 and 17 characters) and differ in one place only.
+// Handlers whose names have equal lengths (7, 8, 11, 16, 17 and 24 characters) and differ in one place
+// only; the 24-character pair differs in neither its first nor its last 8 characters.
 class LookAlikes : public MonoBehaviour {
     ENG_COMPONENT(LookAlikes, MonoBehaviour)
 public:
-    ENG_MESSAGES(OnReach1, OnReach2, OnDespawned, OnDespawnee, XnDespawned, OnSixteenLetters,
-                 OnSixteenLetterz, OnSeventeenLetter, OnSeventeenLettex)
+    ENG_MESSAGES(OnReach, OnReich, OnReach1, OnReach2, OnDespawned, OnDespawnee, XnDespawned,
+                 OnSixteenLetters, OnSixteenLetterz, OnSeventeenLetter, OnSeventeenLettex,
+                 OnTwentyFourLetterNameAB, OnTwentyFourXetterNameAB)
+    void OnReach() { Trace().push_back("OnReach"); }
+    void OnReich() { Trace().push_back("OnReich"); }
     void OnReach1() { Trace().push_back("OnReach1"); }
     void OnReach2() { Trace().push_back("OnReach2"); }
     void OnDespawned() { Trace().push_back("OnDespawned"); }
@@ -87,6 +91,18 @@ public:
     void OnSixteenLetterz() { Trace().push_back("OnSixteenLetterz"); }
     void OnSeventeenLetter() { Trace().push_back("OnSeventeenLetter"); }
     void OnSeventeenLettex() { Trace().push_back("OnSeventeenLettex"); }
+    void OnTwentyFourLetterNameAB() { Trace().push_back("OnTwentyFourLetterNameAB"); }
+    void OnTwentyFourXetterNameAB() { Trace().push_back("OnTwentyFourXetterNameAB"); }
+};
+
+// Hides three of its base's handlers, names of 7, 11 and 24 characters.
+class LookAlikesAgain : public LookAlikes {
+    ENG_COMPONENT(LookAlikesAgain, LookAlikes)
+public:
+    ENG_MESSAGES(OnReich, OnDespawned, OnTwentyFourXetterNameAB)
+    void OnReich() { Trace().push_back("Again.OnReich"); }
+    void OnDespawned() { Trace().push_back("Again.OnDespawned"); }
+    void OnTwentyFourXetterNameAB() { Trace().push_back("Again.OnTwentyFourXetterNameAB"); }
 };
 
 class BaseListener : public MonoBehaviour {
@@ -147,18 +163,39 @@ TEST_F(SendMessageTest, ReachesEveryHandlerOnTheObjectIncludingDisabledOnesWithT
 }
 
 TEST_F(SendMessageTest, ANameReachesOnlyTheHandlerSpelledExactlyAsIt) {
+    const char* const names[] = {"OnReach",
+                                 "OnReich",
+                                 "OnReach1",
+                                 "OnReach2",
+                                 "OnDespawned",
+                                 "OnDespawnee",
+                                 "XnDespawned",
+                                 "OnSixteenLetters",
+                                 "OnSixteenLetterz",
+                                 "OnSeventeenLetter",
+                                 "OnSeventeenLettex",
+                                 "OnTwentyFourLetterNameAB",
+                                 "OnTwentyFourXetterNameAB"};
     auto object = GameObject::Create("Target");
     object->AddComponent<LookAlikes>();
-    for (const char* name :
-         {"OnReach1", "OnReach2", "OnDespawned", "OnDespawnee", "XnDespawned", "OnSixteenLetters",
-          "OnSixteenLetterz", "OnSeventeenLetter", "OnSeventeenLettex"}) {
+    for (const char* name : names) {
         object->SendMessage(name);
         EXPECT_EQ(TakeTrace(), Strings{name});
     }
     // Same length, no such handler.
-    object->SendMessage("OnDespawneX", SendMessageOptions::DontRequireReceiver);
-    object->SendMessage("OnReach3", SendMessageOptions::DontRequireReceiver);
+    for (const char* name : {"OnReacx", "OnDespawneX", "OnReach3", "OnTwentyFourLetterNameAC"}) {
+        object->SendMessage(name, SendMessageOptions::DontRequireReceiver);
+    }
     EXPECT_TRUE(TakeTrace().empty());
+
+    // Through a derived class: the hidden names reach its handlers, the others the base's.
+    Object::DestroyImmediate(object->GetComponent<LookAlikes>());
+    object->AddComponent<LookAlikesAgain>();
+    for (const std::string name : names) {
+        object->SendMessage(name);
+        const bool hidden = name == "OnReich" || name == "OnDespawned" || name == "OnTwentyFourXetterNameAB";
+        EXPECT_EQ(TakeTrace(), Strings{hidden ? "Again." + name : name});
+    }
     EXPECT_TRUE(log.entries().empty());
 }
 
@@ -346,6 +383,55 @@ TEST_F(SendMessageTest, TheNearestClassesHandlerRunsAndTheReceiversFollowTheComp
     first->action = nullptr;
     object->SendMessage("Ping");
     EXPECT_EQ(TakeTrace(), (Strings{"LoudListener.Ping", "BaseListener.Ping", "Target.Ping", "Target.Ping"}));
+    EXPECT_TRUE(log.entries().empty());
+}
+
+// The first receiver is called as found; the ones after it are checked again after each call.
+TEST_F(SendMessageTest, WhatTheFirstReceiverDoesToItsObjectDecidesWhetherTheNextOneOnItRuns) {
+    struct Row {
+        const char* name;
+        std::function<void(const Ref<GameObject>&, const Ref<Receiver>&, const Ref<Receiver>&)> action;
+        SendMessageOptions options;
+        Strings trace;
+    };
+    const SendMessageOptions none = SendMessageOptions::RequireReceiver;
+    const SendMessageOptions inactive = SendMessageOptions::IncludeInactive;
+    const Row rows[] = {
+        {"nothing", {}, none, {"Target.Ping", "Target.Ping"}},
+        {"destroys itself",
+         [](auto&, auto& self, auto&) { Object::DestroyImmediate(self); },
+         none,
+         {"Target.Ping", "Target.Ping"}},
+        {"destroys the next",
+         [](auto&, auto&, auto& next) { Object::DestroyImmediate(next); },
+         none,
+         {"Target.Ping"}},
+        {"destroys the object",
+         [](auto& object, auto&, auto&) { Object::DestroyImmediate(object); },
+         none,
+         {"Target.Ping"}},
+        {"deactivates the object",
+         [](auto& object, auto&, auto&) { object->SetActive(false); },
+         none,
+         {"Target.Ping"}},
+        {"deactivates the object, inactive included",
+         [](auto& object, auto&, auto&) { object->SetActive(false); },
+         inactive,
+         {"Target.Ping", "Target.Ping"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto object = GameObject::Create("Target");
+        object->AddComponent<Unlisted>();
+        auto first = object->AddComponent<Receiver>();
+        auto next = object->AddComponent<Receiver>();
+        if (row.action) first->action = [&] { row.action(object, first, next); };
+
+        object->SendMessage("Ping", row.options);
+
+        EXPECT_EQ(TakeTrace(), row.trace);
+        if (object != nullptr) Object::DestroyImmediate(object);
+    }
     EXPECT_TRUE(log.entries().empty());
 }
 
