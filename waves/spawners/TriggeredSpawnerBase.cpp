@@ -1,6 +1,7 @@
 #include "waves/spawners/TriggeredSpawnerBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -30,6 +31,12 @@ namespace waves {
 
 namespace {
 
+// Whether every component equals 0 (-0 does, NaN does not), from the bits: one test for the three.
+bool IsZero(const eng::Vector3& v) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return ((bits(v.x) | bits(v.y) | bits(v.z)) << 1) == 0;
+}
+
 // The value of a world variable by its kind, as a float.
 float StoredValue(RuntimeWorldVariable& variable) {
     return variable.Kind() == WorldVariableKind::Float ? variable.StoredFloat()
@@ -47,11 +54,6 @@ template <class F>
 
 std::string TriggeredSpawnerBase::SpawnerLabel() const {
     return eng::Format("Triggered spawner '{0}'", gameObject()->name());
-}
-
-[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
-    if (!_cachedTransform) _cachedTransform = transform();
-    return _cachedTransform;
 }
 
 [[gnu::hot]] eng::Ref<eng::GameObject> TriggeredSpawnerBase::CachedObject() {
@@ -371,7 +373,7 @@ template <bool Direct>
         if (allowed) {
             eng::Ref<eng::Transform> prefab;
             if constexpr (Direct) {
-                prefab = TriggeredSpawnerBase::ChooseWavePrefab(run);
+                prefab = BasePrefab(run);
             } else {
                 prefab = ChooseWavePrefab(run);
             }
@@ -386,13 +388,11 @@ template <bool Direct>
                 EndWave(kind, wave.customEventName);
                 return;
             }
-            const eng::Vector3 origin = CachedTransform()->position();
+            const eng::Vector3 origin = OwnTransform().position();
             eng::Ref<eng::Transform> item;
             if constexpr (Direct) {
-                const eng::Vector3 position =
-                    TriggeredSpawnerBase::ComputeSpawnPosition(origin, run.spawnedCount, run);
-                const eng::Quaternion rotation =
-                    TriggeredSpawnerBase::ComputeSpawnRotation(prefab, run.spawnedCount, run);
+                const eng::Vector3 position = BaseSpawnPosition(origin, run.spawnedCount, run);
+                const eng::Quaternion rotation = BaseSpawnRotation(prefab, run.spawnedCount, run);
                 item = TriggeredSpawnerBase::CreateWaveItem(prefab, position, rotation);
             } else {
                 const eng::Vector3 position = ComputeSpawnPosition(origin, run.spawnedCount, run);
@@ -496,7 +496,7 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
 
 // ---- Items ----
 
-[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(
+[[gnu::always_inline]] inline eng::Ref<eng::Transform> TriggeredSpawnerBase::BasePrefab(
     TriggeredWaveProgress& progress) {
     switch (progress.settings->spawnSource) {
         case WaveSpawnSource::FromPrefabPool:
@@ -506,6 +506,10 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
         default:
             return {};
     }
+}
+
+eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWaveProgress& progress) {
+    return BasePrefab(progress);
 }
 
 [[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
@@ -544,14 +548,14 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
         axis(wave.positionModeZ, wave.customPositionZ, wave.positionObjectZ, spawnerPosition.z, 2));
 }
 
-[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber,
-                                                           bool alongAxes) {
+[[gnu::always_inline]] inline eng::Vector3 TriggeredSpawnerBase::NextItemOffset(TriggeredWaveSettings& wave,
+                                                                                int itemNumber,
+                                                                                bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
-    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) [[unlikely]] {
+    if (alongAxes && !IsZero(offset)) [[unlikely]] {
         // A turned spawner mirrors its offsets.
-        const eng::Ref<eng::Transform> self = CachedTransform();
-        offset =
-            eng::Vector3(offset.x * self->right().x, offset.y * self->up().y, offset.z * self->forward().z);
+        const eng::Transform& self = OwnTransform();
+        offset = eng::Vector3(offset.x * self.right().x, offset.y * self.up().y, offset.z * self.forward().z);
     }
     if (wave.randomize) [[unlikely]] {
         const float dx = wave.randomDistanceX.Value();
@@ -570,16 +574,23 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
     return offset;
 }
 
-[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition,
-                                                                     int itemNumber,
-                                                                     TriggeredWaveProgress& progress) {
-    TriggeredWaveSettings& wave = *progress.settings;
-    return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, true);
+eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
+    return NextItemOffset(wave, itemNumber, alongAxes);
 }
 
-[[gnu::hot]] eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab,
-                                                                        int itemNumber,
-                                                                        TriggeredWaveProgress& progress) {
+[[gnu::always_inline]] inline eng::Vector3 TriggeredSpawnerBase::BaseSpawnPosition(
+    const eng::Vector3& spawnerPosition, int itemNumber, TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    return BasePosition(wave, spawnerPosition) + NextItemOffset(wave, itemNumber, true);
+}
+
+eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                                        TriggeredWaveProgress& progress) {
+    return BaseSpawnPosition(spawnerPosition, itemNumber, progress);
+}
+
+[[gnu::always_inline]] inline eng::Quaternion TriggeredSpawnerBase::BaseSpawnRotation(
+    const eng::Ref<eng::Transform>& prefab, int itemNumber, TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
@@ -591,6 +602,11 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
         if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
     }
     return TurnedRotation(prefab, itemNumber, wave, step);
+}
+
+eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
+                                                           TriggeredWaveProgress& progress) {
+    return BaseSpawnRotation(prefab, itemNumber, progress);
 }
 
 namespace {

@@ -129,7 +129,17 @@ public:
     /// Whether an enabled wave draws from the prefab pool of that name.
     static bool WaveUsesPool(const TriggeredWaveSettings& wave, std::string_view poolName);
 
-    eng::Ref<eng::Transform> CachedTransform();
+    eng::Ref<eng::Transform> CachedTransform() {
+        if (!_cachedTransform) [[unlikely]]
+            _cachedTransform = transform();
+        return _cachedTransform;
+    }
+    /// The spawner's transform for use within one call, its handle read once.
+    eng::Transform& OwnTransform() {
+        if (eng::Transform* self = _cachedTransform.Get()) [[likely]]
+            return *self;
+        return *CachedTransform();
+    }
     /// The spawner's game object, looked up once (every spawned item records it).
     eng::Ref<eng::GameObject> CachedObject();
 
@@ -460,6 +470,14 @@ private:
     /// FinishSpawnedItem's nudge, layer and tag.
     [[gnu::noinline]] void AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
                                              TriggeredWaveSettings& wave);
+    // The base's item operations, inline in the spawn step of a generation's own class (the virtual
+    // ones call them too).
+    eng::Ref<eng::Transform> BasePrefab(TriggeredWaveProgress& progress);
+    eng::Vector3 BaseSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                   TriggeredWaveProgress& progress);
+    eng::Quaternion BaseSpawnRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
+                                      TriggeredWaveProgress& progress);
+    eng::Vector3 NextItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes);
 
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<eng::GameObject> _cachedObject;
