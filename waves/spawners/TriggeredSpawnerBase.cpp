@@ -108,8 +108,12 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 
 // ---- The gate and the start ----
 
-[[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
-                                                     bool own) {
+bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
+    return PassesGate(wave, kind, own);
+}
+
+[[gnu::always_inline]] inline bool TriggeredSpawnerBase::PassesGate(TriggeredWaveSettings& wave,
+                                                                    TriggeredEventType kind, bool own) {
     if (StoppedByGameOver()) [[unlikely]]
         return false;
     if (!wave.isEnabled) return false;
@@ -121,7 +125,7 @@ bool TriggeredSpawnerBase::IsActiveNow() {
         wave.retriggerLimitMode == RetriggerLimitMode::Frames) [[unlikely]] {
         if (HeldBackByRetriggerLimit(wave, kind)) return false;
     }
-    LogWaveErrors(wave, kind);
+    CheckWaveNumbers(wave, kind);
     return true;
 }
 
@@ -215,8 +219,14 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     return std::make_shared<TriggeredWaveProgress>();
 }
 
-[[gnu::hot]] bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
-                                                  int repeatCount, int increaseSteps) {
+bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
+                                     int increaseSteps) {
+    return StartRun(wave, kind, repeatCount, increaseSteps, eng::Time::time());
+}
+
+[[gnu::always_inline]] inline bool TriggeredSpawnerBase::StartRun(TriggeredWaveSettings& wave,
+                                                                  TriggeredEventType kind, int repeatCount,
+                                                                  int increaseSteps, float now) {
     if (!wave.isEnabled) return false;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -262,7 +272,6 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     // A run of no items has no interval: it finishes at its first due step.
     const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
 
-    const float now = eng::Time::time();
     // A record filled again in place needs no new one and no placing.
     RunPtr run;
     TriggeredWaveProgress* reused = ReuseRunRecord(kind, count);
@@ -311,16 +320,41 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
 
 // ---- The spawn step ----
 
-[[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
-    if (progress == nullptr || StoppedBySpawnersDisabled()) return;
-    TriggeredWaveProgress& run = *progress;
+// The start and the first spawn step of an entry share one reading of the clock: game time stands
+// still within the call.
+[[gnu::hot]] bool TriggeredSpawnerBase::RunEntry(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                 bool ownEvent) {
+    if (!PassesGate(wave, kind, CountsAsOwn(kind, ownEvent))) return false;
+    EndOppositeWave(kind);
+    const float now = eng::Time::time();
+    if (StartRun(wave, kind, 0, 0, now)) {
+        if (TriggeredSpawnerListener* heard = Listener()) {
+            const RunPtr& placed = Slot(kind);
+            heard->WaveStart(kind, placed != nullptr ? *placed->settings : wave);
+        }
+    }
+    // A wake-up before the pools are ready waits for Update.
+    if (kind == TriggeredEventType::Enabled && !PoolManager::PoolsReady()) return false;
+    const RunPtr held = Slot(kind);
+    if (held != nullptr) StepRun(*held, kind, &now);
+    return true;
+}
+
+void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
+    if (progress != nullptr) StepRun(*progress, kind, nullptr);
+}
+
+[[gnu::always_inline]] inline void TriggeredSpawnerBase::StepRun(TriggeredWaveProgress& run,
+                                                                 TriggeredEventType kind,
+                                                                 const float* clock) {
+    if (StoppedBySpawnersDisabled()) return;
 
     if (run.finished) {
         RepeatStep(run, kind);
         return;
     }
 
-    const float now = eng::Time::time();
+    const float now = clock != nullptr ? *clock : eng::Time::time();
     if (now - run.startTime < RunStartDelay(run)) return;
     const float deltaTime = eng::Time::deltaTime();
     const bool due = now - run.lastSpawnTime > run.spawnInterval || run.spawnInterval <= deltaTime;
@@ -713,7 +747,12 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 
 // ---- Validation ----
 
-[[gnu::hot]] void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+    CheckWaveNumbers(wave, kind);
+}
+
+[[gnu::always_inline]] inline void TriggeredSpawnerBase::CheckWaveNumbers(TriggeredWaveSettings& wave,
+                                                                          TriggeredEventType kind) {
     if (!wave.isEnabled) return;
     // A literal always reads: only numbers that read a world variable can be reported, and the
     // reporting stays out of line, so a start with literal numbers runs a short string of tests.

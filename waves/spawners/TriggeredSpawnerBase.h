@@ -341,6 +341,11 @@ protected:
             return true;
         return ownEvent;
     }
+    /// An entry's steps after its pre-step (HandleEvent of both generations): the gate, the end of the
+    /// opposite kind's wave, the start (the listener hears WaveStart with the wave of the kind's run)
+    /// and the first spawn step. False when the gate refuses or a wake-up comes before the pools are
+    /// ready (the step then waits for Update): nothing is passed on to child spawners.
+    bool RunEntry(TriggeredWaveSettings& wave, TriggeredEventType kind, bool ownEvent);
     /// After the gate: a start of one of a pair of opposite kinds ends the other's wave (Spawned ends
     /// Invisible's, Despawned Visible's).
     void EndOppositeWave(TriggeredEventType kind) {
@@ -470,6 +475,14 @@ private:
     /// FinishSpawnedItem's nudge, layer and tag.
     [[gnu::noinline]] void AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
                                              TriggeredWaveSettings& wave);
+    // The bodies of CanStartWave, LogWaveErrors, StartWave and SpawnStep (without the hold), inline in
+    // an entry's run.
+    bool PassesGate(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own);
+    void CheckWaveNumbers(TriggeredWaveSettings& wave, TriggeredEventType kind);
+    bool StartRun(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount, int increaseSteps,
+                  float now);
+    /// `clock`: the game time already read in this call, else null.
+    void StepRun(TriggeredWaveProgress& run, TriggeredEventType kind, const float* clock);
     // The base's item operations, inline in the spawn step of a generation's own class (the virtual
     // ones call them too).
     eng::Ref<eng::Transform> BasePrefab(TriggeredWaveProgress& progress);
