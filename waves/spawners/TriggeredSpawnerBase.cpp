@@ -411,7 +411,9 @@ template <bool Direct>
             } else {
                 prefab = ChooseWavePrefab(run);
             }
-            if (!prefab) [[unlikely]] {
+            // The prefab's transform, read once for the test and the rotation.
+            const eng::Transform* const shape = prefab.Get();
+            if (shape == nullptr) [[unlikely]] {
                 // A pool that gives nothing this time leaves the item owed.
                 if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
                 OutOfLine([&] {
@@ -426,7 +428,7 @@ template <bool Direct>
             eng::Ref<eng::Transform> item;
             if constexpr (Direct) {
                 const eng::Vector3 position = BaseSpawnPosition(origin, run.spawnedCount, run);
-                const eng::Quaternion rotation = BaseSpawnRotation(prefab, run.spawnedCount, run);
+                const eng::Quaternion rotation = BaseSpawnRotation(prefab, shape, run.spawnedCount, run);
                 item = TriggeredSpawnerBase::CreateWaveItem(prefab, position, rotation);
             } else {
                 const eng::Vector3 position = ComputeSpawnPosition(origin, run.spawnedCount, run);
@@ -467,21 +469,18 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
 
 [[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
                                                                  TriggeredEventType kind) {
-    TriggeredWaveSettings& wave = *progress.settings;
-    if (LevelSettings::VerboseLogging()) [[unlikely]] {
-        OutOfLine([&] {
-            eng::Debug::Log(
-                eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
-        });
-    }
-    progress.finished = true;
-    if (wave.disableAfterFirstRun) wave.isEnabled = false;
-    if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
-    if (wave.repeatEnabled) [[unlikely]] {
-        progress.finishedTime = eng::Time::time();
-        ++progress.repeatCount;
-        ++progress.increaseSteps;
-    }
+    FinishRunAsBase(progress, kind);
+}
+
+void TriggeredSpawnerBase::LogRunFinished(TriggeredEventType kind) {
+    eng::Debug::Log(
+        eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
+}
+
+void TriggeredSpawnerBase::CountRepeat(TriggeredWaveProgress& progress) {
+    progress.finishedTime = eng::Time::time();
+    ++progress.repeatCount;
+    ++progress.increaseSteps;
 }
 
 [[gnu::hot]] void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
@@ -624,7 +623,8 @@ eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spaw
 }
 
 [[gnu::always_inline]] inline eng::Quaternion TriggeredSpawnerBase::BaseSpawnRotation(
-    const eng::Ref<eng::Transform>& prefab, int itemNumber, TriggeredWaveProgress& progress) {
+    const eng::Ref<eng::Transform>& prefab, const eng::Transform* shape, int itemNumber,
+    TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
@@ -632,15 +632,15 @@ eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spaw
     if (!step && !drawn && !wave.keepRotationCentered) [[likely]] {
         // Nothing changes the base angles: the base rotation as it is.
         if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) [[likely]]
-            return prefab->rotation();
-        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
+            return shape != nullptr ? shape->rotation() : prefab->rotation();
+        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return OwnTransform().rotation();
     }
     return TurnedRotation(prefab, itemNumber, wave, step);
 }
 
 eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
                                                            TriggeredWaveProgress& progress) {
-    return BaseSpawnRotation(prefab, itemNumber, progress);
+    return BaseSpawnRotation(prefab, nullptr, itemNumber, progress);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "waves/core/Enumerations.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/ILevelEventReceiver.h"
+#include "waves/core/LevelSettings.h"
 #include "waves/core/WorldVariableModifier.h"
 #include "waves/spawners/SpawnerEnumerations.h"
 #include "waves/spawners/TriggeredSpawnerListener.h"
@@ -233,6 +234,17 @@ protected:
     /// Marks a run whose count is reached: finished, the wave's disable-after-first-run, the
     /// listener's notice and the repeat counters.
     virtual void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
+    /// The base's FinishRun, inline for a generation that extends it.
+    void FinishRunAsBase(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+        TriggeredWaveSettings& wave = *progress.settings;
+        if (LevelSettings::VerboseLogging()) [[unlikely]]
+            LogRunFinished(kind);
+        progress.finished = true;
+        if (wave.disableAfterFirstRun) wave.isEnabled = false;
+        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
+        if (wave.repeatEnabled) [[unlikely]]
+            CountRepeat(progress);
+    }
 
     /// Whether this object is of exactly the generation's own class, which keeps the base's item
     /// operations (prefab choice, placement, creation, the batch cap and the spawn permission): the
@@ -472,6 +484,9 @@ private:
     /// ComputeSpawnRotation when the base angles are changed or not those of the prefab or spawner.
     [[gnu::noinline]] eng::Quaternion TurnedRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
                                                      TriggeredWaveSettings& wave, bool step);
+    // FinishRun's verbose message and its repeat counters.
+    [[gnu::cold, gnu::noinline]] void LogRunFinished(TriggeredEventType kind);
+    [[gnu::noinline]] static void CountRepeat(TriggeredWaveProgress& progress);
     /// FinishSpawnedItem's nudge, layer and tag.
     [[gnu::noinline]] void AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
                                              TriggeredWaveSettings& wave);
@@ -488,8 +503,9 @@ private:
     eng::Ref<eng::Transform> BasePrefab(TriggeredWaveProgress& progress);
     eng::Vector3 BaseSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
                                    TriggeredWaveProgress& progress);
-    eng::Quaternion BaseSpawnRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
-                                      TriggeredWaveProgress& progress);
+    /// `shape`: the prefab's transform when the caller has looked it up, else null.
+    eng::Quaternion BaseSpawnRotation(const eng::Ref<eng::Transform>& prefab, const eng::Transform* shape,
+                                      int itemNumber, TriggeredWaveProgress& progress);
     eng::Vector3 NextItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes);
 
     eng::Ref<eng::Transform> _cachedTransform;

@@ -188,7 +188,7 @@ bool TriggeredSpawnerV2::RepeatDue(TriggeredWaveProgress& progress) {
 }
 
 [[gnu::hot]] void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
-    TriggeredSpawnerBase::FinishRun(progress, kind);
+    FinishRunAsBase(progress, kind);
     // Every item already gone (or none at all): the run is eliminated as it finishes.
     if (progress.spawnedItems.empty()) CompleteRun(progress, kind);
 }
