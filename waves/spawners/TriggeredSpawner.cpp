@@ -12,7 +12,6 @@
 #include "engine/physics3d/Physics.h"
 #include "engine/scene/Instantiate.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/PoolManager.h"
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/SpawnerPreviewMarker.h"
 #include "waves/core/WorldVariableTracker.h"

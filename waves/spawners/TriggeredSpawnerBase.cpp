@@ -108,7 +108,8 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 
 // ---- The gate and the start ----
 
-bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own) {
+[[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                     bool own) {
     return PassesGate(wave, kind, own);
 }
 
@@ -219,8 +220,8 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     return std::make_shared<TriggeredWaveProgress>();
 }
 
-bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount,
-                                     int increaseSteps) {
+[[gnu::hot]] bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                  int repeatCount, int increaseSteps) {
     return StartRun(wave, kind, repeatCount, increaseSteps, eng::Time::time());
 }
 
@@ -340,7 +341,7 @@ bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEvent
     return true;
 }
 
-void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
+[[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
     if (progress != nullptr) StepRun(*progress, kind, nullptr);
 }
 

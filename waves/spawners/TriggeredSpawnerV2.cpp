@@ -9,7 +9,6 @@
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics3d/Physics.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/PoolManager.h"
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/WorldVariableTracker.h"
 
