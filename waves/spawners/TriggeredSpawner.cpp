@@ -12,7 +12,6 @@
 #include "engine/physics3d/Physics.h"
 #include "engine/scene/Instantiate.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/PoolManager.h"
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/SpawnerPreviewMarker.h"
 #include "waves/core/WorldVariableTracker.h"
@@ -277,21 +276,9 @@ void TriggeredSpawner::HandleEvent(TriggeredEventType kind, bool ownEvent) {
     // 1. The pre-step.
     if (!RunPreStep(kind, [this](Kind paired) { return WaveOf(paired); })) return;
 
-    // 2. The gate.
-    if (!CanStartWave(*wave, kind, CountsAsOwn(kind, ownEvent))) return;
-
-    // 3. The end of the opposite kind's wave.
-    EndOppositeWave(kind);
-
-    // 4. The start.
-    if (StartWave(*wave, kind, 0, 0)) {
-        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveStart(kind, *wave);
-    }
-
-    // 5 and 6. The first items and the passing on; a wake-up before the pools are ready waits for Update.
-    if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
-    SpawnStep(Slot(kind), kind);
-    PropagateEvent(kind);
+    // 2 to 5. The gate, the end of the opposite kind's wave, the start and the first items; 6. the
+    // passing on.
+    if (RunEntry(*wave, kind, ownEvent)) PropagateEvent(kind);
 }
 
 void TriggeredSpawner::ReceivePropagatedEvent(TriggeredEventType kind, eng::Ref<eng::Transform> origin,

@@ -1,6 +1,7 @@
 #include "waves/spawners/TriggeredSpawnerBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -30,6 +31,12 @@ namespace waves {
 
 namespace {
 
+// Whether every component equals 0 (-0 does, NaN does not), from the bits: one test for the three.
+bool IsZero(const eng::Vector3& v) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return ((bits(v.x) | bits(v.y) | bits(v.z)) << 1) == 0;
+}
+
 // The value of a world variable by its kind, as a float.
 float StoredValue(RuntimeWorldVariable& variable) {
     return variable.Kind() == WorldVariableKind::Float ? variable.StoredFloat()
@@ -47,11 +54,6 @@ template <class F>
 
 std::string TriggeredSpawnerBase::SpawnerLabel() const {
     return eng::Format("Triggered spawner '{0}'", gameObject()->name());
-}
-
-[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CachedTransform() {
-    if (!_cachedTransform) _cachedTransform = transform();
-    return _cachedTransform;
 }
 
 [[gnu::hot]] eng::Ref<eng::GameObject> TriggeredSpawnerBase::CachedObject() {
@@ -108,6 +110,11 @@ bool TriggeredSpawnerBase::IsActiveNow() {
 
 [[gnu::hot]] bool TriggeredSpawnerBase::CanStartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
                                                      bool own) {
+    return PassesGate(wave, kind, own);
+}
+
+[[gnu::always_inline]] inline bool TriggeredSpawnerBase::PassesGate(TriggeredWaveSettings& wave,
+                                                                    TriggeredEventType kind, bool own) {
     if (StoppedByGameOver()) [[unlikely]]
         return false;
     if (!wave.isEnabled) return false;
@@ -119,7 +126,7 @@ bool TriggeredSpawnerBase::IsActiveNow() {
         wave.retriggerLimitMode == RetriggerLimitMode::Frames) [[unlikely]] {
         if (HeldBackByRetriggerLimit(wave, kind)) return false;
     }
-    LogWaveErrors(wave, kind);
+    CheckWaveNumbers(wave, kind);
     return true;
 }
 
@@ -215,6 +222,12 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
 
 [[gnu::hot]] bool TriggeredSpawnerBase::StartWave(TriggeredWaveSettings& wave, TriggeredEventType kind,
                                                   int repeatCount, int increaseSteps) {
+    return StartRun(wave, kind, repeatCount, increaseSteps, eng::Time::time());
+}
+
+[[gnu::always_inline]] inline bool TriggeredSpawnerBase::StartRun(TriggeredWaveSettings& wave,
+                                                                  TriggeredEventType kind, int repeatCount,
+                                                                  int increaseSteps, float now) {
     if (!wave.isEnabled) return false;
     if (LevelSettings::VerboseLogging()) [[unlikely]] {
         OutOfLine([&] {
@@ -260,7 +273,6 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
     // A run of no items has no interval: it finishes at its first due step.
     const float interval = count > 0 ? std::max(0.0f, duration) / static_cast<float>(count) : 0.0f;
 
-    const float now = eng::Time::time();
     // A record filled again in place needs no new one and no placing.
     RunPtr run;
     TriggeredWaveProgress* reused = ReuseRunRecord(kind, count);
@@ -309,16 +321,41 @@ void TriggeredSpawnerBase::RunStartActions(TriggeredWaveSettings& wave, int repe
 
 // ---- The spawn step ----
 
+// The start and the first spawn step of an entry share one reading of the clock: game time stands
+// still within the call.
+[[gnu::hot]] bool TriggeredSpawnerBase::RunEntry(TriggeredWaveSettings& wave, TriggeredEventType kind,
+                                                 bool ownEvent) {
+    if (!PassesGate(wave, kind, CountsAsOwn(kind, ownEvent))) return false;
+    EndOppositeWave(kind);
+    const float now = eng::Time::time();
+    if (StartRun(wave, kind, 0, 0, now)) {
+        if (TriggeredSpawnerListener* heard = Listener()) {
+            const RunPtr& placed = Slot(kind);
+            heard->WaveStart(kind, placed != nullptr ? *placed->settings : wave);
+        }
+    }
+    // A wake-up before the pools are ready waits for Update.
+    if (kind == TriggeredEventType::Enabled && !PoolManager::PoolsReady()) return false;
+    const RunPtr held = Slot(kind);
+    if (held != nullptr) StepRun(*held, kind, &now);
+    return true;
+}
+
 [[gnu::hot]] void TriggeredSpawnerBase::SpawnStep(RunPtr progress, TriggeredEventType kind) {
-    if (progress == nullptr || StoppedBySpawnersDisabled()) return;
-    TriggeredWaveProgress& run = *progress;
+    if (progress != nullptr) StepRun(*progress, kind, nullptr);
+}
+
+[[gnu::always_inline]] inline void TriggeredSpawnerBase::StepRun(TriggeredWaveProgress& run,
+                                                                 TriggeredEventType kind,
+                                                                 const float* clock) {
+    if (StoppedBySpawnersDisabled()) return;
 
     if (run.finished) {
         RepeatStep(run, kind);
         return;
     }
 
-    const float now = eng::Time::time();
+    const float now = clock != nullptr ? *clock : eng::Time::time();
     if (now - run.startTime < RunStartDelay(run)) return;
     const float deltaTime = eng::Time::deltaTime();
     const bool due = now - run.lastSpawnTime > run.spawnInterval || run.spawnInterval <= deltaTime;
@@ -371,11 +408,13 @@ template <bool Direct>
         if (allowed) {
             eng::Ref<eng::Transform> prefab;
             if constexpr (Direct) {
-                prefab = TriggeredSpawnerBase::ChooseWavePrefab(run);
+                prefab = BasePrefab(run);
             } else {
                 prefab = ChooseWavePrefab(run);
             }
-            if (!prefab) [[unlikely]] {
+            // The prefab's transform, read once for the test and the rotation.
+            const eng::Transform* const shape = prefab.Get();
+            if (shape == nullptr) [[unlikely]] {
                 // A pool that gives nothing this time leaves the item owed.
                 if (wave.spawnSource == WaveSpawnSource::FromPrefabPool) continue;
                 OutOfLine([&] {
@@ -386,13 +425,11 @@ template <bool Direct>
                 EndWave(kind, wave.customEventName);
                 return;
             }
-            const eng::Vector3 origin = CachedTransform()->position();
+            const eng::Vector3 origin = OwnTransform().position();
             eng::Ref<eng::Transform> item;
             if constexpr (Direct) {
-                const eng::Vector3 position =
-                    TriggeredSpawnerBase::ComputeSpawnPosition(origin, run.spawnedCount, run);
-                const eng::Quaternion rotation =
-                    TriggeredSpawnerBase::ComputeSpawnRotation(prefab, run.spawnedCount, run);
+                const eng::Vector3 position = BaseSpawnPosition(origin, run.spawnedCount, run);
+                const eng::Quaternion rotation = BaseSpawnRotation(prefab, shape, run.spawnedCount, run);
                 item = TriggeredSpawnerBase::CreateWaveItem(prefab, position, rotation);
             } else {
                 const eng::Vector3 position = ComputeSpawnPosition(origin, run.spawnedCount, run);
@@ -433,21 +470,18 @@ void TriggeredSpawnerBase::ReportFailedItem(const eng::Ref<eng::Transform>& pref
 
 [[gnu::hot, gnu::noinline]] void TriggeredSpawnerBase::FinishRun(TriggeredWaveProgress& progress,
                                                                  TriggeredEventType kind) {
-    TriggeredWaveSettings& wave = *progress.settings;
-    if (LevelSettings::VerboseLogging()) [[unlikely]] {
-        OutOfLine([&] {
-            eng::Debug::Log(
-                eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
-        });
-    }
-    progress.finished = true;
-    if (wave.disableAfterFirstRun) wave.isEnabled = false;
-    if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
-    if (wave.repeatEnabled) [[unlikely]] {
-        progress.finishedTime = eng::Time::time();
-        ++progress.repeatCount;
-        ++progress.increaseSteps;
-    }
+    FinishRunAsBase(progress, kind);
+}
+
+void TriggeredSpawnerBase::LogRunFinished(TriggeredEventType kind) {
+    eng::Debug::Log(
+        eng::Format("{0}: the {1} wave has spawned all its items.", SpawnerLabel(), ToString(kind)));
+}
+
+void TriggeredSpawnerBase::CountRepeat(TriggeredWaveProgress& progress) {
+    progress.finishedTime = eng::Time::time();
+    ++progress.repeatCount;
+    ++progress.increaseSteps;
 }
 
 [[gnu::hot]] void TriggeredSpawnerBase::AfterSpawnStep(TriggeredWaveProgress& progress) {
@@ -496,7 +530,7 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
 
 // ---- Items ----
 
-[[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(
+[[gnu::always_inline]] inline eng::Ref<eng::Transform> TriggeredSpawnerBase::BasePrefab(
     TriggeredWaveProgress& progress) {
     switch (progress.settings->spawnSource) {
         case WaveSpawnSource::FromPrefabPool:
@@ -506,6 +540,10 @@ bool TriggeredSpawnerBase::RepeatConditionsHold(TriggeredWaveProgress& progress)
         default:
             return {};
     }
+}
+
+eng::Ref<eng::Transform> TriggeredSpawnerBase::ChooseWavePrefab(TriggeredWaveProgress& progress) {
+    return BasePrefab(progress);
 }
 
 [[gnu::hot]] eng::Ref<eng::Transform> TriggeredSpawnerBase::CreateWaveItem(eng::Ref<eng::Transform> prefab,
@@ -544,14 +582,14 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
         axis(wave.positionModeZ, wave.customPositionZ, wave.positionObjectZ, spawnerPosition.z, 2));
 }
 
-[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber,
-                                                           bool alongAxes) {
+[[gnu::always_inline]] inline eng::Vector3 TriggeredSpawnerBase::NextItemOffset(TriggeredWaveSettings& wave,
+                                                                                int itemNumber,
+                                                                                bool alongAxes) {
     eng::Vector3 offset = wave.GetNextWaveOffset();
-    if (alongAxes && (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)) [[unlikely]] {
+    if (alongAxes && !IsZero(offset)) [[unlikely]] {
         // A turned spawner mirrors its offsets.
-        const eng::Ref<eng::Transform> self = CachedTransform();
-        offset =
-            eng::Vector3(offset.x * self->right().x, offset.y * self->up().y, offset.z * self->forward().z);
+        const eng::Transform& self = OwnTransform();
+        offset = eng::Vector3(offset.x * self.right().x, offset.y * self.up().y, offset.z * self.forward().z);
     }
     if (wave.randomize) [[unlikely]] {
         const float dx = wave.randomDistanceX.Value();
@@ -570,16 +608,24 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
     return offset;
 }
 
-[[gnu::hot]] eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition,
-                                                                     int itemNumber,
-                                                                     TriggeredWaveProgress& progress) {
-    TriggeredWaveSettings& wave = *progress.settings;
-    return BasePosition(wave, spawnerPosition) + ItemOffset(wave, itemNumber, true);
+eng::Vector3 TriggeredSpawnerBase::ItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes) {
+    return NextItemOffset(wave, itemNumber, alongAxes);
 }
 
-[[gnu::hot]] eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab,
-                                                                        int itemNumber,
-                                                                        TriggeredWaveProgress& progress) {
+[[gnu::always_inline]] inline eng::Vector3 TriggeredSpawnerBase::BaseSpawnPosition(
+    const eng::Vector3& spawnerPosition, int itemNumber, TriggeredWaveProgress& progress) {
+    TriggeredWaveSettings& wave = *progress.settings;
+    return BasePosition(wave, spawnerPosition) + NextItemOffset(wave, itemNumber, true);
+}
+
+eng::Vector3 TriggeredSpawnerBase::ComputeSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                                        TriggeredWaveProgress& progress) {
+    return BaseSpawnPosition(spawnerPosition, itemNumber, progress);
+}
+
+[[gnu::always_inline]] inline eng::Quaternion TriggeredSpawnerBase::BaseSpawnRotation(
+    const eng::Ref<eng::Transform>& prefab, const eng::Transform* shape, int itemNumber,
+    TriggeredWaveProgress& progress) {
     TriggeredWaveSettings& wave = *progress.settings;
     const bool step = itemNumber >= 1 && wave.incremental;
     const bool drawn =
@@ -587,10 +633,15 @@ eng::Vector3 TriggeredSpawnerBase::OtherBasePosition(TriggeredWaveSettings& wave
     if (!step && !drawn && !wave.keepRotationCentered) [[likely]] {
         // Nothing changes the base angles: the base rotation as it is.
         if (wave.rotationMode == TriggeredRotationMode::PrefabRotation) [[likely]]
-            return prefab->rotation();
-        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return CachedTransform()->rotation();
+            return shape != nullptr ? shape->rotation() : prefab->rotation();
+        if (wave.rotationMode == TriggeredRotationMode::SpawnerRotation) return OwnTransform().rotation();
     }
     return TurnedRotation(prefab, itemNumber, wave, step);
+}
+
+eng::Quaternion TriggeredSpawnerBase::ComputeSpawnRotation(eng::Ref<eng::Transform> prefab, int itemNumber,
+                                                           TriggeredWaveProgress& progress) {
+    return BaseSpawnRotation(prefab, nullptr, itemNumber, progress);
 }
 
 namespace {
@@ -697,7 +748,12 @@ bool TriggeredSpawnerBase::WaveUsesPool(const TriggeredWaveSettings& wave, std::
 
 // ---- Validation ----
 
-[[gnu::hot]] void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+void TriggeredSpawnerBase::LogWaveErrors(TriggeredWaveSettings& wave, TriggeredEventType kind) {
+    CheckWaveNumbers(wave, kind);
+}
+
+[[gnu::always_inline]] inline void TriggeredSpawnerBase::CheckWaveNumbers(TriggeredWaveSettings& wave,
+                                                                          TriggeredEventType kind) {
     if (!wave.isEnabled) return;
     // A literal always reads: only numbers that read a world variable can be reported, and the
     // reporting stays out of line, so a start with literal numbers runs a short string of tests.

@@ -22,6 +22,7 @@
 #include "waves/core/Enumerations.h"
 #include "waves/core/FrameworkTexts.h"
 #include "waves/core/ILevelEventReceiver.h"
+#include "waves/core/LevelSettings.h"
 #include "waves/core/WorldVariableModifier.h"
 #include "waves/spawners/SpawnerEnumerations.h"
 #include "waves/spawners/TriggeredSpawnerListener.h"
@@ -129,7 +130,17 @@ public:
     /// Whether an enabled wave draws from the prefab pool of that name.
     static bool WaveUsesPool(const TriggeredWaveSettings& wave, std::string_view poolName);
 
-    eng::Ref<eng::Transform> CachedTransform();
+    eng::Ref<eng::Transform> CachedTransform() {
+        if (!_cachedTransform) [[unlikely]]
+            _cachedTransform = transform();
+        return _cachedTransform;
+    }
+    /// The spawner's transform for use within one call, its handle read once.
+    eng::Transform& OwnTransform() {
+        if (eng::Transform* self = _cachedTransform.Get()) [[likely]]
+            return *self;
+        return *CachedTransform();
+    }
     /// The spawner's game object, looked up once (every spawned item records it).
     eng::Ref<eng::GameObject> CachedObject();
 
@@ -223,6 +234,17 @@ protected:
     /// Marks a run whose count is reached: finished, the wave's disable-after-first-run, the
     /// listener's notice and the repeat counters.
     virtual void FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind);
+    /// The base's FinishRun, inline for a generation that extends it.
+    void FinishRunAsBase(TriggeredWaveProgress& progress, TriggeredEventType kind) {
+        TriggeredWaveSettings& wave = *progress.settings;
+        if (LevelSettings::VerboseLogging()) [[unlikely]]
+            LogRunFinished(kind);
+        progress.finished = true;
+        if (wave.disableAfterFirstRun) wave.isEnabled = false;
+        if (TriggeredSpawnerListener* heard = Listener()) heard->WaveFinishedSpawning(kind, wave);
+        if (wave.repeatEnabled) [[unlikely]]
+            CountRepeat(progress);
+    }
 
     /// Whether this object is of exactly the generation's own class, which keeps the base's item
     /// operations (prefab choice, placement, creation, the batch cap and the spawn permission): the
@@ -331,6 +353,11 @@ protected:
             return true;
         return ownEvent;
     }
+    /// An entry's steps after its pre-step (HandleEvent of both generations): the gate, the end of the
+    /// opposite kind's wave, the start (the listener hears WaveStart with the wave of the kind's run)
+    /// and the first spawn step. False when the gate refuses or a wake-up comes before the pools are
+    /// ready (the step then waits for Update): nothing is passed on to child spawners.
+    bool RunEntry(TriggeredWaveSettings& wave, TriggeredEventType kind, bool ownEvent);
     /// After the gate: a start of one of a pair of opposite kinds ends the other's wave (Spawned ends
     /// Invisible's, Despawned Visible's).
     void EndOppositeWave(TriggeredEventType kind) {
@@ -457,9 +484,29 @@ private:
     /// ComputeSpawnRotation when the base angles are changed or not those of the prefab or spawner.
     [[gnu::noinline]] eng::Quaternion TurnedRotation(const eng::Ref<eng::Transform>& prefab, int itemNumber,
                                                      TriggeredWaveSettings& wave, bool step);
+    // FinishRun's verbose message and its repeat counters.
+    [[gnu::cold, gnu::noinline]] void LogRunFinished(TriggeredEventType kind);
+    [[gnu::noinline]] static void CountRepeat(TriggeredWaveProgress& progress);
     /// FinishSpawnedItem's nudge, layer and tag.
     [[gnu::noinline]] void AdjustSpawnedItem(const eng::Ref<eng::Transform>& item,
                                              TriggeredWaveSettings& wave);
+    // The bodies of CanStartWave, LogWaveErrors, StartWave and SpawnStep (without the hold), inline in
+    // an entry's run.
+    bool PassesGate(TriggeredWaveSettings& wave, TriggeredEventType kind, bool own);
+    void CheckWaveNumbers(TriggeredWaveSettings& wave, TriggeredEventType kind);
+    bool StartRun(TriggeredWaveSettings& wave, TriggeredEventType kind, int repeatCount, int increaseSteps,
+                  float now);
+    /// `clock`: the game time already read in this call, else null.
+    void StepRun(TriggeredWaveProgress& run, TriggeredEventType kind, const float* clock);
+    // The base's item operations, inline in the spawn step of a generation's own class (the virtual
+    // ones call them too).
+    eng::Ref<eng::Transform> BasePrefab(TriggeredWaveProgress& progress);
+    eng::Vector3 BaseSpawnPosition(const eng::Vector3& spawnerPosition, int itemNumber,
+                                   TriggeredWaveProgress& progress);
+    /// `shape`: the prefab's transform when the caller has looked it up, else null.
+    eng::Quaternion BaseSpawnRotation(const eng::Ref<eng::Transform>& prefab, const eng::Transform* shape,
+                                      int itemNumber, TriggeredWaveProgress& progress);
+    eng::Vector3 NextItemOffset(TriggeredWaveSettings& wave, int itemNumber, bool alongAxes);
 
     eng::Ref<eng::Transform> _cachedTransform;
     eng::Ref<eng::GameObject> _cachedObject;

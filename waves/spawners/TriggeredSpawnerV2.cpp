@@ -9,7 +9,6 @@
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics3d/Physics.h"
 #include "waves/core/LevelSettings.h"
-#include "waves/core/PoolManager.h"
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/WorldVariableTracker.h"
 
@@ -188,7 +187,7 @@ bool TriggeredSpawnerV2::RepeatDue(TriggeredWaveProgress& progress) {
 }
 
 [[gnu::hot]] void TriggeredSpawnerV2::FinishRun(TriggeredWaveProgress& progress, TriggeredEventType kind) {
-    TriggeredSpawnerBase::FinishRun(progress, kind);
+    FinishRunAsBase(progress, kind);
     // Every item already gone (or none at all): the run is eliminated as it finishes.
     if (progress.spawnedItems.empty()) CompleteRun(progress, kind);
 }
@@ -361,24 +360,9 @@ void TriggeredSpawnerV2::HandleStay(TriggeredEventType kind, const std::optional
     // The pre-step.
     if (!RunPreStep(kind, [this](Kind paired) { return FirstWave(paired); })) return;
 
-    // The gate. The list is read again: the pre-step may have run game code.
-    if (list->empty()) return;
-    TriggeredWaveSettings* const wave = &list->front();
-    if (!CanStartWave(*wave, kind, CountsAsOwn(kind, ownEvent))) return;
-
-    // The end of the opposite kind's wave.
-    EndOppositeWave(kind);
-
-    if (StartWave(*wave, kind, 0, 0)) {
-        if (TriggeredSpawnerListener* heard = Listener()) {
-            const RunPtr& placed = Slot(kind);
-            heard->WaveStart(kind, placed != nullptr ? *placed->settings : *wave);
-        }
-    }
-
-    // The first items and the passing on; a wake-up before the pools are ready waits for Update.
-    if (kind == Kind::Enabled && !PoolManager::PoolsReady()) return;
-    SpawnStep(Slot(kind), kind);
+    // The gate, the start and the first items, then the passing on. The list is read again: the
+    // pre-step may have run game code.
+    if (list->empty() || !RunEntry(list->front(), kind, ownEvent)) return;
     if (propagateToChildren && !_childSpawners.empty()) [[unlikely]]
         PropagateEvent(kind);
 }

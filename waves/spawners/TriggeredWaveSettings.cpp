@@ -4,7 +4,7 @@
 
 namespace waves {
 
-[[gnu::hot]] eng::Vector3 TriggeredWaveSettings::GetNextWaveOffset() {
+eng::Vector3 TriggeredWaveSettings::OtherWaveOffset() {
     if (waveOffsets.empty()) {
         waveOffsets.push_back(eng::Vector3::zero());
         return eng::Vector3::zero();

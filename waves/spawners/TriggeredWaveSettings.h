@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/Declare.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Random.h"
 #include "engine/math/Vector3.h"
 #include "waves/core/CustomEventEntry.h"
 #include "waves/core/Enumerations.h"
@@ -203,7 +205,18 @@ public:
     /// The position offset of the next item. An empty list first gets one zero offset; then
     /// PickRandom draws an entry, InOrder takes the cursor's and advances it (wrapping), and any
     /// other choice takes the first.
-    eng::Vector3 GetNextWaveOffset();
+    eng::Vector3 GetNextWaveOffset() {
+        // The common case, a drawn entry of a filled list, inline in the spawn step.
+        if (offsetChoice == WaveOffsetChoice::PickRandom && !waveOffsets.empty()) [[likely]] {
+            const int index = eng::Random::Range(0, static_cast<int>(waveOffsets.size()));
+            return waveOffsets[static_cast<std::size_t>(index)];
+        }
+        return OtherWaveOffset();
+    }
+
+private:
+    /// GetNextWaveOffset for an empty list or another choice than PickRandom.
+    eng::Vector3 OtherWaveOffset();
 };
 
 }  // namespace waves

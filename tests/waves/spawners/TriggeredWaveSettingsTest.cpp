@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Random.h"
+#include "engine/math/RandomGenerator.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/testing/TestWorld.h"
@@ -63,6 +66,23 @@ TEST(TriggeredWaveSettings, InOrderWalksTheOffsetsAndWrapsAcrossItemsAndRuns) {
     EXPECT_EQ(wave.GetNextWaveOffset().x, 1.0f);
     wave.offsetChoice = WaveOffsetChoice::InOrder;
     EXPECT_EQ(wave.GetNextWaveOffset().x, 3.0f);
+}
+
+TEST(TriggeredWaveSettings, PickRandomDrawsOneWordPerOffsetEvenFromASingleEntry) {
+    TriggeredWaveSettings wave;
+    ASSERT_EQ(wave.offsetChoice, WaveOffsetChoice::PickRandom);
+    wave.waveOffsets = {Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(3, 0, 0)};
+    eng::Random::InitState(11);
+    eng::RandomGenerator expected(11);
+    for (int i = 0; i < 12; ++i) {
+        const int index = expected.Range(0, 3);
+        EXPECT_EQ(wave.GetNextWaveOffset(), wave.waveOffsets[static_cast<std::size_t>(index)]) << i;
+    }
+    // One entry still takes its draw, so the stream after it is the same as with more entries.
+    wave.waveOffsets = {Vector3(4, 0, 0)};
+    EXPECT_EQ(wave.GetNextWaveOffset(), Vector3(4, 0, 0));
+    expected.NextUInt();
+    EXPECT_EQ(eng::Random::NextUInt(), expected.NextUInt());
 }
 
 TEST(TriggeredWaveSettings, PooledCopiesOwnTheirRecords) {
