@@ -89,7 +89,12 @@ TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& obj
     if (const eng::Ref<SyncroSpawnedTracker> syncro = object.GetComponent<SyncroSpawnedTracker>())
         eng::Object::DestroyImmediate(syncro);
     eng::Ref<TriggeredSpawnedTracker> ours = object.GetComponent<TriggeredSpawnedTracker>();
-    if (!ours) ours = object.AddComponent<TriggeredSpawnedTracker>();
+    if (!ours) {
+        // Kept disabled: it only answers the pool's despawn message, which reaches disabled components
+        // too, and a disabled component adds nothing to its item's activation at every spawn and despawn.
+        ours = object.AddComponent<TriggeredSpawnedTracker>();
+        ours->SetEnabled(false);
+    }
     return ours.Get();
 }
 
