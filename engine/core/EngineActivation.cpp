@@ -321,7 +321,15 @@ void Engine::UpdateActivation(GameObject& object) {
         const ScratchLists<Component*>::Lease batch(_internals->scratchComponents);
         batch->reserve(count);
         for (GameObject* o : changed) {
-            for (Component* component : o->_components) batch->push_back(component);
+            for (Component* component : o->_components) {
+                // An awoken behaviour that is switched off gets nothing from waking: it stays out of
+                // the sort and the walk. Enabled later, it is enabled by that call.
+                if (component->_life.awoken) {
+                    const Behaviour* behaviour = AsBehaviour(*_internals, *component);
+                    if (behaviour != nullptr && !behaviour->_enabled) continue;
+                }
+                batch->push_back(component);
+            }
         }
         WakeComponents(*batch);
     } else {
@@ -330,8 +338,12 @@ void Engine::UpdateActivation(GameObject& object) {
         for (const Ref<GameObject>& ref : *refs) {
             GameObject* o = ref.Get();
             if (o == nullptr) continue;
+            // Only components told they are enabled are owed a disable; no callback of an inactive
+            // object can enable one.
             const ScratchLists<Ref<Component>>::Lease components(_internals->scratchComponentRefs);
-            components->assign(o->_components.begin(), o->_components.end());
+            for (Component* component : o->_components) {
+                if (component->_life.enableNotified) components->emplace_back(component);
+            }
             for (const Ref<Component>& c : *components) {
                 if (Component* component = c.Get()) DisableIfNotified(*component);
             }

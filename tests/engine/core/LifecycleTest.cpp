@@ -109,6 +109,38 @@ TEST_F(Lifecycle, DeactivationReachesOnlyWhatWasActive) {
     EXPECT_TRUE(TakeTrace().empty());
 }
 
+// Switches its target on from its own OnEnable.
+class Enabler : public MonoBehaviour {
+    ENG_COMPONENT(Enabler, MonoBehaviour)
+public:
+    Ref<Recorder> target;
+    void OnEnable() override {
+        Trace().push_back("enabler.OnEnable");
+        if (target != nullptr) target->SetEnabled(true);
+    }
+};
+
+TEST_F(Lifecycle, ASwitchedOffBehaviourSitsOutActivationsUntilASiblingEnablesIt) {
+    auto object = GameObject::Create("A");
+    auto recorder = object->AddComponent<Recorder>();
+    recorder->SetEnabled(false);
+    auto enabler = object->AddComponent<Enabler>();
+    EXPECT_EQ(TakeTrace(), (Strings{"r.Awake", "r.OnEnable", "r.OnDisable", "enabler.OnEnable"}));
+
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"enabler.OnEnable"}));
+
+    object->SetActive(false);
+    enabler->target = recorder;
+    object->SetActive(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"enabler.OnEnable", "r.OnEnable"}));
+    engine->Step();
+    EXPECT_EQ(TakeTrace(), (Strings{"r.Start", "r.Update", "r.LateUpdate"}));
+    object->SetActive(false);
+    EXPECT_EQ(TakeTrace(), (Strings{"r.OnDisable"}));
+}
+
 TEST_F(Lifecycle, DestroyRunsOnDisableThenOnDestroyAtTheEndOfTheFrame) {
     auto woken = GameObject::Create("W");
     AddRecorder(woken, "w");
