@@ -501,16 +501,31 @@ void LevelSettings::EnableSpawners() {
 
 float LevelSettings::WavePauseSeconds() { return WaveState().pauseSeconds; }
 
+namespace {
+
+// The list's entry equal to the handle. A live handle can only equal an entry with its id (ids are
+// never reused), so the walk compares ids: each handle comparison would look both handles up, and a
+// wave adds its items one by one to a list that holds the earlier ones.
+std::vector<eng::Ref<eng::Transform>>::iterator FindSpawn(std::vector<eng::Ref<eng::Transform>>& live,
+                                                          const eng::Ref<eng::Transform>& spawned) {
+    if (!spawned.IsAlive()) return std::find(live.begin(), live.end(), spawned);
+    const int id = spawned.id();
+    return std::find_if(live.begin(), live.end(),
+                        [id](const eng::Ref<eng::Transform>& entry) { return entry.id() == id; });
+}
+
+}  // namespace
+
 void LevelSettings::AddWaveSpawnedObject(eng::Ref<eng::Transform> spawned) {
     std::vector<eng::Ref<eng::Transform>>& live = WaveState().liveWaveSpawns;
-    if (std::find(live.begin(), live.end(), spawned) != live.end()) return;
+    if (FindSpawn(live, spawned) != live.end()) return;
     live.push_back(spawned);
     NotifyLiveSpawnCount();
 }
 
 void LevelSettings::RemoveWaveSpawnedObject(eng::Ref<eng::Transform> spawned) {
     std::vector<eng::Ref<eng::Transform>>& live = WaveState().liveWaveSpawns;
-    const auto it = std::find(live.begin(), live.end(), spawned);
+    const auto it = FindSpawn(live, spawned);
     if (it == live.end()) return;
     live.erase(it);
     NotifyLiveSpawnCount();

@@ -1,6 +1,7 @@
 #include "waves/spawners/SyncroSpawner.h"
 
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 
 #include "engine/core/Application.h"
@@ -196,13 +197,34 @@ void SyncroSpawner::ValidateConditions() {
 }
 
 void SyncroSpawner::AttachTracker(eng::Ref<eng::Transform> instance) {
-    const eng::Ref<eng::GameObject> object = instance->gameObject();
-    if (const eng::Ref<TriggeredSpawnedTracker> triggered = object->GetComponent<TriggeredSpawnedTracker>();
-        triggered != nullptr) {
-        eng::Object::DestroyImmediate(triggered);
+    // Both trackers are final: one walk over the item's components compares type records and climbs
+    // no class chains.
+    static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
+    static const eng::TypeInfo& triggeredType = TriggeredSpawnedTracker::StaticType();
+    static const eng::TypeInfo& syncroType = SyncroSpawnedTracker::StaticType();
+    eng::GameObject& object = *instance->gameObject();
+    eng::Component* triggered = nullptr;
+    eng::Component* found = nullptr;
+    for (eng::Component* component : object.components()) {
+        const eng::TypeInfo& type = component->TypeRecord();
+        if (&type == &triggeredType) {
+            if (triggered == nullptr) triggered = component;
+        } else if (&type == &syncroType && found == nullptr) {
+            found = component;
+        }
     }
-    eng::Ref<SyncroSpawnedTracker> tracker = object->GetComponent<SyncroSpawnedTracker>();
-    if (tracker == nullptr) tracker = object->AddComponent<SyncroSpawnedTracker>();
+    eng::Ref<SyncroSpawnedTracker> tracker(static_cast<SyncroSpawnedTracker*>(found));
+    if (triggered != nullptr) [[unlikely]] {
+        eng::Object::DestroyImmediate(
+            eng::Ref<TriggeredSpawnedTracker>(static_cast<TriggeredSpawnedTracker*>(triggered)));
+        // The destruction ran game code: look again.
+        tracker = object.GetComponent<SyncroSpawnedTracker>();
+    }
+    if (tracker == nullptr) {
+        // Kept disabled, as the triggered spawner's tracker: it only answers the pool's despawn message.
+        tracker = object.AddComponent<SyncroSpawnedTracker>();
+        tracker->SetEnabled(false);
+    }
     tracker->SetSpawner(eng::Ref<SyncroSpawner>(this));
 }
 
