@@ -1,7 +1,6 @@
 #include "waves/spawners/SyncroSpawner.h"
 
 #include <string>
-#include <type_traits>
 #include <unordered_set>
 
 #include "engine/core/Application.h"
@@ -10,6 +9,7 @@
 #include "waves/core/LevelSettings.h"
 #include "waves/core/SpawnUtility.h"
 #include "waves/core/WorldVariableTracker.h"
+#include "waves/spawners/ItemTrackers.h"
 #include "waves/spawners/SyncroSpawnedTracker.h"
 #include "waves/spawners/SyncroSpawnerTexts.h"
 #include "waves/spawners/TriggeredSpawnedTracker.h"
@@ -197,26 +197,11 @@ void SyncroSpawner::ValidateConditions() {
 }
 
 void SyncroSpawner::AttachTracker(eng::Ref<eng::Transform> instance) {
-    // Both trackers are final: one walk over the item's components compares type records and climbs
-    // no class chains.
-    static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
-    static const eng::TypeInfo& triggeredType = TriggeredSpawnedTracker::StaticType();
-    static const eng::TypeInfo& syncroType = SyncroSpawnedTracker::StaticType();
     eng::GameObject& object = *instance->gameObject();
-    eng::Component* triggered = nullptr;
-    eng::Component* found = nullptr;
-    for (eng::Component* component : object.components()) {
-        const eng::TypeInfo& type = component->TypeRecord();
-        if (&type == &triggeredType) {
-            if (triggered == nullptr) triggered = component;
-        } else if (&type == &syncroType && found == nullptr) {
-            found = component;
-        }
-    }
-    eng::Ref<SyncroSpawnedTracker> tracker(static_cast<SyncroSpawnedTracker*>(found));
-    if (triggered != nullptr) [[unlikely]] {
-        eng::Object::DestroyImmediate(
-            eng::Ref<TriggeredSpawnedTracker>(static_cast<TriggeredSpawnedTracker*>(triggered)));
+    const ItemTrackers found = FindItemTrackers(object);
+    eng::Ref<SyncroSpawnedTracker> tracker(found.syncro);
+    if (found.triggered != nullptr) [[unlikely]] {
+        eng::Object::DestroyImmediate(eng::Ref<TriggeredSpawnedTracker>(found.triggered));
         // The destruction ran game code: look again.
         tracker = object.GetComponent<SyncroSpawnedTracker>();
     }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -11,6 +10,7 @@
 #include "waves/core/PoolManager.h"
 #include "waves/core/PrefabPool.h"
 #include "waves/core/WorldVariableTracker.h"
+#include "waves/spawners/ItemTrackers.h"
 #include "waves/spawners/SyncroSpawnedTracker.h"
 #include "waves/spawners/TriggeredSpawnedTracker.h"
 #include "waves/spawners/TriggeredSpawnerV2.h"
@@ -19,33 +19,11 @@ namespace waves {
 
 namespace {
 
-// Both trackers are final: a component is one when its type record is the tracker's, so one walk over
-// the item's components compares records and climbs no class chains.
-static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<TriggeredSpawnedTracker>);
-
-struct TrackerTypes {
-    const eng::TypeInfo* ours;
-    const eng::TypeInfo* syncro;
-};
-
 /// The item's first tracker of ours when it has no synchronised spawner's tracker; else null, for
 /// TriggeredSpawnerV2::ReplaceTracker.
 [[gnu::always_inline]] inline TriggeredSpawnedTracker* OwnTracker(const eng::GameObject& object) {
-    static const TrackerTypes types{&TriggeredSpawnedTracker::StaticType(),
-                                    &SyncroSpawnedTracker::StaticType()};
-    const std::vector<eng::Component*>& components = object.components();
-    TriggeredSpawnedTracker* tracker = nullptr;
-    bool syncro = false;
-    // The first component is the object's Transform, neither tracker.
-    for (auto it = components.begin() + 1; it != components.end(); ++it) {
-        const eng::TypeInfo* const type = &(*it)->TypeRecord();
-        if (type == types.ours) {
-            if (tracker == nullptr) tracker = static_cast<TriggeredSpawnedTracker*>(*it);
-        } else if (type == types.syncro) [[unlikely]] {
-            syncro = true;
-        }
-    }
-    return syncro ? nullptr : tracker;
+    const ItemTrackers found = FindItemTrackers(object);
+    return found.syncro != nullptr ? nullptr : found.triggered;
 }
 
 }  // namespace
