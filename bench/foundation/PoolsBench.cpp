@@ -60,7 +60,8 @@ void BM_DebugHelpersRayCast(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(foundation::DebugHelpers::RayCast(Vector2(0, 0), Vector2(1, 0), 50.0f,
                                                                    Physics2D::AllLayers, Color::red(), draw));
-        if (++casts % 64 == 0) {
+        // Only drawn casts leave lines to drop; pausing the timer costs more than a cast's share of it.
+        if (draw && ++casts % 64 == 0) {
             state.PauseTiming();
             DebugDraw::EndFrame();  // a frame's worth of lines, as the engine drops them
             state.ResumeTiming();
