@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "waves/spawners/SyncroSpawnedTracker.h"
 #include "waves/spawners/TriggeredSpawnedTracker.h"
 
@@ -38,6 +40,21 @@ static_assert(std::is_final_v<SyncroSpawnedTracker> && std::is_final_v<Triggered
         }
     }
     return found;
+}
+
+/// An item's take-over by a spawner of the other kind: the other kind's tracker goes, and the item
+/// gets one of `Ours` when it has none. It is kept disabled: it only answers the pool's despawn
+/// message, which reaches disabled components too, and a disabled component adds nothing to its item's
+/// activation at every spawn and despawn.
+template <class Ours, class Other>
+eng::Ref<Ours> ReplaceItemTracker(eng::GameObject& object) {
+    if (const eng::Ref<Other> other = object.GetComponent<Other>()) eng::Object::DestroyImmediate(other);
+    eng::Ref<Ours> ours = object.GetComponent<Ours>();
+    if (!ours) {
+        ours = object.AddComponent<Ours>();
+        ours->SetEnabled(false);
+    }
+    return ours;
 }
 
 }  // namespace waves

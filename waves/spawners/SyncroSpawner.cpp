@@ -199,17 +199,10 @@ void SyncroSpawner::ValidateConditions() {
 void SyncroSpawner::AttachTracker(eng::Ref<eng::Transform> instance) {
     eng::GameObject& object = *instance->gameObject();
     const ItemTrackers found = FindItemTrackers(object);
-    eng::Ref<SyncroSpawnedTracker> tracker(found.syncro);
-    if (found.triggered != nullptr) [[unlikely]] {
-        eng::Object::DestroyImmediate(eng::Ref<TriggeredSpawnedTracker>(found.triggered));
-        // The destruction ran game code: look again.
-        tracker = object.GetComponent<SyncroSpawnedTracker>();
-    }
-    if (tracker == nullptr) {
-        // Kept disabled, as the triggered spawner's tracker: it only answers the pool's despawn message.
-        tracker = object.AddComponent<SyncroSpawnedTracker>();
-        tracker->SetEnabled(false);
-    }
+    const eng::Ref<SyncroSpawnedTracker> tracker =
+        found.syncro != nullptr && found.triggered == nullptr
+            ? eng::Ref<SyncroSpawnedTracker>(found.syncro)
+            : ReplaceItemTracker<SyncroSpawnedTracker, TriggeredSpawnedTracker>(object);
     tracker->SetSpawner(eng::Ref<SyncroSpawner>(this));
 }
 

@@ -64,16 +64,7 @@ TriggeredSpawnedTracker* TriggeredSpawnerV2::TakeOverItem(eng::GameObject& objec
 }
 
 TriggeredSpawnedTracker* TriggeredSpawnerV2::ReplaceTracker(eng::GameObject& object) {
-    if (const eng::Ref<SyncroSpawnedTracker> syncro = object.GetComponent<SyncroSpawnedTracker>())
-        eng::Object::DestroyImmediate(syncro);
-    eng::Ref<TriggeredSpawnedTracker> ours = object.GetComponent<TriggeredSpawnedTracker>();
-    if (!ours) {
-        // Kept disabled: it only answers the pool's despawn message, which reaches disabled components
-        // too, and a disabled component adds nothing to its item's activation at every spawn and despawn.
-        ours = object.AddComponent<TriggeredSpawnedTracker>();
-        ours->SetEnabled(false);
-    }
-    return ours.Get();
+    return ReplaceItemTracker<TriggeredSpawnedTracker, SyncroSpawnedTracker>(object).Get();
 }
 
 [[gnu::hot]] void TriggeredSpawnerV2::SpawnedItemDespawned(eng::Ref<eng::Transform> item,
